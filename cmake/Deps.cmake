@@ -1,0 +1,10 @@
+# Third-party dependencies, all from Debian packages (scripts/packages.txt).
+set(CMAKE_AUTOMOC ON)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Multimedia PrintSupport Test)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavutil libswscale)
+pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
+find_package(JPEG REQUIRED)
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark QUIET)

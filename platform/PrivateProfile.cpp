@@ -1,0 +1,396 @@
+#include "platform/PrivateProfile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <strings.h>
+#include <unistd.h>
+
+#include "platform/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace plat {
+namespace {
+
+std::recursive_mutex g_fileMutex;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string Trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+std::string StripQuotes(const std::string& v) {
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    return v.substr(1, v.size() - 2);
+  return v;
+}
+
+// Copies a list of zero-terminated strings into buf the Windows way: when the
+// list does not fit, it is cut, ends with two zeros and size-2 is returned.
+DWORD CopyList(const std::vector<std::string>& items, char* buf, DWORD size) {
+  if (!buf || size == 0) return 0;
+  if (size == 1) {
+    buf[0] = '\0';
+    return 0;
+  }
+  DWORD pos = 0;
+  for (const std::string& item : items) {
+    DWORD need = static_cast<DWORD>(item.size()) + 1;
+    if (pos + need + 1 > size) {
+      // Cut: fill what fits, then the double zero.
+      DWORD room = size - pos - 2;
+      std::memcpy(buf + pos, item.data(), std::min<DWORD>(room, item.size()));
+      buf[size - 2] = '\0';
+      buf[size - 1] = '\0';
+      return size - 2;
+    }
+    std::memcpy(buf + pos, item.c_str(), need);
+    pos += need;
+  }
+  buf[pos] = '\0';
+  return pos;
+}
+
+}  // namespace
+
+// ---- IniDocument -----------------------------------------------------------
+
+IniDocument::Line IniDocument::Classify(const std::string& text) {
+  Line line;
+  line.text = text;
+  std::string t = Trim(text);
+  if (t.empty() || t[0] == ';') return line;
+  if (t[0] == '[') {
+    size_t close = t.find(']');
+    line.kind = 1;
+    line.name = Trim(close == std::string::npos ? t.substr(1) : t.substr(1, close - 1));
+    return line;
+  }
+  size_t eq = t.find('=');
+  if (eq == std::string::npos) return line;
+  line.kind = 2;
+  line.name = Trim(t.substr(0, eq));
+  line.value = StripQuotes(Trim(t.substr(eq + 1)));
+  return line;
+}
+
+IniDocument IniDocument::Parse(const std::string& text) {
+  IniDocument doc;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t nl = text.find('\n', start);
+    std::string l = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    doc.lines_.push_back(Classify(l));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return doc;
+}
+
+IniDocument IniDocument::Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return IniDocument();
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return Parse(ss.str());
+}
+
+std::string IniDocument::Text() const {
+  std::string out;
+  for (const Line& l : lines_) {
+    out += l.text;
+    out += "\r\n";
+  }
+  return out;
+}
+
+bool IniDocument::Save(const std::string& path) const {
+  std::string tmp = path + ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    std::string text = Text();
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) {
+      std::error_code ec;
+      fs::remove(tmp, ec);
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    return false;
+  }
+  return true;
+}
+
+int IniDocument::FindSection(const std::string& section) const {
+  std::string s = Trim(section);
+  for (size_t i = 0; i < lines_.size(); ++i)
+    if (lines_[i].kind == 1 && SameName(lines_[i].name, s)) return static_cast<int>(i);
+  return -1;
+}
+
+int IniDocument::SectionEnd(int header) const {
+  size_t i = static_cast<size_t>(header) + 1;
+  while (i < lines_.size() && lines_[i].kind != 1) ++i;
+  return static_cast<int>(i);
+}
+
+int IniDocument::FindKey(int header, const std::string& key) const {
+  std::string k = Trim(key);
+  int end = SectionEnd(header);
+  for (int i = header + 1; i < end; ++i)
+    if (lines_[i].kind == 2 && SameName(lines_[i].name, k)) return i;
+  return -1;
+}
+
+bool IniDocument::Get(const std::string& section, const std::string& key, std::string* value) const {
+  int h = FindSection(section);
+  if (h < 0) return false;
+  int k = FindKey(h, key);
+  if (k < 0) return false;
+  if (value) *value = lines_[k].value;
+  return true;
+}
+
+void IniDocument::Set(const std::string& section, const std::string& key, const std::string& value) {
+  std::string k = Trim(key);
+  std::string v = Trim(value);
+  int h = FindSection(section);
+  if (h < 0) {
+    lines_.push_back(Classify("[" + Trim(section) + "]"));
+    lines_.push_back(Classify(k + "=" + v));
+    return;
+  }
+  int at = FindKey(h, key);
+  if (at >= 0) {
+    lines_[at] = Classify(lines_[at].name + "=" + v);
+    return;
+  }
+  // After the section's last non-blank line.
+  int end = SectionEnd(h);
+  int insert = end;
+  while (insert > h + 1 && Trim(lines_[insert - 1].text).empty()) --insert;
+  lines_.insert(lines_.begin() + insert, Classify(k + "=" + v));
+}
+
+void IniDocument::EnsureSection(const std::string& section) {
+  if (FindSection(section) < 0) lines_.push_back(Classify("[" + Trim(section) + "]"));
+}
+
+bool IniDocument::RemoveKey(const std::string& section, const std::string& key) {
+  int h = FindSection(section);
+  if (h < 0) return false;
+  int k = FindKey(h, key);
+  if (k < 0) return false;
+  lines_.erase(lines_.begin() + k);
+  return true;
+}
+
+bool IniDocument::RemoveSection(const std::string& section) {
+  int h = FindSection(section);
+  if (h < 0) return false;
+  lines_.erase(lines_.begin() + h, lines_.begin() + SectionEnd(h));
+  return true;
+}
+
+std::vector<std::string> IniDocument::SectionNames() const {
+  std::vector<std::string> out;
+  for (const Line& l : lines_)
+    if (l.kind == 1) out.push_back(l.name);
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> IniDocument::Entries(const std::string& section) const {
+  std::vector<std::pair<std::string, std::string>> out;
+  int h = FindSection(section);
+  if (h < 0) return out;
+  int end = SectionEnd(h);
+  for (int i = h + 1; i < end; ++i)
+    if (lines_[i].kind == 2) out.emplace_back(lines_[i].name, lines_[i].value);
+  return out;
+}
+
+// ---- the Windows-style functions -------------------------------------------
+
+std::string ProfilePath(const std::string& file) {
+  std::string f = NormalizeSeparators(file);
+  if (f.find('/') == std::string::npos) f = JoinPath(WindowsFolder(), f);
+  return ResolveCaseInsensitive(f);
+}
+
+DWORD GetPrivateProfileString(const char* section, const char* key, const char* def, char* buf,
+                              DWORD size, const std::string& file) {
+  if (!buf || size == 0) return 0;
+  std::lock_guard<std::recursive_mutex> lock(g_fileMutex);
+  IniDocument doc = IniDocument::Load(ProfilePath(file));
+  if (!section) return CopyList(doc.SectionNames(), buf, size);
+  if (!key) {
+    std::vector<std::string> keys;
+    for (auto& e : doc.Entries(section)) keys.push_back(e.first);
+    return CopyList(keys, buf, size);
+  }
+  std::string value;
+  if (!doc.Get(section, key, &value)) {
+    value = def ? def : "";
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+  }
+  DWORD n = std::min<DWORD>(static_cast<DWORD>(value.size()), size - 1);
+  std::memcpy(buf, value.data(), n);
+  buf[n] = '\0';
+  return n;
+}
+
+long ParseProfileInt(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  bool neg = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    neg = text[i] == '-';
+    ++i;
+  }
+  int base = 10;
+  if (i + 1 < text.size() && text[i] == '0') {
+    char p = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+    if (p == 'x') base = 16;
+    else if (p == 'o') base = 8;
+    else if (p == 'b') base = 2;
+    if (base != 10) i += 2;
+  }
+  unsigned long value = 0;
+  for (; i < text.size(); ++i) {
+    int c = std::tolower(static_cast<unsigned char>(text[i]));
+    int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'z') ? c - 'a' + 10 : 99;
+    if (d >= base) break;
+    value = value * static_cast<unsigned long>(base) + static_cast<unsigned long>(d);
+    value &= 0xFFFFFFFFul;
+  }
+  uint32_t v32 = static_cast<uint32_t>(value);
+  if (neg) v32 = 0u - v32;
+  return static_cast<long>(static_cast<int32_t>(v32));
+}
+
+UINT GetPrivateProfileInt(const char* section, const char* key, int def, const std::string& file) {
+  char buf[256];
+  DWORD n = GetPrivateProfileString(section, key, "", buf, sizeof(buf), file);
+  if (n == 0) return static_cast<UINT>(def);
+  return static_cast<UINT>(ParseProfileInt(buf));
+}
+
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
+                               const std::string& file) {
+  if (!section) return FALSE;
+  std::lock_guard<std::recursive_mutex> lock(g_fileMutex);
+  std::string path = ProfilePath(file);
+  IniDocument doc = IniDocument::Load(path);
+  if (!key) {
+    doc.RemoveSection(section);
+  } else if (!value) {
+    doc.RemoveKey(section, key);
+  } else {
+    doc.Set(section, key, value);
+  }
+  return doc.Save(path) ? TRUE : FALSE;
+}
+
+BOOL GetPrivateProfileStruct(const char* section, const char* key, void* buf, UINT size,
+                             const std::string& file) {
+  if (!section || !key || !buf) return FALSE;
+  std::string value;
+  {
+    std::lock_guard<std::recursive_mutex> lock(g_fileMutex);
+    IniDocument doc = IniDocument::Load(ProfilePath(file));
+    if (!doc.Get(section, key, &value)) return FALSE;
+  }
+  if (value.size() != (static_cast<size_t>(size) + 1) * 2) return FALSE;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size) + 1);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    int v = 0;
+    for (int k = 0; k < 2; ++k) {
+      int c = std::tolower(static_cast<unsigned char>(value[i * 2 + k]));
+      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+      if (d < 0) return FALSE;
+      v = v * 16 + d;
+    }
+    bytes[i] = static_cast<uint8_t>(v);
+  }
+  uint8_t sum = 0;
+  for (UINT i = 0; i < size; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
+  if (sum != bytes[size]) return FALSE;
+  std::memcpy(buf, bytes.data(), size);
+  return TRUE;
+}
+
+BOOL WritePrivateProfileStruct(const char* section, const char* key, const void* buf, UINT size,
+                               const std::string& file) {
+  if (!section || !key) return FALSE;
+  if (!buf) return WritePrivateProfileString(section, key, nullptr, file);
+  static const char kHex[] = "0123456789ABCDEF";
+  const uint8_t* p = static_cast<const uint8_t*>(buf);
+  std::string text;
+  text.reserve((static_cast<size_t>(size) + 1) * 2);
+  uint8_t sum = 0;
+  for (UINT i = 0; i < size; ++i) {
+    text.push_back(kHex[p[i] >> 4]);
+    text.push_back(kHex[p[i] & 15]);
+    sum = static_cast<uint8_t>(sum + p[i]);
+  }
+  text.push_back(kHex[sum >> 4]);
+  text.push_back(kHex[sum & 15]);
+  return WritePrivateProfileString(section, key, text.c_str(), file);
+}
+
+DWORD GetPrivateProfileSectionNames(char* buf, DWORD size, const std::string& file) {
+  return GetPrivateProfileString(nullptr, nullptr, nullptr, buf, size, file);
+}
+
+DWORD GetPrivateProfileSection(const char* section, char* buf, DWORD size, const std::string& file) {
+  if (!section) return 0;
+  std::lock_guard<std::recursive_mutex> lock(g_fileMutex);
+  IniDocument doc = IniDocument::Load(ProfilePath(file));
+  std::vector<std::string> items;
+  for (auto& e : doc.Entries(section)) items.push_back(e.first + "=" + e.second);
+  return CopyList(items, buf, size);
+}
+
+std::string ReadProfileString(const std::string& section, const std::string& key, const std::string& def,
+                              const std::string& file) {
+  std::lock_guard<std::recursive_mutex> lock(g_fileMutex);
+  IniDocument doc = IniDocument::Load(ProfilePath(file));
+  std::string value;
+  if (doc.Get(section, key, &value)) return value;
+  std::string d = def;
+  while (!d.empty() && d.back() == ' ') d.pop_back();
+  return d;
+}
+
+bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
+                        const std::string& file) {
+  return WritePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), file) != FALSE;
+}
+
+bool WriteProfileInt(const std::string& section, const std::string& key, long value,
+                     const std::string& file) {
+  return WriteProfileString(section, key, std::to_string(value), file);
+}
+
+}  // namespace plat

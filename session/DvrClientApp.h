@@ -1,0 +1,171 @@
+// The client's application object: owns the session with the DVR server and
+// everything that lives as long as the program, runs start-up and shut-down,
+// and carries the protocol's senders and the paced request queue.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/DirectPlay8.h"
+#include "platform/SingleInstance.h"
+#include "platform/WinTypes.h"
+#include "session/QueuedRequest.h"
+#include "session/ServerInfo.h"
+
+class IFrameLink;
+
+// Window messages the session posts to the main frame.
+constexpr UINT WM_SERVER_DISCONNECT = 0x785;
+constexpr UINT WM_SERVER_CONFIG_CHANGED = 0x786;
+constexpr UINT WM_SERVER_RESULT = 0x787;
+constexpr UINT WM_WAIT_USER_GRADE = 0x789;
+constexpr UINT WM_USER_GRADE_RESULT = 0x78A;
+constexpr UINT WM_SESSION_TERMINATED = 0x78B;
+constexpr UINT WM_SESSION_LOST = 0x78C;
+constexpr UINT WM_BACKUP_RESULT = 0x590;
+
+// {8238679F-D7FF-4B9A-A25D-2E224AEF08E9}
+constexpr GUID DVR_APP_GUID = {0x8238679F, 0xD7FF, 0x4B9A, {0xA2, 0x5D, 0x2E, 0x22, 0x4A, 0xEF, 0x08, 0xE9}};
+
+class CDvrClientApp {
+ public:
+  static constexpr size_t kFrameBufferSize = 403200;
+  static constexpr int kChannels = 16;
+
+  // What start-up needs from the program around it.
+  struct Startup {
+    std::string currentDir;   // the data folder
+    std::string exePath;      // the executable's path
+    std::string commandLine;  // everything after the program's name
+    // Creates the main window; false ends start-up.
+    std::function<bool(CDvrClientApp&)> createMainWindow;
+    std::function<void()> showMainWindow;
+  };
+
+  CDvrClientApp();
+  ~CDvrClientApp();
+  CDvrClientApp(const CDvrClientApp&) = delete;
+  CDvrClientApp& operator=(const CDvrClientApp&) = delete;
+
+  // The one application object of the process (the latest constructed).
+  static CDvrClientApp* Get();
+
+  BOOL InitInstance(const Startup& startup);
+  int ExitInstance();
+
+  // ---- the session object ----
+  // Creates the session object through the factory and initialises it with
+  // the message callback. Failure leaves no session object.
+  HRESULT CreateSession();
+  // Ends the session: marks it down, closes and drops the object, creates a
+  // fresh one ready for the next connect.
+  void CloseAndRecreateSession();
+  plat::dp::ClientPtr Session() const;
+  using SessionFactory = std::function<plat::dp::ClientPtr()>;
+  static void SetSessionFactory(SessionFactory factory);
+  // The message callback of the session object.
+  HRESULT DirectPlayMessageHandler(void* context, DWORD type, void* message);
+  // Guaranteed send of a prepared record; nothing without a session object.
+  void SendPacket(const uint8_t* data, size_t length);
+  void SendPacket(const std::vector<uint8_t>& record) { SendPacket(record.data(), record.size()); }
+
+  // ---- client records ----
+  void SendSessionStart();
+  void RequestConfigFile(uint16_t fileIndex);
+  void RequestUserGrade(uint32_t grade);
+  void SendAudioSelect(uint8_t channel, uint8_t value);
+  void SendAudioStop(uint8_t value);
+  void OpenSearch(int a, int b);
+  void RequestMonthMap(int a, int b, uint16_t searchId, uint16_t year, uint16_t month);
+  void RequestDayMap(int a, int b, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month,
+                     uint16_t day);
+  void SendSearchCancel(int a, int b, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month,
+                        uint16_t day);
+  void OpenSearchKW(int a, int b, uint16_t value);
+  void RequestCameraDayMaps(int a, int b, uint16_t searchId, int unused, uint16_t year, uint16_t month,
+                            uint16_t day);
+  void RequestMp4Gop(int a, int b, uint16_t searchId, uint8_t direction, uint16_t channel, uint8_t speed,
+                     uint8_t flag);
+  void SendPtzCommand(uint8_t camera, uint8_t command, uint8_t parameter, uint8_t extra);
+  void SendPtzExit(uint8_t camera);
+  void SendLiveColor(uint8_t camera, uint32_t item, uint32_t value);
+  void SendAlarmOutputOff(uint8_t output, uint32_t value);
+  void SendConfigData(uint8_t subCode, uint16_t fileCode, uint32_t n, const uint8_t* data);
+  void RequestBackupInfo();
+  void SendBackupRange(const SYSTEMTIME& from, const SYSTEMTIME& to);
+  void SendBackupStart();
+  void SendBackupCancel();
+  void RequestMp4Live(uint8_t channel);
+  void SelectMp4LiveChannel(int channel);
+
+  // ---- paced request queue ----
+  void RequestLiveVideo(uint8_t channel);
+  void QueuePlaybackRequest(int a, int b, uint16_t searchId, int mode, uint32_t cameraMask, uint8_t speed,
+                            uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute);
+  // Sends the queue's head record; the main frame calls it every 10 ms.
+  void SendQueuedRequest();
+  size_t QueuedCount() const;
+  // Modem rotation: a live frame arrived (set by every live frame; 1 at start
+  // and after every disconnect).
+  void SetLiveFrameArrived(bool arrived) { m_bLiveFrameArrived = arrived; }
+  bool LiveFrameArrived() const { return m_bLiveFrameArrived; }
+
+  // The main window, as the session sees it (null before it exists).
+  void SetFrameLink(IFrameLink* frame) { m_pFrame = frame; }
+  IFrameLink* FrameLink() const { return m_pFrame; }
+
+  // ---- members other parts use ----
+  CServerInfo m_ServerInfo;
+  std::unique_ptr<uint8_t[]> m_pFrameBuffer;
+  std::atomic<bool> m_bDecoding{false};
+  std::atomic<int> m_bSessionUp{0};
+  std::atomic<uint32_t> m_nConfigFileIndex{0};
+  std::atomic<uint32_t> m_nConfigFileCount{0};
+  std::string m_strExeName = "DVR Client";
+  std::string m_strAppName = "DVR Client";
+  std::atomic<uint8_t> m_nServerType{0};
+  std::atomic<int> m_nUserGrade{238};  // 238: no answer yet
+  DWORD m_nVendor = 0;
+  BOOL m_bDebugMode = 0;
+  std::atomic<uint16_t> m_nSearchId{16};
+  std::atomic<int> m_bModem{0};
+  std::atomic<int> m_nPendingLive[kChannels] = {};
+  std::string m_szDataFolder;
+  std::string m_strCommandLine;  // after start-up: a server address, or empty
+  uint8_t m_nServerInfoByte1 = 0, m_nServerVersionHi = 0, m_nServerVersionLo = 0;
+  std::atomic<int> m_bScaleSupport{0};
+  SYSTEMTIME m_LiveFrameTime[kChannels] = {};
+  std::atomic<int> m_bSearchStep{0};  // set by SVR_SEARCH_STATUS, cleared by every queued playback request
+  std::atomic<int> m_bConfigRight{0};
+  std::atomic<int> m_bSearchRight{0};
+  std::atomic<int> m_bSearchUserLogin{0};
+  std::atomic<int> m_bCmdLineConnectDone{0};
+  std::string m_strServerName = "DVR";
+  // Channel that streams MPEG-4 live, -1 for none.
+  std::atomic<int> m_nMp4LiveChannel{-1};
+  // The camera day-map reply counter.
+  std::atomic<int> m_nCameraDayMapReplies{0};
+
+ private:
+  void QueueRecord(const QueuedRequest& req);
+
+  static SessionFactory& Factory();
+
+  mutable std::mutex m_csSession;
+  plat::dp::ClientPtr m_pDPClient;
+
+  mutable std::mutex m_csRequests;
+  std::list<QueuedRequest> m_listRequests;
+  std::atomic<bool> m_bLiveFrameArrived{true};
+  bool m_bLiveWanted[kChannels] = {};
+  int m_nRotationIndex = 0;
+  std::mutex m_csRotation;
+
+  IFrameLink* m_pFrame = nullptr;
+  std::unique_ptr<plat::SingleInstanceLock> m_pInstanceLock;
+};

@@ -1,0 +1,61 @@
+// What the client knows of the connected server: its cameras, users, rights
+// and the client's own live and search settings.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class CCameraInfo {
+ public:
+  virtual ~CCameraInfo() = default;
+
+  uint32_t m_bPresent = 0;        // the camera exists (enabled) on the server
+  std::string m_strName;
+  int m_nWidth = 320;
+  int m_nHeight = 240;
+  std::string m_strPtzModel = "NONE";  // "NONE" = no pan/tilt/zoom
+  int m_nPtzModelInfo = 0;        // protocol variant; -1 when the family has none
+  int m_nIndex = -1;
+};
+
+class CServerInfo {
+ public:
+  static constexpr int kCameras = 16;
+  static constexpr int kMaxUsers = 255;
+
+  virtual ~CServerInfo() = default;
+
+  CCameraInfo m_Camera[kCameras];
+  uint32_t m_bAudioEnable[kCameras] = {};
+  int m_nDvrType = 2;
+  int m_bLoaded = 0;
+  int m_nCameraCount = 16;
+  int16_t m_nLocalTimeZone = 0;   // minutes west of UTC
+  int16_t m_nLocalDaylight = 0;
+  int m_nRotationInterval = 5;    // seconds
+  int m_nDayFlags[31] = {};       // flag d-1: day d of the shown month has recordings
+  int m_nSearchTimerInterval = 100;
+  int m_nLiveScale = 0;
+  int m_nLiveQuality = 12;
+  uint32_t m_nLinkedOutputs[8] = {};
+  std::string m_strExtAppName[3];
+  std::string m_strExtAppPath[3];
+  int16_t m_nUserCount = 0;
+  uint16_t m_nUserId[kMaxUsers] = {};
+  std::string m_strUserName[kMaxUsers];
+  uint32_t m_nUserRights[kMaxUsers] = {};      // 1 configuration, 2 search, 4 backup, 8 pan/tilt/zoom
+  uint32_t m_nUserCameraMask[kMaxUsers] = {};  // bit c: the user may see camera c
+  uint32_t m_nGuestCameraMask = 0;
+  uint32_t m_nGuestRights = 0;
+  std::string m_strGuestName = "Guest";
+  std::atomic<int> m_nCurrentUser{-1};        // logged-in user, -1 = none
+  uint8_t m_nHardwareModel = 0;
+  int m_nEnabledCamerasLow = 0;
+  int m_nEnabledCamerasHigh = 0;
+
+  // The live request's settings byte: scale in the low four bits, quality in
+  // the high four bits.
+  uint8_t LiveSettings() const {
+    return static_cast<uint8_t>((m_nLiveScale & 0x0F) | ((m_nLiveQuality & 0x0F) << 4));
+  }
+};

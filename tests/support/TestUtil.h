@@ -1,0 +1,35 @@
+// Small helpers shared by the test suites.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testutil {
+
+// A fresh empty folder, removed again when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Folder for screenshots and other artefacts of a test run (created on demand).
+std::string OutputDir();
+
+std::vector<uint8_t> ReadBytes(const std::string& path);
+std::string ReadText(const std::string& path);
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& data);
+void WriteText(const std::string& path, const std::string& text);
+
+// Runs the Qt event loop until pred() is true or ms have passed.
+bool WaitFor(const std::function<bool()>& pred, int ms = 5000);
+
+}  // namespace testutil
