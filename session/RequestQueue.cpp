@@ -33,11 +33,14 @@ void CDvrClientApp::RequestLiveVideo(uint8_t channel) {
   req.flag = m_ServerInfo.LiveSettings();
 
   if (!m_bModem) {
-    // At most one outstanding live request per channel.
-    if (m_nPendingLive[channel] > 0) return;
+    // At most one outstanding live request per channel; producers on several
+    // threads must not both see "none pending".
+    int pending = m_nPendingLive[channel].load();
+    do {
+      if (pending > 0) return;
+    } while (!m_nPendingLive[channel].compare_exchange_weak(pending, pending + 1));
     req.channel = channel;
     QueueRecord(req);
-    ++m_nPendingLive[channel];
     return;
   }
 

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/Paths.h"
+#include "platform/PrivateProfile.h"
+#include "support/TestUtil.h"
+
+using namespace plat;
+
+namespace {
+
+class IniTest : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name = "a.ini") { return dir.file(name); }
+  void Write(const std::string& text, const std::string& name = "a.ini") { testutil::WriteText(Path(name), text); }
+  std::string Get(const char* sec, const char* key, const char* def = "DEF", DWORD size = 256,
+                  DWORD* ret = nullptr) {
+    std::vector<char> buf(size ? size : 1, 'X');
+    DWORD n = GetPrivateProfileString(sec, key, def, buf.data(), size, Path());
+    if (ret) *ret = n;
+    return std::string(buf.data(), n);
+  }
+  testutil::TempDir dir;
+};
+
+TEST_F(IniTest, ReadsValuesWithWindowsRules) {
+  Write(
+      "top=ignored\r\n"
+      "[General]\r\n"
+      "  Name  =  Front Door  \r\n"
+      "Quoted=\"  spaced  \"\n"
+      "Single='x'\n"
+      "Half=\"open\n"
+      "Empty=\n"
+      "; Comment=1\n"
+      "NoEquals\n"
+      "dup=first\n"
+      "DUP=second\n"
+      "Inline=a ; b\n"
+      "[ Other ]\n"
+      "Name=other\n"
+      "[general]\n"
+      "Late=1\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    std::string want;
+  } cases[] = {
+      {"General", "Name", "Front Door"},   // names and values trimmed
+      {"GENERAL", "name", "Front Door"},   // no regard to case
+      {"General", "Quoted", "  spaced  "}, // matching quotes stripped, inside kept
+      {"General", "Single", "x"},
+      {"General", "Half", "\"open"},       // unmatched quote stays
+      {"General", "Empty", ""},            // present but empty: not the default
+      {"General", "; Comment", "DEF"},     // comments are no keys
+      {"General", "NoEquals", "DEF"},      // neither are lines without '='
+      {"General", "dup", "first"},         // first duplicate wins
+      {"General", "Inline", "a ; b"},      // no inline comments
+      {"Other", "Name", "other"},          // section name trimmed
+      {"General", "Late", "DEF"},          // the first of duplicate sections wins
+      {"General", "top", "DEF"},           // lines before any section belong nowhere
+      {"Missing", "Name", "DEF"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Get(c.section, c.key), c.want) << c.section << "/" << c.key;
+}
+
+TEST_F(IniTest, BufferLimitsAndDefaults) {
+  Write("[s]\nk=abcdef\n");
+  DWORD n = 0;
+  EXPECT_EQ(Get("s", "k", "", 4, &n), "abc");  // at most size-1 characters
+  EXPECT_EQ(n, 3u);
+  EXPECT_EQ(Get("s", "missing", "dflt   ", 256, &n), "dflt");  // trailing blanks of the default go
+  EXPECT_EQ(Get("s", "missing", nullptr, 256, &n), "");
+  char buf[4] = {'X', 'X', 'X', 'X'};
+  EXPECT_EQ(GetPrivateProfileString("s", "k", "", buf, 0, Path()), 0u);
+  EXPECT_EQ(buf[0], 'X');  // a zero-size buffer is not written
+  EXPECT_EQ(Get("s", "k", "d", 256, &n), "abcdef");
+  // A missing file gives the default.
+  char b2[16];
+  EXPECT_EQ(GetPrivateProfileString("s", "k", "none", b2, sizeof(b2), Path("nofile.ini")), 4u);
+  EXPECT_STREQ(b2, "none");
+}
+
+TEST_F(IniTest, SectionAndKeyListings) {
+  Write("[one]\na=1\nb=2\n[two]\n[three]\nc=3\n");
+  char buf[64];
+  DWORD n = GetPrivateProfileSectionNames(buf, sizeof(buf), Path());
+  EXPECT_EQ(std::string(buf, n), std::string("one\0two\0three\0", 14));
+  EXPECT_EQ(buf[n], '\0');
+  n = GetPrivateProfileString("one", nullptr, "", buf, sizeof(buf), Path());
+  EXPECT_EQ(std::string(buf, n), std::string("a\0b\0", 4));
+  n = GetPrivateProfileSection("three", buf, sizeof(buf), Path());
+  EXPECT_EQ(std::string(buf, n), std::string("c=3\0", 4));
+  // Too small: the list is cut, ends in two zeros and size-2 is returned.
+  char small[6];
+  n = GetPrivateProfileSectionNames(small, sizeof(small), Path());
+  EXPECT_EQ(n, 4u);
+  EXPECT_EQ(small[4], '\0');
+  EXPECT_EQ(small[5], '\0');
+}
+
+TEST_F(IniTest, IntegersParseLikeWindows) {
+  Write("[n]\na=42\nb= -7 \nc=0x1F\nd=12abc\ne=abc\nf=\ng=+5\nh=0b101\ni=4294967295\n");
+  struct Case {
+    const char* key;
+    int def;
+    UINT want;
+  } cases[] = {
+      {"a", 0, 42u},           {"b", 0, static_cast<UINT>(-7)}, {"c", 0, 31u}, {"d", 0, 12u},
+      {"e", 9, 0u},            // present but no digits: 0
+      {"f", 9, 9u},            // empty value: the default
+      {"g", 0, 5u},            {"h", 0, 5u},  {"i", 0, 0xFFFFFFFFu},
+      {"missing", 77, 77u},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetPrivateProfileInt("n", c.key, c.def, Path()), c.want) << c.key;
+}
+
+TEST_F(IniTest, WritesKeepOtherLinesInOrder) {
+  Write("; header comment\n[A]\nx=1\n\n[B]\ny=2\n");
+  ASSERT_TRUE(WritePrivateProfileString("a", "X", "10", Path()));     // replace in place, keep key spelling
+  ASSERT_TRUE(WritePrivateProfileString("A", "z", "3", Path()));      // append after the last line of A
+  ASSERT_TRUE(WritePrivateProfileString("C", "w", "4", Path()));      // new section at the end
+  ASSERT_TRUE(WritePrivateProfileString("B", "y", nullptr, Path()));  // delete a key
+  EXPECT_EQ(testutil::ReadText(Path()),
+            "; header comment\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[B]\r\n[C]\r\nw=4\r\n");
+  ASSERT_TRUE(WritePrivateProfileString("B", nullptr, nullptr, Path()));  // delete a section
+  EXPECT_EQ(testutil::ReadText(Path()), "; header comment\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[C]\r\nw=4\r\n");
+}
+
+TEST_F(IniTest, WriteCreatesFileAndFindsItWithoutRegardToCase) {
+  std::string mixed = Path("KWDVRConfig.ini");
+  ASSERT_TRUE(WritePrivateProfileString("General", "DVRType", "9", mixed));
+  // Read back through the lower-case name, then write through it: one file.
+  EXPECT_EQ(GetPrivateProfileInt("general", "dvrtype", 0, Path("kwdvrconfig.ini")), 9u);
+  ASSERT_TRUE(WritePrivateProfileString("General", "Extra", "1", Path("kwdvrconfig.ini")));
+  EXPECT_EQ(testutil::ReadText(mixed), "[General]\r\nDVRType=9\r\nExtra=1\r\n");
+  EXPECT_FALSE(testutil::ReadText(mixed).empty());
+}
+
+TEST_F(IniTest, StructRoundTripAndChecksum) {
+  const uint8_t data[5] = {0x01, 0xAB, 0xFF, 0x00, 0x10};
+  ASSERT_TRUE(WritePrivateProfileStruct("S", "blob", data, sizeof(data), Path()));
+  // Upper-case hex pairs and the low 8 bits of the byte sum (0x01+0xAB+0xFF+0x10 = 0x1BB).
+  EXPECT_EQ(testutil::ReadText(Path()), "[S]\r\nblob=01ABFF0010BB\r\n");
+  uint8_t out[5] = {};
+  ASSERT_TRUE(GetPrivateProfileStruct("s", "BLOB", out, sizeof(out), Path()));
+  EXPECT_EQ(0, std::memcmp(out, data, sizeof(data)));
+
+  struct Case {
+    const char* value;
+    UINT size;
+    bool ok;
+  } cases[] = {
+      {"01abff0010bb", 5, true},   // lower-case digits are read
+      {"01ABFF0010BC", 5, false},  // checksum off by one
+      {"01ABFF0010", 5, false},    // too short
+      {"01ABFF0010BB00", 5, false},// too long
+      {"01ABFG0010BB", 5, false},  // not hex
+      {"00", 0, true},             // empty structure
+  };
+  for (const Case& c : cases) {
+    Write(std::string("[S]\nv=") + c.value + "\n");
+    uint8_t buf[8];
+    std::memset(buf, 0xEE, sizeof(buf));
+    EXPECT_EQ(GetPrivateProfileStruct("S", "v", buf, c.size, Path()) != FALSE, c.ok) << c.value;
+    if (!c.ok) EXPECT_EQ(buf[0], 0xEE) << "a failed read leaves the buffer alone";
+  }
+}
+
+TEST_F(IniTest, FileNameWithoutFolderLiesInWindowsFolder) {
+  setenv("DVR_WINDOWS_DIR", dir.path().c_str(), 1);
+  ASSERT_TRUE(WritePrivateProfileString("DOBeep", "Enable", "1", "ClientConfig.ini"));
+  unsetenv("DVR_WINDOWS_DIR");
+  EXPECT_EQ(testutil::ReadText(Path("ClientConfig.ini")), "[DOBeep]\r\nEnable=1\r\n");
+}
+
+TEST_F(IniTest, MalformedInputNeverBreaksReading) {
+  std::string junk = "[unterminated\nk=v\n[]\n=novalue\n[x]\n\x01\x02=\xff\n";
+  junk.push_back('\0');
+  junk += "z=1\n";
+  Write(junk);
+  EXPECT_EQ(Get("unterminated", "k"), "v");  // a header without ']' still opens a section
+  EXPECT_EQ(Get("x", "\x01\x02"), "\xff");
+  char buf[8];
+  EXPECT_LE(GetPrivateProfileSectionNames(buf, sizeof(buf), Path()), 6u);
+}
+
+}  // namespace
