@@ -1,0 +1,37 @@
+// Language and edition services shared by every window.
+//
+// The language index comes from the system locale's language id, written as
+// four lower-case hex digits ("0412" Korean ...). Tests pin the id with
+// SetLocaleIdOverride.
+#pragma once
+#include <string>
+
+#include "platform/WinTypes.h"
+
+constexpr int kLangKorean = 0;
+constexpr int kLangChinese = 1;
+constexpr int kLangOther = 2;
+constexpr int kLangJapanese = 3;
+constexpr int kLangPortuguese = 6;
+
+// The system default locale's language id ("0409" for US English).
+std::string GetLocaleId();
+// A non-empty id replaces the system's; empty restores it.
+void SetLocaleIdOverride(const std::string& id);
+// Maps an id to the language index (Korean 0, Chinese 1, Japanese 3,
+// Portuguese 6, everything else 2).
+int LanguageIndexFromLocaleId(const std::string& id);
+int GetLanguageIndex();
+
+// A text of the shared language file znclang.ini in the Windows folder; empty
+// when the file, section or key is missing. At most 499 characters.
+std::string GetLangString(std::string section, std::string key);
+
+// A text of a given language file with a default (the windows' own texts).
+std::string ReadLangText(const std::string& file, const std::string& section, const std::string& key,
+                         const std::string& def);
+
+std::string GetProgramFolder();
+
+// Edition code: DWORD "Vender" of HKLM\SOFTWARE\Morrow\Client; 0 when missing.
+DWORD GetVendorCode();

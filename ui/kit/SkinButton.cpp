@@ -1,0 +1,194 @@
+#include "ui/kit/SkinButton.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include "ui/kit/KitWnd.h"
+
+bool SkinButtonLogic::Press() {
+  if (!enabled) return false;
+  if (toggle) pressed ^= 1;
+  if (autoRepeat) {
+    timers_->Start(kRepeatTimer, repeatMs_);
+    if (watchdog_) timers_->Start(kWatchdogTimer, repeatMs_);
+    repeatCount = 0;
+    armed = 1;
+    watchdogCount = 0;
+  }
+  tracking = true;
+  return true;
+}
+
+bool SkinButtonLogic::Release(bool inside) {
+  if (!enabled) {
+    tracking = false;
+    return false;
+  }
+  if (!inside && toggle) pressed ^= 1;
+  if (!synthetic && autoRepeat) {
+    timers_->Stop(kRepeatTimer);
+    if (watchdog_) timers_->Stop(kWatchdogTimer);
+    armed = 0;
+  }
+  const bool click = tracking && inside;
+  tracking = false;
+  return click;
+}
+
+int SkinButtonLogic::OnTimer(UINT id) {
+  int clicks = 0;
+  if (id == kRepeatTimer && autoRepeat) {
+    ++repeatCount;
+    if (repeatCount > 1 && armed) {
+      synthetic = 1;
+      Press();
+      if (Release(true)) ++clicks;
+      synthetic = 0;
+      Press();
+    }
+    watchdogCount = 0;
+  } else if (id == kWatchdogTimer && watchdog_) {
+    if (++watchdogCount > 5 && Release(true)) ++clicks;
+  }
+  return clicks;
+}
+
+void SkinButtonLogic::Cancel() {
+  if (armed) {
+    timers_->Stop(kRepeatTimer);
+    if (watchdog_) timers_->Stop(kWatchdogTimer);
+  }
+  armed = 0;
+  tracking = false;
+}
+
+CSkinButton::CSkinButton(QWidget* parent)
+    : plat::CWnd(parent), logic_(this, 100, true), m_bEnabled(logic_.enabled), m_bPressed(logic_.pressed) {
+  setFocusPolicy(Qt::ClickFocus);
+}
+
+CSkinButton::~CSkinButton() { logic_.Cancel(); }
+
+BOOL CSkinButton::Create(const std::string& caption, bool visible, const SkinRect& rect, QWidget* parent, UINT id) {
+  m_nID = id;
+  kit::PlaceChild(this, parent, rect, visible);
+  m_strCaption = caption;
+  return TRUE;
+}
+
+void CSkinButton::SetStrip(const QImage& strip) {
+  m_strip = strip;
+  m_bHasBitmap = strip.isNull() ? 0 : 1;
+  update();
+}
+
+void CSkinButton::Redraw() { repaint(); }
+
+void CSkinButton::EnableWindow(bool enable) {
+  setEnabled(enable);
+  logic_.enabled = enable ? 1 : 0;
+  repaint();
+}
+
+QImage CSkinButton::CurrentFace() const {
+  const int w = width(), h = height();
+  QImage img(qMax(1, w), qMax(1, h), QImage::Format_RGB32);
+  img.fill(Qt::black);
+  QPainter p(&img);
+  const int frame = held_ ? 1 : logic_.Frame();
+  if (m_bHasBitmap) {
+    p.drawImage(0, 0, m_strip, frame * w, 0, w, h);
+  } else {
+    p.setPen(Qt::black);
+    p.setBrush(QColor(212, 208, 200));
+    p.drawRect(0, 0, w - 1, h - 1);
+    QFont f("DejaVu Sans");
+    f.setPixelSize(11);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    const int top = (h - 14) / 2;
+    p.drawText(QRect(0, top, w, 14), Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(m_strCaption));
+  }
+  return img;
+}
+
+void CSkinButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawImage(0, 0, CurrentFace());
+}
+
+void CSkinButton::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  setFocus(Qt::MouseFocusReason);
+  if (!logic_.Press()) return;
+  held_ = logic_.enabled && !logic_.pressed;
+  repaint();
+}
+
+void CSkinButton::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+
+void CSkinButton::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return;
+  const bool inside = rect().contains(e->position().toPoint());
+  const bool click = logic_.Release(inside);
+  held_ = false;
+  repaint();
+  Notify(click ? 1 : 0);
+}
+
+void CSkinButton::keyPressEvent(QKeyEvent* e) {
+  if (!logic_.enabled) return;
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat()) {
+    if (logic_.Press()) {
+      held_ = logic_.enabled && !logic_.pressed;
+      repaint();
+    }
+  }
+}
+
+void CSkinButton::keyReleaseEvent(QKeyEvent* e) {
+  if (!logic_.enabled) return;
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat()) {
+    const bool click = logic_.Release(true);
+    held_ = false;
+    repaint();
+    Notify(click ? 1 : 0);
+  }
+}
+
+void CSkinButton::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::EnabledChange) {
+    logic_.enabled = isEnabled() ? 1 : 0;
+    if (!logic_.enabled) {
+      logic_.Cancel();
+      held_ = false;
+    }
+    update();
+  }
+  plat::CWnd::changeEvent(e);
+}
+
+void CSkinButton::hideEvent(QHideEvent* e) {
+  logic_.Cancel();
+  held_ = false;
+  plat::CWnd::hideEvent(e);
+}
+
+void CSkinButton::OnTimer(uintptr_t id) {
+  const int clicks = logic_.OnTimer(static_cast<UINT>(id));
+  if (id == SkinButtonLogic::kWatchdogTimer && !logic_.armed) held_ = false;
+  if (clicks) repaint();
+  Notify(clicks);
+}
+
+void CSkinButton::Notify(int clicks) {
+  QPointer<CSkinButton> self(this);
+  for (int i = 0; i < clicks && self; ++i) {
+    if (plat::HWND parent = kit::HwndOf(parentWidget()))
+      plat::SendMessage(parent, plat::WM_COMMAND, kit::MakeWParam(m_nID, kit::BN_CLICKED),
+                        static_cast<LPARAM>(Hwnd()));
+    if (self) emit clicked(m_nID);
+  }
+}

@@ -1,0 +1,250 @@
+#include "ui/kit/SkinFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <unordered_set>
+
+#include "platform/ByteIO.h"
+
+namespace {
+
+constexpr size_t kFileHeader = 14;
+constexpr size_t kInfoHeader = 40;
+constexpr int32_t kMaxSide = 16384;
+constexpr int32_t kMaxPolygonPoints = 1024;
+
+struct FileCloser {
+  void operator()(FILE* f) const {
+    if (f) fclose(f);
+  }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+SkinElement ElementAt(const uint8_t* p) {
+  SkinElement e;
+  e.id = plat::GetU32(p);
+  e.kind = static_cast<int32_t>(plat::GetU32(p + 4));
+  e.left = static_cast<int32_t>(plat::GetU32(p + 8));
+  e.top = static_cast<int32_t>(plat::GetU32(p + 12));
+  e.right = static_cast<int32_t>(plat::GetU32(p + 16));
+  e.bottom = static_cast<int32_t>(plat::GetU32(p + 20));
+  e.colour = plat::GetU32(p + 24);
+  e.hasBitmap = static_cast<int32_t>(plat::GetU32(p + 28));
+  e.bitmapOffset = plat::GetU32(p + 32);
+  e.visible = static_cast<int32_t>(plat::GetU32(p + 36));
+  e.extra = static_cast<int32_t>(plat::GetU32(p + 40));
+  e.link = plat::GetU32(p + 44);
+  return e;
+}
+
+// The facts of a BMP that the reader needs, checked against the bytes there are.
+struct BmpLayout {
+  uint32_t fileSize = 0;
+  uint32_t bitsOffset = 0;
+  int32_t width = 0;
+  int32_t height = 0;  // negative: rows top-down
+  int bitCount = 0;
+  size_t stride = 0;
+};
+
+// headers: 54 bytes at the element's offset; available: container bytes from there on.
+bool CheckBmp(const uint8_t* headers, uint64_t available, BmpLayout* out) {
+  plat::RecordReader r(headers, kFileHeader + kInfoHeader);
+  BmpLayout b;
+  b.fileSize = r.u32(2);
+  b.bitsOffset = r.u32(10);
+  const uint32_t infoSize = r.u32(14);
+  b.width = static_cast<int32_t>(r.u32(18));
+  b.height = static_cast<int32_t>(r.u32(22));
+  const uint16_t planes = r.u16(26);
+  b.bitCount = r.u16(28);
+  const uint32_t compression = r.u32(30);
+  if (infoSize < kInfoHeader || planes != 1 || compression != 0) return false;
+  if (b.bitCount != 16 && b.bitCount != 24 && b.bitCount != 32) return false;
+  if (b.width <= 0 || b.width > kMaxSide || b.height == 0 || b.height < -kMaxSide || b.height > kMaxSide)
+    return false;
+  if (b.bitsOffset < kFileHeader + kInfoHeader || b.fileSize <= b.bitsOffset) return false;
+  if (b.fileSize > available) return false;
+  b.stride = ((static_cast<size_t>(b.width) * b.bitCount + 31) / 32) * 4;
+  const size_t rows = static_cast<size_t>(b.height < 0 ? -static_cast<int64_t>(b.height) : b.height);
+  if (b.stride * rows > b.fileSize - b.bitsOffset) return false;
+  *out = b;
+  return true;
+}
+
+QImage ImageFromBits(const BmpLayout& b, const uint8_t* bits) {
+  const int h = b.height < 0 ? -b.height : b.height;
+  QImage img(b.width, h, QImage::Format_RGB32);
+  if (img.isNull()) return img;
+  for (int y = 0; y < h; ++y) {
+    const int srcRow = b.height < 0 ? y : (h - 1 - y);
+    const uint8_t* s = bits + static_cast<size_t>(srcRow) * b.stride;
+    auto* d = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < b.width; ++x) {
+      switch (b.bitCount) {
+        case 24:
+          d[x] = qRgb(s[3 * x + 2], s[3 * x + 1], s[3 * x]);
+          break;
+        case 32:
+          d[x] = qRgb(s[4 * x + 2], s[4 * x + 1], s[4 * x]);
+          break;
+        default: {  // 16 bits, 5-5-5
+          const uint16_t v = plat::GetU16(s + 2 * x);
+          const int r5 = (v >> 10) & 31, g5 = (v >> 5) & 31, b5 = v & 31;
+          d[x] = qRgb(r5 * 255 / 31, g5 * 255 / 31, b5 * 255 / 31);
+        }
+      }
+    }
+  }
+  return img;
+}
+
+}  // namespace
+
+bool ParseSkinIndex(const uint8_t* data, size_t size, SkinElementMap* out) {
+  out->clear();
+  plat::RecordReader r(data, size);
+  if (!r.Has(0, 4)) return false;
+  const uint64_t records = static_cast<uint64_t>(r.u32(0)) + 1;
+  const uint64_t fit = (size - 4) / SkinElement::kSize;
+  const uint64_t n = records < fit ? records : fit;
+  for (uint64_t i = 0; i < n; ++i) {
+    SkinElement e = ElementAt(data + 4 + i * SkinElement::kSize);
+    (*out)[e.id] = e;
+  }
+  return true;
+}
+
+bool ReadSkinIndexFile(const std::string& path, SkinElementMap* out) {
+  out->clear();
+  FilePtr f(fopen(path.c_str(), "rb"));
+  if (!f) return false;
+  std::vector<uint8_t> bytes;
+  uint8_t buf[65536];
+  size_t got;
+  while ((got = fread(buf, 1, sizeof buf, f.get())) > 0) {
+    bytes.insert(bytes.end(), buf, buf + got);
+    if (bytes.size() > (64u << 20)) return false;  // no index is this large
+  }
+  return ParseSkinIndex(bytes.data(), bytes.size(), out);
+}
+
+std::vector<uint8_t> BuildSkinIndex(const std::vector<SkinElement>& elements) {
+  std::vector<uint8_t> out(4 + elements.size() * SkinElement::kSize, 0);
+  plat::PutU32(out.data(), elements.empty() ? 0 : static_cast<uint32_t>(elements.size() - 1));
+  uint8_t* p = out.data() + 4;
+  for (const SkinElement& e : elements) {
+    const uint32_t f[12] = {e.id,
+                            static_cast<uint32_t>(e.kind),
+                            static_cast<uint32_t>(e.left),
+                            static_cast<uint32_t>(e.top),
+                            static_cast<uint32_t>(e.right),
+                            static_cast<uint32_t>(e.bottom),
+                            e.colour,
+                            static_cast<uint32_t>(e.hasBitmap),
+                            e.bitmapOffset,
+                            static_cast<uint32_t>(e.visible),
+                            static_cast<uint32_t>(e.extra),
+                            e.link};
+    for (int i = 0; i < 12; ++i) plat::PutU32(p + 4 * i, f[i]);
+    p += SkinElement::kSize;
+  }
+  return out;
+}
+
+bool DecodeSkinBitmap(const uint8_t* data, size_t size, uint64_t offset, QImage* out) {
+  *out = QImage();
+  if (!data || offset > size || size - offset < kFileHeader + kInfoHeader) return false;
+  BmpLayout b;
+  if (!CheckBmp(data + offset, size - offset, &b)) return false;
+  *out = ImageFromBits(b, data + offset + b.bitsOffset);
+  return !out->isNull();
+}
+
+bool ReadSkinBitmapFile(const std::string& path, uint64_t offset, QImage* out) {
+  *out = QImage();
+  FilePtr f(fopen(path.c_str(), "rb"));
+  if (!f) return false;
+  if (fseeko(f.get(), 0, SEEK_END) != 0) return false;
+  const off_t end = ftello(f.get());
+  if (end < 0 || offset > static_cast<uint64_t>(end)) return false;
+  const uint64_t available = static_cast<uint64_t>(end) - offset;
+  if (available < kFileHeader + kInfoHeader) return false;
+  uint8_t headers[kFileHeader + kInfoHeader];
+  if (fseeko(f.get(), static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+  if (fread(headers, 1, sizeof headers, f.get()) != sizeof headers) return false;
+  BmpLayout b;
+  if (!CheckBmp(headers, available, &b)) return false;
+  std::vector<uint8_t> bits(b.fileSize - b.bitsOffset);
+  if (fseeko(f.get(), static_cast<off_t>(offset + b.bitsOffset), SEEK_SET) != 0) return false;
+  if (fread(bits.data(), 1, bits.size(), f.get()) != bits.size()) return false;
+  *out = ImageFromBits(b, bits.data());
+  return !out->isNull();
+}
+
+std::vector<uint8_t> EncodeSkinBitmap(const QImage& image) {
+  const QImage img = image.convertToFormat(QImage::Format_RGB32);
+  const int w = img.width(), h = img.height();
+  const size_t stride = ((static_cast<size_t>(w) * 24 + 31) / 32) * 4;
+  const size_t bitsOffset = kFileHeader + kInfoHeader;
+  const size_t total = bitsOffset + stride * h;
+  std::vector<uint8_t> out(total, 0);
+  uint8_t* p = out.data();
+  p[0] = 'B';
+  p[1] = 'M';
+  plat::PutU32(p + 2, static_cast<uint32_t>(total));
+  plat::PutU32(p + 10, static_cast<uint32_t>(bitsOffset));
+  plat::PutU32(p + 14, 40);
+  plat::PutU32(p + 18, static_cast<uint32_t>(w));
+  plat::PutU32(p + 22, static_cast<uint32_t>(h));
+  plat::PutU16(p + 26, 1);
+  plat::PutU16(p + 28, 24);
+  plat::PutU32(p + 34, static_cast<uint32_t>(stride * h));
+  plat::PutU32(p + 38, 2835);
+  plat::PutU32(p + 42, 2835);
+  for (int y = 0; y < h; ++y) {
+    const auto* s = reinterpret_cast<const QRgb*>(img.constScanLine(h - 1 - y));
+    uint8_t* d = p + bitsOffset + static_cast<size_t>(y) * stride;
+    for (int x = 0; x < w; ++x) {
+      d[3 * x] = static_cast<uint8_t>(qBlue(s[x]));
+      d[3 * x + 1] = static_cast<uint8_t>(qGreen(s[x]));
+      d[3 * x + 2] = static_cast<uint8_t>(qRed(s[x]));
+    }
+  }
+  return out;
+}
+
+PolygonChain BuildPolygonPoints(const SkinElementMap& map, const SkinElement& e, bool strictLinks,
+                                std::vector<QPoint>* points) {
+  points->clear();
+  const int32_t p = e.extra;
+  if (p < 3 || p > kMaxPolygonPoints) return PolygonChain::kBad;
+  const SkinElement* current = &e;
+  uint32_t next = e.link;
+  std::unordered_set<uint32_t> used{e.id};
+  const int rounds = p / 2 + p % 2;
+  for (int i = 0; i < rounds; ++i) {
+    auto it = map.find(next);
+    if (it != map.end()) {
+      current = &it->second;
+    } else if (strictLinks || current->kind != SkinElement::kKindPoint) {
+      points->clear();
+      return PolygonChain::kNoRegion;
+    }
+    // Taking the same record twice means the chain loops or is too short.
+    if (!used.insert(current->id).second) {
+      points->clear();
+      return PolygonChain::kBad;
+    }
+    points->emplace_back(current->left, current->top);
+    if (current->extra == 2 && static_cast<int32_t>(points->size()) < p)
+      points->emplace_back(current->right, current->bottom);
+    next = current->link;
+  }
+  if (static_cast<int32_t>(points->size()) != p) {
+    points->clear();
+    return PolygonChain::kBad;
+  }
+  return PolygonChain::kOk;
+}
