@@ -27,7 +27,7 @@ const GUID kInstance = {0xABCDEF01, 0x1111, 0x2222, {3, 3, 3, 3, 3, 3, 3, 3}};
 // Collects what a client's callback receives.
 struct Recorder {
   struct Msg {
-    DWORD type;
+    DWORD type = 0;
     HRESULT hr = S_OK;
     std::vector<uint8_t> data;
     std::string name;
@@ -42,7 +42,8 @@ struct Recorder {
   std::function<void(DWORD)> onMessage;
 
   HRESULT Handle(DWORD type, void* m) {
-    Msg rec{type};
+    Msg rec;
+    rec.type = type;
     switch (type) {
       case DPN_MSGID_RECEIVE: {
         auto* r = static_cast<DPNMSG_RECEIVE*>(m);
@@ -405,7 +406,9 @@ TEST_F(TransportTest, EndsOfASessionAndReconnect) {
     if (k.how == kDrop) host.host.Drop(id);
     if (k.how == kSilence) host.host.SetSilent(id, true);
     ASSERT_TRUE(rec.WaitFor(k.expected));
-    if (k.how == kSilence) EXPECT_GE(std::chrono::steady_clock::now() - start, 700ms);
+    if (k.how == kSilence) {
+      EXPECT_GE(std::chrono::steady_clock::now() - start, 700ms);
+    }
     std::this_thread::sleep_for(150ms);
     EXPECT_EQ(rec.Count(DPN_MSGID_TERMINATE_SESSION) + rec.Count(DPN_MSGID_SESSION_LOST), 1);
     EXPECT_EQ(SendBytes(*c, {1}), DPNERR_NOCONNECTION);
