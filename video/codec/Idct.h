@@ -1,0 +1,21 @@
+// The 8 x 8 inverse DCT of the own codec in 16-bit fixed point, row-column
+// method: rows with 16-bit coefficient tables, 32-bit sums, a per-row
+// rounding value and a right shift by 11; columns with tangent factors,
+// saturating 16-bit additions and a right shift by 6. No level shift.
+#pragma once
+#include <cstdint>
+
+namespace codec {
+
+// Row coefficients by frequency k = 0..7 for the four row groups (rows 0/4,
+// 1/7, 2/6, 3/5), and the group of each row.
+extern const int16_t kIdctRowTable[4][8];
+extern const uint8_t kIdctRowGroup[8];
+extern const int32_t kIdctRowRounder[8];
+
+// Transforms a dequantised block (natural order) into samples, in place.
+void Idct8x8(int16_t block[64]);
+// Plain C version with the same results; the reference for Idct8x8.
+void Idct8x8Reference(int16_t block[64]);
+
+}  // namespace codec

@@ -1,0 +1,122 @@
+// Turns every received still-picture frame into a 24-bit picture and hands
+// it on: live frames to the channel's pane or to the configuration page that
+// shows that camera, search frames to the search views, and the search
+// frame's time to the search clock, calendar and playback bar.
+//
+// The application object owns one instance for the whole run. The session's
+// receive handlers call OnLiveFrame and OnSearchFrame one frame at a time
+// (the frame buffer's busy mark serialises them); pictures leave through
+// IVideoOutput on the calling thread (see VideoSinks.h for the copy rule).
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "platform/WinTypes.h"
+#include "video/codec/BitmapInfo.h"
+#include "video/codec/FrameCodec.h"
+#include "video/codec/LXDecompress.h"
+#include "video/codec/VideoSinks.h"
+
+class CVfwDecompressor;
+
+// Field offsets of the search frame record (SVR_SEARCH_FRAME).
+namespace search_frame {
+constexpr size_t kChannel = 6;
+constexpr size_t kStatus = 7;
+constexpr size_t kTime = 8;
+constexpr size_t kNoDraw = 25;
+constexpr size_t kWidth = 29;
+constexpr size_t kHeight = 31;
+constexpr size_t kStreamType = 33;
+constexpr size_t kLength = 34;
+constexpr size_t kData = 38;
+}  // namespace search_frame
+
+class CVideoDecodeMgr {
+ public:
+  static constexpr int kChannels = 16;
+  static constexpr size_t kStoreSize = 1244160;    // 720 x 576 x 3
+  static constexpr size_t kRefYSize = 829440;      // 720 x 576 x 16 bits
+  static constexpr size_t kRefPlaneSize = 207360;  // 103,680 x 16 bits
+  static constexpr int kMaxSearchWidth = 720;
+  static constexpr int kMaxSearchHeight = 576;
+
+  CVideoDecodeMgr();
+  virtual ~CVideoDecodeMgr();
+  CVideoDecodeMgr(const CVideoDecodeMgr&) = delete;
+  CVideoDecodeMgr& operator=(const CVideoDecodeMgr&) = delete;
+
+  // Where pictures and times go; null: nowhere. Set before frames arrive.
+  void SetOutput(IVideoOutput* output) { m_pOutput = output; }
+  void SetSearchTimeView(ISearchTimeView* view) { m_pTimeView = view; }
+  void SetSession(IVideoSession* session) { m_pSession = session; }
+
+  // Opens the start-up Motion JPEG decompressor and allocates the channel
+  // buffers; FALSE (nothing allocated) when the decompressor cannot be opened.
+  BOOL Init();
+  bool Initialised() const { return m_pPictureStore != nullptr; }
+
+  // One live frame of size bytes (the session's frame buffer); the header of
+  // a tiled frame is rewritten in place.
+  void OnLiveFrame(BYTE* data, BYTE streamType, DWORD size, int channel);
+  // One search frame: record is the received record (recordSize bytes, at
+  // least its 38-byte header), data the copy of its frame data.
+  void OnSearchFrame(const BYTE* record, size_t recordSize, BYTE* data, size_t dataSize);
+  // Moves the search clock, calendar and playback bar to m_nPlayTimeBase.
+  void UpdatePlayTime();
+
+  // Tiled form: "BULJ" frames of kinds 1 and 2 (rewritten to "MJPG") and
+  // own-codec frames of kinds 32-34 whose width and height are both above
+  // 1000 (1000 is subtracted). TRUE when tiled, with the picture size.
+  static BOOL DetectTiledFrame(BYTE streamType, BYTE* data, size_t size, WORD* width, WORD* height);
+  // Undoes the tiles: every tile turned by 180 degrees in units of two
+  // pixels. format 2: 24 bits; format 1: YUY2. source != destination.
+  static void RebuildTiledFrame(const BYTE* source, BYTE* destination, int width, int height, int tile, int format);
+  // The size fix of the panes, in place on a 24-bit picture.
+  static void DoublePixels(BYTE* picture, int* width, int* height);
+  static void HalveLines(BYTE* picture, int width, int* height);
+
+  // Process-wide: the last decoded search picture and its time.
+  static const BYTE* LastSearchPicture();
+  static int64_t LastSearchSeconds();
+  static int LastSearchMilliseconds();
+  // Process-wide: set while a search frame is in the Video for Windows path.
+  static std::atomic<int>& SearchBusy();
+
+  CLXDecompress m_Decompressor;
+  // Milliseconds since 1970 of the shown search frame (or MPEG-4 play time).
+  std::atomic<int64_t> m_nPlayTimeBase{0};
+  std::atomic<BOOL> m_bPlayTimeCalibrated{FALSE};
+  // Per channel: may be drawn in search.
+  std::atomic<uint8_t> m_bChannelReady[kChannels];
+
+  // Per channel references of the own codec (search path).
+  FrameReferences& ChannelReferences(int channel) { return m_Refs[channel]; }
+
+ private:
+  bool DecodeSearch(int channel, BYTE type, BYTE* data, size_t size, int recordWidth, int recordHeight,
+                    BYTE** picture, int* width, int* height);
+  void DispatchLive(int channel, const VideoPicture& picture);
+
+  std::unique_ptr<CVfwDecompressor> m_hStartup;
+  BYTE m_StartupIn[44] = {};
+  BYTE m_StartupOut[44] = {};
+
+  std::unique_ptr<BYTE[]> m_pPictureStore;
+  std::unique_ptr<int16_t[]> m_pRefY;
+  std::unique_ptr<int16_t[]> m_pRefP2;
+  std::unique_ptr<int16_t[]> m_pRefP3;
+  FrameReferences m_Refs[kChannels];
+  int m_nStoreWidth[kChannels] = {};
+  int m_nStoreHeight[kChannels] = {};
+  int m_nKeyLumaWidth[kChannels] = {};
+  int m_nKeyLumaHeight[kChannels] = {};
+
+  IVideoOutput* m_pOutput = nullptr;
+  ISearchTimeView* m_pTimeView = nullptr;
+  IVideoSession* m_pSession = nullptr;
+  std::mutex m_csPlayTime;
+};

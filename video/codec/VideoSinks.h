@@ -1,0 +1,114 @@
+// What the video decode manager needs from the layers around it, and the
+// process-wide search clock.
+//
+// Thread contract: CVideoDecodeMgr decodes on the caller's thread (the
+// session's receive thread for live and search frames; the GUI thread for
+// the MPEG-4 players' UpdatePlayTime calls) and calls these interfaces on
+// that same thread. A VideoPicture is only valid during the call: an
+// implementation that draws copies it first (VideoPicture::ToImage() gives
+// a deep copy) and hands the copy to the GUI thread with a queued call or a
+// posted message. No implementation may block on the GUI thread from here.
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include <QImage>
+
+#include "platform/WinTypes.h"
+
+// A decoded picture: 24-bit pixels (bytes blue, green, red as in a device-
+// independent bitmap), bottom-up rows of width * 3 bytes without padding.
+struct VideoPicture {
+  const BYTE* bits = nullptr;
+  int width = 0;
+  int height = 0;
+
+  size_t Size() const { return static_cast<size_t>(width) * height * 3; }
+  bool Empty() const { return !bits || width <= 0 || height <= 0; }
+  // A deep copy, top row first (QImage::Format_BGR888).
+  QImage ToImage() const;
+};
+
+// The display window and the configuration pages.
+class IVideoOutput {
+ public:
+  virtual ~IVideoOutput() = default;
+  // Display mode of the display window: 1 live view, 2 configuration,
+  // 3 and 4 the two search views; anything else draws nothing.
+  virtual int DisplayMode() const = 0;
+  // Live view: the channel's pane shows the picture, stretched.
+  virtual void StretchPane(int channel, const VideoPicture& picture) = 0;
+  // Search views: one search frame of a channel. seconds: since 1970 (the
+  // frame's local time as a calendar time), milliseconds 0..999.
+  virtual void DrawFrame(int channel, BYTE recordStatus, int64_t seconds, int milliseconds, int timeZoneMinutes,
+                         const VideoPicture& picture) = 0;
+  // Configuration mode: the page bar's current page index (-1 for none), the
+  // camera that the page with that index shows (-1 while the page does not
+  // exist), and the page's live picture.
+  virtual int ConfigPageIndex() const = 0;
+  virtual int ConfigPageCamera(int pageIndex) const = 0;
+  virtual void DrawLiveImage(int pageIndex, const VideoPicture& picture) = 0;
+};
+
+// The search calendar and the playback bar in use (the edition decides which
+// calendar: the right panel's search calendar, or the bottom bar's).
+class ISearchTimeView {
+ public:
+  virtual ~ISearchTimeView() = default;
+  virtual int ShownDay() const = 0;
+  virtual void SetShownDay(int day) = 0;
+  // Selection mark of the shown day: erase (draw mode 1) or draw (mode 2).
+  virtual void EraseDaySelection() = 0;
+  virtual void DrawDaySelection() = 0;
+  // The calendar's date becomes that day at 00:00 local time; redraws the month.
+  virtual void SetCalendarDate(int year, int month, int day) = 0;
+  // Clears the day's record map (16 cameras x 1440 minutes).
+  virtual void ClearDayRecordMap() = 0;
+  virtual void DrawRecordMarks() = 0;
+  // Playback bar.
+  virtual void DrawTimeline() = 0;
+  virtual void DrawSearchTime() = 0;
+  virtual void SyncSlider() = 0;
+  // Seconds value (second + milliseconds / 1000), then its box is redrawn.
+  virtual void SetSecondsShown(float seconds) = 0;
+};
+
+// What the manager reads of the session and asks of it.
+class IVideoSession {
+ public:
+  virtual ~IVideoSession() = default;
+  virtual int ServerType() const = 0;
+  virtual int CameraCount() const = 0;
+  // The blue-frame flag of the application object.
+  virtual bool BlueFrame() const = 0;
+  virtual void ClearBlueFrame() = 0;
+  virtual bool HasRecordOnDay(int year, int month, int day) const = 0;
+  // Day-map request of all cameras (camera 0xFFFF), for every server type but 9.
+  virtual void RequestDayMap(int year, int month, int day) = 0;
+  // Per-camera day-map requests, server type 9.
+  virtual void RequestCameraDayMaps(int year, int month, int day) = 0;
+  // Server type 9: a time in seconds since 1970 as the server's local date
+  // and time (its time-zone bias and daylight flag). False when it cannot.
+  virtual bool ConvertServerTime(int64_t seconds, SYSTEMTIME* out) const = 0;
+};
+
+// The date and time of the search. One writer at a time; readers on any thread.
+struct SearchClock {
+  std::atomic<int32_t> year{0};
+  std::atomic<int32_t> month{0};
+  std::atomic<int32_t> day{0};
+  std::atomic<int32_t> hour{0};
+  std::atomic<int32_t> minute{0};
+
+  void Set(int32_t y, int32_t mo, int32_t d, int32_t h, int32_t mi) {
+    year = y;
+    month = mo;
+    day = d;
+    hour = h;
+    minute = mi;
+  }
+};
+
+// The process-wide search clock.
+SearchClock& TheSearchClock();
