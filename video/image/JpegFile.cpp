@@ -1,0 +1,266 @@
+#include "video/image/JpegFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "video/image/JpegGlue.h"
+#include "video/image/JpegMark.h"
+
+// The functions that call the library keep nothing with a destructor on
+// their own frames: a fatal library error jumps back to their setjmp.
+namespace {
+
+struct DecodeJob {
+  jpeg_decompress_struct cinfo;
+  jpegglue::ErrorManager err;
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  CImageBuf* image = nullptr;
+  bool allocated = false;
+};
+
+int DecodePixels(DecodeJob* job) {
+  std::memset(&job->cinfo, 0, sizeof job->cinfo);
+  job->cinfo.err = jpegglue::InitErrors(&job->err);
+  if (setjmp(job->err.jump)) {
+    jpeg_destroy_decompress(&job->cinfo);
+    return CJpegFile::kReadDamaged;
+  }
+  jpeg_create_decompress(&job->cinfo);
+  jpeg_mem_src(&job->cinfo, job->data, static_cast<unsigned long>(job->size));
+  jpeg_read_header(&job->cinfo, TRUE);
+  const int comps = job->cinfo.num_components;
+  if (comps != 1 && comps != 3) {
+    jpeg_destroy_decompress(&job->cinfo);
+    return CJpegFile::kReadBadComponents;
+  }
+  CImageBuf* img = job->image;
+  img->Free();
+  if (img->Alloc(std::string(), static_cast<int>(job->cinfo.image_width), static_cast<int>(job->cinfo.image_height),
+                 comps * 8) != CImageBuf::kOk) {
+    jpeg_destroy_decompress(&job->cinfo);
+    return CJpegFile::kReadTooLarge;
+  }
+  job->allocated = true;
+  if (job->cinfo.density_unit == 1)
+    img->SetResolution(job->cinfo.X_density, job->cinfo.Y_density, 0);
+  else if (job->cinfo.density_unit == 2)
+    img->SetResolution(job->cinfo.X_density * 100, job->cinfo.Y_density * 100, 1);
+  job->cinfo.out_color_space = comps == 3 ? JCS_RGB : JCS_GRAYSCALE;
+  jpeg_start_decompress(&job->cinfo);
+  if (job->cinfo.output_components != comps) {
+    jpeg_destroy_decompress(&job->cinfo);
+    return CJpegFile::kReadDamaged;
+  }
+  const int width = img->Width();
+  while (job->cinfo.output_scanline < job->cinfo.output_height) {
+    uint8_t* row = img->Row(static_cast<int>(job->cinfo.output_scanline));
+    JSAMPROW rows[1] = {row};
+    if (jpeg_read_scanlines(&job->cinfo, rows, 1) != 1) break;
+    if (comps == 3)
+      for (int x = 0; x < width; ++x) std::swap(row[3 * x], row[3 * x + 2]);
+  }
+  jpeg_finish_decompress(&job->cinfo);
+  jpeg_destroy_decompress(&job->cinfo);
+  return job->err.warnings ? CJpegFile::kReadDamaged : CJpegFile::kReadOk;
+}
+
+struct CheckJob {
+  jpeg_decompress_struct cinfo;
+  jpegglue::ErrorManager err;
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  uint8_t key = 0;
+  jpegmark::TamperMap map;
+};
+
+bool CheckCoefficients(CheckJob* job) {
+  std::memset(&job->cinfo, 0, sizeof job->cinfo);
+  job->cinfo.err = jpegglue::InitErrors(&job->err);
+  if (setjmp(job->err.jump)) {
+    jpeg_destroy_decompress(&job->cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&job->cinfo);
+  jpeg_mem_src(&job->cinfo, job->data, static_cast<unsigned long>(job->size));
+  jpeg_read_header(&job->cinfo, TRUE);
+  jvirt_barray_ptr* coefs = jpeg_read_coefficients(&job->cinfo);
+  jpegmark::CheckMark(&job->cinfo, coefs, job->key, &job->map);
+  jpeg_finish_decompress(&job->cinfo);
+  jpeg_destroy_decompress(&job->cinfo);
+  return job->err.warnings == 0;
+}
+
+struct EncodeJob {
+  jpeg_compress_struct cinfo;
+  jpeg_decompress_struct src;
+  jpegglue::ErrorManager err;
+  const CImageBuf* image = nullptr;
+  int quality = -1;
+  uint8_t key = 0;
+  uint16_t xDensity = 0, yDensity = 0;
+  std::vector<uint8_t> row;  // one row in the library's component order
+  std::vector<uint8_t> out;
+  std::vector<uint8_t> marked;
+};
+
+uint16_t DensityFromPpm(LONG ppm) {
+  const double dpi = ppm * 0.0254;
+  return static_cast<uint16_t>(std::clamp(dpi, 0.0, 65535.0));
+}
+
+void SetDensity(jpeg_compress_struct* c, const EncodeJob* job) {
+  c->density_unit = 1;
+  c->X_density = job->xDensity;
+  c->Y_density = job->yDensity;
+}
+
+bool EncodePlain(EncodeJob* job) {
+  std::memset(&job->cinfo, 0, sizeof job->cinfo);
+  job->cinfo.err = jpegglue::InitErrors(&job->err);
+  if (setjmp(job->err.jump)) {
+    jpeg_destroy_compress(&job->cinfo);
+    return false;
+  }
+  jpeg_create_compress(&job->cinfo);
+  jpegglue::VectorDest(&job->cinfo, &job->out);
+  const CImageBuf* img = job->image;
+  const bool colour = img->Header().biBitCount == 24;
+  job->cinfo.image_width = static_cast<JDIMENSION>(img->Width());
+  job->cinfo.image_height = static_cast<JDIMENSION>(img->Height());
+  job->cinfo.input_components = colour ? 3 : 1;
+  job->cinfo.in_color_space = colour ? JCS_RGB : JCS_GRAYSCALE;
+  jpeg_set_defaults(&job->cinfo);
+  if (job->quality != -1) jpeg_set_quality(&job->cinfo, job->quality, TRUE);
+  SetDensity(&job->cinfo, job);
+  jpeg_start_compress(&job->cinfo, TRUE);
+  const int width = img->Width();
+  while (job->cinfo.next_scanline < job->cinfo.image_height) {
+    const uint8_t* src = img->Row(static_cast<int>(job->cinfo.next_scanline));
+    uint8_t* dst = job->row.data();
+    if (colour) {
+      for (int x = 0; x < width; ++x) {
+        dst[3 * x] = src[3 * x + 2];
+        dst[3 * x + 1] = src[3 * x + 1];
+        dst[3 * x + 2] = src[3 * x];
+      }
+    } else {
+      std::memcpy(dst, src, static_cast<size_t>(width));
+    }
+    JSAMPROW rows[1] = {dst};
+    jpeg_write_scanlines(&job->cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&job->cinfo);
+  jpeg_destroy_compress(&job->cinfo);
+  return true;
+}
+
+// Re-encodes job->out's coefficients with the mark into job->marked.
+bool EmbedInCoefficients(EncodeJob* job) {
+  std::memset(&job->cinfo, 0, sizeof job->cinfo);
+  std::memset(&job->src, 0, sizeof job->src);
+  job->src.err = jpegglue::InitErrors(&job->err);
+  job->cinfo.err = &job->err.pub;
+  if (setjmp(job->err.jump)) {
+    jpeg_destroy_compress(&job->cinfo);
+    jpeg_destroy_decompress(&job->src);
+    return false;
+  }
+  jpeg_create_decompress(&job->src);
+  jpeg_create_compress(&job->cinfo);
+  jpeg_mem_src(&job->src, job->out.data(), static_cast<unsigned long>(job->out.size()));
+  jpeg_read_header(&job->src, TRUE);
+  jvirt_barray_ptr* coefs = jpeg_read_coefficients(&job->src);
+  jpegmark::EmbedMark(&job->src, coefs, job->key);
+  jpeg_copy_critical_parameters(&job->src, &job->cinfo);
+  SetDensity(&job->cinfo, job);
+  jpegglue::VectorDest(&job->cinfo, &job->marked);
+  jpeg_write_coefficients(&job->cinfo, coefs);
+  jpeg_finish_compress(&job->cinfo);
+  jpeg_destroy_compress(&job->cinfo);
+  jpeg_finish_decompress(&job->src);
+  jpeg_destroy_decompress(&job->src);
+  return true;
+}
+
+}  // namespace
+
+int CJpegFile::AttachImage(CImageBuf* image) {
+  if (m_flags & 1) return 1;
+  m_image = image;
+  m_flags |= 1;
+  return 0;
+}
+
+void CJpegFile::DetachImage() {
+  m_image = nullptr;
+  m_flags &= static_cast<uint8_t>(~1u);
+}
+
+int CJpegFile::Read(const std::string& path, uint8_t check, uint8_t key, int* tamperedPercent) {
+  m_error.clear();
+  if (!(m_flags & 1) || !m_image) return kReadNoImage;
+  std::vector<uint8_t> data;
+  bool openFailed = false;
+  if (!jpegglue::ReadWholeFile(path.c_str(), &data, kMaxFileBytes, &openFailed))
+    return openFailed ? kReadCannotOpen : kReadDamaged;
+  if (check == 1) jpegmark::jpeg_set_mark_key(key);
+
+  DecodeJob decode;
+  decode.data = data.data();
+  decode.size = data.size();
+  decode.image = m_image;
+  const int rc = DecodePixels(&decode);
+  m_error = decode.err.message;
+  if (rc != kReadOk) {
+    if (decode.allocated) m_image->Free();
+    return rc;
+  }
+  if (check == 1) {
+    CheckJob job;
+    job.data = data.data();
+    job.size = data.size();
+    job.key = jpegmark::jpeg_get_mark_key();
+    if (!CheckCoefficients(&job)) {
+      m_error = job.err.message;
+      m_image->Free();
+      return kReadDamaged;
+    }
+    const int64_t w = m_image->Width(), h = m_image->Height();
+    const int64_t before = tamperedPercent ? *tamperedPercent : 0;
+    const int64_t pct = (before + job.map.FlaggedPixels(static_cast<int>(w), static_cast<int>(h))) * 100 / (w * h);
+    if (tamperedPercent) *tamperedPercent = static_cast<int>(pct);
+  }
+  return kReadOk;
+}
+
+int CJpegFile::Write(const std::string& path, uint8_t mark, int quality, uint8_t key) {
+  m_error.clear();
+  if (!(m_flags & 1) || !m_image || !m_image->IsAllocated()) return kWriteNoImage;
+  const int bits = m_image->Header().biBitCount;
+  if (bits != 8 && bits != 24) return kWriteBadBitCount;
+
+  EncodeJob job;
+  job.image = m_image;
+  job.quality = quality;
+  job.xDensity = DensityFromPpm(m_image->Header().biXPelsPerMeter);
+  job.yDensity = DensityFromPpm(m_image->Header().biYPelsPerMeter);
+  job.row.resize(static_cast<size_t>(m_image->Width()) * (bits / 8));
+  if (!EncodePlain(&job)) {
+    m_error = job.err.message;
+    return kWriteFailed;
+  }
+  const std::vector<uint8_t>* result = &job.out;
+  if (mark == 1) {
+    jpegmark::jpeg_set_mark_key(key);
+    job.key = jpegmark::jpeg_get_mark_key();
+    if (!EmbedInCoefficients(&job)) {
+      m_error = job.err.message;
+      return kWriteFailed;
+    }
+    result = &job.marked;
+  }
+  if (!jpegglue::WriteFileReplacing(path.c_str(), result->data(), result->size())) return kWriteCannotCreate;
+  return kWriteOk;
+}
