@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+class CImageBuf;
+
 namespace snapshot {
 
 // The picture time as the texts and names use it.
@@ -55,8 +57,6 @@ enum class BmpResult { Ok, CannotCreate, CannotWrite, CannotClose, MarkFailed };
 // rows of width x 3 bytes, bottom row first, stride bytes apart. On any
 // failure the file is removed.
 BmpResult WriteMarkedBmp(const std::string& path, const uint8_t* pixels, size_t stride, int width, int height);
-
-class CImageBuf;
 
 // Reads a JPEG file back into image with the mark checked and, only when
 // that succeeded, writes it again over the same file at quality 90 with the
