@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "platform/dp/Client.h"
 #include "session/DebugLog.h"
 #include "session/FrameLink.h"
 
@@ -94,8 +95,10 @@ int CDvrClientApp::ExitInstance() {
 // ---- session object --------------------------------------------------------
 
 HRESULT CDvrClientApp::CreateSession() {
+  // Without a factory the real transport serves; a set factory (tests) is
+  // taken as it answers, a null object included.
   SessionFactory& factory = Factory();
-  plat::dp::ClientPtr client = factory ? factory() : nullptr;
+  plat::dp::ClientPtr client = factory ? factory() : plat::dp::CreateDirectPlay8Client();
   if (!client) return E_FAIL;
   HRESULT hr = client->Initialize(
       nullptr, [this](void* ctx, DWORD type, void* msg) { return DirectPlayMessageHandler(ctx, type, msg); }, 0);
@@ -121,10 +124,28 @@ plat::dp::ClientPtr CDvrClientApp::Session() const {
   return m_pDPClient;
 }
 
-HRESULT CDvrClientApp::DirectPlayMessageHandler(void* /*context*/, DWORD type, void* message) {
-  (void)type;
-  (void)message;
+HRESULT CDvrClientApp::DirectPlayMessageHandler(void* context, DWORD type, void* message) {
+  if (type == plat::dp::DPN_MSGID_SESSION_LOST) {
+    PostToFrame(WM_SESSION_LOST, 0);
+  } else if (type == plat::dp::DPN_MSGID_RECEIVE) {
+    // Records before the session is up go nowhere, not even to the dialog.
+    if (!m_bSessionUp) return S_OK;
+    if (auto* r = static_cast<const plat::dp::DPNMSG_RECEIVE*>(message))
+      DispatchPacket(r->pReceiveData, r->dwReceiveDataSize);
+  } else if (type == plat::dp::DPN_MSGID_TERMINATE_SESSION) {
+    PostToFrame(WM_SESSION_TERMINATED, 0);
+  }
+  IFrameLink* f = m_pFrame;
+  if (!(f && f->ExitRequested())) {
+    std::shared_lock<std::shared_mutex> lock(m_csConnectDialog);
+    if (m_pConnectDialog) m_pConnectDialog->OnSessionMessage(context, type, message);
+  }
   return S_OK;
+}
+
+void CDvrClientApp::SetConnectDialog(ISessionMessageSink* dialog) {
+  std::unique_lock<std::shared_mutex> lock(m_csConnectDialog);
+  m_pConnectDialog = dialog;
 }
 
 void CDvrClientApp::SendPacket(const uint8_t* data, size_t length) {

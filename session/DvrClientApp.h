@@ -8,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/WinTypes.h"
 #include "session/QueuedRequest.h"
 #include "session/ServerInfo.h"
+#include "session/SessionLinks.h"
 
 class IFrameLink;
 
@@ -59,8 +61,9 @@ class CDvrClientApp {
   int ExitInstance();
 
   // ---- the session object ----
-  // Creates the session object through the factory and initialises it with
-  // the message callback. Failure leaves no session object.
+  // Creates the session object through the factory (the real transport when
+  // none is set) and initialises it with the message callback. Failure leaves
+  // no session object.
   HRESULT CreateSession();
   // Ends the session: marks it down, closes and drops the object, creates a
   // fresh one ready for the next connect.
@@ -68,8 +71,17 @@ class CDvrClientApp {
   plat::dp::ClientPtr Session() const;
   using SessionFactory = std::function<plat::dp::ClientPtr()>;
   static void SetSessionFactory(SessionFactory factory);
-  // The message callback of the session object.
+  // The message callback of the session object (runs on the transport's
+  // threads): session lost and terminated go to the main frame, received
+  // records to DispatchPacket while the session is up, and every message not
+  // dropped to the connect dialog.
   HRESULT DirectPlayMessageHandler(void* context, DWORD type, void* message);
+  // Hands one received record to its handler by its first byte. Records are
+  // read with their size known; short, oversized or out-of-range ones are
+  // dropped with a log line.
+  void DispatchPacket(const BYTE* data, size_t size);
+  // Posts WM_SERVER_DISCONNECT with wParam to the main frame.
+  void PostServerDisconnect(WPARAM wParam);
   // Guaranteed send of a prepared record; nothing without a session object.
   void SendPacket(const uint8_t* data, size_t length);
   void SendPacket(const std::vector<uint8_t>& record) { SendPacket(record.data(), record.size()); }
@@ -119,6 +131,24 @@ class CDvrClientApp {
   void SetFrameLink(IFrameLink* frame) { m_pFrame = frame; }
   IFrameLink* FrameLink() const { return m_pFrame; }
 
+  // Services of other layers that the record handlers call (null: none).
+  // Set them on the GUI thread before the session can come up, or clear them
+  // after it went down.
+  void SetFrameDecoder(IFrameDecoder* p) { m_pDecoder = p; }
+  void SetSearchViews(ISearchViews* p) { m_pSearchViews = p; }
+  void SetRemoteBackupDialog(IRemoteBackupDialog* p) { m_pBackupDialog = p; }
+  void SetConfigPageBar(IConfigPageBar* p) { m_pPageBar = p; }
+  void SetPanTiltPanels(IPanTiltPanels* p) { m_pPanTilt = p; }
+  void SetAudioLink(IAudioLink* p) { m_pAudio = p; }
+  void SetMp4LiveLink(IMp4LiveLink* p) { m_pMp4Live = p; }
+  void SetMp4SearchLink(IMp4SearchLink* p) { m_pMp4Search = p; }
+  void SetUserMessages(IUserMessages* p) { m_pMessages = p; }
+  // The connect dialog that gets its share of the session messages. Clearing
+  // it waits until no message is being handed to the old one, so the dialog
+  // may be deleted right after (its OnSessionMessage must not wait for the
+  // GUI thread).
+  void SetConnectDialog(ISessionMessageSink* dialog);
+
   // ---- members other parts use ----
   CServerInfo m_ServerInfo;
   std::unique_ptr<uint8_t[]> m_pFrameBuffer;
@@ -137,7 +167,7 @@ class CDvrClientApp {
   std::atomic<int> m_nPendingLive[kChannels] = {};
   std::string m_szDataFolder;
   std::string m_strCommandLine;  // after start-up: a server address, or empty
-  uint8_t m_nServerInfoByte1 = 0, m_nServerVersionHi = 0, m_nServerVersionLo = 0;
+  std::atomic<uint8_t> m_nServerInfoByte1{0}, m_nServerVersionHi{0}, m_nServerVersionLo{0};
   std::atomic<int> m_bScaleSupport{0};
   SYSTEMTIME m_LiveFrameTime[kChannels] = {};
   std::atomic<int> m_bSearchStep{0};  // set by SVR_SEARCH_STATUS, cleared by every queued playback request
@@ -150,11 +180,58 @@ class CDvrClientApp {
   std::atomic<int> m_nMp4LiveChannel{-1};
   // The camera day-map reply counter.
   std::atomic<int> m_nCameraDayMapReplies{0};
+  // The application's screen mode (0 live, 2 search, 3 detail search, 4 and 5
+  // pan/tilt, 8 configuration) and layout number 1-9; the window layer keeps
+  // them current.
+  std::atomic<int> m_nScreenMode{0};
+  std::atomic<int> m_nLayout{2};
+  // Set by a type-8 search frame with flag bit 3; read and cleared by the
+  // decoder.
+  std::atomic<int> m_bBlueFrame{0};
+  // SVR_SEARCH_STATUS records since the last shown search frame.
+  std::atomic<int> m_nSearchStatusCount{0};
 
  private:
   void QueueRecord(const QueuedRequest& req);
 
   static SessionFactory& Factory();
+
+  // Record handlers (ServerRecords.cpp); each gets the whole record.
+  void OnNotice(const BYTE* rec, size_t n);
+  void OnServerInfo(const BYTE* rec, size_t n);
+  void OnConfigFile(const BYTE* rec, size_t n);
+  void OnUserGrade(const BYTE* rec, size_t n);
+  void OnLiveFrame(const BYTE* rec, size_t n);
+  void OnAudioReset(const BYTE* rec, size_t n);
+  void OnAudioData(const BYTE* rec, size_t n);
+  void OnSearchOpened(const BYTE* rec, size_t n);
+  void OnMonthMap(const BYTE* rec, size_t n);
+  void OnDayMap(const BYTE* rec, size_t n);
+  void OnSearchFrame(const BYTE* rec, size_t n);
+  void OnSearchStatus(const BYTE* rec, size_t n);
+  void OnCameraDayMap(const BYTE* rec, size_t n);
+  void OnMp4GopFirst(const BYTE* rec, size_t n);
+  void OnMp4GopNext(const BYTE* rec, size_t n);
+  void OnMp4Buffering(const BYTE* rec, size_t n);
+  void OnRequestResult(const BYTE* rec, size_t n);
+  void OnPtzInfo(const BYTE* rec, size_t n);
+  void OnAlarmOutputs(const BYTE* rec, size_t n);
+  void OnConfigApplyResult(const BYTE* rec, size_t n);
+  void OnBackupInfo(const BYTE* rec, size_t n);
+  void OnBackupSize(const BYTE* rec, size_t n);
+  void OnBackupGo(const BYTE* rec, size_t n);
+  void OnBackupResult(const BYTE* rec, size_t n);
+  void OnMp4LiveReply(const BYTE* rec, size_t n);
+  void OnMp4LiveHeader(const BYTE* rec, size_t n);
+  void OnMp4LiveData(const BYTE* rec, size_t n);
+  void OnMp4LiveEnd(const BYTE* rec, size_t n);
+  // Helpers of the handlers.
+  void PostToFrame(UINT msg, WPARAM wParam);
+  void ShowKey(const char* key);
+  void EndUserActivity(bool withAudio);
+  void FinishRecordMap();
+  bool TakeFrameBuffer();
+  void ReleaseFrameBuffer();
 
   mutable std::mutex m_csSession;
   plat::dp::ClientPtr m_pDPClient;
@@ -167,5 +244,16 @@ class CDvrClientApp {
   std::mutex m_csRotation;
 
   IFrameLink* m_pFrame = nullptr;
+  std::atomic<IFrameDecoder*> m_pDecoder{nullptr};
+  std::atomic<ISearchViews*> m_pSearchViews{nullptr};
+  std::atomic<IRemoteBackupDialog*> m_pBackupDialog{nullptr};
+  std::atomic<IConfigPageBar*> m_pPageBar{nullptr};
+  std::atomic<IPanTiltPanels*> m_pPanTilt{nullptr};
+  std::atomic<IAudioLink*> m_pAudio{nullptr};
+  std::atomic<IMp4LiveLink*> m_pMp4Live{nullptr};
+  std::atomic<IMp4SearchLink*> m_pMp4Search{nullptr};
+  std::atomic<IUserMessages*> m_pMessages{nullptr};
+  std::shared_mutex m_csConnectDialog;
+  ISessionMessageSink* m_pConnectDialog = nullptr;
   std::unique_ptr<plat::SingleInstanceLock> m_pInstanceLock;
 };

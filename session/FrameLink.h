@@ -1,7 +1,17 @@
-// What the session needs of the main window. The window layer implements it;
-// calls may come from the session's receive threads, so an implementation
-// hands anything that touches a widget over to the GUI thread.
+// What the session needs of the main window. The window layer implements it.
+//
+// Threads: the session calls most of these on the transport's receive
+// threads. Queries (const methods) and the counters must be safe to call from
+// any thread (atomics, no widget access). Every method that changes what is
+// shown must hand its work to the GUI thread (a posted message or a queued
+// call) and return at once; the hand-over keeps the order of the calls, and
+// of the messages the session posts with plat::PostMessage.
+//
+// Every method has a harmless default so that partial implementations (tests,
+// early window layers) stay valid.
 #pragma once
+#include <cstdint>
+
 #include "platform/WindowMessage.h"
 
 class IFrameLink {
@@ -11,4 +21,64 @@ class IFrameLink {
   virtual plat::HWND MainHwnd() const = 0;
   // A day's record map was requested: the search views wait for it.
   virtual void SetWaitingForRecordMap() = 0;
+
+  // ---- state read on receive threads ----
+  // The display window's mode: 1 live, 2 configuration, 3 search, 4 detail search.
+  virtual int DisplayMode() const { return 1; }
+  // True when the channel is shown in one of the first paneCount panes of the
+  // display's current layout.
+  virtual bool IsChannelInPanes(int channel, int paneCount) const {
+    (void)channel, (void)paneCount;
+    return true;
+  }
+  // The user asked to leave the program: session messages are no longer
+  // handed to the connect dialog.
+  virtual bool ExitRequested() const { return false; }
+  // The right panel's busy (processing) pop-up is up.
+  virtual bool IsBusyPopupShown() const { return false; }
+
+  // ---- live frames ----
+  // Diagnostic counters: frames and kilobits of the current second.
+  virtual void AddFrameCounters(uint32_t frames, uint32_t kbits) { (void)frames, (void)kbits; }
+  // Time in seconds of the channel's last live frame (read by the watchdog).
+  virtual void SetLastLiveFrameTime(int channel, int64_t seconds) { (void)channel, (void)seconds; }
+  // CMainFrame::RequestLive: queues the channel's next live request when it is
+  // shown (255: every shown channel). Runs on the calling thread; it reads the
+  // layout and sets the layout menu's live-requested flag without widgets.
+  virtual void RequestLive(int channel) { (void)channel; }
+
+  // ---- user grade ----
+  // Sets the user-grade event when a wait thread waits; false when none.
+  virtual bool SignalUserGradeEvent() { return false; }
+  // Reads and clears the search-grade request mark (type-8 servers).
+  virtual bool TakeSearchGradeRequest() { return false; }
+  virtual void EnableMenuByRights() {}
+  virtual void UpdateChannelCount() {}
+  virtual void SelectLayout(int layout) { (void)layout; }
+
+  // ---- notices ----
+  // CMainFrame::SetScreenMode (the application's screen mode is updated by
+  // the implementation on the GUI thread).
+  virtual void SetScreenMode(int mode) { (void)mode; }
+  // Leaves configuration: screen mode 0, reset view, hide all pages, show the
+  // display, hide the page bar's buttons.
+  virtual void LeaveConfiguration() {}
+  // Leaves search or playback: kill the playback bar's timer, screen mode 0.
+  virtual void LeaveSearch() {}
+
+  // ---- record maps ----
+  // The awaited record map came: stop the waiting animation, clear the
+  // waiting marks, and hide the right panel's busy pop-up when asked.
+  virtual void RecordMapArrived(bool hideBusyPopup) { (void)hideBusyPopup; }
+
+  // ---- alarm outputs ----
+  enum class AlarmLamp { kOff, kOn, kDisabled };
+  // Sets one of the eight output lamps and redraws it when it changed.
+  virtual void SetAlarmLamp(int output, AlarmLamp state) { (void)output, (void)state; }
+  // Starts the looped alarm sound when the beep is enabled and none plays.
+  virtual void StartAlarmSound() {}
+
+  // ---- MPEG-4 live ----
+  // A refused stream: hide the MPEG-4 buffering dialog, enable the frame.
+  virtual void HideMp4BufferingAndEnable() {}
 };

@@ -1,0 +1,558 @@
+// The receive dispatcher and the handlers of every server record. They run
+// on the transport's threads; window work goes through the frame link and
+// the service interfaces, which hand it to the GUI thread.
+#include <cstring>
+#include <ctime>
+
+#include "platform/ByteIO.h"
+#include "session/DebugLog.h"
+#include "session/DvrClientApp.h"
+#include "session/FrameLink.h"
+#include "session/Protocol.h"
+#include "session/ServerRecords.h"
+
+namespace {
+
+// Panes of layouts 1-9; 0 for anything else.
+int PaneCount(int layout) {
+  static const int kPanes[10] = {0, 1, 4, 9, 16, 5, 7, 9, 12, 16};
+  return layout >= 1 && layout <= 9 ? kPanes[layout] : 0;
+}
+
+bool ThisServer(uint16_t word) { return word % 100 == 99; }
+
+// A variable part of count x unit bytes at offset must lie inside the record.
+bool Fits(size_t recordSize, size_t offset, uint64_t count, uint64_t unit) {
+  return offset <= recordSize && count * unit <= recordSize - offset;
+}
+
+}  // namespace
+
+void CDvrClientApp::PostToFrame(UINT msg, WPARAM wParam) {
+  IFrameLink* f = m_pFrame;
+  plat::HWND hwnd = f ? f->MainHwnd() : 0;
+  if (hwnd) plat::PostMessage(hwnd, msg, wParam, 0);
+}
+
+void CDvrClientApp::PostServerDisconnect(WPARAM wParam) { PostToFrame(WM_SERVER_DISCONNECT, wParam); }
+
+void CDvrClientApp::ShowKey(const char* key) {
+  if (IUserMessages* m = m_pMessages) m->ShowMessageKey(key);
+  else DVR_LOG("Message %s (no window to show it)", key);
+}
+
+bool CDvrClientApp::TakeFrameBuffer() { return !m_bDecoding.exchange(true); }
+void CDvrClientApp::ReleaseFrameBuffer() { m_bDecoding = false; }
+
+void CDvrClientApp::DispatchPacket(const BYTE* data, size_t size) {
+  if (!data || size == 0) return;
+  const uint8_t code = data[0];
+  if (code < SVR_NOTICE || code > SVR_MP4_LIVE_END) return;
+  const size_t fixed = svr::FixedLength(code);
+  if (fixed == 0) return;  // a code no handler takes
+  if (size < fixed) {
+    DVR_LOG("Record %u dropped: %zu bytes, its layout needs %zu", code, size, fixed);
+    return;
+  }
+  switch (code) {
+    case SVR_NOTICE: OnNotice(data, size); break;
+    case SVR_SERVER_INFO: OnServerInfo(data, size); break;
+    case SVR_CONFIG_FILE: OnConfigFile(data, size); break;
+    case SVR_USER_GRADE: OnUserGrade(data, size); break;
+    case SVR_LIVE_FRAME: OnLiveFrame(data, size); break;
+    case SVR_AUDIO_RESET: OnAudioReset(data, size); break;
+    case SVR_AUDIO_DATA: OnAudioData(data, size); break;
+    case SVR_SEARCH_OPENED:
+    case SVR_SEARCH_OPENED_2: OnSearchOpened(data, size); break;
+    case SVR_MONTH_MAP: OnMonthMap(data, size); break;
+    case SVR_DAY_MAP: OnDayMap(data, size); break;
+    case SVR_SEARCH_FRAME: OnSearchFrame(data, size); break;
+    case SVR_SEARCH_STATUS: OnSearchStatus(data, size); break;
+    case SVR_CAMERA_DAY_MAP: OnCameraDayMap(data, size); break;
+    case SVR_MP4_GOP_FIRST: OnMp4GopFirst(data, size); break;
+    case SVR_MP4_GOP_NEXT: OnMp4GopNext(data, size); break;
+    case SVR_MP4_BUFFERING: OnMp4Buffering(data, size); break;
+    case SVR_REQUEST_RESULT:
+    case SVR_REQUEST_RESULT_2: OnRequestResult(data, size); break;
+    case SVR_PTZ_INFO: OnPtzInfo(data, size); break;
+    case SVR_ALARM_OUTPUTS: OnAlarmOutputs(data, size); break;
+    case SVR_CONFIG_APPLY_RESULT: OnConfigApplyResult(data, size); break;
+    case SVR_BACKUP_INFO: OnBackupInfo(data, size); break;
+    case SVR_BACKUP_SIZE: OnBackupSize(data, size); break;
+    case SVR_BACKUP_GO: OnBackupGo(data, size); break;
+    case SVR_BACKUP_RESULT: OnBackupResult(data, size); break;
+    case SVR_MP4_LIVE_REPLY: OnMp4LiveReply(data, size); break;
+    case SVR_MP4_LIVE_HEADER: OnMp4LiveHeader(data, size); break;
+    case SVR_MP4_LIVE_DATA: OnMp4LiveData(data, size); break;
+    case SVR_MP4_LIVE_END: OnMp4LiveEnd(data, size); break;
+    default: break;
+  }
+}
+
+// ---- notices ----------------------------------------------------------------
+
+// Ends configuration, search or pan/tilt, and with withAudio the open audio
+// channel.
+void CDvrClientApp::EndUserActivity(bool withAudio) {
+  if (IFrameLink* f = m_pFrame) {
+    const int display = f->DisplayMode();
+    if (display == 2) {
+      f->LeaveConfiguration();
+      PostToFrame(WM_SERVER_CONFIG_CHANGED, 0);
+    } else if (display == 3 || display == 4) {
+      f->LeaveSearch();
+    }
+    const int screen = m_nScreenMode;
+    if (screen == 4 || screen == 5) f->SetScreenMode(0);
+  }
+  if (withAudio)
+    if (IAudioLink* a = m_pAudio) a->CloseSelectedChannel();
+}
+
+void CDvrClientApp::OnNotice(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint8_t notice = r.u8(2);
+  const uint8_t type = m_nServerType;
+  IRemoteBackupDialog* backup = m_pBackupDialog;
+  switch (notice) {
+    case 1:
+      if (type == 8) break;
+      [[fallthrough]];
+    case 7:
+      EndUserActivity(true);
+      if (backup && backup->IsBackupRunning() && type != 8) backup->OnServerAbort();
+      PostToFrame(WM_SERVER_DISCONNECT, 0);
+      PostToFrame(WM_SERVER_RESULT, 0);
+      break;
+    case 2:
+      DVR_LOG("Server Msg Search");
+      break;
+    case 3:
+      PostToFrame(WM_SERVER_RESULT, 2);
+      PostToFrame(WM_SERVER_DISCONNECT, 1);
+      break;
+    case 4:
+      if ((!backup || !backup->IsBackupRunning()) && type != 8) {
+        PostToFrame(WM_SERVER_RESULT, 1);
+        EndUserActivity(false);
+        PostToFrame(WM_SERVER_DISCONNECT, 0);
+      }
+      break;
+    case 5: {
+      IConfigPageBar* bar = m_pPageBar;
+      if (bar && bar->UploadInProgress()) {
+        bar->AbortUpload();
+        PostToFrame(WM_SERVER_RESULT, 3);
+        PostToFrame(WM_SERVER_DISCONNECT, 0);
+      }
+      break;
+    }
+    case 6:
+      if (type == 8)
+        if (IFrameLink* f = m_pFrame) {
+          const int display = f->DisplayMode();
+          if (display == 3 || display == 4) {
+            f->LeaveSearch();
+            PostToFrame(WM_SERVER_RESULT, 4);
+          }
+        }
+      break;
+    case 13:
+      if (type == 8)
+        if (IFrameLink* f = m_pFrame)
+          if (f->IsBusyPopupShown()) PostToFrame(WM_SERVER_RESULT, 5);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- login ------------------------------------------------------------------
+
+void CDvrClientApp::OnServerInfo(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint8_t byte1 = r.u8(1), type = r.u8(2);
+  m_nServerType = type;
+  m_nServerInfoByte1 = byte1;
+  m_nServerVersionHi = r.u8(3);
+  m_nServerVersionLo = r.u8(4);
+  if (type == 255) {
+    m_bScaleSupport = 0;
+    ShowKey("zndvr_1");
+    if (IUserMessages* m = m_pMessages) m->ShowText("Can't ...");
+    return;
+  }
+  m_bScaleSupport = (type == 0 || type == 1 || type == 2 || type == 4) && byte1 == 1;
+  if (type <= 9) {
+    RequestConfigFile(0);
+  } else {
+    // No file set exists for these types: nothing to download.
+    DVR_LOG("Server model type %u is not known; no configuration requested", type);
+  }
+}
+
+void CDvrClientApp::OnConfigFile(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint32_t len = r.u32(5);
+  if (!Fits(n, svr::kConfigFileHeader, len, 1)) {
+    DVR_LOG("Configuration file record dropped: %u bytes announced, %zu present", len,
+            n - svr::kConfigFileHeader);
+    return;
+  }
+  // The configuration download takes the record from here.
+}
+
+void CDvrClientApp::OnUserGrade(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint16_t grade = r.u16(2);
+  const uint32_t granted = r.u32(4);
+  IFrameLink* f = m_pFrame;
+  if (m_nServerType == 8) {
+    const bool pending = f && f->TakeSearchGradeRequest();  // cleared in every case
+    if (granted) {
+      m_nUserGrade = grade;
+      if (grade == 0 && (m_bConfigRight || m_bSearchRight) && pending) ShowKey("zndvr_6");
+    } else {
+      m_nUserGrade = 0;
+    }
+  } else {
+    if (!granted) {
+      ShowKey("zndvr_3");
+      PostServerDisconnect(0);
+      return;
+    }
+    m_nUserGrade = grade;
+  }
+  if (!(f && f->SignalUserGradeEvent())) {
+    const int now = m_nUserGrade;
+    if (now == 1 || now == 2) {
+      m_nUserGrade = now | 0xF000;
+      RequestUserGrade(static_cast<uint32_t>(now | 0xF000));
+    }
+  }
+  if (f) {
+    f->EnableMenuByRights();
+    f->UpdateChannelCount();
+    f->SelectLayout(2);
+  }
+  const int now = m_nUserGrade;
+  if (now == 1 || now == 2) {
+    if (m_nServerType == 9) OpenSearchKW(0, 99, 99);
+    else OpenSearch(0, 99);
+  }
+}
+
+// ---- live -------------------------------------------------------------------
+
+void CDvrClientApp::OnLiveFrame(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint8_t channel = r.u8(2);
+  const uint8_t streamType = r.u8(24);
+  const uint32_t size = r.u32(25);
+  if (channel >= kChannels) {
+    DVR_LOG("Live frame for channel %u dropped", channel);
+    return;
+  }
+  if (!Fits(n, svr::kLiveFrameHeader, size, 1) || size > kFrameBufferSize) {
+    DVR_LOG("Live frame of %u bytes dropped (%zu present)", size, n - svr::kLiveFrameHeader);
+    return;
+  }
+  IFrameLink* f = m_pFrame;
+  if (m_bDebugMode && f) f->AddFrameCounters(1, static_cast<uint32_t>((uint64_t{size} * 8 + 500) / 1000));
+
+  // One request fewer outstanding; a stray frame never takes the count below 0.
+  int pending = m_nPendingLive[channel].load();
+  while (pending > 0 && !m_nPendingLive[channel].compare_exchange_weak(pending, pending - 1)) {
+  }
+  if (f) f->SetLastLiveFrameTime(channel, static_cast<int64_t>(std::time(nullptr)));
+  SetLiveFrameArrived(true);
+
+  const int user = m_ServerInfo.m_nCurrentUser;
+  if (user < 0 || user >= CServerInfo::kMaxUsers || !((m_ServerInfo.m_nUserCameraMask[user] >> channel) & 1))
+    return;  // the user may not see this camera: no picture, no further request
+
+  const bool statusOnly = size == 0 && (streamType == 128 || streamType == 4);
+  if (!statusOnly) {
+    if (TakeFrameBuffer()) {
+      m_LiveFrameTime[channel] = r.time(4);
+      if (size) std::memcpy(m_pFrameBuffer.get(), rec + svr::kLiveFrameHeader, size);
+      if (IFrameDecoder* d = m_pDecoder) d->OnLiveFrame(m_pFrameBuffer.get(), streamType, size, channel);
+      ReleaseFrameBuffer();
+    }
+  }
+  if (f) f->RequestLive(channel);
+}
+
+void CDvrClientApp::OnAudioReset(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint8_t channel = r.u8(2);
+  if (channel >= kChannels) {
+    DVR_LOG("Audio reset for channel %u dropped", channel);
+    return;
+  }
+  if (IAudioLink* a = m_pAudio) a->AudioResetAndRequest(channel, r.u8(3));
+}
+
+void CDvrClientApp::OnAudioData(const BYTE* rec, size_t n) {
+  if (IAudioLink* a = m_pAudio) a->AudioOnPacket(rec, n);
+}
+
+// ---- search -----------------------------------------------------------------
+
+void CDvrClientApp::OnSearchOpened(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint16_t word = r.u16(2), searchId = r.u16(4);
+  if (!ThisServer(word)) return;
+  if (searchId == 65535) {
+    ShowKey("zndvr_7");
+    return;
+  }
+  m_nSearchId = searchId;
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  RequestMonthMap(word / 100, 99, searchId, static_cast<uint16_t>(local.tm_year + 1900),
+                  static_cast<uint16_t>(local.tm_mon + 1));
+}
+
+void CDvrClientApp::OnMonthMap(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint32_t mask = r.u32(22);
+  for (int d = 0; d < 31; ++d) m_ServerInfo.m_nDayFlags[d] = (mask >> d) & 1;
+  if (ISearchViews* v = m_pSearchViews) v->InvalidateCalendars();
+}
+
+void CDvrClientApp::FinishRecordMap() {
+  if (ISearchViews* v = m_pSearchViews) v->InvalidateTimeBar();
+}
+
+void CDvrClientApp::OnDayMap(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint16_t word = r.u16(2);
+  const uint32_t mask = r.u32(6);
+  const uint16_t count = r.u16(11);
+  if (!Fits(n, svr::kDayMapHeader, count, svr::kDayMapBlock)) {
+    DVR_LOG("Day map with %u blocks dropped (%zu bytes)", count, n);
+    return;
+  }
+  if (IFrameLink* f = m_pFrame) f->RecordMapArrived(true);
+  if (!ThisServer(word)) {
+    ShowKey("zndvr_8");
+    return;
+  }
+  ISearchViews* v = m_pSearchViews;
+  size_t k = 0;
+  for (int camera = 0; camera < kChannels; ++camera) {
+    const uint8_t* minutes = nullptr;
+    if (((mask >> camera) & 1) && k < count) {
+      minutes = rec + svr::kDayMapHeader + k * svr::kDayMapBlock;
+      ++k;
+    }
+    if (v) v->StoreDayMap(camera, minutes);
+  }
+  FinishRecordMap();
+}
+
+void CDvrClientApp::OnSearchFrame(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint8_t flags = r.u8(1);
+  const uint16_t word = r.u16(2);
+  const uint8_t channel = r.u8(6);
+  const uint32_t size = r.u32(34);
+  if (channel >= kChannels) {
+    DVR_LOG("Search frame for channel %u dropped", channel);
+    return;
+  }
+  if (!Fits(n, svr::kSearchFrameHeader, size, 1) || size > kFrameBufferSize) {
+    DVR_LOG("Search frame of %u bytes dropped (%zu present)", size, n - svr::kSearchFrameHeader);
+    return;
+  }
+  IFrameLink* f = m_pFrame;
+  if (m_bDebugMode && f) f->AddFrameCounters(1, static_cast<uint32_t>((uint64_t{size} * 8 + 500) / 1000));
+  if (m_nServerType == 8 && (flags & 8)) m_bBlueFrame = 1;
+  const int screen = m_nScreenMode;
+  if (screen == 2 || screen == 3) {
+    const int panes = PaneCount(m_nLayout);
+    if (!f || panes == 0 || !f->IsChannelInPanes(channel, panes)) return;
+    if (!ThisServer(word)) return;
+  }
+  if (TakeFrameBuffer()) {
+    if (size) std::memcpy(m_pFrameBuffer.get(), rec + svr::kSearchFrameHeader, size);
+    if (IFrameDecoder* d = m_pDecoder) d->OnSearchFrame(rec, n, m_pFrameBuffer.get(), size);
+    ReleaseFrameBuffer();
+  }
+  m_nSearchStatusCount = 0;
+}
+
+void CDvrClientApp::OnSearchStatus(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  if (ThisServer(r.u16(2))) m_bSearchStep = 1;
+  if (m_nSearchStatusCount.fetch_add(1) + 1 >= 5) {
+    m_nSearchStatusCount = 0;
+    if (ISearchViews* v = m_pSearchViews) v->StopPlayback();
+  }
+}
+
+void CDvrClientApp::OnCameraDayMap(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint16_t camera = r.u16(6);
+  if (camera >= kChannels) {
+    DVR_LOG("Camera day map for camera %u dropped", camera);
+    return;
+  }
+  if (ISearchViews* v = m_pSearchViews)
+    v->StoreDayMap(camera, m_ServerInfo.m_Camera[camera].m_bPresent ? rec + 9 : nullptr);
+  if (m_nCameraDayMapReplies.fetch_add(1) + 1 >= kChannels) {
+    m_nCameraDayMapReplies = 0;
+    if (IFrameLink* f = m_pFrame) f->RecordMapArrived(false);
+    FinishRecordMap();
+  }
+}
+
+// ---- MPEG-4 search groups -------------------------------------------------------
+
+void CDvrClientApp::OnMp4GopFirst(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint16_t channel = r.u16(6), count = r.u16(8);
+  if (channel >= kChannels || !Fits(n, svr::kMp4GopFirstHeader, count, svr::kMp4DescSize)) {
+    DVR_LOG("MPEG-4 group header dropped (channel %u, %u frames, %zu bytes)", channel, count, n);
+    return;
+  }
+  if (IMp4SearchLink* s = m_pMp4Search) s->OnGopFirst(channel, count, r.u32(10), rec + svr::kMp4GopFirstHeader);
+}
+
+void CDvrClientApp::OnMp4GopNext(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint16_t channel = r.u16(6);
+  const uint32_t size = r.u32(8);
+  if (channel >= kChannels || !Fits(n, svr::kMp4GopNextHeader, size, 1)) {
+    DVR_LOG("MPEG-4 group data dropped (channel %u, %u bytes, %zu present)", channel, size, n);
+    return;
+  }
+  if (IMp4SearchLink* s = m_pMp4Search) s->OnGopNext(channel, size, rec + svr::kMp4GopNextHeader);
+}
+
+void CDvrClientApp::OnMp4Buffering(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint16_t channel = r.u16(6);
+  if (channel >= kChannels) {
+    DVR_LOG("MPEG-4 buffering report for channel %u dropped", channel);
+    return;
+  }
+  if (IMp4SearchLink* s = m_pMp4Search) s->OnBuffering(channel);
+}
+
+// ---- small answers --------------------------------------------------------------
+
+void CDvrClientApp::OnRequestResult(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  if (r.u8(3) == 0) ShowKey("zndvr_9");
+}
+
+void CDvrClientApp::OnPtzInfo(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint16_t bits = r.u16(4);
+  const bool tour = (bits >> 5) & 1;
+  const int dwell = tour ? r.u8(1) : 0;
+  const uint8_t tourValue = tour ? r.u8(3) : 255;
+  if (IPanTiltPanels* p = m_pPanTilt) {
+    p->SetDwellTime(dwell, tourValue);
+    p->SetFunctionStates(r.u8(2), bits & 1, (bits >> 1) & 1, (bits >> 2) & 1, (bits >> 3) & 1, tour, tourValue);
+  }
+}
+
+void CDvrClientApp::OnAlarmOutputs(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  IFrameLink* f = m_pFrame;
+  if (!f || f->DisplayMode() != 1) return;
+  if (m_ServerInfo.m_nCurrentUser != 0 && m_nVendor != 5 && m_nVendor != 6) return;
+  const uint32_t bits = r.u32(6);
+  bool lit = false;
+  for (int i = 0; i < 8; ++i) {
+    if (!((bits >> i) & 1)) {
+      f->SetAlarmLamp(i, IFrameLink::AlarmLamp::kOff);
+    } else if (m_ServerInfo.m_nLinkedOutputs[i]) {
+      f->SetAlarmLamp(i, IFrameLink::AlarmLamp::kOn);
+      lit = true;
+    } else {
+      f->SetAlarmLamp(i, IFrameLink::AlarmLamp::kDisabled);
+    }
+  }
+  if (lit) f->StartAlarmSound();
+}
+
+void CDvrClientApp::OnConfigApplyResult(const BYTE* rec, size_t n) {
+  (void)rec, (void)n;
+  // The configuration upload takes the answer from here.
+}
+
+// ---- remote backup ----------------------------------------------------------------
+
+void CDvrClientApp::OnBackupInfo(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  if (IRemoteBackupDialog* d = m_pBackupDialog) d->SetServerInfo(r.time(2), r.time(18), 0, r.u8(34));
+}
+
+void CDvrClientApp::OnBackupSize(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  if (IRemoteBackupDialog* d = m_pBackupDialog) d->SetSelectedSize(r.u8(6), r.u32(2));
+}
+
+void CDvrClientApp::OnBackupGo(const BYTE*, size_t) {
+  if (IRemoteBackupDialog* d = m_pBackupDialog) d->OnServerReady();
+}
+
+void CDvrClientApp::OnBackupResult(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  if (IRemoteBackupDialog* d = m_pBackupDialog) d->PostBackupResult(r.u8(2));
+}
+
+// ---- MPEG-4 live --------------------------------------------------------------------
+
+void CDvrClientApp::OnMp4LiveReply(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint8_t channel = r.u8(2);
+  if (channel >= kChannels) {
+    DVR_LOG("MPEG-4 live reply for channel %u dropped", channel);
+    return;
+  }
+  if (r.u32(3)) {
+    m_nMp4LiveChannel = channel;
+    SelectMp4LiveChannel(channel);
+    return;
+  }
+  if (IMp4LiveLink* m = m_pMp4Live) m->EndLiveStreaming();
+  if (IFrameLink* f = m_pFrame) f->HideMp4BufferingAndEnable();
+  RequestLiveVideo(channel);
+}
+
+void CDvrClientApp::OnMp4LiveHeader(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint16_t channel = r.u16(6), count = r.u16(8);
+  if (channel >= kChannels || !Fits(n, svr::kMp4LiveHeaderHeader, count, svr::kMp4DescSize)) {
+    DVR_LOG("MPEG-4 live header dropped (channel %u, %u frames, %zu bytes)", channel, count, n);
+    return;
+  }
+  if (IMp4LiveLink* m = m_pMp4Live) m->OnGOPHeader(channel, count, r.u32(10), rec + svr::kMp4LiveHeaderHeader);
+}
+
+void CDvrClientApp::OnMp4LiveData(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint16_t channel = r.u16(6);
+  const uint32_t size = r.u32(8);
+  if (channel >= kChannels || !Fits(n, svr::kMp4LiveDataHeader, size, 1)) {
+    DVR_LOG("MPEG-4 live data dropped (channel %u, %u bytes, %zu present)", channel, size, n);
+    return;
+  }
+  if (IMp4LiveLink* m = m_pMp4Live) m->OnGOPData(channel, size, rec + svr::kMp4LiveDataHeader);
+}
+
+void CDvrClientApp::OnMp4LiveEnd(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  const uint16_t channel = r.u16(6);
+  if (channel >= kChannels) {
+    DVR_LOG("MPEG-4 live end for channel %u dropped", channel);
+    return;
+  }
+  if (IMp4LiveLink* m = m_pMp4Live) m->OnGOPEnd(channel);
+}
