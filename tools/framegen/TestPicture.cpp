@@ -1,0 +1,97 @@
+#include "tools/framegen/TestPicture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace framegen {
+
+namespace {
+
+// 5 x 7 glyphs, one byte per row, bit 4 the left column.
+struct Glyph {
+  char c;
+  uint8_t rows[7];
+};
+const Glyph kFont[] = {
+    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}}, {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+    {':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}}, {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}}, {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}},
+    {' ', {0, 0, 0, 0, 0, 0, 0}},
+};
+
+const Glyph* Find(char c) {
+  for (const Glyph& g : kFont)
+    if (g.c == c) return &g;
+  return nullptr;
+}
+
+void Fill(Picture* p, int x0, int y0, int w, int h, uint8_t b, uint8_t g, uint8_t r) {
+  const int x1 = std::min(p->width, x0 + w), y1 = std::min(p->height, y0 + h);
+  for (int y = std::max(0, y0); y < y1; ++y) {
+    uint8_t* row = p->Row(y);
+    for (int x = std::max(0, x0); x < x1; ++x) {
+      row[3 * x] = b;
+      row[3 * x + 1] = g;
+      row[3 * x + 2] = r;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> Picture::BottomUp() const {
+  std::vector<uint8_t> out(bgr.size());
+  const size_t row = static_cast<size_t>(width) * 3;
+  for (int y = 0; y < height; ++y) std::memcpy(out.data() + (height - 1 - y) * row, Row(y), row);
+  return out;
+}
+
+void DrawText(Picture* p, int x, int y, const char* text, int scale, uint8_t b, uint8_t g, uint8_t r) {
+  for (; *text; ++text, x += 6 * scale) {
+    const Glyph* glyph = Find(*text);
+    if (!glyph) continue;
+    for (int gy = 0; gy < 7; ++gy)
+      for (int gx = 0; gx < 5; ++gx)
+        if (glyph->rows[gy] & (0x10 >> gx)) Fill(p, x + gx * scale, y + gy * scale, scale, scale, b, g, r);
+  }
+}
+
+Picture DrawTestPicture(int camera, int width, int height, const SYSTEMTIME& time, uint32_t frameNumber) {
+  Picture p(std::max(1, width), std::max(1, height));
+  // Camera colour: a hue step per camera.
+  static const uint8_t kHue[8][3] = {{200, 80, 40}, {40, 160, 60}, {40, 60, 200}, {180, 160, 40},
+                                     {160, 40, 160}, {40, 170, 170}, {120, 120, 120}, {60, 100, 200}};
+  const uint8_t* hue = kHue[camera & 7];
+  const int shade = (camera & 8) ? 60 : 0;
+  for (int y = 0; y < p.height; ++y) {
+    uint8_t* row = p.Row(y);
+    for (int x = 0; x < p.width; ++x) {
+      const int t = (x * 128) / p.width + (y * 96) / p.height;
+      for (int c = 0; c < 3; ++c) row[3 * x + c] = static_cast<uint8_t>(std::clamp(hue[c] / 2 + t - shade, 0, 255));
+    }
+  }
+  const int box = std::max(4, p.height / 6);
+  const int span = std::max(1, p.width - box);
+  const int pos = static_cast<int>((frameNumber * 7u) % (2u * span));
+  const int bx = pos < span ? pos : 2 * span - pos;
+  Fill(&p, bx, p.height / 2 - box / 2, box, box, 240, 240, 240);
+  const int barX = (p.width * (time.wSecond % 60)) / 60;
+  Fill(&p, barX, 0, std::max(2, p.width / 80), p.height, 20, 20, 20);
+
+  const int scale = std::max(1, p.height / 120);
+  char text[32];
+  std::snprintf(text, sizeof text, "CAM %02d", camera + 1);
+  DrawText(&p, 6 * scale, 6 * scale, text, scale, 255, 255, 255);
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.wHour % 100, time.wMinute % 100, time.wSecond % 100);
+  const int textWidth = 8 * 6 * scale * 2;
+  DrawText(&p, std::max(0, p.width - textWidth - 6 * scale), p.height - 9 * 2 * scale, text, 2 * scale, 0, 255,
+           255);
+  return p;
+}
+
+}  // namespace framegen

@@ -1,0 +1,34 @@
+// Moving test pictures for the simulator's cameras, with the camera number
+// and the time drawn in.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/WinTypes.h"
+
+namespace framegen {
+
+// A 24-bit picture, top row first, bytes blue, green, red per pixel.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> bgr;
+
+  Picture() = default;
+  Picture(int w, int h) : width(w), height(h), bgr(static_cast<size_t>(w) * h * 3, 0) {}
+  uint8_t* Row(int y) { return bgr.data() + static_cast<size_t>(y) * width * 3; }
+  const uint8_t* Row(int y) const { return bgr.data() + static_cast<size_t>(y) * width * 3; }
+  // The same picture with the last row first (as a decoder delivers it).
+  std::vector<uint8_t> BottomUp() const;
+};
+
+// The picture of a camera (0..15) at a time: a gradient of the camera's
+// colour, a square that moves with the frame number, a bar that moves with
+// the seconds, "CAM nn" and the time "hh:mm:ss" in block letters.
+Picture DrawTestPicture(int camera, int width, int height, const SYSTEMTIME& time, uint32_t frameNumber);
+
+// Draws text of digits, ':', ' ', 'A', 'C', 'M' with a 5 x 7 font, each dot
+// scale x scale pixels, top-left at (x, y); other characters are skipped.
+void DrawText(Picture* picture, int x, int y, const char* text, int scale, uint8_t b, uint8_t g, uint8_t r);
+
+}  // namespace framegen
