@@ -1,0 +1,389 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "JpegTestUtil.h"
+#include "support/TestUtil.h"
+#include "video/image/ImageBuf.h"
+#include "video/image/JpegFile.h"
+#include "video/image/JpegMark.h"
+
+namespace {
+
+constexpr uint8_t kKey = 0x5A;
+
+TEST(ImageBuf, AllocResultsAndLayout) {
+  CImageBuf img;
+  EXPECT_EQ(img.Alloc("x", 5, 3, 16), CImageBuf::kBadBitCount);
+  EXPECT_EQ(img.Alloc("x", 0, 3, 24), CImageBuf::kBadSize);
+  EXPECT_EQ(img.Alloc("x", 70000, 70000, 24), CImageBuf::kBadSize);
+  EXPECT_FALSE(img.IsAllocated());
+  ASSERT_EQ(img.Alloc("pic", 5, 3, 24), CImageBuf::kOk);
+  EXPECT_EQ(img.Alloc("pic", 8, 8, 24), CImageBuf::kAlreadyAllocated);
+  EXPECT_EQ(img.Width(), 5);
+  EXPECT_EQ(img.Stride(), 16u);  // 15 bytes padded to 16
+  EXPECT_EQ(img.Header().biSize, 40u);
+  EXPECT_EQ(img.Header().biHeight, 3);
+  // Rows are bottom-up in memory: the top row is the last one.
+  EXPECT_EQ(img.Row(0), img.Bits() + 2 * 16);
+  EXPECT_EQ(img.Row(2), img.Bits());
+  for (int r = 0; r < 3; ++r)
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(img.Row(r)[i], 0);
+  img.Free();
+  EXPECT_FALSE(img.IsAllocated());
+  ASSERT_EQ(img.Alloc("", 4, 4, 8), CImageBuf::kOk);
+  ASSERT_NE(img.Palette(), nullptr);
+  EXPECT_EQ(img.Palette()[77].rgbRed, 77);
+  EXPECT_EQ(img.Palette()[77].rgbBlue, 77);
+}
+
+TEST(ImageBuf, Resolution) {
+  CImageBuf img;
+  EXPECT_EQ(img.SetResolution(72, 72, 0), 1);
+  ASSERT_EQ(img.Alloc("", 8, 8, 24), 0);
+  struct Case {
+    int x, y, unit;
+    LONG ex, ey;
+  } cases[] = {{72, 96, 0, 2835, 3780}, {300, 300, 0, 11811, 11811}, {5000, 4000, 1, 5000, 4000}, {1, 2, 7, 5000, 4000}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(img.SetResolution(c.x, c.y, c.unit), 0);
+    EXPECT_EQ(img.Header().biXPelsPerMeter, c.ex) << c.x;
+    EXPECT_EQ(img.Header().biYPelsPerMeter, c.ey) << c.y;
+  }
+}
+
+class JpegFileTest : public ::testing::Test {
+ protected:
+  testutil::TempDir dir;
+  std::string Path(const char* name) { return dir.file(name); }
+
+  // Writes a W x H colour picture with the given textured 16x16 areas.
+  std::string WritePicture(const char* name, int w, int h, const std::vector<int>& textured, uint8_t mark,
+                           uint8_t key = kKey) {
+    CImageBuf img;
+    EXPECT_EQ(img.Alloc("", w, h, 24), 0);
+    pictest::FillAreas(img, textured, 1234);
+    CJpegFile f;
+    f.AttachImage(&img);
+    EXPECT_EQ(f.Write(Path(name), mark, 90, key), CJpegFile::kWriteOk);
+    return Path(name);
+  }
+
+  int Percent(const std::string& path, uint8_t key) {
+    CImageBuf img;
+    CJpegFile f;
+    f.AttachImage(&img);
+    int pct = 0;
+    EXPECT_EQ(f.Read(path, 1, key, &pct), CJpegFile::kReadOk);
+    return pct;
+  }
+};
+
+TEST_F(JpegFileTest, MarkedFileChecksClean) {
+  const std::string path = WritePicture("m.jpg", 720, 480, {}, 1);
+  EXPECT_EQ(Percent(path, kKey), 0);
+  const auto map = pictest::MapOf(path, kKey);
+  EXPECT_EQ(map.mcusPerRow, 45);
+  EXPECT_EQ(map.mcuRows, 30);
+  EXPECT_EQ(map.mcuWidth, 16);
+  // Another key, or a file written without the mark, does not check clean.
+  EXPECT_GT(Percent(path, 0x33), 50);
+  EXPECT_GT(Percent(WritePicture("plain.jpg", 720, 480, {}, 0), kKey), 50);
+}
+
+TEST_F(JpegFileTest, MarkedPictureDecodesLikeThePlainOne) {
+  // The mark only nudges a few high-frequency coefficients.
+  const std::string a = WritePicture("a.jpg", 160, 96, {}, 1), b = WritePicture("b.jpg", 160, 96, {}, 0);
+  CImageBuf ia, ib;
+  CJpegFile fa, fb;
+  fa.AttachImage(&ia);
+  fb.AttachImage(&ib);
+  ASSERT_EQ(fa.Read(a, 0, 0, nullptr), 0);
+  ASSERT_EQ(fb.Read(b, 0, 0, nullptr), 0);
+  double err = 0;
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 160 * 3; ++x) err += std::abs(ia.Row(y)[x] - ib.Row(y)[x]);
+  EXPECT_LT(err / (160 * 96 * 3), 2.0);
+}
+
+struct TamperCase {
+  const char* what;
+  int w, h;
+  std::vector<int> textured;  // 16x16 areas in raster order
+  int mx, my;                 // MCU whose luma carrier is flipped
+  std::vector<uint8_t> flagged;
+  int percent;
+};
+
+class TamperTest : public JpegFileTest, public ::testing::WithParamInterface<TamperCase> {};
+
+TEST_P(TamperTest, FlipFlagsMcuAndPendingFlatOnes) {
+  const TamperCase& c = GetParam();
+  const std::string path = WritePicture("t.jpg", c.w, c.h, c.textured, 1);
+  ASSERT_EQ(Percent(path, kKey), 0);
+  pictest::FlipFirstCarrier(path, c.mx, c.my);
+  EXPECT_EQ(pictest::MapOf(path, kKey).flags, c.flagged);
+  EXPECT_EQ(Percent(path, kKey), c.percent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TamperTest,
+    ::testing::Values(
+        TamperCase{"flat MCUs before the changed one in its row", 64, 16, {0, 0, 1, 1}, 2, 0, {1, 1, 1, 0}, 75},
+        TamperCase{"pending flat MCUs across the row boundary", 32, 32, {1, 0, 0, 1}, 1, 1, {0, 1, 1, 1}, 75},
+        TamperCase{"textured neighbours stay clean", 48, 32, {1, 1, 1, 1, 1, 1}, 1, 0, {0, 1, 0, 0, 0, 0}, 16},
+        TamperCase{"flat MCUs after the last carrier MCU are never checked", 64, 16, {1, 1, 0, 0}, 1, 0, {0, 1, 0, 0},
+                   25}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(JpegFileTest, ChangedFlatMcuIsCaughtByTheNextCarrierMcu) {
+  // MCU 1 is flat: its digest travels to MCU 3 through MCU 2.
+  const std::string path = WritePicture("f.jpg", 32, 32, {1, 0, 0, 1}, 1);
+  pictest::WithCoefficients(path, true, [](j_decompress_ptr cinfo, jvirt_barray_ptr* coefs) {
+    pictest::Block(cinfo, coefs, 0, 0, 2)[0] += 3;  // DC of MCU 1's first luma block
+  });
+  EXPECT_EQ(pictest::MapOf(path, kKey).flags, (std::vector<uint8_t>{0, 1, 1, 1}));
+}
+
+TEST_F(JpegFileTest, ChromaChangesAreNotCovered) {
+  const std::string path = WritePicture("c.jpg", 32, 32, {}, 1);
+  pictest::WithCoefficients(path, true, [](j_decompress_ptr cinfo, jvirt_barray_ptr* coefs) {
+    pictest::Block(cinfo, coefs, 1, 0, 0)[0] += 5;
+    pictest::Block(cinfo, coefs, 2, 1, 1)[9] += 4;
+  });
+  EXPECT_EQ(Percent(path, kKey), 0);
+}
+
+TEST(JpegMark, CarrierOneBecomesTwoNeverZero) {
+  // A lone carrier at zig-zag position 7; the two keys ask for opposite
+  // parities of its bit, so exactly one of them has to change it.
+  for (JCOEF start : {JCOEF(1), JCOEF(-1)}) {
+    int changed = 0;
+    for (uint8_t key : {uint8_t(0x00), uint8_t(0x80)}) {
+      JBLOCK blocks[4] = {};
+      blocks[0][jpegmark::kZigZagToNatural[7]] = start;
+      blocks[0][0] = 50;
+      JCOEF* ptrs[4] = {blocks[0], blocks[1], blocks[2], blocks[3]};
+      jpegmark::MarkChainState s;
+      EXPECT_EQ(jpegmark::mark_embed_mcu(s, ptrs, 4, key), 1);
+      const JCOEF v = blocks[0][jpegmark::kZigZagToNatural[7]];
+      EXPECT_TRUE(v == start || v == 2 * start) << v;
+      changed += v != start;
+      jpegmark::MarkChainState s2;
+      bool altered = true;
+      const JCOEF* cptrs[4] = {blocks[0], blocks[1], blocks[2], blocks[3]};
+      jpegmark::mark_check_mcu(s2, cptrs, 4, key, &altered);
+      EXPECT_FALSE(altered);
+    }
+    EXPECT_EQ(changed, 1);
+  }
+}
+
+TEST(JpegMark, CarrierPositions) {
+  JBLOCK b = {};
+  int nat[2];
+  // DC and zig-zag 1 to 6 never carry.
+  for (int z = 0; z < 7; ++z) b[jpegmark::kZigZagToNatural[z]] = 9;
+  EXPECT_EQ(jpegmark::FindCarriers(b, nat), 0);
+  b[jpegmark::kZigZagToNatural[40]] = -3;
+  b[jpegmark::kZigZagToNatural[12]] = 2;
+  b[jpegmark::kZigZagToNatural[63]] = 1;
+  ASSERT_EQ(jpegmark::FindCarriers(b, nat), 2);
+  EXPECT_EQ(nat[0], jpegmark::kZigZagToNatural[12]);
+  EXPECT_EQ(nat[1], jpegmark::kZigZagToNatural[40]);
+  // The table is a permutation that walks the anti-diagonals.
+  std::vector<int> seen(64, 0);
+  for (int z = 0; z < 64; ++z) {
+    const int k = jpegmark::kZigZagToNatural[z];
+    ++seen[k];
+    if (z > 0) {
+      const int p = jpegmark::kZigZagToNatural[z - 1];
+      EXPECT_LE(std::abs(k / 8 + k % 8 - (p / 8 + p % 8)), 1);
+    }
+  }
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 64);
+}
+
+TEST_F(JpegFileTest, ResolutionSurvivesAndMissingDensityBecomesZeroDpi) {
+  CImageBuf img;
+  ASSERT_EQ(img.Alloc("", 64, 48, 24), 0);
+  pictest::FillAreas(img, {}, 5);
+  img.SetResolution(72, 72, 0);
+  EXPECT_EQ(img.Header().biXPelsPerMeter, 2835);
+  CJpegFile f;
+  f.AttachImage(&img);
+  ASSERT_EQ(f.Write(Path("dpi.jpg"), 1, 90, kKey), 0);
+  const auto d = pictest::ReadDensity(Path("dpi.jpg"));
+  EXPECT_EQ(d.unit, 1);
+  EXPECT_EQ(d.x, 72);
+  EXPECT_EQ(d.y, 72);
+  ASSERT_EQ(f.Read(Path("dpi.jpg"), 0, 0, nullptr), 0);
+  EXPECT_EQ(img.Header().biXPelsPerMeter, 2835);
+  EXPECT_EQ(img.Header().biYPelsPerMeter, 2835);
+
+  // A file without density (unit 0, as the library writes by default).
+  {
+    jpeg_compress_struct c;
+    jpeg_error_mgr e;
+    c.err = jpeg_std_error(&e);
+    jpeg_create_compress(&c);
+    std::FILE* out = std::fopen(Path("nod.jpg").c_str(), "wb");
+    jpeg_stdio_dest(&c, out);
+    c.image_width = 16;
+    c.image_height = 16;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> row(48, 90);
+    while (c.next_scanline < 16) {
+      JSAMPROW r = row.data();
+      jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::fclose(out);
+  }
+  ASSERT_EQ(pictest::ReadDensity(Path("nod.jpg")).unit, 0);
+  ASSERT_EQ(f.Read(Path("nod.jpg"), 0, 0, nullptr), 0);
+  EXPECT_EQ(img.Header().biXPelsPerMeter, 0);
+  ASSERT_EQ(f.Write(Path("nod2.jpg"), 0, -1, 0), 0);
+  const auto d2 = pictest::ReadDensity(Path("nod2.jpg"));
+  EXPECT_EQ(d2.unit, 1);
+  EXPECT_EQ(d2.x, 0);
+  EXPECT_EQ(d2.y, 0);
+}
+
+TEST_F(JpegFileTest, WriteLeavesThePictureUnchangedAndReadGivesBgr) {
+  CImageBuf img;
+  ASSERT_EQ(img.Alloc("", 48, 32, 24), 0);
+  // Left half pure blue, right half pure red (blue-green-red bytes).
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 48; ++x) {
+      uint8_t* p = img.Row(y) + 3 * x;
+      p[0] = x < 24 ? 255 : 0;
+      p[1] = 0;
+      p[2] = x < 24 ? 0 : 255;
+    }
+  const std::vector<uint8_t> before(img.Bits(), img.Bits() + img.Stride() * 32);
+  CJpegFile f;
+  f.AttachImage(&img);
+  ASSERT_EQ(f.Write(Path("bgr.jpg"), 1, 90, kKey), 0);
+  EXPECT_EQ(std::vector<uint8_t>(img.Bits(), img.Bits() + img.Stride() * 32), before);
+  CImageBuf back;
+  CJpegFile g;
+  g.AttachImage(&back);
+  ASSERT_EQ(g.Read(Path("bgr.jpg"), 0, 0, nullptr), 0);
+  EXPECT_GT(back.Row(16)[3 * 4 + 0], 200);  // blue stays in byte 0
+  EXPECT_LT(back.Row(16)[3 * 4 + 2], 60);
+  EXPECT_GT(back.Row(16)[3 * 40 + 2], 200);
+}
+
+TEST_F(JpegFileTest, GreyFileReadsAsEightBitWithRamp) {
+  CImageBuf img;
+  ASSERT_EQ(img.Alloc("", 40, 24, 8), 0);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 40; ++x) img.Row(y)[x] = static_cast<uint8_t>(x * 6);
+  CJpegFile f;
+  f.AttachImage(&img);
+  ASSERT_EQ(f.Write(Path("g.jpg"), 1, 95, kKey), 0);  // a grey picture marks its single blocks
+  int pct = 0;
+  CImageBuf back;
+  CJpegFile g;
+  g.AttachImage(&back);
+  ASSERT_EQ(g.Read(Path("g.jpg"), 1, kKey, &pct), 0);
+  EXPECT_EQ(pct, 0);
+  EXPECT_EQ(back.Header().biBitCount, 8);
+  ASSERT_NE(back.Palette(), nullptr);
+  EXPECT_EQ(back.Palette()[200].rgbGreen, 200);
+  EXPECT_NEAR(back.Row(10)[30], 180, 6);
+}
+
+TEST_F(JpegFileTest, AttachAndArgumentResults) {
+  CImageBuf a, b;
+  CJpegFile f;
+  int pct = 0;
+  EXPECT_EQ(f.Read(Path("none.jpg"), 0, 0, &pct), CJpegFile::kReadNoImage);
+  EXPECT_EQ(f.Write(Path("none.jpg"), 0, 90, 0), CJpegFile::kWriteNoImage);
+  EXPECT_EQ(f.AttachImage(&a), 0);
+  EXPECT_EQ(f.AttachImage(&b), 1);
+  EXPECT_EQ(f.Write(Path("none.jpg"), 0, 90, 0), CJpegFile::kWriteNoImage);  // not allocated
+  ASSERT_EQ(a.Alloc("", 8, 8, 24), 0);
+  EXPECT_EQ(f.Write(dir.path() + "/missing/dir/x.jpg", 0, 90, 0), CJpegFile::kWriteCannotCreate);
+  EXPECT_EQ(f.Read(Path("none.jpg"), 0, 0, &pct), CJpegFile::kReadCannotOpen);
+  f.DetachImage();
+  EXPECT_EQ(f.AttachImage(&b), 0);
+}
+
+TEST_F(JpegFileTest, DamagedFilesGiveErrorCodes) {
+  const std::string good = WritePicture("good.jpg", 128, 96, {}, 1);
+  const auto bytes = testutil::ReadBytes(good);
+  ASSERT_GT(bytes.size(), 1000u);
+  auto scrambled = bytes;
+  for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) scrambled[i] ^= 0x5C;
+  auto huge = bytes;  // SOF0 claims 60000 x 60000
+  for (size_t i = 0; i + 8 < huge.size(); ++i)
+    if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+      huge[i + 5] = 0xEA, huge[i + 6] = 0x60, huge[i + 7] = 0xEA, huge[i + 8] = 0x60;
+      break;
+    }
+  std::vector<uint8_t> cmyk;
+  {
+    jpeg_compress_struct c;
+    jpeg_error_mgr e;
+    c.err = jpeg_std_error(&e);
+    jpeg_create_compress(&c);
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &buf, &size);
+    c.image_width = 16;
+    c.image_height = 16;
+    c.input_components = 4;
+    c.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> row(64, 100);
+    while (c.next_scanline < 16) {
+      JSAMPROW r = row.data();
+      jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    cmyk.assign(buf, buf + size);
+    jpeg_destroy_compress(&c);
+    std::free(buf);
+  }
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> data;
+    int expected;
+    bool keepsImage;  // refused before the picture was reallocated
+  } cases[] = {
+      {"empty", {}, CJpegFile::kReadDamaged, true},
+      {"not a JPEG", std::vector<uint8_t>(500, 0x42), CJpegFile::kReadDamaged, true},
+      {"headers only", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 620), CJpegFile::kReadDamaged, false},
+      {"cut in half", std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2), CJpegFile::kReadDamaged,
+       false},
+      {"scrambled scan", scrambled, CJpegFile::kReadDamaged, false},
+      {"huge size", huge, CJpegFile::kReadTooLarge, false},
+      {"four components", cmyk, CJpegFile::kReadBadComponents, true},
+  };
+  for (const auto& c : cases) {
+    for (uint8_t check : {uint8_t(0), uint8_t(1)}) {
+      testutil::WriteBytes(Path("bad.jpg"), c.data);
+      CImageBuf img;
+      ASSERT_EQ(img.Alloc("", 4, 4, 24), 0);
+      CJpegFile f;
+      f.AttachImage(&img);
+      int pct = 0;
+      EXPECT_EQ(f.Read(Path("bad.jpg"), check, kKey, &pct), c.expected) << c.what << " check " << int(check);
+      // Never a half-read picture: either the old one or none.
+      EXPECT_EQ(img.IsAllocated(), c.keepsImage) << c.what;
+      if (img.IsAllocated()) {
+        EXPECT_EQ(img.Width(), 4) << c.what;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include "JpegTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace pictest {
+
+void FillAreas(CImageBuf& img, const std::vector<int>& textured, unsigned seed) {
+  std::mt19937 rng(seed);
+  const int n = img.Header().biBitCount / 8;
+  const int areasPerRow = (img.Width() + 15) / 16;
+  for (int y = 0; y < img.Height(); ++y) {
+    uint8_t* row = img.Row(y);
+    for (int x = 0; x < img.Width(); ++x) {
+      const size_t area = static_cast<size_t>(y / 16) * areasPerRow + x / 16;
+      const bool tex = textured.empty() || (area < textured.size() && textured[area]);
+      for (int k = 0; k < n; ++k)
+        row[n * x + k] = tex ? static_cast<uint8_t>(40 + (x * 7 + y * 3 + k * 50) % 120 + rng() % 60) : 128;
+    }
+  }
+}
+
+JCOEF* Block(j_decompress_ptr cinfo, jvirt_barray_ptr* coefs, int ci, int row, int col) {
+  JBLOCKARRAY a = (*cinfo->mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(cinfo), coefs[ci],
+                                                      static_cast<JDIMENSION>(row), 1, TRUE);
+  return a[0][col];
+}
+
+void WithCoefficients(const std::string& path, bool rewrite, const BlockFn& fn) {
+  jpeg_decompress_struct src;
+  jpeg_error_mgr err;
+  src.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&src);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(in, nullptr);
+  jpeg_stdio_src(&src, in);
+  jpeg_read_header(&src, TRUE);
+  jvirt_barray_ptr* coefs = jpeg_read_coefficients(&src);
+  fn(&src, coefs);
+  std::vector<uint8_t> out;
+  if (rewrite) {
+    jpeg_compress_struct dst;
+    jpeg_error_mgr err2;
+    dst.err = jpeg_std_error(&err2);
+    jpeg_create_compress(&dst);
+    unsigned char* buf = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&dst, &buf, &size);
+    jpeg_copy_critical_parameters(&src, &dst);
+    jpeg_write_coefficients(&dst, coefs);
+    jpeg_finish_compress(&dst);
+    out.assign(buf, buf + size);
+    jpeg_destroy_compress(&dst);
+    std::free(buf);
+  }
+  jpeg_finish_decompress(&src);
+  jpeg_destroy_decompress(&src);
+  std::fclose(in);
+  if (rewrite) {
+    std::FILE* o = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(o, nullptr);
+    std::fwrite(out.data(), 1, out.size(), o);
+    std::fclose(o);
+  }
+}
+
+jpegmark::TamperMap MapOf(const std::string& path, uint8_t key) {
+  jpegmark::TamperMap map;
+  WithCoefficients(path, false, [&](j_decompress_ptr cinfo, jvirt_barray_ptr* coefs) {
+    EXPECT_TRUE(jpegmark::CheckMark(cinfo, coefs, key, &map));
+  });
+  return map;
+}
+
+void FlipFirstCarrier(const std::string& path, int mx, int my) {
+  WithCoefficients(path, true, [&](j_decompress_ptr cinfo, jvirt_barray_ptr* coefs) {
+    JCOEF* b = Block(cinfo, coefs, 0, 2 * my, 2 * mx);
+    int carriers[2];
+    ASSERT_GT(jpegmark::FindCarriers(b, carriers), 0);
+    JCOEF& c = b[carriers[0]];
+    c = static_cast<JCOEF>((c & 1) ? c + (c > 0 ? 1 : -1) : c + 1);
+  });
+}
+
+Density ReadDensity(const std::string& path) {
+  jpeg_decompress_struct src;
+  jpeg_error_mgr err;
+  src.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&src);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  EXPECT_NE(in, nullptr);
+  if (!in) return {-1, -1, -1};
+  jpeg_stdio_src(&src, in);
+  jpeg_read_header(&src, TRUE);
+  Density d{src.density_unit, src.X_density, src.Y_density};
+  jpeg_destroy_decompress(&src);
+  std::fclose(in);
+  return d;
+}
+
+}  // namespace pictest

@@ -1,0 +1,44 @@
+// Helpers for the picture tests: pictures with known flat and textured
+// areas, and direct access to a JPEG file's coefficients.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <cstdio>
+#include <jpeglib.h>
+
+#include "video/image/ImageBuf.h"
+#include "video/image/JpegMark.h"
+
+namespace pictest {
+
+// Fills a 24-bit (or 8-bit) CImageBuf: every 16x16 area whose entry in
+// textured (raster order of 16x16 areas) is nonzero gets noise, the others
+// are flat grey. Without a map every area is textured.
+void FillAreas(CImageBuf& img, const std::vector<int>& textured, unsigned seed);
+
+// Calls fn with the coefficient arrays of a file (component index, block row,
+// block column -> block); with rewrite the changed coefficients are written
+// back to the file.
+using BlockFn = std::function<void(j_decompress_ptr, jvirt_barray_ptr*)>;
+void WithCoefficients(const std::string& path, bool rewrite, const BlockFn& fn);
+
+// Block (row, col) of component ci.
+JCOEF* Block(j_decompress_ptr cinfo, jvirt_barray_ptr* coefs, int ci, int row, int col);
+
+// The tamper map of a file checked with key.
+jpegmark::TamperMap MapOf(const std::string& path, uint8_t key);
+
+// Flips the parity of the first carrier of the top-left luma block of MCU
+// (mx, my) of a 2x2-sampled colour file, keeping it nonzero.
+void FlipFirstCarrier(const std::string& path, int mx, int my);
+
+// Density fields of a file's JFIF marker.
+struct Density {
+  int unit, x, y;
+};
+Density ReadDensity(const std::string& path);
+
+}  // namespace pictest
