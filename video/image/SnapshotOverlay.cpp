@@ -4,14 +4,16 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 
 namespace snapshot {
 namespace {
 
 // Bold DejaVu Sans whose line height is at most 14 pixels, the cell height
-// the texts were laid out for.
-QFont OverlayFont() {
+// the texts were laid out for, narrowed so that a time text fits the 125
+// pixels left of the picture's right edge with its outline.
+QFont MakeOverlayFont() {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setBold(true);
   font.setStyleStrategy(QFont::NoAntialias);
@@ -20,9 +22,19 @@ QFont OverlayFont() {
     font.setPixelSize(px);
     if (QFontMetrics(font).height() <= 14) break;
   }
-  font.setPixelSize(px);
+  const QString widest = QStringLiteral("2000/00/00, 00:00:00.00 ");
+  const int room = 125 - 2;
+  const int width = QFontMetrics(font).horizontalAdvance(widest);
+  if (width > room) {
+    int stretch = std::max(50, 100 * room / width);
+    for (; stretch > 50; --stretch) {
+      font.setStretch(stretch);
+      if (QFontMetrics(font).horizontalAdvance(widest) <= room) break;
+    }
+  }
   return font;
 }
+
 
 void DrawOutlined(QPainter& p, int x, int y, const QString& text) {
   static const int ring[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
@@ -52,7 +64,7 @@ void DrawSnapshotTexts(uint8_t* topDown, size_t stride, int width, int height, c
   }
   {
     QPainter p(&buffer);
-    p.setFont(OverlayFont());
+    p.setFont(MakeOverlayFont());
     p.setBackgroundMode(Qt::TransparentMode);
     DrawOutlined(p, kCameraTextX, kCameraTextY, QString::fromUtf8(cameraText.c_str()));
     DrawOutlined(p, TimeTextX(width), TimeTextY(height), QString::fromUtf8(timeText.c_str()));
