@@ -1,0 +1,523 @@
+// The receive dispatcher: every server record, whole, cut short at every
+// length, with counts and sizes that do not fit, and with channels out of
+// range; then what the handlers do with well-formed records.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Fakes.h"
+#include "platform/ByteIO.h"
+#include "session/Protocol.h"
+#include "session/ServerRecords.h"
+
+using fakes::Harness;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+Bytes Pattern(size_t n, uint8_t seed = 1) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(seed + i * 13);
+  return b;
+}
+
+SYSTEMTIME Time(WORD y, WORD mo, WORD d, WORD h = 0, WORD mi = 0, WORD s = 0) {
+  SYSTEMTIME t;
+  t.wYear = y;
+  t.wMonth = mo;
+  t.wDay = d;
+  t.wHour = h;
+  t.wMinute = mi;
+  t.wSecond = s;
+  return t;
+}
+
+struct Case {
+  const char* name;
+  Bytes rec;
+  bool hasEffect;  // a whole record does something observable
+  std::function<void(Harness&)> prepare = nullptr;
+};
+
+std::vector<Case> AllRecords() {
+  const Bytes gsm = Pattern(svr::kAudioGsmBytes);
+  const Bytes blocks = Pattern(2 * svr::kDayMapBlock);
+  const Bytes minutes = Pattern(svr::kMinutesPerDay);
+  const Bytes desc = Pattern(3 * svr::kMp4DescSize);
+  const Bytes data = Pattern(100);
+  return {
+      {"notice", svr::Notice(3), true},
+      {"server info", svr::ServerInfo(1, 1, 2, 3), true},
+      {"config file", svr::ConfigFile(19, 0, data.data(), 10), false},
+      {"user grade", svr::UserGrade(0, 1), true},
+      {"live frame", svr::LiveFrame(3, Time(2024, 5, 6, 7, 8, 9), 32, data.data(), 100), true},
+      {"audio reset", svr::AudioReset(2, 1), true},
+      {"audio data", svr::AudioData(0, true, gsm.data()), true},
+      {"search opened", svr::SearchOpened(SVR_SEARCH_OPENED, 99, 5), true},
+      {"search opened 2", svr::SearchOpened(SVR_SEARCH_OPENED_2, 99, 65535), true},
+      {"month map", svr::MonthMap(5), true},
+      {"day map", svr::DayMap(99, 5, 2, blocks.data()), true},
+      {"search frame", svr::SearchFrame(0, 99, 5, 1, 16, Time(2024, 1, 2), 32, 0, 320, 240, data.data(), 50), true},
+      {"search status", svr::SearchStatus(99), true, [](Harness& h) { h.app.m_nSearchStatusCount = 4; }},
+      {"camera day map", svr::CameraDayMap(3, minutes.data()), true},
+      {"mp4 gop first", svr::Mp4GopFirst(2, 3, 0, desc.data()), true},
+      {"mp4 gop next", svr::Mp4GopNext(2, data.data(), 40), true},
+      {"mp4 buffering", svr::Mp4Buffering(2), true},
+      {"request result", svr::RequestResult(SVR_REQUEST_RESULT, 0), true},
+      {"request result 2", svr::RequestResult(SVR_REQUEST_RESULT_2, 0), true},
+      {"ptz info", svr::PtzInfo(10, 1, 4, 0x21), true},
+      {"alarm outputs", svr::AlarmOutputs(3), true},
+      {"config apply result", svr::ConfigApplyResult(99), false},
+      {"backup info", svr::BackupInfo(Time(2023, 1, 1), Time(2024, 1, 1), 1), true},
+      {"backup size", svr::BackupSize(1234, 0), true},
+      {"backup go", svr::BackupGo(), true},
+      {"backup result", svr::BackupResult(1), true},
+      {"mp4 live reply", svr::Mp4LiveReply(4, 1), true},
+      {"mp4 live header", svr::Mp4LiveHeader(1, 2, 0, desc.data()), true},
+      {"mp4 live data", svr::Mp4LiveData(1, data.data(), 60), true},
+      {"mp4 live end", svr::Mp4LiveEnd(1), true},
+  };
+}
+
+}  // namespace
+
+// Each whole record reaches its handler; every shorter prefix of it is
+// dropped with a log line and does nothing at all. The prefixes are exact
+// heap copies, so a read past the end fails the run under the sanitizers.
+TEST(Dispatch, EveryRecordWholeAndCutShortAtEveryLength) {
+  for (const Case& c : AllRecords()) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    if (c.prepare) c.prepare(h);
+    h.Dispatch(c.rec);
+    if (c.hasEffect) EXPECT_GT(h.Effects(), 0u) << "the whole record did nothing";
+    EXPECT_FALSE(h.Logged("dropped"));
+    for (size_t len = 0; len < c.rec.size(); ++len) {
+      h.Clear();
+      if (c.prepare) c.prepare(h);
+      h.Dispatch(c.rec, len);
+      ASSERT_EQ(h.Effects(), 0u) << "length " << len << ": " << (h.fx.calls.empty() ? "send" : h.fx.calls[0]);
+      if (len > 0) ASSERT_TRUE(h.Logged("dropped")) << "length " << len;
+    }
+  }
+}
+
+// Size and count fields that claim more than the record holds, by one and by
+// far: dropped, nothing read.
+TEST(Dispatch, CountsAndSizesThatDoNotFitAreDropped) {
+  const Bytes data = Pattern(64);
+  const Bytes blocks = Pattern(2 * svr::kDayMapBlock);
+  const Bytes desc = Pattern(2 * svr::kMp4DescSize);
+  const struct {
+    const char* name;
+    Bytes rec;
+    size_t offset;
+    int width;
+    uint32_t fitting;  // the value that fits
+  } cases[] = {
+      {"config file", svr::ConfigFile(19, 0, data.data(), 64), 5, 4, 64},
+      {"live frame", svr::LiveFrame(1, SYSTEMTIME(), 32, data.data(), 64), 25, 4, 64},
+      {"day map", svr::DayMap(99, 3, 2, blocks.data()), 11, 2, 2},
+      {"search frame", svr::SearchFrame(0, 99, 1, 1, 0, SYSTEMTIME(), 32, 0, 8, 8, data.data(), 64), 34, 4, 64},
+      {"mp4 gop first", svr::Mp4GopFirst(1, 2, 0, desc.data()), 8, 2, 2},
+      {"mp4 gop next", svr::Mp4GopNext(1, data.data(), 64), 8, 4, 64},
+      {"mp4 live header", svr::Mp4LiveHeader(1, 2, 0, desc.data()), 8, 2, 2},
+      {"mp4 live data", svr::Mp4LiveData(1, data.data(), 64), 8, 4, 64},
+  };
+  for (const auto& c : cases) {
+    for (uint32_t value : {c.fitting + 1, c.width == 2 ? 0xFFFFu : 0xFFFFFFFFu, c.width == 2 ? 0x8000u : 0x80000000u}) {
+      SCOPED_TRACE(std::string(c.name) + " value " + std::to_string(value));
+      Harness h;
+      Bytes rec = c.rec;
+      if (c.width == 2) plat::PutU16(&rec[c.offset], value);
+      else plat::PutU32(&rec[c.offset], value);
+      h.Dispatch(rec);
+      EXPECT_EQ(h.Effects(), 0u);
+      EXPECT_TRUE(h.Logged("dropped"));
+    }
+  }
+}
+
+// A frame that fits its record but not the 403,200-byte frame buffer is
+// dropped; one of exactly that size is decoded.
+TEST(Dispatch, FramesLargerThanTheFrameBufferAreDropped) {
+  for (size_t size : {svr::kMaxFrameBytes, svr::kMaxFrameBytes + 1}) {
+    const bool fits = size == svr::kMaxFrameBytes;
+    Bytes frame = Pattern(size);
+    {
+      Harness h;
+      h.Dispatch(svr::LiveFrame(2, SYSTEMTIME(), 32, frame.data(), static_cast<uint32_t>(size)));
+      EXPECT_EQ(h.fx.Has("live 2 type 32 size " + std::to_string(size)), fits);
+      EXPECT_EQ(h.Logged("dropped"), !fits);
+      if (fits) EXPECT_EQ(h.services.lastData, frame);
+    }
+    {
+      Harness h;
+      h.Dispatch(svr::SearchFrame(0, 99, 1, 2, 0, SYSTEMTIME(), 32, 0, 8, 8, frame.data(),
+                                  static_cast<uint32_t>(size)));
+      EXPECT_EQ(h.services.lastData.size() == size, fits);
+      EXPECT_EQ(h.Logged("dropped"), !fits);
+    }
+  }
+}
+
+TEST(Dispatch, ChannelsOfSixteenAndAboveAreDropped) {
+  const Bytes data = Pattern(16);
+  const Bytes minutes = Pattern(svr::kMinutesPerDay);
+  const struct {
+    const char* name;
+    Bytes rec;
+    size_t offset;
+    int width;
+  } cases[] = {
+      {"live frame", svr::LiveFrame(1, SYSTEMTIME(), 32, data.data(), 16), 2, 1},
+      {"audio reset", svr::AudioReset(1, 0), 2, 1},
+      {"search frame", svr::SearchFrame(0, 99, 1, 1, 0, SYSTEMTIME(), 32, 0, 8, 8, data.data(), 16), 6, 1},
+      {"camera day map", svr::CameraDayMap(1, minutes.data()), 6, 2},
+      {"mp4 gop first", svr::Mp4GopFirst(1, 0, 0, nullptr), 6, 2},
+      {"mp4 gop next", svr::Mp4GopNext(1, data.data(), 16), 6, 2},
+      {"mp4 buffering", svr::Mp4Buffering(1), 6, 2},
+      {"mp4 live reply", svr::Mp4LiveReply(1, 1), 2, 1},
+      {"mp4 live header", svr::Mp4LiveHeader(1, 0, 0, nullptr), 6, 2},
+      {"mp4 live data", svr::Mp4LiveData(1, data.data(), 16), 6, 2},
+      {"mp4 live end", svr::Mp4LiveEnd(1), 6, 2},
+  };
+  for (const auto& c : cases) {
+    for (uint32_t channel : {16u, 200u, 0xFFFFu}) {
+      if (c.width == 1 && channel > 255) continue;
+      SCOPED_TRACE(std::string(c.name) + " channel " + std::to_string(channel));
+      Harness h;
+      Bytes rec = c.rec;
+      if (c.width == 1) rec[c.offset] = static_cast<uint8_t>(channel);
+      else plat::PutU16(&rec[c.offset], channel);
+      h.Dispatch(rec);
+      EXPECT_EQ(h.Effects(), 0u);
+      EXPECT_TRUE(h.Logged("dropped"));
+    }
+  }
+}
+
+TEST(Dispatch, CodesOutsideTheTableAreIgnored) {
+  Harness h;
+  for (int code : {0, 1, 54, 56, 128, 132, 200, 213, 255}) {
+    Bytes rec(64, 0);
+    rec[0] = static_cast<uint8_t>(code);
+    h.Dispatch(rec);
+  }
+  EXPECT_EQ(h.Effects(), 0u);
+  EXPECT_FALSE(h.Logged("dropped"));
+}
+
+// ---- what the handlers do ----------------------------------------------------
+
+TEST(LiveFrame, DecodesCountsAndAsksForTheNextOne) {
+  Harness h;
+  h.app.m_bDebugMode = 1;
+  h.app.m_nPendingLive[3] = 1;
+  const Bytes data = Pattern(1000);
+  h.Dispatch(svr::LiveFrame(3, Time(2024, 5, 6, 7, 8, 9), 32, data.data(), 1000));
+  EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"count 1,8", "lasttime 3", "live 3 type 32 size 1000",
+                                                  "requestlive 3"}));
+  EXPECT_EQ(h.services.lastData, data);
+  EXPECT_EQ(h.app.m_nPendingLive[3], 0);
+  EXPECT_EQ(h.app.m_LiveFrameTime[3].wSecond, 9);
+  EXPECT_FALSE(h.app.m_bDecoding);
+  // A stray frame never takes the pending count below zero.
+  h.Dispatch(svr::LiveFrame(3, SYSTEMTIME(), 32, data.data(), 10));
+  EXPECT_EQ(h.app.m_nPendingLive[3], 0);
+}
+
+TEST(LiveFrame, StatusOnlyHiddenCameraAndBusyBuffer) {
+  {
+    Harness h;  // size 0 with stream type 4 or 128: only the next request
+    for (uint8_t type : {4, 128}) {
+      h.Clear();
+      h.Dispatch(svr::LiveFrame(5, SYSTEMTIME(), type, nullptr, 0));
+      EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"lasttime 5", "requestlive 5"}));
+    }
+  }
+  {
+    Harness h;  // a camera the user may not see: counted, not shown, not asked again
+    h.app.m_ServerInfo.m_nUserCameraMask[0] = 0xFFFF & ~(1u << 5);
+    h.app.m_nPendingLive[5] = 1;
+    h.Dispatch(svr::LiveFrame(5, SYSTEMTIME(), 32, Pattern(10).data(), 10));
+    EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"lasttime 5"}));
+    EXPECT_EQ(h.app.m_nPendingLive[5], 0);
+  }
+  {
+    Harness h;  // the frame buffer is taken: dropped, but asked again
+    h.app.m_bDecoding = true;
+    h.Dispatch(svr::LiveFrame(5, SYSTEMTIME(), 32, Pattern(10).data(), 10));
+    EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"lasttime 5", "requestlive 5"}));
+    EXPECT_TRUE(h.app.m_bDecoding);
+  }
+}
+
+TEST(RecordMaps, DayMapFillsMaskedCamerasFromBlocksInOrder) {
+  Harness h;
+  Bytes block = Pattern(svr::kDayMapBlock, 7);
+  // Cameras 0 and 2 in the mask, one block: camera 0 gets it, camera 2 none.
+  h.Dispatch(svr::DayMap(99, 0b101, 1, block.data()));
+  EXPECT_EQ(h.services.dayMap[0], Bytes(block.begin(), block.begin() + svr::kMinutesPerDay));
+  EXPECT_EQ(h.services.dayMap[2], Bytes(svr::kMinutesPerDay, 239));
+  EXPECT_EQ(h.services.dayMap[1], Bytes(svr::kMinutesPerDay, 239));
+  EXPECT_EQ(h.services.dayMap.size(), 16u);
+  EXPECT_EQ(h.fx.calls.front(), "maparrived+popup");
+  EXPECT_EQ(h.fx.calls.back(), "timebar");
+  // Another server's word: the refusal text, the map untouched.
+  h.Clear();
+  h.Dispatch(svr::DayMap(98, 1, 1, block.data()));
+  EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"maparrived+popup", "text zndvr_8"}));
+}
+
+TEST(RecordMaps, CameraDayMapsFinishAfterSixteenReplies) {
+  Harness h;
+  h.app.m_ServerInfo.m_Camera[4].m_bPresent = 1;
+  Bytes minutes = Pattern(svr::kMinutesPerDay, 3);
+  for (int cam = 0; cam < 16; ++cam) {
+    h.Dispatch(svr::CameraDayMap(static_cast<uint16_t>(cam), minutes.data()));
+    if (cam < 15) EXPECT_FALSE(h.fx.Has("timebar"));
+  }
+  EXPECT_EQ(h.services.dayMap[4], minutes);
+  EXPECT_EQ(h.services.dayMap[5], Bytes(svr::kMinutesPerDay, 239));  // not present
+  EXPECT_TRUE(h.fx.Has("maparrived"));
+  EXPECT_TRUE(h.fx.Has("timebar"));
+  EXPECT_EQ(h.app.m_nCameraDayMapReplies, 0);
+}
+
+TEST(Search, OpenedStatusAndMonthMap) {
+  {
+    Harness h;
+    h.Dispatch(svr::SearchOpened(SVR_SEARCH_OPENED, 99, 77));
+    EXPECT_EQ(h.app.m_nSearchId, 77);
+    ASSERT_EQ(h.session->sent.size(), 1u);
+    plat::RecordReader r(h.session->sent[0].data(), h.session->sent[0].size());
+    EXPECT_EQ(r.u8(0), CMD_MONTH_MAP_REQUEST);
+    EXPECT_EQ(r.u16(2), 99);
+    EXPECT_EQ(r.u16(4), 77);
+  }
+  {
+    Harness h;  // refused on this server: the text; on another server: nothing
+    h.Dispatch(svr::SearchOpened(SVR_SEARCH_OPENED_2, 99, 65535));
+    EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"text zndvr_7"}));
+    h.Clear();
+    h.Dispatch(svr::SearchOpened(SVR_SEARCH_OPENED_2, 98, 65535));
+    EXPECT_EQ(h.Effects(), 0u);
+    EXPECT_EQ(h.app.m_nSearchId, 16);
+  }
+  {
+    Harness h;  // the fifth status in a row stops playback; a shown frame resets the count
+    for (int i = 0; i < 4; ++i) h.Dispatch(svr::SearchStatus(99));
+    EXPECT_FALSE(h.fx.Has("stopplayback"));
+    EXPECT_EQ(h.app.m_bSearchStep, 1);
+    h.Dispatch(svr::SearchFrame(0, 99, 1, 0, 0, SYSTEMTIME(), 32, 0, 8, 8, Pattern(4).data(), 4));
+    for (int i = 0; i < 4; ++i) h.Dispatch(svr::SearchStatus(99));
+    EXPECT_FALSE(h.fx.Has("stopplayback"));
+    h.Dispatch(svr::SearchStatus(98));
+    EXPECT_TRUE(h.fx.Has("stopplayback"));
+  }
+  {
+    Harness h;  // day d has recordings when bit d-1 is set
+    h.Dispatch(svr::MonthMap(0x40000001));
+    EXPECT_EQ(h.app.m_ServerInfo.m_nDayFlags[0], 1);
+    EXPECT_EQ(h.app.m_ServerInfo.m_nDayFlags[1], 0);
+    EXPECT_EQ(h.app.m_ServerInfo.m_nDayFlags[30], 1);
+    EXPECT_TRUE(h.fx.Has("calendars"));
+  }
+}
+
+TEST(Search, FramesOnlyForShownPanesInSearchModes) {
+  Harness h;
+  h.app.m_nScreenMode = 2;
+  h.app.m_nLayout = 2;  // four panes
+  const Bytes data = Pattern(8);
+  h.Dispatch(svr::SearchFrame(0, 99, 1, 3, 0, SYSTEMTIME(), 32, 0, 8, 8, data.data(), 8));
+  EXPECT_TRUE(h.fx.Has("search size 8 of 46"));
+  h.Clear();
+  h.Dispatch(svr::SearchFrame(0, 99, 1, 4, 0, SYSTEMTIME(), 32, 0, 8, 8, data.data(), 8));  // fifth pane
+  EXPECT_EQ(h.Effects(), 0u);
+  h.Dispatch(svr::SearchFrame(0, 98, 1, 0, 0, SYSTEMTIME(), 32, 0, 8, 8, data.data(), 8));  // other server
+  EXPECT_EQ(h.Effects(), 0u);
+  // Type 8 with flag bit 3 marks a blue frame.
+  h.app.m_nServerType = 8;
+  h.Dispatch(svr::SearchFrame(8, 99, 1, 0, 0, SYSTEMTIME(), 32, 0, 8, 8, data.data(), 8));
+  EXPECT_EQ(h.app.m_bBlueFrame, 1);
+}
+
+TEST(Login, ServerInfoByModelType) {
+  {
+    Harness h;
+    h.Dispatch(svr::ServerInfo(1, 4, 2, 7));
+    EXPECT_EQ(h.app.m_nServerType, 4);
+    EXPECT_EQ(h.app.m_bScaleSupport, 1);
+    EXPECT_EQ(h.app.m_nServerVersionHi, 2);
+    EXPECT_EQ(h.app.m_nServerVersionLo, 7);
+    ASSERT_EQ(h.session->sent.size(), 1u);
+    EXPECT_EQ(h.session->sent[0], (Bytes{CMD_CONFIG_FILE_REQUEST, 0, 0, 0}));
+  }
+  {
+    Harness h;  // no scaling on other types, whatever byte 1 says
+    h.Dispatch(svr::ServerInfo(1, 9, 0, 0));
+    EXPECT_EQ(h.app.m_bScaleSupport, 0);
+  }
+  {
+    Harness h;  // unknown server: two texts, nothing requested
+    h.app.m_bScaleSupport = 1;
+    h.Dispatch(svr::ServerInfo(1, 255, 0, 0));
+    EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"text zndvr_1", "plain Can't ..."}));
+    EXPECT_TRUE(h.session->sent.empty());
+    EXPECT_EQ(h.app.m_bScaleSupport, 0);
+  }
+  {
+    Harness h;  // types without a file set ask for nothing
+    h.Dispatch(svr::ServerInfo(0, 42, 0, 0));
+    EXPECT_TRUE(h.session->sent.empty());
+  }
+}
+
+TEST(Login, UserGradeAnswers) {
+  {
+    Harness h;  // refused: text and disconnect
+    h.Dispatch(svr::UserGrade(0, 0));
+    EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"text zndvr_3", "post 1925,0"}));
+  }
+  {
+    Harness h;  // a search grade granted with nobody waiting: confirmed at once
+    h.Dispatch(svr::UserGrade(1, 1));
+    EXPECT_EQ(h.app.m_nUserGrade, 0xF001);
+    ASSERT_EQ(h.session->sent.size(), 1u);
+    EXPECT_EQ(h.session->sent[0], (Bytes{CMD_USER_GRADE_REQUEST, 0, 0x01, 0xF0}));
+    EXPECT_TRUE(h.fx.Has("menus"));
+    EXPECT_TRUE(h.fx.Has("layout 2"));
+  }
+  {
+    Harness h;  // with a wait thread: the event, then the search opens (KW: its own record)
+    h.frame.gradeEvent = true;
+    h.app.m_nServerType = 9;
+    h.Dispatch(svr::UserGrade(2, 1));
+    EXPECT_EQ(h.app.m_nUserGrade, 2);
+    EXPECT_TRUE(h.fx.Has("gradeevent"));
+    ASSERT_EQ(h.session->sent.size(), 1u);
+    EXPECT_EQ(h.session->sent[0][0], CMD_SEARCH_OPEN_KW);
+  }
+  {
+    Harness h;  // type 8: grade 0 after a search request with a login mark shows zndvr_6
+    h.app.m_nServerType = 8;
+    h.app.m_bSearchRight = 1;
+    h.frame.searchGradeRequest = true;
+    h.Dispatch(svr::UserGrade(0, 1));
+    EXPECT_TRUE(h.fx.Has("text zndvr_6"));
+    EXPECT_FALSE(h.frame.searchGradeRequest);
+    h.Clear();
+    h.Dispatch(svr::UserGrade(0, 0));  // refused on type 8: grade 0, no disconnect
+    EXPECT_EQ(h.app.m_nUserGrade, 0);
+    EXPECT_FALSE(h.fx.Has("post 1925,0"));
+  }
+}
+
+TEST(Notices, EachCodeDoesItsShare) {
+  struct N {
+    uint8_t code;
+    int serverType;
+    int displayMode;
+    bool backupRunning, uploading, busyPopup;
+    std::vector<std::string> calls;
+  };
+  const N cases[] = {
+      {1, 1, 2, true, false, false,
+       {"leaveconfig", "audioclose", "backupabort", "post 1926,0", "post 1925,0", "post 1927,0"}},
+      {1, 8, 2, true, false, false, {}},
+      {7, 8, 3, true, false, false, {"leavesearch", "audioclose", "post 1925,0", "post 1927,0"}},
+      {2, 1, 1, false, false, false, {}},
+      {3, 1, 1, false, false, false, {"post 1927,2", "post 1925,1"}},
+      {4, 1, 3, false, false, false, {"leavesearch", "post 1927,1", "post 1925,0"}},
+      {4, 1, 1, true, false, false, {}},
+      {4, 8, 1, false, false, false, {}},
+      {5, 1, 1, false, true, false, {"abortupload", "post 1927,3", "post 1925,0"}},
+      {5, 1, 1, false, false, false, {}},
+      {6, 8, 4, false, false, false, {"leavesearch", "post 1927,4"}},
+      {6, 1, 4, false, false, false, {}},
+      {13, 8, 1, false, false, true, {"post 1927,5"}},
+      {13, 8, 1, false, false, false, {}},
+      {99, 1, 1, false, false, false, {}},
+  };
+  for (const N& c : cases) {
+    SCOPED_TRACE("notice " + std::to_string(c.code) + " type " + std::to_string(c.serverType));
+    Harness h;
+    h.app.m_nServerType = static_cast<uint8_t>(c.serverType);
+    h.frame.displayMode = c.displayMode;
+    h.frame.busyPopup = c.busyPopup;
+    h.services.backupRunning = c.backupRunning;
+    h.services.uploading = c.uploading;
+    h.Dispatch(svr::Notice(c.code));
+    EXPECT_EQ(h.fx.calls, c.calls);
+  }
+  // Pan/tilt screen modes return to live.
+  Harness h;
+  h.app.m_nScreenMode = 5;
+  h.Dispatch(svr::Notice(4));
+  EXPECT_TRUE(h.fx.Has("screen 0"));
+}
+
+TEST(AlarmOutputs, LampsByLinkAndUser) {
+  Harness h;
+  h.app.m_ServerInfo.m_nLinkedOutputs[0] = 1;
+  h.Dispatch(svr::AlarmOutputs(0b11));
+  EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"lamp 0=1", "lamp 1=2", "lamp 2=0", "lamp 3=0", "lamp 4=0",
+                                                  "lamp 5=0", "lamp 6=0", "lamp 7=0", "alarmsound"}));
+  h.Clear();
+  h.frame.displayMode = 3;  // not live: nothing
+  h.Dispatch(svr::AlarmOutputs(1));
+  EXPECT_EQ(h.Effects(), 0u);
+  h.frame.displayMode = 1;
+  h.app.m_ServerInfo.m_nCurrentUser = 2;  // another user: only editions 5 and 6
+  h.Dispatch(svr::AlarmOutputs(1));
+  EXPECT_EQ(h.Effects(), 0u);
+  h.app.m_nVendor = 6;
+  h.Dispatch(svr::AlarmOutputs(1));
+  EXPECT_TRUE(h.fx.Has("lamp 0=1"));
+}
+
+TEST(Mp4Live, GrantedSelectsRefusedFallsBack) {
+  {
+    Harness h;
+    h.Dispatch(svr::Mp4LiveReply(6, 1));
+    EXPECT_EQ(h.app.m_nMp4LiveChannel, 6);
+    ASSERT_EQ(h.session->sent.size(), 1u);
+    plat::RecordReader r(h.session->sent[0].data(), h.session->sent[0].size());
+    EXPECT_EQ(r.u8(0), CMD_MP4_LIVE_SELECT);
+    EXPECT_EQ(r.u32(2), 1u << 6);
+  }
+  {
+    Harness h;
+    h.Dispatch(svr::Mp4LiveReply(6, 0));
+    EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"endlive", "hidebuffering"}));
+    EXPECT_EQ(h.app.QueuedCount(), 1u);  // single live frames again
+  }
+  {
+    Harness h;  // group records reach the manager with their data
+    Bytes data = Pattern(33);
+    h.Dispatch(svr::Mp4LiveData(2, data.data(), 33));
+    EXPECT_EQ(h.services.lastData, data);
+  }
+}
+
+TEST(SmallAnswers, PtzBackupAndResults) {
+  Harness h;
+  h.Dispatch(svr::PtzInfo(12, 3, 5, 0b101011));
+  EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"dwell 12 5", "ptz 3 11011 5"}));
+  h.Clear();
+  h.Dispatch(svr::PtzInfo(12, 3, 5, 0b000001));  // no tour information
+  EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"dwell 0 255", "ptz 3 10000 255"}));
+  h.Clear();
+  h.Dispatch(svr::RequestResult(SVR_REQUEST_RESULT, 1));
+  EXPECT_EQ(h.Effects(), 0u);
+  h.Dispatch(svr::BackupSize(4096, 1));
+  h.Dispatch(svr::BackupResult(3));
+  EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"backupsize 1 4096", "backupresult 3"}));
+  // Without a backup dialog the backup records do nothing.
+  h.Clear();
+  h.app.SetRemoteBackupDialog(nullptr);
+  h.Dispatch(svr::BackupGo());
+  EXPECT_EQ(h.Effects(), 0u);
+}

@@ -1,0 +1,309 @@
+#include "tools/dvrsim/Simulator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+
+#include "platform/ByteIO.h"
+#include "platform/dp/Net.h"
+#include "session/Protocol.h"
+#include "session/ServerRecords.h"
+
+namespace dvrsim {
+namespace {
+
+// The DVR sessions' application identifier.
+constexpr GUID kDvrApp = {0x8238679F, 0xD7FF, 0x4B9A, {0xA2, 0x5D, 0x2E, 0x22, 0x4A, 0xEF, 0x08, 0xE9}};
+
+SYSTEMTIME LocalNow() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  std::time_t t = system_clock::to_time_t(now);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  SYSTEMTIME s;
+  s.wYear = static_cast<WORD>(tm.tm_year + 1900);
+  s.wMonth = static_cast<WORD>(tm.tm_mon + 1);
+  s.wDayOfWeek = static_cast<WORD>(tm.tm_wday);
+  s.wDay = static_cast<WORD>(tm.tm_mday);
+  s.wHour = static_cast<WORD>(tm.tm_hour);
+  s.wMinute = static_cast<WORD>(tm.tm_min);
+  s.wSecond = static_cast<WORD>(tm.tm_sec);
+  s.wMilliseconds = static_cast<WORD>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  return s;
+}
+
+GUID InstanceGuid(uint16_t port) {
+  GUID g = {0x5D0C1A00, 0x7E57, 0x4D56, {0x52, 0x53, 0x49, 0x4D, 0, 0, 0, 0}};
+  g.Data1 |= static_cast<uint32_t>(std::time(nullptr) & 0xFF);
+  g.Data4[6] = static_cast<uint8_t>(port >> 8);
+  g.Data4[7] = static_cast<uint8_t>(port);
+  return g;
+}
+
+}  // namespace
+
+const char* MisbehaveName(Misbehave m) {
+  switch (m) {
+    case Misbehave::kNone: return "none";
+    case Misbehave::kTruncate: return "truncate";
+    case Misbehave::kOversizedCount: return "oversized";
+    case Misbehave::kBadChannel: return "channel200";
+    case Misbehave::kSilence: return "silence";
+    case Misbehave::kDrop: return "drop";
+  }
+  return "?";
+}
+
+bool ParseMisbehave(const std::string& name, Misbehave* out) {
+  for (Misbehave m : {Misbehave::kNone, Misbehave::kTruncate, Misbehave::kOversizedCount, Misbehave::kBadChannel,
+                      Misbehave::kSilence, Misbehave::kDrop})
+    if (name == MisbehaveName(m)) {
+      *out = m;
+      return true;
+    }
+  return false;
+}
+
+Simulator::Simulator(Options options) : options_(std::move(options)) {
+  options_.cameras = std::clamp(options_.cameras, 1, 16);
+  RegisterBuiltIns();
+}
+
+Simulator::~Simulator() { Stop(); }
+
+void Simulator::RegisterBuiltIns() {
+  handlers_[CMD_SESSION_START] = [this](PlayerId p, const uint8_t* r, size_t n) { OnSessionStart(p, r, n); };
+  handlers_[CMD_USER_GRADE_REQUEST] = [this](PlayerId p, const uint8_t* r, size_t n) { OnUserGrade(p, r, n); };
+  handlers_[CMD_LIVE_REQUEST] = [this](PlayerId p, const uint8_t* r, size_t n) { OnLiveRequest(p, r, n); };
+}
+
+void Simulator::RegisterHandler(uint8_t code, Handler handler) {
+  std::lock_guard<std::mutex> lock(mu_);
+  handlers_[code] = std::move(handler);
+}
+
+void Simulator::SetFrameSource(FrameSource source) {
+  std::lock_guard<std::mutex> lock(mu_);
+  frameSource_ = std::move(source);
+}
+
+HRESULT Simulator::Start() {
+  plat::dp::HostConfig cfg;
+  cfg.application = kDvrApp;
+  cfg.sessionName = options_.name;
+  cfg.maxPlayers = static_cast<DWORD>(options_.maxClients + 1);
+  cfg.bindAddress = options_.bindAddress;
+  cfg.port = options_.port;
+  cfg.instance = InstanceGuid(options_.port);
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    stopping_ = false;
+  }
+  HRESULT hr = host_.Start(cfg, this);
+  if (FAILED(hr)) return hr;
+  liveThread_ = std::thread([this] { RunLive(); });
+  return S_OK;
+}
+
+void Simulator::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    stopping_ = true;
+  }
+  liveCv_.notify_all();
+  if (liveThread_.joinable()) liveThread_.join();
+  host_.Stop(true);
+}
+
+// ---- sending ----------------------------------------------------------------
+
+void Simulator::Send(PlayerId player, std::vector<uint8_t> rec, int channelOffset, int countOffset,
+                     int countWidth) {
+  Misbehave mode;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    mode = misbehave_;
+  }
+  std::vector<PlayerId> targets = player ? std::vector<PlayerId>{player} : host_.Players();
+  switch (mode) {
+    case Misbehave::kSilence:
+      for (PlayerId p : targets) host_.SetSilent(p, true);
+      return;
+    case Misbehave::kDrop:
+      for (PlayerId p : targets) host_.Drop(p);
+      return;
+    case Misbehave::kTruncate:
+      rec.resize(std::max<size_t>(1, rec.size() / 2));
+      break;
+    case Misbehave::kOversizedCount:
+      if (countOffset >= 0 && static_cast<size_t>(countOffset + countWidth) <= rec.size()) {
+        if (countWidth == 2) plat::PutU16(&rec[countOffset], 0xFFFF);
+        else plat::PutU32(&rec[countOffset], 0xFFFFFFF0u);
+      }
+      break;
+    case Misbehave::kBadChannel:
+      if (channelOffset >= 0 && static_cast<size_t>(channelOffset) < rec.size()) rec[channelOffset] = 200;
+      break;
+    case Misbehave::kNone:
+      break;
+  }
+  for (PlayerId p : targets) host_.SendTo(p, rec.data(), rec.size());
+}
+
+void Simulator::SendNotice(uint8_t code) { Send(0, svr::Notice(code)); }
+
+void Simulator::SendAlarmOutputs(uint32_t bits) { Send(0, svr::AlarmOutputs(bits)); }
+
+void Simulator::SetMisbehave(Misbehave mode) {
+  Misbehave old;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    old = misbehave_;
+    misbehave_ = mode;
+  }
+  if (old == Misbehave::kSilence && mode != Misbehave::kSilence)
+    for (PlayerId p : host_.Players()) host_.SetSilent(p, false);
+}
+
+void Simulator::SetGrantedGrades(std::vector<uint16_t> grades) {
+  std::lock_guard<std::mutex> lock(mu_);
+  grantAll_ = false;
+  granted_ = std::move(grades);
+}
+
+void Simulator::GrantAllGrades() {
+  std::lock_guard<std::mutex> lock(mu_);
+  grantAll_ = true;
+}
+
+void Simulator::TerminateAll() {
+  for (PlayerId p : host_.Players()) host_.Terminate(p);
+}
+
+void Simulator::DropAll() {
+  for (PlayerId p : host_.Players()) host_.Drop(p);
+}
+
+// ---- receiving ----------------------------------------------------------------
+
+HRESULT Simulator::OnPlayerConnect(PlayerId id, const std::string&, const uint8_t*, size_t) {
+  std::lock_guard<std::mutex> lock(mu_);
+  ++stats_.connects;
+  outstanding_[id].fill(0);
+  cv_.notify_all();
+  return S_OK;
+}
+
+void Simulator::OnPlayerGone(PlayerId id, bool) {
+  std::lock_guard<std::mutex> lock(mu_);
+  ++stats_.disconnects;
+  outstanding_.erase(id);
+  cv_.notify_all();
+}
+
+void Simulator::OnPlayerReceive(PlayerId id, const uint8_t* data, size_t n) {
+  if (!data || n == 0) return;
+  Handler h;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    ++stats_.recordsByCode[data[0]];
+    auto it = handlers_.find(data[0]);
+    if (it != handlers_.end()) h = it->second;
+    cv_.notify_all();
+  }
+  if (h) h(id, data, n);
+}
+
+void Simulator::OnSessionStart(PlayerId p, const uint8_t*, size_t) {
+  Send(p, svr::ServerInfo(options_.serverInfoByte1, static_cast<uint8_t>(options_.modelType), options_.versionHi,
+                          options_.versionLo));
+}
+
+void Simulator::OnUserGrade(PlayerId p, const uint8_t* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  if (!r.Has(2, 2)) return;
+  const uint16_t grade = r.u16(2);
+  bool grant;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    grant = grantAll_ || std::find(granted_.begin(), granted_.end(), grade) != granted_.end();
+  }
+  Send(p, svr::UserGrade(grade, grant ? 1 : 0));
+}
+
+void Simulator::OnLiveRequest(PlayerId p, const uint8_t* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  if (!r.Has(2, 1)) return;
+  const int channel = r.u8(2);
+  if (channel >= 16) return;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    ++stats_.liveRequests[channel];
+    int& out = outstanding_[p][channel];
+    ++out;
+    stats_.maxOutstanding[channel] = std::max(stats_.maxOutstanding[channel], out);
+    if (channel < options_.cameras)
+      pending_.push_back({plat::dp::NowMs() + options_.liveDelayMs, p, channel});
+    cv_.notify_all();
+  }
+  liveCv_.notify_all();
+}
+
+void Simulator::RunLive() {
+  std::unique_lock<std::mutex> lock(mu_);
+  while (!stopping_) {
+    const int64_t now = plat::dp::NowMs();
+    std::vector<PendingLive> due;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+      if (it->dueMs <= now) {
+        due.push_back(*it);
+        it = pending_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (!due.empty()) {
+      lock.unlock();
+      for (const auto& d : due) SendLiveFrame(d.player, d.channel);
+      lock.lock();
+      continue;
+    }
+    int64_t next = INT64_MAX;
+    for (const auto& p : pending_) next = std::min(next, p.dueMs);
+    if (next == INT64_MAX) liveCv_.wait(lock);
+    else liveCv_.wait_for(lock, std::chrono::milliseconds(next - now));
+  }
+}
+
+void Simulator::SendLiveFrame(PlayerId p, int channel) {
+  const SYSTEMTIME now = LocalNow();
+  FrameSource source;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    source = frameSource_;
+  }
+  LiveFrame frame = source ? source(channel, now) : LiveFrame();
+  std::vector<uint8_t> rec = svr::LiveFrame(static_cast<uint8_t>(channel), now, frame.streamType, frame.data.data(),
+                                            static_cast<uint32_t>(frame.data.size()));
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = outstanding_.find(p);
+    if (it != outstanding_.end() && it->second[channel] > 0) --it->second[channel];
+    ++stats_.liveFrames[channel];
+    cv_.notify_all();
+  }
+  Send(p, std::move(rec), 2, 25, 4);
+}
+
+Simulator::Stats Simulator::GetStats() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return stats_;
+}
+
+bool Simulator::WaitFor(const std::function<bool(const Stats&)>& pred, int ms) const {
+  std::unique_lock<std::mutex> lock(mu_);
+  return cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return pred(stats_); });
+}
+
+}  // namespace dvrsim

@@ -1,0 +1,146 @@
+// A DVR server simulator: plays one server of a chosen model type with N
+// cameras over the session transport, answering client records with server
+// records laid out as the client reads them. Tests run it in-process on a
+// free loopback port; the dvrsim program runs it for demos.
+//
+// Record handling is a table of modules by client code (RegisterHandler), so
+// further behaviour (configuration files, search, audio, backup) plugs in
+// beside the session, user-grade and live modules built in here.
+#pragma once
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/WinTypes.h"
+#include "platform/dp/Host.h"
+
+namespace dvrsim {
+
+struct Options {
+  int modelType = 1;             // server model type sent in SVR_SERVER_INFO
+  int cameras = 4;               // cameras 0..cameras-1 answer live requests
+  std::string name = "DVR Simulator";
+  std::string bindAddress = "127.0.0.1";
+  uint16_t port = 0;             // 0: a free port (TCP and UDP)
+  uint8_t serverInfoByte1 = 1;   // 1: the server scales live pictures
+  uint8_t versionHi = 1, versionLo = 0;
+  int maxClients = 4;
+  int liveDelayMs = 20;          // a live request is answered this much later
+};
+
+// One live picture as the server sends it.
+struct LiveFrame {
+  uint8_t streamType = 128;  // 128 with no data: a status without picture
+  std::vector<uint8_t> data;
+};
+// Where live pictures come from (channel, frame time). The default sends
+// status-only frames; a frame generator plugs in here.
+using FrameSource = std::function<LiveFrame(int channel, const SYSTEMTIME& time)>;
+
+// Ways to misbehave, applied to every answer until changed.
+enum class Misbehave {
+  kNone,
+  kTruncate,       // answers cut short (half their length, at least the code)
+  kOversizedCount, // size and count fields far beyond the record
+  kBadChannel,     // channel 200 in every answer that names one
+  kSilence,        // nothing more is sent, keep-alives included
+  kDrop,           // the connection is dropped at the next record
+};
+
+class Simulator : public plat::dp::ISessionHostHandler {
+ public:
+  using PlayerId = plat::dp::PlayerId;
+  // A module's handler: the player and the whole client record.
+  using Handler = std::function<void(PlayerId player, const uint8_t* rec, size_t n)>;
+
+  explicit Simulator(Options options = Options());
+  ~Simulator() override;
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  HRESULT Start();
+  void Stop();
+  uint16_t Port() const { return host_.Port(); }
+  const Options& options() const { return options_; }
+
+  void RegisterHandler(uint8_t code, Handler handler);
+  void SetFrameSource(FrameSource source);
+
+  // ---- sending ----
+  // Sends a record to one player, or to every player (0), as the current
+  // misbehaviour shapes it. Channel fields are at channelOffset (or none: -1),
+  // size or count fields at countOffset with countWidth 2 or 4 (or none).
+  void Send(PlayerId player, std::vector<uint8_t> rec, int channelOffset = -1, int countOffset = -1,
+            int countWidth = 4);
+  void SendNotice(uint8_t code);
+  void SendAlarmOutputs(uint32_t bits);
+  void SetMisbehave(Misbehave mode);
+  // The user grades the server grants (others are refused); default all.
+  void SetGrantedGrades(std::vector<uint16_t> grades);
+  void GrantAllGrades();
+  // Ends every session in order / drops every connection.
+  void TerminateAll();
+  void DropAll();
+
+  // ---- what happened ----
+  struct Stats {
+    std::map<uint8_t, int> recordsByCode;  // client records received
+    int liveRequests[16] = {};
+    int liveFrames[16] = {};
+    int maxOutstanding[16] = {};           // most live requests of a channel waiting at once
+    int connects = 0, disconnects = 0;
+  };
+  Stats GetStats() const;
+  std::vector<PlayerId> Players() const { return host_.Players(); }
+  // Waits until pred(stats) holds, at most ms.
+  bool WaitFor(const std::function<bool(const Stats&)>& pred, int ms = 5000) const;
+
+  // ISessionHostHandler
+  HRESULT OnPlayerConnect(PlayerId id, const std::string& name, const uint8_t* data, size_t n) override;
+  void OnPlayerReceive(PlayerId id, const uint8_t* data, size_t n) override;
+  void OnPlayerGone(PlayerId id, bool orderly) override;
+
+ private:
+  struct PendingLive {
+    int64_t dueMs;
+    PlayerId player;
+    int channel;
+  };
+  void RegisterBuiltIns();
+  void OnSessionStart(PlayerId p, const uint8_t* rec, size_t n);
+  void OnUserGrade(PlayerId p, const uint8_t* rec, size_t n);
+  void OnLiveRequest(PlayerId p, const uint8_t* rec, size_t n);
+  void RunLive();
+  void SendLiveFrame(PlayerId p, int channel);
+
+  Options options_;
+  plat::dp::SessionHost host_;
+  std::map<uint8_t, Handler> handlers_;
+
+  mutable std::mutex mu_;
+  mutable std::condition_variable cv_;
+  Stats stats_;
+  std::map<PlayerId, std::array<int, 16>> outstanding_;
+  FrameSource frameSource_;
+  Misbehave misbehave_ = Misbehave::kNone;
+  bool grantAll_ = true;
+  std::vector<uint16_t> granted_;
+
+  std::vector<PendingLive> pending_;
+  std::condition_variable liveCv_;
+  std::thread liveThread_;
+  bool stopping_ = false;
+};
+
+const char* MisbehaveName(Misbehave m);
+bool ParseMisbehave(const std::string& name, Misbehave* out);
+
+}  // namespace dvrsim

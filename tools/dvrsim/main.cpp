@@ -1,0 +1,160 @@
+// dvrsim: runs the DVR server simulator until stdin ends or "quit".
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "tools/dvrsim/Simulator.h"
+
+namespace {
+
+const char* kHelp =
+    "Usage: dvrsim [options]\n"
+    "Plays one DVR server on the session transport (TCP and UDP on one port).\n"
+    "\n"
+    "Options:\n"
+    "  --port N          port for sessions and host enumeration (default 6073; 0: any free port)\n"
+    "  --bind ADDR       address to listen on (default 127.0.0.1)\n"
+    "  --model N         server model type sent at session start (default 1):\n"
+    "                    0 LX; 1, 4, 5, 6 ZN; 2 older ZN; 3, 7, 8 TROZ; 9 KW; 255 unknown\n"
+    "  --cameras N       cameras 1-16 (default 4)\n"
+    "  --name TEXT       session name shown by host enumeration (default \"DVR Simulator\")\n"
+    "  --live-delay MS   delay before a live request is answered (default 20)\n"
+    "  --max-clients N   sessions at once (default 4)\n"
+    "  --misbehave MODE  start misbehaving: none, truncate, oversized, channel200, silence, drop\n"
+    "  --help            this text\n"
+    "\n"
+    "Commands on standard input, one a line:\n"
+    "  notice CODE       send SVR_NOTICE with that notice code to every client\n"
+    "  alarm BITS        send SVR_ALARM_OUTPUTS with that output mask (decimal or 0x..)\n"
+    "  grade all | G...  grant every user grade, or only the listed ones\n"
+    "  misbehave MODE    as the option\n"
+    "  terminate         end every session in order\n"
+    "  drop              drop every connection without a word\n"
+    "  status            print the counters\n"
+    "  quit              stop\n";
+
+bool ParseInt(const char* s, long* out) {
+  char* end = nullptr;
+  long v = std::strtol(s, &end, 0);
+  if (!s[0] || *end) return false;
+  *out = v;
+  return true;
+}
+
+void PrintStatus(const dvrsim::Simulator& sim) {
+  auto st = sim.GetStats();
+  std::printf("port %u, clients %zu, connects %d, disconnects %d\n", sim.Port(), sim.Players().size(), st.connects,
+              st.disconnects);
+  for (int c = 0; c < 16; ++c)
+    if (st.liveRequests[c])
+      std::printf("  channel %d: %d live requests, %d frames, at most %d waiting\n", c, st.liveRequests[c],
+                  st.liveFrames[c], st.maxOutstanding[c]);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  dvrsim::Options opt;
+  opt.port = 6073;
+  dvrsim::Misbehave mode = dvrsim::Misbehave::kNone;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](long* v) {
+      if (i + 1 >= argc || !ParseInt(argv[i + 1], v)) {
+        std::fprintf(stderr, "dvrsim: %s needs a number\n", a.c_str());
+        std::exit(2);
+      }
+      ++i;
+    };
+    long v = 0;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    } else if (a == "--port") {
+      value(&v);
+      if (v < 0 || v > 65535) return std::fprintf(stderr, "dvrsim: bad port\n"), 2;
+      opt.port = static_cast<uint16_t>(v);
+    } else if (a == "--model") {
+      value(&v);
+      if (v < 0 || v > 255) return std::fprintf(stderr, "dvrsim: bad model type\n"), 2;
+      opt.modelType = static_cast<int>(v);
+    } else if (a == "--cameras") {
+      value(&v);
+      if (v < 1 || v > 16) return std::fprintf(stderr, "dvrsim: cameras are 1 to 16\n"), 2;
+      opt.cameras = static_cast<int>(v);
+    } else if (a == "--live-delay") {
+      value(&v);
+      opt.liveDelayMs = static_cast<int>(std::max(0L, v));
+    } else if (a == "--max-clients") {
+      value(&v);
+      opt.maxClients = static_cast<int>(std::max(1L, v));
+    } else if (a == "--bind" && i + 1 < argc) {
+      opt.bindAddress = argv[++i];
+    } else if (a == "--name" && i + 1 < argc) {
+      opt.name = argv[++i];
+    } else if (a == "--misbehave" && i + 1 < argc) {
+      if (!dvrsim::ParseMisbehave(argv[++i], &mode)) return std::fprintf(stderr, "dvrsim: unknown mode\n"), 2;
+    } else {
+      std::fprintf(stderr, "dvrsim: unknown option %s (see --help)\n", a.c_str());
+      return 2;
+    }
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  dvrsim::Simulator sim(opt);
+  HRESULT hr = sim.Start();
+  if (FAILED(hr)) {
+    std::fprintf(stderr, "dvrsim: cannot listen on %s:%u (0x%08X)\n", opt.bindAddress.c_str(), opt.port,
+                 static_cast<unsigned>(hr));
+    return 1;
+  }
+  sim.SetMisbehave(mode);
+  std::printf("dvrsim: model type %d, %d cameras, listening on %s:%u\n", opt.modelType, opt.cameras,
+              opt.bindAddress.c_str(), sim.Port());
+  std::fflush(stdout);
+
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    std::istringstream in(line);
+    std::string cmd, arg;
+    in >> cmd;
+    long v = 0;
+    if (cmd.empty()) continue;
+    if (cmd == "quit") break;
+    if (cmd == "notice" && (in >> arg) && ParseInt(arg.c_str(), &v)) {
+      sim.SendNotice(static_cast<uint8_t>(v));
+    } else if (cmd == "alarm" && (in >> arg) && ParseInt(arg.c_str(), &v)) {
+      sim.SendAlarmOutputs(static_cast<uint32_t>(v));
+    } else if (cmd == "grade") {
+      std::vector<uint16_t> grades;
+      bool all = false;
+      while (in >> arg) {
+        if (arg == "all") all = true;
+        else if (ParseInt(arg.c_str(), &v)) grades.push_back(static_cast<uint16_t>(v));
+      }
+      if (all) sim.GrantAllGrades();
+      else sim.SetGrantedGrades(grades);
+    } else if (cmd == "misbehave" && (in >> arg) && dvrsim::ParseMisbehave(arg, &mode)) {
+      sim.SetMisbehave(mode);
+    } else if (cmd == "terminate") {
+      sim.TerminateAll();
+    } else if (cmd == "drop") {
+      sim.DropAll();
+    } else if (cmd == "status") {
+      PrintStatus(sim);
+      continue;
+    } else {
+      std::printf("unknown command (see --help)\n");
+      std::fflush(stdout);
+      continue;
+    }
+    std::printf("ok\n");
+    std::fflush(stdout);
+  }
+  sim.Stop();
+  return 0;
+}
