@@ -1,0 +1,311 @@
+// The client's session code against the simulator on 127.0.0.1: host
+// enumeration, connect, session start, a paced live loop, misbehaviour, and
+// reconnecting after the server ends or loses the session.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "TestUtil.h"
+#include "platform/WindowMessage.h"
+#include "platform/dp/Net.h"
+#include "session/DebugLog.h"
+#include "session/DvrClientApp.h"
+#include "session/FrameLink.h"
+#include "session/Protocol.h"
+#include "session/SessionLinks.h"
+#include "tools/dvrsim/Simulator.h"
+
+using namespace plat::dp;
+
+namespace {
+
+// The main frame as far as the session needs it: posted messages, and live
+// re-requests that go to the queue as CMainFrame::RequestLive does.
+class Frame : public IFrameLink, public plat::MessageTarget {
+ public:
+  explicit Frame(CDvrClientApp& app) : app_(app), port_(this) {}
+  LRESULT OnMessage(UINT msg, WPARAM, LPARAM) override {
+    messages.push_back(msg);
+    return 0;
+  }
+  plat::HWND MainHwnd() const override { return port_.hwnd(); }
+  void SetWaitingForRecordMap() override {}
+  void RequestLive(int channel) override {
+    ++requests;
+    app_.RequestLiveVideo(static_cast<uint8_t>(channel));
+  }
+  bool Got(UINT msg) const { return std::find(messages.begin(), messages.end(), msg) != messages.end(); }
+
+  std::vector<UINT> messages;  // GUI thread only
+  std::atomic<int> requests{0};
+
+ private:
+  CDvrClientApp& app_;
+  plat::MessagePort port_;
+};
+
+struct Decoder : IFrameDecoder {
+  std::atomic<int> frames{0};
+  std::atomic<size_t> lastSize{0};
+  void OnLiveFrame(BYTE*, BYTE, DWORD size, int) override {
+    ++frames;
+    lastSize = size;
+  }
+  void OnSearchFrame(const BYTE*, size_t, BYTE*, size_t) override {}
+};
+
+// The connect dialog's share: enumeration answers and the connect result.
+struct Dialog : ISessionMessageSink {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::vector<std::string> names;
+  AddressPtr host;
+  DPN_APPLICATION_DESC desc;
+  bool connected = false;
+  HRESULT connectResult = S_OK;
+  HRESULT OnSessionMessage(void*, DWORD type, void* msg) override {
+    std::lock_guard<std::mutex> lock(mu);
+    if (type == DPN_MSGID_ENUM_HOSTS_RESPONSE) {
+      auto* r = static_cast<DPNMSG_ENUM_HOSTS_RESPONSE*>(msg);
+      names.push_back(r->pApplicationDescription->pwszSessionName);
+      host = r->pAddressSender->Duplicate();
+      desc = *r->pApplicationDescription;
+    } else if (type == DPN_MSGID_CONNECT_COMPLETE) {
+      connected = true;
+      connectResult = static_cast<DPNMSG_CONNECT_COMPLETE*>(msg)->hResultCode;
+    }
+    cv.notify_all();
+    return S_OK;
+  }
+};
+
+class Integration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = GetTimings();
+    Timings t = saved_;
+    t.keepAliveMs = 100;
+    t.silenceLimitMs = 800;
+    SetTimings(t);
+    CDvrClientApp::SetSessionFactory(nullptr);  // the real transport
+    dvrsim::Options o;
+    o.modelType = 1;
+    o.cameras = 4;
+    o.name = "Test DVR";
+    o.liveDelayMs = 3;
+    sim_ = std::make_unique<dvrsim::Simulator>(o);
+    ASSERT_EQ(sim_->Start(), S_OK);
+    app_.SetFrameLink(&frame_);
+    app_.SetFrameDecoder(&decoder_);
+    app_.SetConnectDialog(&dialog_);
+    app_.m_ServerInfo.m_nCurrentUser = 0;
+    app_.m_ServerInfo.m_nUserCameraMask[0] = 0xFFFF;
+    ASSERT_EQ(app_.CreateSession(), S_OK);
+    // The main frame's 10 ms pump, faster here.
+    pump_ = std::thread([this] {
+      while (!stop_) {
+        app_.SendQueuedRequest();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+  }
+  void TearDown() override {
+    stop_ = true;
+    pump_.join();
+    app_.SetConnectDialog(nullptr);
+    app_.ExitInstance();
+    sim_->Stop();
+    SetTimings(saved_);
+  }
+
+  // Enumerates 127.0.0.1 and connects to what answered; the session is up.
+  void EnumerateAndConnect() {
+    {
+      std::lock_guard<std::mutex> lock(dialog_.mu);
+      dialog_.names.clear();
+      dialog_.host.reset();
+      dialog_.connected = false;
+    }
+    ClientPtr s = app_.Session();
+    ASSERT_TRUE(s);
+    AddressPtr host = CreateAddress();
+    host->SetSP(CLSID_DP8SP_TCPIP);
+    host->AddComponentString(DPNA_KEY_HOSTNAME, "127.0.0.1");
+    host->AddComponentDWORD(DPNA_KEY_PORT, sim_->Port());
+    AddressPtr device = CreateAddress();
+    device->SetSP(CLSID_DP8SP_TCPIP);
+    DPN_SP_CAPS caps;
+    ASSERT_EQ(s->GetSPCaps(&CLSID_DP8SP_TCPIP, &caps, 0), S_OK);
+    DPN_APPLICATION_DESC desc;
+    desc.guidApplication = DVR_APP_GUID;
+    DPNHANDLE enumHandle = 0;
+    ASSERT_EQ(s->EnumHosts(&desc, host, device, nullptr, 0, INFINITE, 0, 3 * caps.dwDefaultEnumRetryInterval,
+                           nullptr, &enumHandle, 0),
+              E_PENDING);
+    {
+      std::unique_lock<std::mutex> lock(dialog_.mu);
+      ASSERT_TRUE(dialog_.cv.wait_for(lock, std::chrono::seconds(5), [&] { return dialog_.host != nullptr; }));
+      EXPECT_EQ(dialog_.names[0], "Test DVR");
+      EXPECT_EQ(dialog_.desc.dwCurrentPlayers, 1u);
+    }
+    s->CancelAsyncOperation(enumHandle, 0);
+    DPN_PLAYER_INFO info;
+    info.dwInfoFlags = DPNINFO_NAME;
+    info.pwszName = "DVR CLIENT";
+    ASSERT_EQ(s->SetClientInfo(&info, nullptr, nullptr, DPNSETCLIENTINFO_SYNC), S_OK);
+    DPNHANDLE connectHandle = 0;
+    HRESULT hr = s->Connect(&dialog_.desc, dialog_.host, device, nullptr, nullptr, nullptr, 0, nullptr,
+                            &connectHandle, DPNCONNECT_OKTOQUERYFORADDRESSING);
+    ASSERT_EQ(hr, E_PENDING);
+    {
+      std::unique_lock<std::mutex> lock(dialog_.mu);
+      ASSERT_TRUE(dialog_.cv.wait_for(lock, std::chrono::seconds(5), [&] { return dialog_.connected; }));
+      ASSERT_EQ(dialog_.connectResult, S_OK);
+    }
+    app_.m_nConfigFileIndex = 0;
+    app_.m_bSessionUp = 1;
+  }
+
+  void StartSessionAndExpectServerInfo() {
+    const int before = sim_->GetStats().recordsByCode[CMD_CONFIG_FILE_REQUEST];
+    app_.m_nServerType = 0;
+    app_.SendSessionStart();
+    // SVR_SERVER_INFO sets the model type and asks for configuration file 0.
+    ASSERT_TRUE(sim_->WaitFor([&](const dvrsim::Simulator::Stats& s) {
+      auto it = s.recordsByCode.find(CMD_CONFIG_FILE_REQUEST);
+      return it != s.recordsByCode.end() && it->second > before;
+    }));
+    EXPECT_EQ(app_.m_nServerType, 1);
+    EXPECT_EQ(app_.m_bScaleSupport, 1);
+  }
+
+  // Runs live video on four channels until each had `frames` more frames.
+  void LiveLoop(int frames) {
+    auto before = sim_->GetStats();
+    for (int c = 0; c < 4; ++c) frame_.RequestLive(c);
+    ASSERT_TRUE(sim_->WaitFor(
+        [&](const dvrsim::Simulator::Stats& s) {
+          for (int c = 0; c < 4; ++c)
+            if (s.liveFrames[c] < before.liveFrames[c] + frames) return false;
+          return true;
+        },
+        20000));
+    auto after = sim_->GetStats();
+    for (int c = 0; c < 4; ++c) EXPECT_LE(after.maxOutstanding[c], 1) << "channel " << c;
+    EXPECT_EQ(after.liveRequests[4], 0);  // nobody asked for a camera not shown
+  }
+
+  // Waits for a posted message on the GUI thread.
+  bool WaitMessage(UINT msg, int ms = 5000) {
+    return testutil::WaitFor([&] { return frame_.Got(msg); }, ms);
+  }
+
+  // What the main frame does on any end of the session: fresh object, no
+  // live bookkeeping.
+  void Disconnected() {
+    app_.CloseAndRecreateSession();
+    for (auto& p : app_.m_nPendingLive) p = 0;
+    frame_.messages.clear();
+  }
+
+  Timings saved_;
+  std::unique_ptr<dvrsim::Simulator> sim_;
+  CDvrClientApp app_;
+  Frame frame_{app_};
+  Decoder decoder_;
+  Dialog dialog_;
+  std::thread pump_;
+  std::atomic<bool> stop_{false};
+};
+
+}  // namespace
+
+TEST_F(Integration, LiveLoopTerminateLoseAndReconnect) {
+  ASSERT_NO_FATAL_FAILURE(EnumerateAndConnect());
+  ASSERT_NO_FATAL_FAILURE(StartSessionAndExpectServerInfo());
+  ASSERT_NO_FATAL_FAILURE(LiveLoop(60));
+
+  // The server ends the session in order: WM_SESSION_TERMINATED.
+  sim_->TerminateAll();
+  ASSERT_TRUE(WaitMessage(WM_SESSION_TERMINATED));
+  EXPECT_FALSE(frame_.Got(WM_SESSION_LOST));
+  Disconnected();
+  ASSERT_NO_FATAL_FAILURE(EnumerateAndConnect());
+  ASSERT_NO_FATAL_FAILURE(StartSessionAndExpectServerInfo());
+  ASSERT_NO_FATAL_FAILURE(LiveLoop(20));
+
+  // The connection breaks: WM_SESSION_LOST.
+  sim_->DropAll();
+  ASSERT_TRUE(WaitMessage(WM_SESSION_LOST));
+  EXPECT_FALSE(frame_.Got(WM_SESSION_TERMINATED));
+  Disconnected();
+  ASSERT_NO_FATAL_FAILURE(EnumerateAndConnect());
+  ASSERT_NO_FATAL_FAILURE(StartSessionAndExpectServerInfo());
+
+  // The server goes silent: lost after the keep-alive limit.
+  sim_->SetMisbehave(dvrsim::Misbehave::kSilence);
+  sim_->SendNotice(2);
+  ASSERT_TRUE(WaitMessage(WM_SESSION_LOST, 5000));
+  sim_->SetMisbehave(dvrsim::Misbehave::kNone);
+  Disconnected();
+  ASSERT_NO_FATAL_FAILURE(EnumerateAndConnect());
+  ASSERT_NO_FATAL_FAILURE(StartSessionAndExpectServerInfo());
+  ASSERT_NO_FATAL_FAILURE(LiveLoop(10));
+  EXPECT_EQ(sim_->GetStats().connects, 4);
+}
+
+TEST_F(Integration, PicturesFromTheFrameSourceReachTheDecoder) {
+  sim_->SetFrameSource([](int channel, const SYSTEMTIME&) {
+    dvrsim::LiveFrame f;
+    f.streamType = 32;
+    f.data.assign(1000 + static_cast<size_t>(channel), 0x5A);
+    return f;
+  });
+  ASSERT_NO_FATAL_FAILURE(EnumerateAndConnect());
+  ASSERT_NO_FATAL_FAILURE(LiveLoop(10));
+  EXPECT_GE(decoder_.frames.load(), 40);
+  EXPECT_GE(decoder_.lastSize.load(), 1000u);
+}
+
+// Broken answers are dropped by the client without harm; the session goes on.
+TEST_F(Integration, MisbehavingServerIsSurvived) {
+  std::atomic<int> dropped{0};
+  SetDebugLogSink([&](const DebugLogRecord& r) {
+    if (r.Message().find("dropped") != std::string::npos) ++dropped;
+  });
+  sim_->SetFrameSource([](int, const SYSTEMTIME&) {
+    dvrsim::LiveFrame f;
+    f.streamType = 32;
+    f.data.assign(500, 1);
+    return f;
+  });
+  ASSERT_NO_FATAL_FAILURE(EnumerateAndConnect());
+  for (auto mode : {dvrsim::Misbehave::kTruncate, dvrsim::Misbehave::kOversizedCount,
+                    dvrsim::Misbehave::kBadChannel}) {
+    SCOPED_TRACE(dvrsim::MisbehaveName(mode));
+    sim_->SetMisbehave(mode);
+    const int before = dropped;
+    const int decoded = decoder_.frames;
+    for (int c = 0; c < 4; ++c) app_.m_nPendingLive[c] = 0;  // as the watchdog does
+    for (int c = 0; c < 4; ++c) frame_.RequestLive(c);
+    ASSERT_TRUE(testutil::WaitFor([&] { return dropped >= before + 4; }, 5000));
+    EXPECT_EQ(decoder_.frames.load(), decoded);
+  }
+  sim_->SetMisbehave(dvrsim::Misbehave::kNone);
+  for (int c = 0; c < 4; ++c) app_.m_nPendingLive[c] = 0;
+  ASSERT_NO_FATAL_FAILURE(LiveLoop(5));
+  EXPECT_FALSE(frame_.Got(WM_SESSION_LOST));
+  SetDebugLogSink(nullptr);
+}
+
+// Notices and alarm outputs sent on command arrive as the handlers expect.
+TEST_F(Integration, NoticesOnCommand) {
+  ASSERT_NO_FATAL_FAILURE(EnumerateAndConnect());
+  sim_->SendNotice(3);
+  ASSERT_TRUE(WaitMessage(WM_SERVER_DISCONNECT));
+  EXPECT_TRUE(frame_.Got(WM_SERVER_RESULT));
+}
