@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 namespace inkseal {
@@ -18,12 +19,14 @@ inline float DetectLuma(const uint8_t* p) {
   return static_cast<float>(RoundHalfUp(0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]));
 }
 
-// A plane of floats with its own row length.
+// A plane of floats with its own row length. Every value is written before
+// it is read, so the memory is not cleared first.
 struct Plane {
-  std::vector<float> v;
+  std::unique_ptr<float[]> v;
   int cols = 0;
-  float* row(int r) { return v.data() + static_cast<size_t>(r) * cols; }
-  const float* row(int r) const { return v.data() + static_cast<size_t>(r) * cols; }
+  void allocate(size_t n) { v.reset(new float[n]); }
+  float* row(int r) { return v.get() + static_cast<size_t>(r) * cols; }
+  const float* row(int r) const { return v.get() + static_cast<size_t>(r) * cols; }
 };
 
 double Mean(const Plane& p, int r0, int c0, int h, int w) {
@@ -80,7 +83,7 @@ int CheckScore(const uint8_t* pixels, int rows, int columns, int bitsPerPixel, s
   Plane y;
   y.cols = blockCols * kBlock;
   const int h = blockRows * kBlock;
-  y.v.resize(static_cast<size_t>(h) * y.cols);
+  y.allocate(static_cast<size_t>(h) * y.cols);
   for (int r = 0; r < h; ++r) {
     const uint8_t* src = pixels + static_cast<size_t>(r) * columns * bpp;
     float* dst = y.row(r);
@@ -122,10 +125,10 @@ void Embed(uint8_t* pixels, int rows, int columns, int bitsPerPixel) {
   const bool colour = bitsPerPixel != 8;
   Plane y, cb, cr;
   y.cols = cb.cols = cr.cols = columns;
-  y.v.resize(n);
+  y.allocate(n);
   if (colour) {
-    cb.v.resize(n);
-    cr.v.resize(n);
+    cb.allocate(n);
+    cr.allocate(n);
     for (size_t i = 0; i < n; ++i) {
       const uint8_t* p = pixels + 3 * i;
       const float r = Clamp(p[0], kClampLow, kClampHigh);
