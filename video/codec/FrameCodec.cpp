@@ -6,6 +6,11 @@
 
 #include "video/codec/Idct.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <tmmintrin.h>
+#endif
+
 namespace {
 
 // Decoding table of one Huffman table: indexed by the next 16 bits of the
@@ -78,6 +83,127 @@ inline uint64_t LoadBE64(const uint8_t* p) {
   return __builtin_bswap64(v);
 }
 
+#if defined(__SSE2__)
+// 32-bit products of eight 16-bit lanes with a 16-bit constant.
+inline void Mul32(__m128i a, __m128i k, __m128i* lo, __m128i* hi) {
+  const __m128i l = _mm_mullo_epi16(a, k), h = _mm_mulhi_epi16(a, k);
+  *lo = _mm_unpacklo_epi16(l, h);
+  *hi = _mm_unpackhi_epi16(l, h);
+}
+
+// The fixed-point conversion in 32-bit lanes, the same arithmetic as the
+// tables: 76309 = 65536 + 10773, 117504 = 131072 - 13568,
+// -34903 = -65536 + 30633, 138453 = 131072 + 7381. Colour terms are
+// computed once per colour sample (4 lanes: samples 0..3).
+struct ColourTerms {
+  __m128i t0, t1, t2;  // byte 0, 1, 2 terms of four samples
+};
+inline ColourTerms Terms4(__m128i u4, __m128i v4) {
+  const __m128i zero = _mm_setzero_si128();
+  u4 = _mm_sub_epi16(u4, _mm_set1_epi16(128));
+  v4 = _mm_sub_epi16(v4, _mm_set1_epi16(128));
+  const __m128i uv = _mm_unpacklo_epi16(u4, v4);
+  const __m128i u16 = _mm_unpacklo_epi16(zero, u4), v16 = _mm_unpacklo_epi16(zero, v4);
+  ColourTerms t;
+  t.t0 = _mm_add_epi32(_mm_madd_epi16(uv, _mm_set1_epi32(0x0000CB00)), _mm_slli_epi32(u16, 1));  // (-13568, 0)
+  t.t1 = _mm_sub_epi32(_mm_madd_epi16(uv, _mm_set1_epi32(static_cast<int32_t>(0xC97E77A9u))), u16);  // (30633, -13954)
+  t.t2 = _mm_add_epi32(_mm_madd_epi16(uv, _mm_set1_epi32(0x1CD50000)), _mm_slli_epi32(v16, 1));  // (0, 7381)
+  return t;
+}
+
+// Eight pixels: luma lanes and the colour terms of each pixel (lo: 0..3, hi: 4..7).
+inline void Pixels8(__m128i y, const __m128i lo[3], const __m128i hi[3], __m128i* p01, __m128i* p2) {
+  const __m128i zero = _mm_setzero_si128();
+  y = _mm_sub_epi16(y, _mm_set1_epi16(16));
+  __m128i ylo, yhi;
+  Mul32(y, _mm_set1_epi16(10773), &ylo, &yhi);
+  const __m128i round = _mm_set1_epi32(32768);
+  ylo = _mm_add_epi32(_mm_add_epi32(ylo, _mm_unpacklo_epi16(zero, y)), round);
+  yhi = _mm_add_epi32(_mm_add_epi32(yhi, _mm_unpackhi_epi16(zero, y)), round);
+  __m128i b[3];
+  for (int c = 0; c < 3; ++c)
+    b[c] = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(ylo, lo[c]), 16), _mm_srai_epi32(_mm_add_epi32(yhi, hi[c]), 16));
+  // Saturation to 0..255 is the clamp.
+  *p01 = _mm_packus_epi16(b[0], b[1]);
+  *p2 = _mm_packus_epi16(b[2], b[2]);
+}
+
+inline void Store24Sse2(__m128i p01, __m128i p2, BYTE* out) {
+  alignas(16) uint8_t t[32];
+  _mm_store_si128(reinterpret_cast<__m128i*>(t), p01);
+  _mm_store_si128(reinterpret_cast<__m128i*>(t + 16), p2);
+  for (int i = 0; i < 8; ++i) {
+    out[3 * i] = t[i];
+    out[3 * i + 1] = t[8 + i];
+    out[3 * i + 2] = t[16 + i];
+  }
+}
+
+__attribute__((target("ssse3"), always_inline)) inline void Store24Ssse3(__m128i p01, __m128i p2, BYTE* out) {
+  const __m128i a = _mm_setr_epi8(0, 8, -1, 1, 9, -1, 2, 10, -1, 3, 11, -1, 4, 12, -1, 5);
+  const __m128i b = _mm_setr_epi8(-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1);
+  const __m128i c = _mm_setr_epi8(13, -1, 6, 14, -1, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i e = _mm_setr_epi8(-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_shuffle_epi8(p01, a), _mm_shuffle_epi8(p2, b)));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm_or_si128(_mm_shuffle_epi8(p01, c), _mm_shuffle_epi8(p2, e)));
+}
+
+// One picture row of whole 8-pixel groups whose colour samples exist.
+struct RowJob {
+  const int16_t* luma;  // the row inside the first block of the row
+  const int16_t* p2;    // the colour row inside the first colour block
+  const int16_t* p3;
+  BYTE* out;
+  BYTE* luma8;
+  int groups;
+  int divisor;
+};
+
+#define DVR_CONVERT_ROW(STORE)                                                                       \
+  for (int bx = 0; bx < job.groups; ++bx) {                                                          \
+    const int c0 = bx * (8 / job.divisor);                                                           \
+    const int16_t* c2 = job.p2 + (c0 >> 3) * 64 + (c0 & 7);                                          \
+    const int16_t* c3 = job.p3 + (c0 >> 3) * 64 + (c0 & 7);                                          \
+    const __m128i yv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.luma + bx * 64));       \
+    __m128i u4, v4, lo[3], hi[3];                                                                    \
+    if (job.divisor == 2) {                                                                          \
+      u4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c2));                                    \
+      v4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c3));                                    \
+    } else {                                                                                         \
+      int32_t ua, va;                                                                                \
+      std::memcpy(&ua, c2, 4);                                                                       \
+      std::memcpy(&va, c3, 4);                                                                       \
+      u4 = _mm_cvtsi32_si128(ua);                                                                    \
+      v4 = _mm_cvtsi32_si128(va);                                                                    \
+    }                                                                                                \
+    const ColourTerms t = Terms4(u4, v4);                                                            \
+    const __m128i tt[3] = {t.t0, t.t1, t.t2};                                                        \
+    for (int c = 0; c < 3; ++c) {                                                                    \
+      if (job.divisor == 2) {                                                                        \
+        lo[c] = _mm_unpacklo_epi32(tt[c], tt[c]);                                                    \
+        hi[c] = _mm_unpackhi_epi32(tt[c], tt[c]);                                                    \
+      } else {                                                                                       \
+        lo[c] = _mm_shuffle_epi32(tt[c], 0x00);                                                      \
+        hi[c] = _mm_shuffle_epi32(tt[c], 0x55);                                                      \
+      }                                                                                              \
+    }                                                                                                \
+    __m128i p01, p2;                                                                                 \
+    Pixels8(yv, lo, hi, &p01, &p2);                                                                  \
+    STORE(p01, p2, job.out + 24 * bx);                                                               \
+    if (job.luma8)                                                                                   \
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(job.luma8 + 8 * bx), _mm_packus_epi16(yv, yv));    \
+  }
+
+void ConvertRowSse2(const RowJob& job) { DVR_CONVERT_ROW(Store24Sse2) }
+__attribute__((target("ssse3"))) void ConvertRowSsse3(const RowJob& job) { DVR_CONVERT_ROW(Store24Ssse3) }
+#undef DVR_CONVERT_ROW
+
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
+
 }  // namespace
 
 CFrameCodec::CFrameCodec() : m_pMaskFlags(new uint8_t[kMaskFlags]()) {
@@ -104,77 +230,91 @@ void CFrameCodec::AttachOwnBuffers() {
          p + FrameReferences::kLumaSamples + FrameReferences::kChromaSamples);
 }
 
-void CFrameCodec::Refill() {
-  if (m_pEnd - m_pRead >= 8) {
-    m_nBits |= LoadBE64(m_pRead) >> m_nBitCount;
-    const int bytes = (63 - m_nBitCount) >> 3;
-    m_pRead += bytes;
-    m_nBitCount += bytes * 8;
-    return;
-  }
-  // Near the end: past the data every bit reads as zero.
-  while (m_nBitCount <= 56) {
-    const uint64_t b = m_pRead < m_pEnd ? *m_pRead++ : 0;
-    m_nBits |= b << (56 - m_nBitCount);
-    m_nBitCount += 8;
-  }
-}
-
-inline int CFrameCodec::Receive(int s) {
-  if (s == 0) return 0;
-  int v = static_cast<int>(m_nBits >> (64 - s));
-  m_nBits <<= s;
-  m_nBitCount -= s;
-  if (v < (1 << (s - 1))) v += 1 - (1 << s);
-  return v;
-}
-
 void CFrameCodec::DecodePlane(int16_t* plane, int blocks, const uint16_t* dcLut, const uint16_t* acLut,
                               const uint16_t* quant, bool luma) {
   const bool inter = m_nFrameType == kFrameInter;
   int16_t* blk = m_Block;
+  // The bit reader lives in locals here so that it stays in registers.
+  uint64_t bits = m_nBits;
+  int count = m_nBitCount;
+  const BYTE* rd = m_pRead;
+  const BYTE* const end = m_pEnd;
+  auto refill = [&] {
+    if (end - rd >= 8) {
+      bits |= LoadBE64(rd) >> count;
+      const int bytes = (63 - count) >> 3;
+      rd += bytes;
+      count += bytes * 8;
+    } else {
+      // Near the end: past the data every bit reads as zero.
+      while (count <= 56) {
+        const uint64_t b = rd < end ? *rd++ : 0;
+        bits |= b << (56 - count);
+        count += 8;
+      }
+    }
+  };
+  auto receive = [&](int s) {
+    if (s == 0) return 0;
+    int v = static_cast<int>(bits >> (64 - s));
+    bits <<= s;
+    count -= s;
+    if (v < (1 << (s - 1))) v += 1 - (1 << s);
+    return v;
+  };
+  int16_t pred = m_nDcPred;
   for (int n = 0; n < blocks; ++n) {
     std::memset(blk, 0, sizeof m_Block);
-    if (m_nBitCount < 32) Refill();
-    uint16_t e = dcLut[m_nBits >> 48];
+    if (count < 32) refill();
+    uint16_t e = dcLut[bits >> 48];
     if (e) {
       int len = e >> 8;
-      m_nBits <<= len;
-      m_nBitCount -= len;
-      const int diff = Receive(e & 0xFF);
-      m_nDcPred = static_cast<int16_t>(static_cast<uint16_t>(m_nDcPred + diff));
-      blk[0] = static_cast<int16_t>(static_cast<uint16_t>(m_nDcPred * quant[0]));
+      bits <<= len;
+      count -= len;
+      const int diff = receive(e & 0xFF);
+      pred = static_cast<int16_t>(static_cast<uint16_t>(pred + diff));
+      blk[0] = static_cast<int16_t>(static_cast<uint16_t>(pred * quant[0]));
+      bool onlyDc = true;
       for (int k = 1; k < 64; ++k) {
-        if (m_nBitCount < 32) Refill();
-        e = acLut[m_nBits >> 48];
+        if (count < 32) refill();
+        e = acLut[bits >> 48];
         if (!e) break;
         len = e >> 8;
-        m_nBits <<= len;
-        m_nBitCount -= len;
+        bits <<= len;
+        count -= len;
         const int r = (e >> 4) & 0x0F, s = e & 0x0F;
         if (s) {
           k += r;
           if (k > 63) break;
           const int pos = codec::kZigZag[k];
-          blk[pos] = static_cast<int16_t>(static_cast<uint16_t>(Receive(s) * quant[pos]));
+          blk[pos] = static_cast<int16_t>(static_cast<uint16_t>(receive(s) * quant[pos]));
+          onlyDc = false;
         } else if (r == 15) {
           k += 15;
         } else {
           break;
         }
       }
-      codec::Idct8x8(blk);
+      if (onlyDc) {
+        const int16_t v = codec::IdctDcOnly(blk[0]);
+        for (int i = 0; i < 64; ++i) blk[i] = v;
+      } else {
+        codec::Idct8x8(blk);
+      }
     }
     int16_t* dst = plane + 64 * n;
-    if (!luma) {
-      std::memcpy(dst, blk, sizeof m_Block);
-    } else if (inter && m_pMaskFlags[n]) {
-      // A residual: the reference is added once the plane is decoded.
+    if (!luma || (inter && m_pMaskFlags[n])) {
+      // Colour planes are clamped later; a predicted luma block gets its
+      // reference added once the plane is decoded.
       std::memcpy(dst, blk, sizeof m_Block);
     } else {
       for (int i = 0; i < 64; ++i) dst[i] = Clamp255(blk[i]);
     }
   }
+  m_nDcPred = pred;
+  m_nBits = bits;
+  m_nBitCount = count;
+  m_pRead = rd;
 }
 
 int CFrameCodec::Decode(const BYTE* data, size_t size, FrameReferences* refs, int outputMode, BYTE** picture,
@@ -291,17 +431,29 @@ void CFrameCodec::WritePicture24(BYTE* lumaOut) {
     };
     int x = 0;
     if (haveChroma) {
-      const int per = 8 / d;  // colour samples under 8 pixels
-      for (int bx = 0; bx < fullBlocks; ++bx, x += 8) {
+      // Whole 8-pixel groups whose colour samples lie inside the planes.
+      const int per = 8 / d;
+      int groups = fullBlocks;
+      while (groups > 0 && (groups - 1) * per + per - 1 > cxLast) --groups;
+#if defined(__SSE2__)
+      const RowJob job{lumaRow, p2Row, p3Row, out, l8, groups, d};
+      if (HasSsse3())
+        ConvertRowSsse3(job);
+      else
+        ConvertRowSse2(job);
+      x = groups * 8;
+#else
+      for (int bx = 0; bx < groups; ++bx, x += 8) {
         const int c0 = bx * per;
-        if (c0 + per - 1 > cxLast) break;
         const int16_t* ly = lumaRow + bx * 64;
         const int16_t* c2 = p2Row + (c0 >> 3) * 64 + (c0 & 7);
         const int16_t* c3 = p3Row + (c0 >> 3) * 64 + (c0 & 7);
-        for (int i = 0; i < 8; ++i) pixel(x + i, ly[i] & 0xFF, c2[i / d], c3[i / d]);
-        if (l8)
-          for (int i = 0; i < 8; ++i) l8[x + i] = static_cast<BYTE>(ly[i]);
+        for (int i = 0; i < 8; ++i) {
+          pixel(x + i, ly[i] & 0xFF, c2[i / d], c3[i / d]);
+          if (l8) l8[x + i] = static_cast<BYTE>(ly[i]);
+        }
       }
+#endif
     }
     for (; x < w; ++x) {
       const int ys = lumaRow[(x >> 3) * 64 + (x & 7)] & 0xFF;

@@ -77,10 +77,6 @@ class CFrameCodec {
   void WritePicture24(BYTE* lumaOut);
   void WritePictureYuy2(BYTE* lumaOut);
 
-  // Bit reader.
-  void Refill();
-  int Receive(int s);
-
   codec::Geometry m_Geo;
   int m_nQuality = 70;
   int m_nFrameType = kFrameIntra;

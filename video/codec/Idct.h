@@ -15,6 +15,13 @@ extern const int32_t kIdctRowRounder[8];
 
 // Transforms a dequantised block (natural order) into samples, in place.
 void Idct8x8(int16_t block[64]);
+// The result of Idct8x8 for a block whose only non-zero coefficient is the
+// DC value: every sample is this value.
+inline int16_t IdctDcOnly(int16_t dc) {
+  int32_t row = (16384 * int32_t(dc) + 65536) >> 11;  // row 0, every column
+  row = row < -32768 ? -32768 : (row > 32767 ? 32767 : row);
+  return static_cast<int16_t>(row >> 6);  // columns: only x0
+}
 // Plain C version with the same results; the reference for Idct8x8.
 void Idct8x8Reference(int16_t block[64]);
 

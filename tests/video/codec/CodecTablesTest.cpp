@@ -179,3 +179,17 @@ TEST(Idct, DcOnlyBlockIsFlat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Idct, DcOnlyShortcutMatchesTheFullTransform) {
+  for (int dc = -32768; dc <= 32767; dc += 7) {
+    int16_t blk[64] = {};
+    blk[0] = static_cast<int16_t>(dc);
+    codec::Idct8x8Reference(blk);
+    const int16_t v = codec::IdctDcOnly(static_cast<int16_t>(dc));
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(blk[i], v) << "dc " << dc;
+  }
+}
+
+}  // namespace
