@@ -188,7 +188,7 @@ class TransportTest : public ::testing::Test {
     saved_ = GetTimings();
     Timings t = saved_;
     t.keepAliveMs = 100;
-    t.silenceLimitMs = 800;
+    t.silenceLimitMs = 1500;
     SetTimings(t);
   }
   void TearDown() override { SetTimings(saved_); }
@@ -331,7 +331,7 @@ TEST_F(TransportTest, ConnectCarriesNameAndDataAndMessagesFlowBothWays) {
   // The message size limit.
   EXPECT_EQ(SendBytes(*c, std::vector<uint8_t>(wire::kMaxMessage + 1, 1)), DPNERR_SENDTOOLARGE);
   // Keep-alives hold an idle session open past the silence limit.
-  std::this_thread::sleep_for(1200ms);
+  std::this_thread::sleep_for(1800ms);
   EXPECT_EQ(rec.Count(DPN_MSGID_SESSION_LOST), 0);
   EXPECT_EQ(SendBytes(*c, {5}), S_OK);
 
@@ -407,7 +407,7 @@ TEST_F(TransportTest, EndsOfASessionAndReconnect) {
     if (k.how == kSilence) host.host.SetSilent(id, true);
     ASSERT_TRUE(rec.WaitFor(k.expected));
     if (k.how == kSilence) {
-      EXPECT_GE(std::chrono::steady_clock::now() - start, 700ms);
+      EXPECT_GE(std::chrono::steady_clock::now() - start, 1400ms);
     }
     std::this_thread::sleep_for(150ms);
     EXPECT_EQ(rec.Count(DPN_MSGID_TERMINATE_SESSION) + rec.Count(DPN_MSGID_SESSION_LOST), 1);

@@ -90,14 +90,18 @@ TEST(Dispatch, EveryRecordWholeAndCutShortAtEveryLength) {
     Harness h;
     if (c.prepare) c.prepare(h);
     h.Dispatch(c.rec);
-    if (c.hasEffect) EXPECT_GT(h.Effects(), 0u) << "the whole record did nothing";
+    if (c.hasEffect) {
+      EXPECT_GT(h.Effects(), 0u) << "the whole record did nothing";
+    }
     EXPECT_FALSE(h.Logged("dropped"));
     for (size_t len = 0; len < c.rec.size(); ++len) {
       h.Clear();
       if (c.prepare) c.prepare(h);
       h.Dispatch(c.rec, len);
       ASSERT_EQ(h.Effects(), 0u) << "length " << len << ": " << (h.fx.calls.empty() ? "send" : h.fx.calls[0]);
-      if (len > 0) ASSERT_TRUE(h.Logged("dropped")) << "length " << len;
+      if (len > 0) {
+        ASSERT_TRUE(h.Logged("dropped")) << "length " << len;
+      }
     }
   }
 }
@@ -149,7 +153,9 @@ TEST(Dispatch, FramesLargerThanTheFrameBufferAreDropped) {
       h.Dispatch(svr::LiveFrame(2, SYSTEMTIME(), 32, frame.data(), static_cast<uint32_t>(size)));
       EXPECT_EQ(h.fx.Has("live 2 type 32 size " + std::to_string(size)), fits);
       EXPECT_EQ(h.Logged("dropped"), !fits);
-      if (fits) EXPECT_EQ(h.services.lastData, frame);
+      if (fits) {
+        EXPECT_EQ(h.services.lastData, frame);
+      }
     }
     {
       Harness h;
@@ -276,7 +282,9 @@ TEST(RecordMaps, CameraDayMapsFinishAfterSixteenReplies) {
   Bytes minutes = Pattern(svr::kMinutesPerDay, 3);
   for (int cam = 0; cam < 16; ++cam) {
     h.Dispatch(svr::CameraDayMap(static_cast<uint16_t>(cam), minutes.data()));
-    if (cam < 15) EXPECT_FALSE(h.fx.Has("timebar"));
+    if (cam < 15) {
+      EXPECT_FALSE(h.fx.Has("timebar"));
+    }
   }
   EXPECT_EQ(h.services.dayMap[4], minutes);
   EXPECT_EQ(h.services.dayMap[5], Bytes(svr::kMinutesPerDay, 239));  // not present

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "TestUtil.h"
+#include "support/TestUtil.h"
 #include "platform/WindowMessage.h"
 #include "platform/dp/Net.h"
 #include "session/DebugLog.h"
@@ -89,7 +89,7 @@ class Integration : public ::testing::Test {
     saved_ = GetTimings();
     Timings t = saved_;
     t.keepAliveMs = 100;
-    t.silenceLimitMs = 800;
+    t.silenceLimitMs = 1500;
     SetTimings(t);
     CDvrClientApp::SetSessionFactory(nullptr);  // the real transport
     dvrsim::Options o;
@@ -267,7 +267,8 @@ TEST_F(Integration, PicturesFromTheFrameSourceReachTheDecoder) {
   });
   ASSERT_NO_FATAL_FAILURE(EnumerateAndConnect());
   ASSERT_NO_FATAL_FAILURE(LiveLoop(10));
-  EXPECT_GE(decoder_.frames.load(), 40);
+  // The simulator counts a frame when it sends it; the decoder a moment later.
+  EXPECT_TRUE(testutil::WaitFor([&] { return decoder_.frames >= 40; }, 5000));
   EXPECT_GE(decoder_.lastSize.load(), 1000u);
 }
 
