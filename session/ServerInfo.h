@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/WinTypes.h"
+
+class TROZConfigRecord;
+
 class CCameraInfo {
  public:
   virtual ~CCameraInfo() = default;
@@ -53,9 +57,25 @@ class CServerInfo {
   int m_nEnabledCamerasLow = 0;
   int m_nEnabledCamerasHigh = 0;
 
+  // Reads the downloaded configuration of a server of the given model type:
+  // the family's files in the data folder, or the TROZ record of that type.
+  // Cameras, users and audio flags are reset first, so nothing of a previous
+  // server remains. Returns 1 (missing files and keys take their defaults).
+  int LoadConfigFiles(int serverType, const std::string& dataFolder, const TROZConfigRecord* troz);
+  // The day flag of day 1-31 of the shown month (year and month are not used);
+  // 0 for a day outside 1-31.
+  int HasRecordOnDay(int year, int month, int day) const;
+
   // The live request's settings byte: scale in the low four bits, quality in
   // the high four bits.
   uint8_t LiveSettings() const {
     return static_cast<uint8_t>((m_nLiveScale & 0x0F) | ((m_nLiveQuality & 0x0F) << 4));
   }
 };
+
+// Server seconds since 1970 with the server's time zone (minutes west of UTC,
+// taken as a signed 16-bit value) and daylight flag, as a date and time:
+// seconds - zone * 60, plus an hour when the flag is positive. Day of week and
+// milliseconds are 0. False (and a zeroed time) for a result outside the
+// years 1970 to 9999.
+bool ConvertServerTime(SYSTEMTIME* out, uint64_t serverSeconds, int timeZoneMinutes, int daylight);

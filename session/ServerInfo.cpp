@@ -1,0 +1,377 @@
+#include "session/ServerInfo.h"
+
+#include <time.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Paths.h"
+#include "platform/PrivateProfile.h"
+#include "platform/Registry.h"
+#include "session/ConfigFileSet.h"
+#include "session/DebugLog.h"
+#include "session/OptionNames.h"
+#include "session/TrozConfigRecord.h"
+
+namespace {
+
+constexpr uint32_t kAllCameras = 65535;
+constexpr size_t kStringChars = 500;
+
+std::string FilePath(const std::string& folder, const ConfigFileSet& set, int index) {
+  return plat::JoinPath(folder, set[index]);
+}
+
+int ReadInt(const char* section, const char* key, int def, const std::string& path) {
+  return static_cast<int>(plat::GetPrivateProfileInt(section, key, def, path));
+}
+
+std::string ReadString(const char* section, const char* key, const char* def, const std::string& path,
+                       size_t maxChars = kStringChars) {
+  std::vector<char> buf(maxChars + 1, 0);
+  plat::GetPrivateProfileString(section, key, def, buf.data(), static_cast<DWORD>(buf.size()), path);
+  return std::string(buf.data());
+}
+
+template <class T>
+bool ReadStruct(const char* section, const char* key, T* value, const std::string& path) {
+  T v{};
+  if (!plat::GetPrivateProfileStruct(section, key, &v, sizeof(v), path)) return false;
+  *value = v;
+  return true;
+}
+
+int ClampCameraCount(long count, const char* what) {
+  if (count < 0 || count > CServerInfo::kCameras) {
+    long clamped = count < 0 ? 0 : CServerInfo::kCameras;
+    DVR_LOG("%s: camera count %ld outside 0..16, using %ld", what, count, clamped);
+    return static_cast<int>(clamped);
+  }
+  return static_cast<int>(count);
+}
+
+uint32_t CameraBits(int count) { return count <= 0 ? 0u : (count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1u); }
+
+// Picture size of the ZN [Frame] Size code.
+void ZnFrameSize(int code, bool older, CCameraInfo* cam) {
+  static const int kSizes[7][2] = {{160, 120}, {320, 240}, {640, 240}, {640, 480},
+                                   {352, 232}, {704, 232}, {704, 464}};
+  if (older && (code < 0 || code > 3)) return;  // the older family keeps its size
+  int i = (code >= 0 && code <= 5) ? code : 6;
+  cam->m_nWidth = kSizes[i][0];
+  cam->m_nHeight = kSizes[i][1];
+}
+
+// "320x240": the first three characters are the width, the last three the height.
+bool ParseLxFrameSize(const std::string& text, int* w, int* h) {
+  if (text.size() < 6) return false;
+  auto three = [](const char* p, int* v) {
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(p[i]))) return false;
+      n = n * 10 + (p[i] - '0');
+    }
+    *v = n;
+    return true;
+  };
+  int width = 0, height = 0;
+  if (!three(text.data(), &width) || !three(text.data() + text.size() - 3, &height)) return false;
+  if (width <= 0 || height <= 0) return false;
+  *w = width;
+  *h = height;
+  return true;
+}
+
+void LocalTimeZone(int16_t* zoneMinutes, int16_t* daylight) {
+  time_t now = time(nullptr);
+  struct tm local;
+  localtime_r(&now, &local);
+  // tm_gmtoff is seconds east of UTC, daylight saving included.
+  long west = -local.tm_gmtoff / 60 + (local.tm_isdst > 0 ? 60 : 0);
+  *zoneMinutes = static_cast<int16_t>(west);
+  *daylight = static_cast<int16_t>(local.tm_isdst > 0 ? 1 : 0);
+}
+
+// The Motion JPEG codec's setting: SUBSAMPLING 1 where its key has QUALITY.
+void SetMotionJpegSubsampling() {
+  static const char* const kKeys[] = {"HKCU\\Software\\PegasusImaging\\apps\\AVICodecs\\pvmjpg21",
+                                      "HKLM\\Software\\PegasusImaging\\apps\\AVICodecs\\pvmjpg21"};
+  const char* key = nullptr;
+  for (const char* k : kKeys)
+    if (plat::Registry::KeyExists(k)) {
+      key = k;
+      break;
+    }
+  if (!key) {
+    DVR_LOG("StatusMgr_1: no Motion JPEG codec settings");
+    return;
+  }
+  DWORD quality = 0;
+  std::string text;
+  if (plat::Registry::ReadDword(key, "QUALITY", &quality) || plat::Registry::ReadString(key, "QUALITY", &text)) {
+    if (!plat::Registry::WriteDword(key, "SUBSAMPLING", 1)) DVR_LOG("StatusMgr_2: cannot set SUBSAMPLING");
+  }
+}
+
+}  // namespace
+
+int CServerInfo::HasRecordOnDay(int /*year*/, int /*month*/, int day) const {
+  if (day < 1 || day > 31) return 0;
+  return m_nDayFlags[day - 1];
+}
+
+int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, const TROZConfigRecord* troz) {
+  // 1. The client's own time zone.
+  LocalTimeZone(&m_nLocalTimeZone, &m_nLocalDaylight);
+
+  for (int c = 0; c < kCameras; ++c) {
+    m_Camera[c] = CCameraInfo();
+    m_bAudioEnable[c] = 0;
+  }
+  for (int u = 0; u < kMaxUsers; ++u) {
+    m_strUserName[u].clear();
+    m_nUserRights[u] = 0;
+    m_nUserCameraMask[u] = 0;
+    m_nUserId[u] = 0;
+  }
+  m_nUserCount = 0;
+  m_nEnabledCamerasLow = m_nEnabledCamerasHigh = 0;
+
+  switch (serverType) {
+    case 1: case 4: case 5: case 6: case 2: {
+      // 2., 3. ZN and the older ZN family.
+      const bool older = serverType == 2;
+      const ConfigFileSet& set = older ? OlderZnFileSet() : ZnFileSet();
+      const std::string main = FilePath(dataFolder, set, 0);
+      m_nDvrType = ReadInt("General", "DVRType", 0, main);
+      m_nCameraCount = ClampCameraCount(static_cast<int>(plat::GetPrivateProfileInt("General", "CamNum", 16, main)),
+                                        set[0].c_str());
+      m_nRotationInterval = ReadInt("Layout", "RotInterval", 5, main);
+      for (int c = 0; c < 8; ++c) {
+        char key[16];
+        std::snprintf(key, sizeof(key), "Enable%02d", c);
+        m_bAudioEnable[c] = static_cast<uint32_t>(ReadInt("Audio", key, 0, main));
+      }
+      if (older) {
+        m_nUserCount = 3;
+        m_strUserName[0] = "Administrator";
+        m_nUserRights[0] = 15;
+        m_strUserName[1] = "Search User";
+        m_nUserRights[1] = 2;
+        m_strUserName[2] = "Client User";
+        m_nUserRights[2] = 0;
+        for (int u = 0; u < 3; ++u) m_nUserCameraMask[u] = kAllCameras;
+      } else {
+        m_nUserCount = 7;
+        for (int u = 0; u < 7; ++u) {
+          char section[16];
+          std::snprintf(section, sizeof(section), "USER%02d", u);
+          m_strUserName[u] = ReadString(section, "NAME", section, main);
+          m_nUserCameraMask[u] = u == 0 ? kAllCameras : static_cast<uint32_t>(ReadInt(section, "CAMERA", 0, main));
+          uint32_t rights = 0;
+          if (ReadInt(section, "PTZ", 0, main)) rights = 8;
+          if (ReadInt(section, "BACKUP", 0, main)) rights |= 4;
+          if (ReadInt(section, "SEARCH", 0, main)) rights |= 2;
+          if (u == 0) rights |= 1;
+          m_nUserRights[u] = rights;
+        }
+      }
+      for (int c = 0; c < m_nCameraCount; ++c) {
+        const std::string file = FilePath(dataFolder, set, 3 + c);
+        CCameraInfo& cam = m_Camera[c];
+        cam.m_bPresent = static_cast<uint32_t>(ReadInt("General", "Enable", older ? 1 : 0, file));
+        cam.m_strName = ReadString("General", "Name", "", file);
+        ZnFrameSize(ReadInt("Frame", "Size", 1, file), older, &cam);
+        cam.m_strPtzModel = ReadString("RX", "Model", "NONE", file);
+        cam.m_nPtzModelInfo = ReadInt("RX", "ModelInfo", -1, file);
+      }
+      break;
+    }
+
+    case 3: case 7: case 8: {
+      // 4. TROZ: the record of the server's type.
+      m_nDvrType = 0;
+      if (serverType == 8) {
+        m_nUserCount = 3;
+        m_strUserName[0] = "Administrator";
+        m_nUserRights[0] = 15;
+        m_strUserName[1] = "Search";
+        m_nUserRights[1] = 10;
+        m_strUserName[2] = "Display";
+        m_nUserRights[2] = 0;
+      } else {
+        m_nUserCount = 1;
+        m_strUserName[0] = "Administrator";
+        m_nUserRights[0] = 15;
+      }
+      for (int u = 0; u < m_nUserCount; ++u) m_nUserCameraMask[u] = kAllCameras;
+      if (!troz || troz->Type() != serverType) {
+        DVR_LOG("no configuration record of type %d to load", serverType);
+        break;
+      }
+      m_nCameraCount = troz->CameraCount();
+      m_nRotationInterval = static_cast<int>(troz->Get(TrozField::Rotation) & 0x7FFFFFFF);
+      for (int c = 0; c < m_nCameraCount; ++c) {
+        CCameraInfo& cam = m_Camera[c];
+        cam.m_bPresent = troz->Get(TrozField::CameraActive, c);
+        cam.m_strName = troz->CameraName(c);
+        int w = 0, h = 0;
+        if (troz->PictureSize(c, &w, &h)) {
+          cam.m_nWidth = w;
+          cam.m_nHeight = h;
+        } else {
+          DVR_LOG("camera %d: resolution code %u outside the table", c, troz->Get(TrozField::Resolution, c));
+        }
+        uint32_t model = troz->Get(TrozField::PtzModel, c);
+        const char* name = PtzModelName(static_cast<int>(model));
+        if (!name) {
+          DVR_LOG("camera %d: pan/tilt model index %u beyond the table, using NONE", c, model);
+          name = PtzModelNames[0];
+        }
+        cam.m_strPtzModel = name;
+        cam.m_nPtzModelInfo = -1;
+      }
+      break;
+    }
+
+    case 9: {
+      // 5. KW.
+      const ConfigFileSet& set = KwFileSet();
+      const std::string main = FilePath(dataFolder, set, 0);
+      m_nDvrType = ReadInt("General", "DVRType", 0, main);
+      m_nCameraCount = ClampCameraCount(static_cast<int>(plat::GetPrivateProfileInt("General", "CamNum", 16, main)),
+                                        set[0].c_str());
+      m_nRotationInterval = ReadInt("Layout", "RotateInterval", 5, main);
+      m_nUserCount = 8;
+      for (int u = 0; u < 8; ++u) {
+        char section[16];
+        std::snprintf(section, sizeof(section), "User%02d", u);
+        m_strUserName[u] = ReadString(section, "Name", "Unknown", main);
+        m_nUserRights[u] = static_cast<uint32_t>(ReadInt(section, "Authority", 0, main));
+        m_nUserCameraMask[u] = kAllCameras;
+      }
+      for (int c = 0; c < m_nCameraCount; ++c) {
+        const std::string file = FilePath(dataFolder, set, 3 + c);
+        CCameraInfo& cam = m_Camera[c];
+        cam.m_bPresent = static_cast<uint32_t>(ReadInt("General", "Enable", 1, file));
+        cam.m_strName = ReadString("General", "Name", "", file);
+        m_bAudioEnable[c] = static_cast<uint32_t>(ReadInt("General", "Audio Enable", 1, file));
+        cam.m_strPtzModel = ReadString("PTZ", "Model", "NONE", file);
+        cam.m_nPtzModelInfo = ReadInt("PTZ", "ModelInfo", -1, file);
+      }
+      break;
+    }
+
+    case 0: {
+      // 6. LX: every value but names is a profile structure.
+      const ConfigFileSet& set = LxFileSet();
+      const std::string main = FilePath(dataFolder, set, 0);
+      m_nDvrType = 0;
+      int32_t count = 0;
+      if (ReadStruct("General", "CameraCount", &count, main)) m_nCameraCount = ClampCameraCount(count, set[0].c_str());
+      int32_t rot = 5;
+      m_nRotationInterval = ReadStruct("General", "RotTime", &rot, main) ? rot : 5;
+
+      int16_t users = 0;
+      if (!ReadStruct("User", "UserNumber", &users, main)) {
+        // No user table: a single guest user that sees and may do everything
+        // the cameras allow is written into the local file.
+        uint32_t bits = CameraBits(m_nCameraCount);
+        int16_t one = 1;
+        uint32_t guestRights = 0;
+        plat::WritePrivateProfileStruct("User", "UserNumber", &one, sizeof(one), main);
+        plat::WritePrivateProfileString("User", "User00 Name", m_strGuestName.c_str(), main);
+        plat::WritePrivateProfileStruct("User", "GuestCamAuthor", &bits, sizeof(bits), main);
+        plat::WritePrivateProfileStruct("User", "GuestAuthor", &guestRights, sizeof(guestRights), main);
+        plat::WritePrivateProfileStruct("User", "User00 CamAuthority", &bits, sizeof(bits), main);
+        plat::WritePrivateProfileStruct("User", "User00 Authority", &bits, sizeof(bits), main);
+        users = 1;
+      }
+      if (users < 0 || users > kMaxUsers) {
+        DVR_LOG("%s: user count %d outside 0..%d", set[0].c_str(), users, kMaxUsers);
+        users = static_cast<int16_t>(users < 0 ? 0 : kMaxUsers);
+      }
+      m_nUserCount = users;
+      uint8_t hw = 255;
+      m_nHardwareModel = ReadStruct("Hardware", "HWModel", &hw, main) ? hw : 255;
+      uint32_t guestMask = kAllCameras, guestRights = 0;
+      m_nGuestCameraMask = ReadStruct("User", "GuestCamAuthor", &guestMask, main) ? guestMask : kAllCameras;
+      m_nGuestRights = ReadStruct("User", "GuestAuthor", &guestRights, main) ? guestRights : 0;
+      for (int u = 0; u < m_nUserCount; ++u) {
+        char key[48];
+        std::snprintf(key, sizeof(key), "User%02d Name", u);
+        m_strUserName[u] = ReadString("User", key, "", main, 255);
+        uint32_t mask = 0, rights = 0;
+        uint16_t id = 0;
+        std::snprintf(key, sizeof(key), "User%02d CamAuthority", u);
+        m_nUserCameraMask[u] = ReadStruct("User", key, &mask, main) ? mask : (u == 0 ? kAllCameras : 0);
+        std::snprintf(key, sizeof(key), "User%02d Authority", u);
+        m_nUserRights[u] = ReadStruct("User", key, &rights, main) ? rights : (u == 0 ? 15u : 0u);
+        std::snprintf(key, sizeof(key), "User%02d UserID", u);
+        m_nUserId[u] = ReadStruct("User", key, &id, main) ? id : 0;
+      }
+      for (int c = 0; c < m_nCameraCount; ++c) {
+        const std::string file = FilePath(dataFolder, set, 3 + c);
+        CCameraInfo& cam = m_Camera[c];
+        uint32_t enable = 0;
+        cam.m_bPresent = ReadStruct("Camera", "CamEnable", &enable, file) ? enable : 0;
+        cam.m_strName = ReadString("Camera", "CamName", "", file);
+        std::string size = ReadString("Image", "FrameSize", "", file);
+        int w = 0, h = 0;
+        if (ParseLxFrameSize(size, &w, &h)) {
+          cam.m_nWidth = w;
+          cam.m_nHeight = h;
+        } else if (!size.empty()) {
+          DVR_LOG("camera %d: frame size text not understood", c);
+        }
+        cam.m_strPtzModel = ReadString("Camera", "RXType", "NONE", file);
+        cam.m_nPtzModelInfo = ReadInt("RX", "ModelInfo", -1, file);
+        uint32_t audio = 0;
+        m_bAudioEnable[c] = ReadStruct("Audio", "AudioEnable", &audio, file) ? audio : 0;
+        if (m_nHardwareModel != 255) m_bAudioEnable[c] = 0;
+        if (cam.m_bPresent) (c < 8 ? m_nEnabledCamerasLow : m_nEnabledCamerasHigh) += 1;
+      }
+      break;
+    }
+
+    default:
+      DVR_LOG("no configuration to load for server type %d", serverType);
+      break;
+  }
+
+  // 7. The Motion JPEG codec's settings.
+  SetMotionJpegSubsampling();
+  // 8.
+  m_bLoaded = 1;
+  return 1;
+}
+
+bool ConvertServerTime(SYSTEMTIME* out, uint64_t serverSeconds, int timeZoneMinutes, int daylight) {
+  if (!out) return false;
+  *out = SYSTEMTIME();
+  constexpr int64_t kMaxSeconds = 253402300799;  // 9999-12-31 23:59:59
+  if (serverSeconds > static_cast<uint64_t>(kMaxSeconds)) return false;
+  int64_t t = static_cast<int64_t>(serverSeconds) - static_cast<int64_t>(static_cast<int16_t>(timeZoneMinutes)) * 60;
+  if (daylight > 0) t += 3600;
+  if (t < 0 || t > kMaxSeconds) return false;
+  // Civil date from days since 1970-01-01.
+  int64_t days = t / 86400, secs = t % 86400;
+  int64_t z = days + 719468;
+  int64_t era = z / 146097;
+  int64_t doe = z - era * 146097;
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  int64_t y = yoe + era * 400;
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  int64_t mp = (5 * doy + 2) / 153;
+  int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  if (m <= 2) ++y;
+  out->wYear = static_cast<WORD>(y);
+  out->wMonth = static_cast<WORD>(m);
+  out->wDay = static_cast<WORD>(d);
+  out->wHour = static_cast<WORD>(secs / 3600);
+  out->wMinute = static_cast<WORD>(secs / 60 % 60);
+  out->wSecond = static_cast<WORD>(secs % 60);
+  return true;
+}

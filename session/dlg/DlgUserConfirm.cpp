@@ -1,0 +1,241 @@
+#include "session/dlg/DlgUserConfirm.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "session/ServerInfo.h"
+#include "ui/kit/Language.h"
+
+namespace {
+
+CDlgUserConfirm::TextSource& Texts() {
+  static CDlgUserConfirm::TextSource source;
+  return source;
+}
+
+std::string Text(const char* section, const char* key) {
+  return Texts() ? Texts()(section, key) : GetLangString(section, key);
+}
+
+// Skin elements and button slots: 0 OK, 1 Cancel, 2..10 digits 1..9, 11
+// digit 0, 12 Reset, 13 background, 14 user list, 15 password.
+constexpr int kOkSlot = 0, kCancelSlot = 1, kZeroSlot = 11, kResetSlot = 12;
+constexpr DWORD kBackground = 13, kUserListRect = 14, kPasswordRect = 15;
+
+int SlotOfDigit(int d) { return d == 0 ? kZeroSlot : 1 + d; }
+
+const char* const kFieldStyle =
+    "QComboBox, QLineEdit { background: #20252c; color: #e8ecf1; border: 1px solid #4a5562;"
+    "  border-radius: 2px; padding: 0px 6px; font: 10pt 'DejaVu Sans'; }"
+    "QLineEdit { font: bold 11pt 'DejaVu Sans'; }";
+
+}  // namespace
+
+void CDlgUserConfirm::SetTextSource(TextSource source) { Texts() = std::move(source); }
+
+CDlgUserConfirm::CDlgUserConfirm(const LoginTarget& target, QWidget* parent)
+    : plat::CDialogWnd(parent), m_Target(target) {
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  setModal(true);
+  setWindowTitle("DVR Client");
+  BuildControls();
+  FillUserList();
+  ShowPassword();
+  // Centred on the program's 1024 x 768 screen, or on the parent.
+  QPoint centre = parent ? parent->mapToGlobal(parent->rect().center()) : QPoint(512, 384);
+  move(centre.x() - width() / 2, centre.y() - height() / 2);
+}
+
+void CDlgUserConfirm::BuildControls() {
+  int w = kDefaultWidth, h = kDefaultHeight;
+  m_Skin.Open(plat::ProgramFolder(), "Data16", this);
+  for (int slot = 0; slot < 13; ++slot) {
+    UINT id = slot == kOkSlot ? 1 : slot == kCancelSlot ? 2 : slot == kResetSlot ? kResetId
+            : slot == kZeroSlot ? kFirstDigitId : static_cast<UINT>(kFirstDigitId + slot - 1);
+    m_Skin.CreateButton("", static_cast<DWORD>(slot), 0, 0, m_Buttons[static_cast<size_t>(slot)], id);
+  }
+  m_Skin.LoadBitmap(kBackground, m_Background);
+  if (m_Background.m_nWidth > 0 && m_Background.m_nHeight > 0) {
+    w = m_Background.m_nWidth;
+    h = m_Background.m_nHeight;
+  }
+  setFixedSize(w, h);
+
+  m_pUsers = new QComboBox(this);
+  m_pUsers->setObjectName("users");
+  m_pUsers->setStyleSheet(kFieldStyle);
+  m_pPassword = new QLineEdit(this);
+  m_pPassword->setObjectName("password");
+  m_pPassword->setStyleSheet(kFieldStyle);
+  m_pPassword->setReadOnly(true);
+  m_pPassword->setEchoMode(QLineEdit::Password);
+  m_pPassword->setMaxLength(kMaxDigits);
+  m_pPassword->setFocusPolicy(Qt::NoFocus);
+  SkinRect r;
+  m_Skin.GetRect(kUserListRect, r);
+  m_pUsers->setGeometry(r.IsEmpty() ? QRect(28, 70, 200, 22) : r.ToQRect());
+  m_Skin.GetRect(kPasswordRect, r);
+  m_pPassword->setGeometry(r.IsEmpty() ? QRect(28, 104, 200, 22) : r.ToQRect());
+
+  for (int d = 0; d <= 9; ++d)
+    connect(&m_Buttons[static_cast<size_t>(SlotOfDigit(d))], &CSkinButton::clicked, this, [this, d] { OnDigit(d); });
+  connect(&m_Buttons[kOkSlot], &CSkinButton::clicked, this, [this] { OnOK(); });
+  connect(&m_Buttons[kCancelSlot], &CSkinButton::clicked, this, [this] { OnCancel(); });
+  connect(&m_Buttons[kResetSlot], &CSkinButton::clicked, this, [this] { OnReset(); });
+
+  // Tooltips: each digit shows its digit.
+  m_ToolTip.Create(this);
+  for (int d = 0; d <= 9; ++d) m_ToolTip.AddTool(&m_Buttons[static_cast<size_t>(SlotOfDigit(d))], std::to_string(d));
+  m_ToolTip.AddTool(&m_Buttons[kOkSlot], Text("TT_ETC", "UserOK"));
+  m_ToolTip.AddTool(&m_Buttons[kCancelSlot], Text("TT_ETC", "UserCancel"));
+  m_ToolTip.AddTool(&m_Buttons[kResetSlot], Text("TT_ETC", "UserReset"));
+
+  // Digit keys act on the keypad whichever control has the focus.
+  for (QObject* child : children())
+    if (child->isWidgetType()) child->installEventFilter(this);
+}
+
+void CDlgUserConfirm::FillUserList() {
+  m_pUsers->clear();
+  const int type = m_Target.serverType;
+  m_nFirstUser = (type == 8 && m_Target.vendor == 5) ? 1 : 0;
+  if (CServerInfo* info = m_Target.serverInfo) {
+    int count = info->m_nUserCount;
+    if (count > CServerInfo::kMaxUsers) count = CServerInfo::kMaxUsers;
+    for (int u = m_nFirstUser; u < count; ++u) m_pUsers->addItem(QString::fromStdString(info->m_strUserName[u]));
+  }
+  if (type == 3 || type == 7) m_pUsers->addItem("Administrator");
+  if (m_pUsers->count() > 0) m_pUsers->setCurrentIndex(0);
+}
+
+CSkinButton* CDlgUserConfirm::Button(int id) {
+  if (id == 1) return &m_Buttons[kOkSlot];
+  if (id == 2) return &m_Buttons[kCancelSlot];
+  if (id >= kFirstDigitId && id <= kFirstDigitId + 9) return &m_Buttons[static_cast<size_t>(SlotOfDigit(id - kFirstDigitId))];
+  if (id == kResetId) return &m_Buttons[kResetSlot];
+  return nullptr;
+}
+
+void CDlgUserConfirm::ShowPassword() {
+  m_pPassword->setText(QString(static_cast<int>(m_strPassword.size()), QChar('0')));
+}
+
+void CDlgUserConfirm::OnDigit(int digit) {
+  if (digit < 0 || digit > 9) return;
+  if (m_strPassword.size() < static_cast<size_t>(kMaxDigits)) m_strPassword.push_back(static_cast<char>('0' + digit));
+  ShowPassword();
+}
+
+void CDlgUserConfirm::OnReset() {
+  m_strPassword.clear();
+  ShowPassword();
+}
+
+int CDlgUserConfirm::CheckPassword(const std::string& password, int row) {
+  PasswordContext ctx;
+  ctx.serverType = m_Target.serverType;
+  ctx.dataFolder = m_Target.dataFolder;
+  ctx.troz = m_Target.troz;
+  ctx.defaults = m_Target.defaults;
+  if (row < 0) return 0;
+  int user = row;
+  if (ctx.serverType == 8) {
+    user = row + m_nFirstUser;
+    m_nResult = user;
+    if (m_Target.serverInfo) m_Target.serverInfo->m_nCurrentUser = user;
+  }
+  LoginGrant grant;
+  bool ok = CheckLoginPassword(ctx, password, user, &grant);
+  if (ok && grant.rightsSet) {
+    if (m_Target.configRight) *m_Target.configRight = grant.configRight ? 1 : 0;
+    if (m_Target.searchRight) *m_Target.searchRight = grant.searchRight ? 1 : 0;
+  }
+  return ok ? 1 : 0;
+}
+
+bool CDlgUserConfirm::StorePassword(uint32_t userNumber, const std::string& password) {
+  return StoreUserPassword(m_Target.dataFolder, userNumber, password);
+}
+
+void CDlgUserConfirm::OnOK() {
+  int row = m_pUsers->currentIndex();
+  if (CheckPassword(m_strPassword, row)) {
+    if (m_Target.serverType != 8) {
+      m_nResult = row;
+      CServerInfo* info = m_Target.serverInfo;
+      if (info) info->m_nCurrentUser = row;
+      uint32_t rights = (info && row < CServerInfo::kMaxUsers) ? info->m_nUserRights[row] : 0;
+      bool both = m_Target.serverType == 3 || m_Target.serverType == 7;
+      if (m_Target.configRight) *m_Target.configRight = (both || (rights & 1)) ? 1 : 0;
+      if (m_Target.searchRight) *m_Target.searchRight = (both || (rights & 2)) ? 1 : 0;
+    }
+    m_strPassword.clear();
+    QDialog::accept();
+    return;
+  }
+  m_nResult = -1;
+  if (m_Target.serverInfo) m_Target.serverInfo->m_nCurrentUser = -1;
+  plat::MessageBox(this, Text("MESSAGE", "DlgUserConfirm_1"), "DVR Client");
+  OnReset();
+}
+
+void CDlgUserConfirm::OnCancel() {
+  m_nResult = -1;
+  m_strPassword.clear();
+  QDialog::reject();
+}
+
+void CDlgUserConfirm::reject() { OnCancel(); }
+
+bool CDlgUserConfirm::DigitKey(QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  int k = key->key();
+  if (k < Qt::Key_0 || k > Qt::Key_9) return false;
+  OnDigit(k - Qt::Key_0);  // top row and numeric keypad alike
+  return true;
+}
+
+bool CDlgUserConfirm::eventFilter(QObject* watched, QEvent* event) {
+  if (DigitKey(event)) return true;
+  return QDialog::eventFilter(watched, event);
+}
+
+void CDlgUserConfirm::keyPressEvent(QKeyEvent* e) {
+  if (DigitKey(e)) return;
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    OnOK();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+void CDlgUserConfirm::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (m_Background.IsEmpty()) p.fillRect(rect(), QColor(0x1d, 0x21, 0x27));
+  else p.drawImage(0, 0, m_Background.m_bitmap);
+}
+
+void CDlgUserConfirm::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && e->position().y() < kCaptionHeight) {
+    m_bDragging = true;
+    m_DragOffset = e->globalPosition().toPoint() - frameGeometry().topLeft();
+    return;
+  }
+  QDialog::mousePressEvent(e);
+}
+
+void CDlgUserConfirm::mouseMoveEvent(QMouseEvent* e) {
+  if (m_bDragging) move(e->globalPosition().toPoint() - m_DragOffset);
+  else QDialog::mouseMoveEvent(e);
+}
+
+void CDlgUserConfirm::mouseReleaseEvent(QMouseEvent* e) {
+  m_bDragging = false;
+  QDialog::mouseReleaseEvent(e);
+}

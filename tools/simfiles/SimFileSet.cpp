@@ -1,0 +1,355 @@
+#include "tools/simfiles/SimFileSet.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "platform/ByteIO.h"
+#include "platform/PrivateProfile.h"
+#include "session/ConfigFileSet.h"
+#include "session/PasswordStores.h"
+
+namespace fs = std::filesystem;
+
+namespace simfiles {
+namespace {
+
+const char* const kCameraNames[16] = {"Entrance", "Lobby",       "Parking", "Warehouse", "Office",  "Corridor",
+                                      "Gate",     "Loading Bay", "Stairs",  "Garden",    "Reception", "Server Room",
+                                      "Roof",     "Cashier",     "Back Door", "Yard"};
+
+// The record holds at most 8 characters a name.
+const char* const kShortCameraNames[16] = {"Entrance", "Lobby",  "Parking", "Store",   "Office", "Corridor",
+                                           "Gate",     "Dock",   "Stairs",  "Garden",  "Desk",   "Servers",
+                                           "Roof",     "Cashier", "BackDoor", "Yard"};
+
+std::vector<uint8_t> TextBytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+std::vector<uint8_t> IniBytes(const plat::IniDocument& doc) { return TextBytes(doc.Text()); }
+
+// A folder for files that must pass through the client's own file writers
+// (profile structures); removed with the object.
+class Scratch {
+ public:
+  Scratch() {
+    std::string tmpl = (fs::temp_directory_path() / "dvrsimfiles-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("cannot create a scratch folder");
+    path_ = buf.data();
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  static std::vector<uint8_t> Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  std::string path_;
+};
+
+template <class T>
+void PutStruct(const std::string& path, const char* section, const std::string& key, T value) {
+  plat::WritePrivateProfileStruct(section, key.c_str(), &value, sizeof(value), path);
+}
+
+std::string Key(const char* format, int n) {
+  char buf[64];
+  std::snprintf(buf, sizeof(buf), format, n);
+  return buf;
+}
+
+// Holiday list: u32 count, 8-byte entries (kind, 0, year, month, day).
+std::vector<uint8_t> HolidayList() {
+  struct Entry {
+    uint8_t kind;
+    uint16_t year, month, day;
+  } const entries[] = {{1, 2000, 1, 1}, {1, 2000, 12, 25}, {2, 2000, 1, 15}, {0, 2030, 5, 10}};
+  plat::RecordWriter w(4 + 8 * (sizeof(entries) / sizeof(entries[0])));
+  w.u32(0, sizeof(entries) / sizeof(entries[0]));
+  size_t off = 4;
+  for (const Entry& e : entries) {
+    w.u8(off, e.kind).u8(off + 1, 0).u16(off + 2, e.year).u16(off + 4, e.month).u16(off + 6, e.day);
+    off += 8;
+  }
+  return w.take();
+}
+
+bool Enabled(const FileSetOptions& o, int c) { return c != o.disabledCamera; }
+
+// The demo's pan/tilt receivers: camera 0 PELCO-D, camera 3 SCC-641.
+const char* PtzModel(int c) { return c == 0 ? "PELCO-D" : c == 3 ? "SCC-641" : "NONE"; }
+int PtzModelIndex(int c) { return c == 0 ? 5 : c == 3 ? 3 : 0; }
+
+std::vector<uint8_t> RecordStore(int users) {
+  PasswordRecordMap records;
+  for (int u = 0; u < users; ++u) records[static_cast<uint32_t>(u)] = PasswordRecord::Make(static_cast<uint32_t>(u), DemoPassword(u));
+  return EncodePasswordRecords(records);
+}
+
+std::vector<uint8_t> ZnStore(int entries) {
+  std::vector<ZnPasswordEntry> list;
+  for (int u = 0; u < entries; ++u) {
+    ZnPasswordEntry e;
+    ScrambleDigits(DemoPassword(u), static_cast<uint32_t>(u), &e.words);
+    list.push_back(e);
+  }
+  return EncodeZnPasswordEntries(list);
+}
+
+std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
+  const bool older = o.serverType == 2;
+  const ConfigFileSet& set = older ? OlderZnFileSet() : ZnFileSet();
+  std::vector<ConfigFile> files;
+
+  plat::IniDocument main;
+  main.Set("General", "DVRType", std::to_string(o.serverType));
+  main.Set("General", "CamType", "1");
+  main.Set("General", "CamNum", std::to_string(o.cameras));
+  main.Set("General", "Vender", "0");
+  main.Set("Layout", "RotInterval", "5");
+  for (int c = 0; c < 8; ++c) main.Set("Audio", Key("Enable%02d", c), c < 2 ? "1" : "0");
+  std::vector<DemoUser> users = DemoUsers(o.serverType);
+  if (!older) {
+    for (size_t u = 0; u < users.size(); ++u) {
+      std::string section = Key("USER%02d", static_cast<int>(u));
+      main.Set(section, "NAME", users[u].name);
+      main.Set(section, "CAMERA", std::to_string(users[u].cameraMask));
+      main.Set(section, "PTZ", (users[u].rights & 8) ? "1" : "0");
+      main.Set(section, "BACKUP", (users[u].rights & 4) ? "1" : "0");
+      main.Set(section, "SEARCH", (users[u].rights & 2) ? "1" : "0");
+    }
+  }
+  files.push_back({set[0], IniBytes(main)});
+  files.push_back({set[1], HolidayList()});
+  files.push_back({set[2], o.emptyPasswordFile ? std::vector<uint8_t>() : ZnStore(older ? kOlderZnPasswordEntries : kZnPasswordEntries)});
+
+  static const int kSizes[4] = {1, 3, 2, 1};
+  for (int c = 0; c < o.cameras; ++c) {
+    plat::IniDocument cam;
+    cam.Set("General", "Enable", Enabled(o, c) ? "1" : "0");
+    cam.Set("General", "Name", kCameraNames[c]);
+    cam.Set("Frame", "Size", std::to_string(kSizes[c % 4]));
+    cam.Set("Frame", "Rate", "15");
+    cam.Set("RX", "Model", PtzModel(c));
+    cam.Set("RX", "ModelInfo", c == 0 ? "1" : "-1");
+    cam.Set("RX", "Address", std::to_string(c + 1));
+    cam.Set("Motion", "Sensitivity", "5");
+    files.push_back({set[3 + c], IniBytes(cam)});
+  }
+  return files;
+}
+
+std::vector<ConfigFile> KwFiles(const FileSetOptions& o) {
+  const ConfigFileSet& set = KwFileSet();
+  std::vector<ConfigFile> files;
+  plat::IniDocument main;
+  main.Set("General", "CameraType", "0");
+  main.Set("General", "DVRType", "9");
+  main.Set("General", "CamNum", std::to_string(o.cameras));
+  main.Set("Layout", "RotateInterval", "7");
+  for (int chip = 0; chip < 4; ++chip) {
+    std::string section = Key("Chip%d", chip);
+    main.Set(section, "Image Size", "1");
+    main.Set(section, "FPS", "0");
+  }
+  std::vector<DemoUser> users = DemoUsers(9);
+  for (size_t u = 0; u < users.size(); ++u) {
+    std::string section = Key("User%02d", static_cast<int>(u));
+    main.Set(section, "Name", users[u].name);
+    main.Set(section, "Authority", std::to_string(users[u].rights));
+  }
+  for (int a = 0; a < 8; ++a) {
+    std::string section = Key("Alarm%02d", a);
+    main.Set(section, "Name", Key("Output %d", a + 1));
+    main.Set(section, "Type", "0");
+    main.Set(section, "Duration", "5");
+  }
+  for (int s = 0; s < 16; ++s) {
+    std::string section = Key("Sensor%02d", s);
+    main.Set(section, "Name", Key("Sensor %d", s + 1));
+    main.Set(section, "Type", "0");
+    main.Set(section, "RecordCam", std::to_string(1u << s));
+    main.Set(section, "RelatedAlarm", "0");
+  }
+  main.Set("Schedule", "GroupName0", "WEEKDAY");
+  main.Set("Schedule", "GroupName1", "WEEKEND");
+  main.Set("Schedule", "GroupName2", "HOLIDAY");
+  files.push_back({set[0], IniBytes(main)});
+  files.push_back({set[1], HolidayList()});
+  files.push_back({set[2], o.emptyPasswordFile ? std::vector<uint8_t>() : RecordStore(static_cast<int>(users.size()))});
+  for (int c = 0; c < o.cameras; ++c) {
+    plat::IniDocument cam;
+    cam.Set("General", "Enable", Enabled(o, c) ? "1" : "0");
+    cam.Set("General", "Name", kCameraNames[c]);
+    cam.Set("General", "Audio Enable", c < 2 ? "1" : "0");
+    cam.Set("General", "Quality", "90");
+    cam.Set("General", "PreAlarm", "0");
+    cam.Set("General", "PostAlarm", "10");
+    cam.Set("PTZ", "Model", PtzModel(c));
+    cam.Set("PTZ", "ModelInfo", c == 0 ? "1" : "-1");
+    cam.Set("Motion", "Sensitivity", "5");
+    cam.Set("Motion", "RelatedAlarm", "0");
+    files.push_back({set[3 + c], IniBytes(cam)});
+  }
+  return files;
+}
+
+std::vector<ConfigFile> LxFiles(const FileSetOptions& o) {
+  const ConfigFileSet& set = LxFileSet();
+  Scratch scratch;
+  std::vector<ConfigFile> files;
+
+  // Names are plain strings; every other value is a profile structure.
+  const std::string mainPath = scratch.File(set[0]);
+  std::vector<DemoUser> users = DemoUsers(0);
+  plat::IniDocument main;
+  for (size_t u = 0; u < users.size(); ++u) main.Set("User", Key("User%02d Name", static_cast<int>(u)), users[u].name);
+  main.Save(mainPath);
+  PutStruct<int32_t>(mainPath, "General", "CameraCount", o.cameras);
+  PutStruct<int32_t>(mainPath, "General", "RotTime", 6);
+  PutStruct<uint16_t>(mainPath, "General", "CameraType", 1);
+  PutStruct<uint16_t>(mainPath, "General", "SensorType", 1);
+  PutStruct<uint32_t>(mainPath, "General", "BeepOnNoVideo", 0);
+  PutStruct<uint16_t>(mainPath, "General", "BeepInterval", 3);
+  PutStruct<uint8_t>(mainPath, "Hardware", "HWModel", 2);
+  PutStruct<int16_t>(mainPath, "User", "UserNumber", static_cast<int16_t>(users.size()));
+  PutStruct<uint32_t>(mainPath, "User", "GuestCamAuthor", 0x0001);
+  PutStruct<uint32_t>(mainPath, "User", "GuestAuthor", 0);
+  for (size_t u = 0; u < users.size(); ++u) {
+    int n = static_cast<int>(u);
+    PutStruct<uint32_t>(mainPath, "User", Key("User%02d CamAuthority", n), users[u].cameraMask);
+    PutStruct<uint32_t>(mainPath, "User", Key("User%02d Authority", n), users[u].rights);
+    PutStruct<uint16_t>(mainPath, "User", Key("User%02d UserID", n), static_cast<uint16_t>(100 + n));
+  }
+  PutStruct<uint32_t>(mainPath, "DO", "Enable", 0);
+  files.push_back({set[0], Scratch::Read(mainPath)});
+  files.push_back({set[1], HolidayList()});
+  files.push_back({set[2], o.emptyPasswordFile ? std::vector<uint8_t>() : RecordStore(static_cast<int>(users.size()))});
+
+  static const char* const kSizes[4] = {"320x240", "640x480", "640x240", "320x240"};
+  for (int c = 0; c < o.cameras; ++c) {
+    const std::string path = scratch.File(set[3 + c]);
+    plat::IniDocument cam;
+    cam.Set("Camera", "CamName", kCameraNames[c]);
+    cam.Set("Camera", "RXType", PtzModel(c));
+    cam.Set("Image", "FrameSize", kSizes[c % 4]);
+    cam.Set("RX", "ModelInfo", c == 0 ? "1" : "-1");
+    cam.Save(path);
+    PutStruct<uint32_t>(path, "Camera", "CamEnable", Enabled(o, c) ? 1 : 0);
+    PutStruct<uint32_t>(path, "Audio", "AudioEnable", c < 2 ? 1 : 0);
+    PutStruct<uint16_t>(path, "Audio", "Volume", 5);
+    PutStruct<uint16_t>(path, "RX", "PresetDuration", 5);
+    PutStruct<uint16_t>(path, "Motion", "Motion Sensitivity", 5);
+    files.push_back({set[3 + c], Scratch::Read(path)});
+  }
+  return files;
+}
+
+}  // namespace
+
+std::string DemoPassword(int user) {
+  std::string p;
+  for (int i = 0; i < 4; ++i) p.push_back(static_cast<char>('0' + (user + 1 + i) % 10));
+  return p;
+}
+
+std::string DemoCameraName(int camera) {
+  return camera >= 0 && camera < 16 ? kCameraNames[camera] : std::string();
+}
+
+std::vector<DemoUser> DemoUsers(int serverType) {
+  switch (serverType) {
+    case 0:
+      return {{"Administrator", 15, 0xFFFF}, {"Operator", 10, 0x000F}, {"Guard", 0, 0x0003}};
+    case 1: case 4: case 5: case 6:
+      return {{"Administrator", 15, 0xFFFF}, {"Operator", 10, 0x000F}, {"Guard", 0, 0x0003},
+              {"Viewer", 2, 0x0001},         {"USER04", 0, 0},         {"USER05", 0, 0},
+              {"USER06", 0, 0}};
+    case 2:
+      return {{"Administrator", 15, 0xFFFF}, {"Search User", 2, 0xFFFF}, {"Client User", 0, 0xFFFF}};
+    case 9:
+      return {{"Administrator", 15, 0xFFFF}, {"Operator", 10, 0xFFFF}, {"Guard", 0, 0xFFFF}};
+    case 3: case 7:
+      return {{"Administrator", 15, 0xFFFF}};
+    case 8:
+      return {{"Administrator", 15, 0xFFFF}, {"Search", 10, 0xFFFF}, {"Display", 0, 0xFFFF}};
+    default:
+      return {};
+  }
+}
+
+std::vector<ConfigFile> BuildFileSet(const FileSetOptions& options) {
+  FileSetOptions o = options;
+  if (o.cameras < 0) o.cameras = 0;
+  if (o.cameras > 16) o.cameras = 16;
+  switch (o.serverType) {
+    case 0: return LxFiles(o);
+    case 1: case 2: case 4: case 5: case 6: return ZnFiles(o);
+    case 9: return KwFiles(o);
+    default: return {};
+  }
+}
+
+std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, int cameras, int disabledCamera) {
+  if (!TROZConfigRecord::IsTrozType(type)) return nullptr;
+  if (cameras < 0) cameras = 0;
+  if (cameras > 16) cameras = 16;
+  auto rec = std::make_unique<TROZConfigRecord>(type);
+  TROZConfigRecord& r = *rec;
+  uint32_t groups = cameras == 0 ? 0 : static_cast<uint32_t>(cameras < 4 ? cameras : 4);
+  uint32_t perGroup = groups == 0 ? 0 : static_cast<uint32_t>((cameras + 3) / 4);
+  if (groups * perGroup != static_cast<uint32_t>(cameras)) {  // 4 x n fits only multiples of four
+    groups = static_cast<uint32_t>(cameras);
+    perGroup = cameras ? 1 : 0;
+  }
+  r.Set(TrozField::GroupCount, 0, groups);
+  r.Set(TrozField::CamerasPerGroup, 0, perGroup);
+  r.Set(TrozField::VideoStandard, 0, 1);
+  r.Set(TrozField::BorderLine, 0, 1);
+  r.Set(TrozField::RemoteControlId, 0, 1);
+  r.Set(TrozField::RemovableHddType, 0, 1);
+  r.SetText(TrozField::DvrName, 0, "DEMO-DVR");
+  r.Set(TrozField::EmailOnOff, 0, 0);
+  r.SetText(TrozField::SmtpServer, 0, "mail.example.com");
+  r.SetText(TrozField::MailAddress, 0, "operator@example.com");
+  r.Set(TrozField::SpotOutput, 0, 0);
+  r.Set(TrozField::EmailFunction, 0, 1);
+  r.Set(TrozField::Rotation, 0, 7);
+  r.Set(TrozField::MotionSensitivity, 0, 1);
+  r.Set(TrozField::MotionDuration, 0, 3);
+  r.Set(TrozField::SensorDuration, 0, 3);
+  r.Set(TrozField::MotionBeep, 0, 2);
+  r.Set(TrozField::ImageQuality, 0, 14);
+  for (int c = 0; c < 16; ++c) {
+    r.Set(TrozField::CameraActive, c, c < cameras && c != disabledCamera ? 1 : 0);
+    r.SetCameraName(c, c < cameras ? kShortCameraNames[c] : "");
+    r.Set(TrozField::PtzModel, c, static_cast<uint32_t>(PtzModelIndex(c)));
+    r.Set(TrozField::RecordRate, c, 15);
+    r.Set(TrozField::Resolution, c, type == 8 ? (c % 2 ? 2u : 4u) : (c % 2 ? 1u : 0u));
+    r.Set(TrozField::RecordSchedule, c, 0x00FFFFFF);
+    r.Set(TrozField::PreAlarm, c, 2);
+    r.Set(TrozField::SensorType, c, 1);
+    r.Set(TrozField::MotionRecording, c, 1);
+    r.Set(TrozField::AudioRecording, c, c < 2 ? 1 : 0);
+  }
+  int users = type == 8 ? 3 : 1;
+  for (int u = 0; u < users; ++u) r.SetPassword(u, DemoPassword(u));
+  return rec;
+}
+
+std::vector<uint8_t> TrozMessageData(const TROZConfigRecord& record) {
+  std::vector<uint8_t> data = record.Bytes();
+  if (record.Type() == 3) data.resize(TROZConfigRecord::kType3MessageBytes, 0);
+  return data;
+}
+
+}  // namespace simfiles

@@ -1,0 +1,56 @@
+// Configuration files and TROZ records of a demo DVR server, for the
+// simulator and the tests: built with the client's own INI, password-store and
+// record code, so that what the simulator serves is what the client reads.
+//
+// Every family gets: a few cameras with names, sizes and pan/tilt receivers,
+// one camera disabled, users with different rights and camera masks, a holiday
+// list and a password store holding the demo passwords (DemoPassword).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "session/TrozConfigRecord.h"
+
+namespace simfiles {
+
+struct FileSetOptions {
+  int serverType = 1;        // 0 LX; 1, 4, 5, 6 ZN; 2 older ZN; 9 KW
+  int cameras = 4;           // 0..16
+  int disabledCamera = 2;    // this camera's enable value is 0 (-1: none)
+  bool emptyPasswordFile = false;  // the password file is sent with no bytes
+};
+
+struct ConfigFile {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+
+struct DemoUser {
+  std::string name;
+  uint32_t rights;      // 1 configuration, 2 search, 4 backup, 8 pan/tilt/zoom
+  uint32_t cameraMask;  // bit c: the user may see camera c
+};
+
+// The files of the family's set in set order: main file, holiday list,
+// password file, then one camera file per camera (3 + cameras files). Empty
+// for a type that is not a file family.
+std::vector<ConfigFile> BuildFileSet(const FileSetOptions& options);
+
+// A TROZ record of type 3, 7 or 8 (null for any other type) with the demo
+// passwords; cameras is split into groups of at most four.
+std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, int cameras, int disabledCamera = 2);
+// The data bytes of the message that carries a record: type 3 records travel
+// in 2264 bytes (the record and zero bytes), the others in their own size.
+std::vector<uint8_t> TrozMessageData(const TROZConfigRecord& record);
+
+// The users the demo server of a type stores in its files or record.
+std::vector<DemoUser> DemoUsers(int serverType);
+// The demo password of a user: "1234" for user 0, "2345" for user 1, "3456"
+// for user 2 and so on (four digits counting up from user + 1, modulo 10).
+std::string DemoPassword(int user);
+// Name of demo camera c.
+std::string DemoCameraName(int camera);
+
+}  // namespace simfiles
