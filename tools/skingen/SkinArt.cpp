@@ -138,8 +138,10 @@ void Glyph(QPainter& p, const QRectF& r, const QString& g, const QColor& c) {
     p.drawRect(QRectF(next ? m.x() + 1.6 * u : m.x() - 2.4 * u, m.y() - 2 * u, 0.8 * u, 4 * u));
   } else if (g == "first" || g == "last") {
     const bool last = g == "last";
-    Arrow(p, QRectF(m.x() - s * 0.5 + (last ? -u : u), m.y() - s / 2, s * 0.8, s), last ? 3 : 2, c);
-    Arrow(p, QRectF(m.x() - s * 0.5 + (last ? u : -u) * 1.5, m.y() - s / 2, s * 0.8, s), last ? 3 : 2, c);
+    const double dir = last ? 1 : -1;
+    Arrow(p, QRectF(m.x() - s * 0.4 - dir * 1.4 * u, m.y() - s * 0.4, s * 0.8, s * 0.8), last ? 3 : 2, c);
+    Arrow(p, QRectF(m.x() - s * 0.4 + dir * 0.4 * u, m.y() - s * 0.4, s * 0.8, s * 0.8), last ? 3 : 2, c);
+    p.drawRect(QRectF(last ? m.x() + 2.2 * u : m.x() - 3.0 * u, m.y() - 2 * u, 0.8 * u, 4 * u));
   } else if (g == "dot") {
     p.drawEllipse(m, s * 0.22, s * 0.22);
   } else if (g.startsWith("grid")) {

@@ -72,7 +72,12 @@ bool WriteSkins(const fs::path& rsc) {
 
 bool WriteLanguage(const fs::path& file) {
   plat::IniDocument doc;
-  for (const auto& e : skingen::LangEntries()) doc.Set(e.section, e.key, e.text);
+  for (const auto& e : skingen::LangEntries()) {
+    std::string text = e.text;
+    // Values are trimmed when read; quotes keep the blanks a text starts or ends with.
+    if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) text = "\"" + text + "\"";
+    doc.Set(e.section, e.key, text);
+  }
   return doc.Save(file.string());
 }
 

@@ -13,6 +13,8 @@ constexpr size_t kMaxFrames = 10000;
 constexpr size_t kMaxFile = 256u << 20;
 
 bool Tag(const uint8_t* p, const char* t) { return std::memcmp(p, t, 4) == 0; }
+// A stream chunk of video data: "##db" (uncompressed) or "##dc".
+bool VideoChunk(const uint8_t* p) { return p[2] == 'd' && (p[3] == 'b' || p[3] == 'c'); }
 
 struct Format {
   int width = 0;
@@ -63,7 +65,7 @@ void Walk(const uint8_t* base, size_t begin, size_t end, int depth, Format* fmt,
       *usPerFrame = plat::GetU32(base + body);
     } else if (Tag(h, "strf") && !fmt->ok) {
       *fmt = ReadFormat(base + body, len);
-    } else if ((Tag(h + 2, "db") || Tag(h + 2, "dc")) && fmt->ok) {
+    } else if (VideoChunk(h) && fmt->ok) {
       const size_t need = fmt->stride * static_cast<size_t>(fmt->height < 0 ? -fmt->height : fmt->height);
       if (len < need || frames->size() >= kMaxFrames) {
         *bad = true;
