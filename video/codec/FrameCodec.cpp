@@ -1,6 +1,7 @@
 #include "video/codec/FrameCodec.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -9,6 +10,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -198,13 +200,128 @@ void ConvertRowSse2(const RowJob& job) { DVR_CONVERT_ROW(Store24Sse2) }
 __attribute__((target("ssse3"))) void ConvertRowSsse3(const RowJob& job) { DVR_CONVERT_ROW(Store24Ssse3) }
 #undef DVR_CONVERT_ROW
 
+// Sixteen pixels (two luma blocks) a step with 256-bit lanes: each 128-bit
+// half does what the 8-pixel step does for one block.
+#define DVR_AVX2 __attribute__((target("avx2"), always_inline)) inline
+DVR_AVX2 void Mul32x16(__m256i a, __m256i k, __m256i* lo, __m256i* hi) {
+  const __m256i l = _mm256_mullo_epi16(a, k), h = _mm256_mulhi_epi16(a, k);
+  *lo = _mm256_unpacklo_epi16(l, h);
+  *hi = _mm256_unpackhi_epi16(l, h);
+}
+
+__attribute__((target("avx2"))) void ConvertRowAvx2(const RowJob& job) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i round = _mm256_set1_epi32(32768);
+  const __m256i a = _mm256_setr_epi8(0, 8, -1, 1, 9, -1, 2, 10, -1, 3, 11, -1, 4, 12, -1, 5,  //
+                                     0, 8, -1, 1, 9, -1, 2, 10, -1, 3, 11, -1, 4, 12, -1, 5);
+  const __m256i b = _mm256_setr_epi8(-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1,  //
+                                     -1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1);
+  const __m256i c = _mm256_setr_epi8(13, -1, 6, 14, -1, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1,  //
+                                     13, -1, 6, 14, -1, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m256i e = _mm256_setr_epi8(-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1,  //
+                                     -1, 5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1);
+  int bx = 0;
+  for (; bx + 1 < job.groups; bx += 2) {
+    const int c0 = bx * (8 / job.divisor);
+    const int16_t* c2 = job.p2 + (c0 >> 3) * 64 + (c0 & 7);
+    const int16_t* c3 = job.p3 + (c0 >> 3) * 64 + (c0 & 7);
+    __m128i u, v;
+    if (job.divisor == 2) {
+      u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c2));  // 8 samples: 4 per block
+      v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c3));
+    } else {
+      u = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c2));  // 4 samples: 2 per block
+      v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c3));
+    }
+    // Lane 0 gets the first block's samples in its low words, lane 1 the second's.
+    const int shift = job.divisor == 2 ? 8 : 4;
+    const __m128i uHi = shift == 8 ? _mm_srli_si128(u, 8) : _mm_srli_si128(u, 4);
+    const __m128i vHi = shift == 8 ? _mm_srli_si128(v, 8) : _mm_srli_si128(v, 4);
+    __m256i u4 = _mm256_inserti128_si256(_mm256_castsi128_si256(u), uHi, 1);
+    __m256i v4 = _mm256_inserti128_si256(_mm256_castsi128_si256(v), vHi, 1);
+    u4 = _mm256_sub_epi16(u4, _mm256_set1_epi16(128));
+    v4 = _mm256_sub_epi16(v4, _mm256_set1_epi16(128));
+    const __m256i uv = _mm256_unpacklo_epi16(u4, v4);
+    const __m256i u16 = _mm256_unpacklo_epi16(zero, u4), v16 = _mm256_unpacklo_epi16(zero, v4);
+    const __m256i t[3] = {
+        _mm256_add_epi32(_mm256_madd_epi16(uv, _mm256_set1_epi32(0x0000CB00)), _mm256_slli_epi32(u16, 1)),
+        _mm256_sub_epi32(_mm256_madd_epi16(uv, _mm256_set1_epi32(static_cast<int32_t>(0xC97E77A9u))), u16),
+        _mm256_add_epi32(_mm256_madd_epi16(uv, _mm256_set1_epi32(0x1CD50000)), _mm256_slli_epi32(v16, 1))};
+    __m256i lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+      if (job.divisor == 2) {
+        lo[k] = _mm256_unpacklo_epi32(t[k], t[k]);
+        hi[k] = _mm256_unpackhi_epi32(t[k], t[k]);
+      } else {
+        lo[k] = _mm256_shuffle_epi32(t[k], 0x00);
+        hi[k] = _mm256_shuffle_epi32(t[k], 0x55);
+      }
+    }
+    const __m128i y0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.luma + bx * 64));
+    const __m128i y1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.luma + bx * 64 + 64));
+    __m256i y = _mm256_inserti128_si256(_mm256_castsi128_si256(y0), y1, 1);
+    const __m256i yRaw = y;
+    y = _mm256_sub_epi16(y, _mm256_set1_epi16(16));
+    __m256i ylo, yhi;
+    Mul32x16(y, _mm256_set1_epi16(10773), &ylo, &yhi);
+    ylo = _mm256_add_epi32(_mm256_add_epi32(ylo, _mm256_unpacklo_epi16(zero, y)), round);
+    yhi = _mm256_add_epi32(_mm256_add_epi32(yhi, _mm256_unpackhi_epi16(zero, y)), round);
+    __m256i px[3];
+    for (int k = 0; k < 3; ++k)
+      px[k] = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(ylo, lo[k]), 16),
+                                 _mm256_srai_epi32(_mm256_add_epi32(yhi, hi[k]), 16));
+    const __m256i p01 = _mm256_packus_epi16(px[0], px[1]);
+    const __m256i p2 = _mm256_packus_epi16(px[2], px[2]);
+    const __m256i first = _mm256_or_si256(_mm256_shuffle_epi8(p01, a), _mm256_shuffle_epi8(p2, b));
+    const __m256i rest = _mm256_or_si256(_mm256_shuffle_epi8(p01, c), _mm256_shuffle_epi8(p2, e));
+    BYTE* o = job.out + 24 * bx;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm256_castsi256_si128(first));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 16), _mm256_castsi256_si128(rest));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 24), _mm256_extracti128_si256(first, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 40), _mm256_extracti128_si256(rest, 1));
+    if (job.luma8) {
+      const __m256i l8 = _mm256_packus_epi16(yRaw, yRaw);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(job.luma8 + 8 * bx), _mm256_castsi256_si128(l8));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(job.luma8 + 8 * bx + 8), _mm256_extracti128_si256(l8, 1));
+    }
+  }
+  if (bx < job.groups) {
+    // An odd last block: the 8-pixel step on a job that starts there.
+    RowJob tail = job;
+    const int c0 = bx * (8 / job.divisor);
+    tail.luma = job.luma + bx * 64;
+    tail.p2 = job.p2 + (c0 >> 3) * 64 + (c0 & 7);
+    tail.p3 = job.p3 + (c0 >> 3) * 64 + (c0 & 7);
+    tail.out = job.out + 24 * bx;
+    tail.luma8 = job.luma8 ? job.luma8 + 8 * bx : nullptr;
+    tail.groups = 1;
+    ConvertRowSsse3(tail);
+  }
+}
+#undef DVR_AVX2
+
+std::atomic<int> g_simdLimit{2};
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && g_simdLimit.load(std::memory_order_relaxed) >= 2;
+}
+
 bool HasSsse3() {
   static const bool has = __builtin_cpu_supports("ssse3");
-  return has;
+  return has && g_simdLimit.load(std::memory_order_relaxed) >= 1;
 }
 #endif
 
 }  // namespace
+
+void CFrameCodec::LimitSimd(int level) {
+#if defined(__SSE2__)
+  g_simdLimit = level;
+#else
+  (void)level;
+#endif
+}
 
 CFrameCodec::CFrameCodec() : m_pMaskFlags(new uint8_t[kMaskFlags]()) {
   codec::Geometry::For(320, 240, kSamplingHalf, &m_Geo);
@@ -437,7 +554,9 @@ void CFrameCodec::WritePicture24(BYTE* lumaOut) {
       while (groups > 0 && (groups - 1) * per + per - 1 > cxLast) --groups;
 #if defined(__SSE2__)
       const RowJob job{lumaRow, p2Row, p3Row, out, l8, groups, d};
-      if (HasSsse3())
+      if (HasAvx2())
+        ConvertRowAvx2(job);
+      else if (HasSsse3())
         ConvertRowSsse3(job);
       else
         ConvertRowSse2(job);

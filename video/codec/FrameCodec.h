@@ -63,6 +63,10 @@ class CFrameCodec {
   int Decode(const BYTE* data, size_t size, FrameReferences* refs, int outputMode, BYTE** picture, int* width,
              int* height, int* frameType, BYTE* lumaOut);
 
+  // Highest instruction set the picture writer may use: 0 SSE2, 1 SSSE3,
+  // 2 AVX2 (the default; each only where the processor has it). For tests.
+  static void LimitSimd(int level);
+
   const codec::Geometry& geometry() const { return m_Geo; }
   int quality() const { return m_nQuality; }
   int frameType() const { return m_nFrameType; }

@@ -106,8 +106,12 @@ TEST_P(Forms, LiveAndSearchFramesDecodeToThePicture) {
     EXPECT_EQ(r.time(8).wSecond, i);
     EXPECT_EQ(rec.size(), 38 + p.data.size());
   }
-  if (c.form == FrameForm::Own) EXPECT_EQ(kinds, (std::vector<uint8_t>{32, 33, 33, 32}));
-  if (c.form == FrameForm::PackedField) EXPECT_EQ(kinds, (std::vector<uint8_t>{1, 2, 2, 1}));
+  if (c.form == FrameForm::Own) {
+    EXPECT_EQ(kinds, (std::vector<uint8_t>{32, 33, 33, 32}));
+  }
+  if (c.form == FrameForm::PackedField) {
+    EXPECT_EQ(kinds, (std::vector<uint8_t>{1, 2, 2, 1}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -296,33 +296,38 @@ TEST(FrameCodec, PicturePixelsFollowTheConversionFormula) {
   const struct {
     int w, h, s;
   } cases[] = {{352, 240, 9}, {352, 240, 0}, {100, 100, 9}, {100, 100, 0}, {720, 560, 9}, {40, 8, 0}};
-  for (const auto& c : cases) {
-    COwnEncoder enc(85, c.s);
-    const std::vector<uint8_t> f = enc.EncodeIntra(framegen::DrawTestPicture(c.w % 16, c.w, c.h, At(7, 8, 9), 3));
-    CFrameCodec codec;
-    codec.AttachOwnBuffers();
-    std::vector<uint8_t> luma(static_cast<size_t>(c.w) * c.h);
-    BYTE* pic = nullptr;
-    ASSERT_EQ(codec.Decode(f.data(), f.size(), nullptr, 2, &pic, nullptr, nullptr, nullptr, luma.data()), 0);
-    const codec::Geometry& g = codec.geometry();
-    auto clamp = [](int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); };
-    for (int y = 0; y < c.h; ++y)
-      for (int x = 0; x < c.w; ++x) {
-        const int Y = codec.LumaPlane()[((y / 8) * (g.paddedWidth / 8) + x / 8) * 64 + (y % 8) * 8 + x % 8];
-        const int cx = std::min(x / g.divisor, g.chromaWidth - 1), cy = std::min(y / g.divisor, g.chromaHeight - 1);
-        const size_t at = static_cast<size_t>(((cy / 8) * (g.chromaWidth / 8) + cx / 8) * 64 + (cy % 8) * 8 + cx % 8);
-        const int P2 = codec.Plane2()[at], P3 = codec.Plane3()[at];
-        const int yp = (Y - 16) * 76309;
-        const int e0 = clamp((117504 * (P2 - 128) + yp + 32768) >> 16);
-        const int e1 = clamp((yp - 34903 * (P2 - 128) - 13954 * (P3 - 128) + 32768) >> 16);
-        const int e2 = clamp((138453 * (P3 - 128) + yp + 32768) >> 16);
-        const BYTE* px = pic + (static_cast<size_t>(c.h - 1 - y) * c.w + x) * 3;
-        ASSERT_EQ(px[0], e0) << c.w << "x" << c.h << "/" << c.s << " at " << x << "," << y;
-        ASSERT_EQ(px[1], e1) << c.w << "x" << c.h << "/" << c.s << " at " << x << "," << y;
-        ASSERT_EQ(px[2], e2) << c.w << "x" << c.h << "/" << c.s << " at " << x << "," << y;
-        ASSERT_EQ(luma[static_cast<size_t>(y) * c.w + x], Y);
-      }
+  // Every instruction-set path of the picture writer (as far as the processor has them).
+  for (int simd = 0; simd <= 2; ++simd) {
+    for (const auto& c : cases) {
+      CFrameCodec::LimitSimd(simd);
+      COwnEncoder enc(85, c.s);
+      const std::vector<uint8_t> f = enc.EncodeIntra(framegen::DrawTestPicture(c.w % 16, c.w, c.h, At(7, 8, 9), 3));
+      CFrameCodec codec;
+      codec.AttachOwnBuffers();
+      std::vector<uint8_t> luma(static_cast<size_t>(c.w) * c.h);
+      BYTE* pic = nullptr;
+      ASSERT_EQ(codec.Decode(f.data(), f.size(), nullptr, 2, &pic, nullptr, nullptr, nullptr, luma.data()), 0);
+      const codec::Geometry& g = codec.geometry();
+      auto clamp = [](int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); };
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+          const int Y = codec.LumaPlane()[((y / 8) * (g.paddedWidth / 8) + x / 8) * 64 + (y % 8) * 8 + x % 8];
+          const int cx = std::min(x / g.divisor, g.chromaWidth - 1), cy = std::min(y / g.divisor, g.chromaHeight - 1);
+          const size_t at = static_cast<size_t>(((cy / 8) * (g.chromaWidth / 8) + cx / 8) * 64 + (cy % 8) * 8 + cx % 8);
+          const int P2 = codec.Plane2()[at], P3 = codec.Plane3()[at];
+          const int yp = (Y - 16) * 76309;
+          const int e0 = clamp((117504 * (P2 - 128) + yp + 32768) >> 16);
+          const int e1 = clamp((yp - 34903 * (P2 - 128) - 13954 * (P3 - 128) + 32768) >> 16);
+          const int e2 = clamp((138453 * (P3 - 128) + yp + 32768) >> 16);
+          const BYTE* px = pic + (static_cast<size_t>(c.h - 1 - y) * c.w + x) * 3;
+          ASSERT_EQ(px[0], e0) << c.w << "x" << c.h << "/" << c.s << " at " << x << "," << y;
+          ASSERT_EQ(px[1], e1) << c.w << "x" << c.h << "/" << c.s << " at " << x << "," << y;
+          ASSERT_EQ(px[2], e2) << c.w << "x" << c.h << "/" << c.s << " at " << x << "," << y;
+          ASSERT_EQ(luma[static_cast<size_t>(y) * c.w + x], Y);
+        }
+    }
   }
+  CFrameCodec::LimitSimd(2);
 }
 
 }  // namespace
