@@ -129,6 +129,9 @@ LRESULT CVfwDecompressor::Begin(const BITMAPINFOHEADER& in, const BITMAPINFOHEAD
   d.ctx->width = d.ctx->coded_width = w;
   d.ctx->height = d.ctx->coded_height = h;
   d.ctx->codec_tag = FourCCUpper(in.biCompression);
+  // A stream that carries its own picture size may not claim much more than
+  // the header it came with (room left for the decoders' padding).
+  if (m_nCodecId != AV_CODEC_ID_MSMPEG4V2) d.ctx->max_pixels = 2 * static_cast<int64_t>(w + 64) * (h + 64);
   d.ctx->thread_count = 1;
   d.ctx->flags |= AV_CODEC_FLAG_LOW_DELAY;
   if (avcodec_open2(d.ctx, codec, nullptr) < 0) {

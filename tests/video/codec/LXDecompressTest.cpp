@@ -197,6 +197,14 @@ TEST(LXDecompress, BadHeadersAndBusyDecoder) {
     EXPECT_EQ(d.LastError(), c.expect) << c.name;
     EXPECT_EQ(d.FirstPicture()[0], 0x5A) << c.name;
   }
+  // A JPEG of another size than its header says is refused, not written.
+  std::vector<uint8_t> bigger = framegen::MjpegKeyFrame(framegen::DrawTestPicture(6, 704, 576, At(8), 0), 80);
+  plat::PutU32(bigger.data() + 4, 176);
+  plat::PutU32(bigger.data() + 8, 144);
+  std::memset(d.FirstPicture(), 0x5A, CLXDecompress::kPictureSize);
+  EXPECT_FALSE(DecodeFrame(d, 1, bigger).ok);
+  EXPECT_EQ(d.LastError(), CLXDecompress::kErrDecode);
+  EXPECT_EQ(d.FirstPicture()[176 * 144 * 3], 0x5A);
   CLXDecompress::DecodeBusy() = 1;
   EXPECT_FALSE(DecodeFrame(d, 1, good).ok);
   EXPECT_EQ(d.LastError(), CLXDecompress::kErrBusy);
