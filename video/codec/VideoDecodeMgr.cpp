@@ -195,20 +195,22 @@ void CVideoDecodeMgr::OnLiveFrame(BYTE* data, BYTE streamType, DWORD size, int c
 }
 
 void CVideoDecodeMgr::DispatchLive(int channel, const VideoPicture& picture) {
-  if (!m_pOutput) return;
-  const int mode = m_pOutput->DisplayMode();
+  IVideoOutput* output = m_pOutput;
+  IVideoSession* session = m_pSession;
+  if (!output) return;
+  const int mode = output->DisplayMode();
   if (mode == 1) {
-    m_pOutput->StretchPane(channel, picture);
+    output->StretchPane(channel, picture);
   } else if (mode == 2) {
-    const int page = LivePageIndex(m_pSession ? m_pSession->ServerType() : -1);
-    if (page < 0 || m_pOutput->ConfigPageIndex() != page) return;
-    if (m_pOutput->ConfigPageCamera(page) != channel) return;
-    m_pOutput->DrawLiveImage(page, picture);
+    const int page = LivePageIndex(session ? session->ServerType() : -1);
+    if (page < 0 || output->ConfigPageIndex() != page) return;
+    if (output->ConfigPageCamera(page) != channel) return;
+    output->DrawLiveImage(page, picture);
   }
 }
 
 bool CVideoDecodeMgr::DecodeSearch(int channel, BYTE type, BYTE* data, size_t size, int recordWidth,
-                                   int recordHeight, BYTE** picture, int* width, int* height) {
+                                   int recordHeight, bool tiled, BYTE** picture, int* width, int* height) {
   BITMAPINFOHEADER header;
   auto vfwTake = [&]() {
     int expected = 0;
@@ -229,6 +231,7 @@ bool CVideoDecodeMgr::DecodeSearch(int channel, BYTE type, BYTE* data, size_t si
       std::memcpy(reinterpret_cast<BYTE*>(m_Refs[channel].y), m_Decompressor.LumaPlane(), luma);
       m_nStoreWidth[channel] = *width;
       m_nStoreHeight[channel] = *height;
+      m_bStoreTiled[channel] = tiled;
       m_nKeyLumaWidth[channel] = *width;
       m_nKeyLumaHeight[channel] = *height;
       m_bChannelReady[channel] = 1;
@@ -256,9 +259,14 @@ bool CVideoDecodeMgr::DecodeSearch(int channel, BYTE type, BYTE* data, size_t si
       if (m_nStoreWidth[channel] <= 0) return false;
       *width = m_nStoreWidth[channel];
       *height = m_nStoreHeight[channel];
-      // A copy: the size fix and the blue frame must not change the store.
+      // A copy: the size fix and the blue frame must not change the store. The
+      // store keeps a tiled picture as it came: it is rebuilt on the way out.
       BYTE* copy = m_Decompressor.SecondPicture();
-      std::memcpy(copy, m_pPictureStore.get() + channel * kStoreSize, static_cast<size_t>(*width) * *height * 3);
+      const BYTE* stored = m_pPictureStore.get() + channel * kStoreSize;
+      if (m_bStoreTiled[channel])
+        RebuildTiledFrame(stored, copy, *width, *height, 16, 2);
+      else
+        std::memcpy(copy, stored, static_cast<size_t>(*width) * *height * 3);
       *picture = copy;
       return true;
     }
@@ -289,10 +297,12 @@ bool CVideoDecodeMgr::DecodeSearch(int channel, BYTE type, BYTE* data, size_t si
 }
 
 void CVideoDecodeMgr::OnSearchFrame(const BYTE* record, size_t recordSize, BYTE* data, size_t dataSize) {
-  auto clearBlue = [this] {
-    if (m_pSession) m_pSession->ClearBlueFrame();
+  IVideoOutput* output = m_pOutput;
+  IVideoSession* session = m_pSession;
+  auto clearBlue = [session] {
+    if (session) session->ClearBlueFrame();
   };
-  const int mode = m_pOutput ? m_pOutput->DisplayMode() : 0;
+  const int mode = output ? output->DisplayMode() : 0;
   if (mode != 3 && mode != 4) {
     clearBlue();
     return;
@@ -333,8 +343,9 @@ void CVideoDecodeMgr::OnSearchFrame(const BYTE* record, size_t recordSize, BYTE*
   BYTE* picture = nullptr;
   int w = 0, h = 0;
   const bool success =
-      data && dataSize > 0 ? DecodeSearch(channel, type, data, dataSize, recWidth, recHeight, &picture, &w, &h)
-                           : (type == 4 && DecodeSearch(channel, type, nullptr, 0, recWidth, recHeight, &picture, &w, &h));
+      data && dataSize > 0
+          ? DecodeSearch(channel, type, data, dataSize, recWidth, recHeight, tiled, &picture, &w, &h)
+          : (type == 4 && DecodeSearch(channel, type, nullptr, 0, recWidth, recHeight, false, &picture, &w, &h));
   if (success) g_lastSearchPicture = picture;
 
   if (!m_bChannelReady[channel]) {
@@ -352,7 +363,7 @@ void CVideoDecodeMgr::OnSearchFrame(const BYTE* record, size_t recordSize, BYTE*
       picture = m_Decompressor.SecondPicture();
       g_lastSearchPicture = picture;
     }
-    const bool blue = m_pSession && m_pSession->ServerType() == 8 && m_pSession->BlueFrame();
+    const bool blue = session && session->ServerType() == 8 && session->BlueFrame();
     if (blue) {
       for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
         picture[3 * i] = 255;
@@ -362,14 +373,14 @@ void CVideoDecodeMgr::OnSearchFrame(const BYTE* record, size_t recordSize, BYTE*
     }
     if (h > 300 && w > 400) HalveLines(picture, w, &h);
     const VideoPicture pic{picture, w, h};
-    const int nowMode = m_pOutput->DisplayMode();
+    const int nowMode = output->DisplayMode();
     if ((nowMode == 3 || nowMode == 4) && noDraw == 0)
-      m_pOutput->DrawFrame(channel, status, seconds, time.wMilliseconds, 0, pic);
+      output->DrawFrame(channel, status, seconds, time.wMilliseconds, 0, pic);
     if (blue) {
-      const int cameras = std::min(m_pSession->CameraCount(), kChannels);
+      const int cameras = std::min(session->CameraCount(), kChannels);
       for (int c = 0; c < cameras; ++c)
-        if (c != channel) m_pOutput->DrawFrame(c, status, seconds, time.wMilliseconds, 0, pic);
-      m_pSession->ClearBlueFrame();
+        if (c != channel) output->DrawFrame(c, status, seconds, time.wMilliseconds, 0, pic);
+      session->ClearBlueFrame();
     }
   }
   UpdatePlayTime();
@@ -384,9 +395,10 @@ void CVideoDecodeMgr::UpdatePlayTime() {
     ms += 1000;
     --t;
   }
+  IVideoSession* session = m_pSession;
   SYSTEMTIME st;
-  if (m_pSession && m_pSession->ServerType() == 9) {
-    if (!m_pSession->ConvertServerTime(t, &st)) return;
+  if (session && session->ServerType() == 9) {
+    if (!session->ConvertServerTime(t, &st)) return;
   } else {
     const std::time_t tt = static_cast<std::time_t>(t);
     std::tm tm{};
@@ -405,11 +417,11 @@ void CVideoDecodeMgr::UpdatePlayTime() {
     if (st.wYear > 2030 || st.wYear < 1980) return;
     view->SetCalendarDate(st.wYear, st.wMonth, st.wDay);
     view->ClearDayRecordMap();
-    if (m_pSession && m_pSession->HasRecordOnDay(st.wYear, st.wMonth, st.wDay)) {
-      if (m_pSession->ServerType() == 9)
-        m_pSession->RequestCameraDayMaps(st.wYear, st.wMonth, st.wDay);
+    if (session && session->HasRecordOnDay(st.wYear, st.wMonth, st.wDay)) {
+      if (session->ServerType() == 9)
+        session->RequestCameraDayMaps(st.wYear, st.wMonth, st.wDay);
       else
-        m_pSession->RequestDayMap(st.wYear, st.wMonth, st.wDay);
+        session->RequestDayMap(st.wYear, st.wMonth, st.wDay);
     }
     view->DrawTimeline();
     view->DrawDaySelection();

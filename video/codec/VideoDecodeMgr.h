@@ -49,7 +49,9 @@ class CVideoDecodeMgr {
   CVideoDecodeMgr(const CVideoDecodeMgr&) = delete;
   CVideoDecodeMgr& operator=(const CVideoDecodeMgr&) = delete;
 
-  // Where pictures and times go; null: nowhere. Set before frames arrive.
+  // Where pictures and times go; null: nowhere. The objects must stay alive
+  // while frames can arrive (best: adapters that live as long as the
+  // application object and forward to the windows by queued calls).
   void SetOutput(IVideoOutput* output) { m_pOutput = output; }
   void SetSearchTimeView(ISearchTimeView* view) { m_pTimeView = view; }
   void SetSession(IVideoSession* session) { m_pSession = session; }
@@ -97,7 +99,7 @@ class CVideoDecodeMgr {
   FrameReferences& ChannelReferences(int channel) { return m_Refs[channel]; }
 
  private:
-  bool DecodeSearch(int channel, BYTE type, BYTE* data, size_t size, int recordWidth, int recordHeight,
+  bool DecodeSearch(int channel, BYTE type, BYTE* data, size_t size, int recordWidth, int recordHeight, bool tiled,
                     BYTE** picture, int* width, int* height);
   void DispatchLive(int channel, const VideoPicture& picture);
 
@@ -112,11 +114,12 @@ class CVideoDecodeMgr {
   FrameReferences m_Refs[kChannels];
   int m_nStoreWidth[kChannels] = {};
   int m_nStoreHeight[kChannels] = {};
+  bool m_bStoreTiled[kChannels] = {};
   int m_nKeyLumaWidth[kChannels] = {};
   int m_nKeyLumaHeight[kChannels] = {};
 
-  IVideoOutput* m_pOutput = nullptr;
-  ISearchTimeView* m_pTimeView = nullptr;
-  IVideoSession* m_pSession = nullptr;
+  std::atomic<IVideoOutput*> m_pOutput{nullptr};
+  std::atomic<ISearchTimeView*> m_pTimeView{nullptr};
+  std::atomic<IVideoSession*> m_pSession{nullptr};
   std::mutex m_csPlayTime;
 };

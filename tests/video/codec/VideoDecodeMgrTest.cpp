@@ -385,6 +385,21 @@ TEST_F(DecodeMgr, RepeatFramesShowTheStoreUnchanged) {
   EXPECT_TRUE(out.draws[2].bits == out.draws[0].bits);
 }
 
+TEST_F(DecodeMgr, RepeatOfATiledKeyFrameIsRebuiltToo) {
+  out.mode = 3;
+  framegen::FrameSource::Options o;
+  o.tiled = true;
+  o.quality = 90;
+  framegen::FrameSource cam(9, 352, 240, o);
+  const SYSTEMTIME t = At(2026, 2, 3, 4, 5, 6);
+  const std::vector<uint8_t> up = cam.PictureAt(t).BottomUp();
+  Search(9, cam.NextSearchFrame(framegen::FrameForm::MotionJpeg, t), t);
+  Search(9, Payload(4, {}, 352, 240), t);
+  ASSERT_EQ(out.draws.size(), 2u);
+  EXPECT_TRUE(out.draws[1].bits == out.draws[0].bits);
+  EXPECT_GT(framegen::Psnr(up.data(), out.draws[1].bits.data(), up.size()), 27.0);
+}
+
 TEST_F(DecodeMgr, PackedFieldDeltaBuildsOnTheChannelsKey) {
   out.mode = 3;
   framegen::FrameSource::Options o;
