@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/ByteIO.h"
 #include "platform/DirectPlay8.h"
 #include "platform/SingleInstance.h"
 #include "platform/WinTypes.h"
 #include "session/QueuedRequest.h"
 #include "session/ServerInfo.h"
 #include "session/SessionLinks.h"
+#include "session/TrozConfigRecord.h"
+#include "session/WaitUserGradeThread.h"
 
 class IFrameLink;
 
@@ -149,6 +152,27 @@ class CDvrClientApp {
   // GUI thread).
   void SetConnectDialog(ISessionMessageSink* dialog);
 
+  // ---- configuration download and upload (ConfigTransfer.cpp) ----
+  // The TROZ record of model type 3, 7 or 8 last received, or null. The
+  // record stays valid until a download brings the next one of its type; the
+  // TROZ pages edit it in place.
+  TROZConfigRecord* TrozRecord(int type) const;
+  // Index byte of the last record stored for the type (the upload's code word).
+  uint8_t TrozRecordIndex(int type) const;
+  // Replaces the record of its type (download; tests).
+  void StoreTrozRecord(std::unique_ptr<TROZConfigRecord> record, uint8_t index);
+  // Reads the downloaded configuration of the connected server (its type, the
+  // data folder, its TROZ record) into m_ServerInfo. GUI thread.
+  int LoadServerInfo();
+
+  // ---- user-grade wait ----
+  // Asks the server for a grade with a wait thread that posts
+  // WM_USER_GRADE_RESULT to the main frame (5 s, no limit on a modem
+  // session). False (nothing sent) while another wait exists.
+  bool StartUserGradeWait(uint32_t grade);
+  // The main frame's WM_USER_GRADE_RESULT handler ends the wait.
+  void EndUserGradeWait();
+
   // ---- members other parts use ----
   CServerInfo m_ServerInfo;
   std::unique_ptr<uint8_t[]> m_pFrameBuffer;
@@ -191,6 +215,9 @@ class CDvrClientApp {
   // SVR_SEARCH_STATUS records since the last shown search frame.
   std::atomic<int> m_nSearchStatusCount{0};
 
+  // The running user-grade wait (one at a time).
+  CUserGradeWait m_UserGradeWait;
+
  private:
   void QueueRecord(const QueuedRequest& req);
 
@@ -225,6 +252,11 @@ class CDvrClientApp {
   void OnMp4LiveHeader(const BYTE* rec, size_t n);
   void OnMp4LiveData(const BYTE* rec, size_t n);
   void OnMp4LiveEnd(const BYTE* rec, size_t n);
+  // Configuration transfer helpers.
+  void OnTrozRecord(const plat::RecordReader& r, const BYTE* data, uint32_t len);
+  void EndConfigUpload();
+  void EndDownloadWithMessage(const char* text);
+
   // Helpers of the handlers.
   void PostToFrame(UINT msg, WPARAM wParam);
   void ShowKey(const char* key);
@@ -256,4 +288,8 @@ class CDvrClientApp {
   std::shared_mutex m_csConnectDialog;
   ISessionMessageSink* m_pConnectDialog = nullptr;
   std::unique_ptr<plat::SingleInstanceLock> m_pInstanceLock;
+  // The TROZ records of types 3, 7 and 8 and their index bytes.
+  mutable std::mutex m_csTroz;
+  std::unique_ptr<TROZConfigRecord> m_pTrozConfig[3];
+  uint8_t m_nTrozRecordIndex[3] = {};
 };

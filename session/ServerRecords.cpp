@@ -191,17 +191,6 @@ void CDvrClientApp::OnServerInfo(const BYTE* rec, size_t n) {
   }
 }
 
-void CDvrClientApp::OnConfigFile(const BYTE* rec, size_t n) {
-  plat::RecordReader r(rec, n);
-  const uint32_t len = r.u32(5);
-  if (!Fits(n, svr::kConfigFileHeader, len, 1)) {
-    DVR_LOG("Configuration file record dropped: %u bytes announced, %zu present", len,
-            n - svr::kConfigFileHeader);
-    return;
-  }
-  // The configuration download takes the record from here.
-}
-
 void CDvrClientApp::OnUserGrade(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
   const uint16_t grade = r.u16(2);
@@ -223,7 +212,10 @@ void CDvrClientApp::OnUserGrade(const BYTE* rec, size_t n) {
     }
     m_nUserGrade = grade;
   }
-  if (!(f && f->SignalUserGradeEvent())) {
+  // A running user-grade wait takes the answer; otherwise a granted search
+  // grade is confirmed here.
+  const bool waited = m_UserGradeWait.SignalAnswer() || (f && f->SignalUserGradeEvent());
+  if (!waited) {
     const int now = m_nUserGrade;
     if (now == 1 || now == 2) {
       m_nUserGrade = now | 0xF000;
@@ -479,11 +471,6 @@ void CDvrClientApp::OnAlarmOutputs(const BYTE* rec, size_t n) {
     }
   }
   if (lit) f->StartAlarmSound();
-}
-
-void CDvrClientApp::OnConfigApplyResult(const BYTE* rec, size_t n) {
-  (void)rec, (void)n;
-  // The configuration upload takes the answer from here.
 }
 
 // ---- remote backup ----------------------------------------------------------------

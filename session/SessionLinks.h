@@ -62,6 +62,19 @@ class IConfigPageBar {
   // The server refused the upload: hide the send-progress dialog, end the
   // wait cursor, clear the upload mark.
   virtual void AbortUpload() = 0;
+
+  // ---- the upload's continuation (SVR_CONFIG_APPLY_RESULT) ----
+  // The running upload's sub-code, copied into every CMD_CONFIG_DATA.
+  virtual uint8_t UploadSubCode() const { return 0; }
+  // The server took a file and the next one goes out: step the send-progress
+  // dialog (CDlgSendProgress::StepIt).
+  virtual void StepUploadProgress() {}
+  // The upload is over (done, backup mode, a TROZ record taken, or a file
+  // that could not be sent). On the GUI thread: hide the send-progress
+  // dialog, end the wait cursor, reload the server information
+  // (CDvrClientApp::LoadServerInfo), invalidate the display window, clear the
+  // upload mark and enable the main frame.
+  virtual void EndUpload() {}
 };
 
 // The pan/tilt/zoom panels.

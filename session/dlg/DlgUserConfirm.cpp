@@ -8,6 +8,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "session/DvrClientApp.h"
 #include "session/ServerInfo.h"
 #include "ui/kit/Language.h"
 
@@ -35,6 +36,18 @@ const char* const kFieldStyle =
     "QLineEdit { font: bold 11pt 'DejaVu Sans'; }";
 
 }  // namespace
+
+LoginTarget CDlgUserConfirm::TargetFor(CDvrClientApp& app) {
+  LoginTarget t;
+  t.serverType = app.m_nServerType;
+  t.vendor = app.m_nVendor;
+  t.dataFolder = app.m_szDataFolder;
+  t.serverInfo = &app.m_ServerInfo;
+  t.troz = app.TrozRecord(t.serverType);
+  t.configRight = &app.m_bConfigRight;
+  t.searchRight = &app.m_bSearchRight;
+  return t;
+}
 
 void CDlgUserConfirm::SetTextSource(TextSource source) { Texts() = std::move(source); }
 

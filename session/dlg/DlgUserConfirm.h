@@ -19,6 +19,7 @@
 #include "ui/kit/ToolTipWnd.h"
 
 class CServerInfo;
+class CDvrClientApp;
 class QComboBox;
 class QLineEdit;
 
@@ -45,6 +46,9 @@ class CDlgUserConfirm : public plat::CDialogWnd {
   static constexpr int kResetId = 7011;
 
   explicit CDlgUserConfirm(const LoginTarget& target, QWidget* parent = nullptr);
+  // The login of the application's connected server: its model type, vendor
+  // code, data folder, server information, TROZ record and rights flags.
+  static LoginTarget TargetFor(CDvrClientApp& app);
 
   // The logged-in user's index, -1 until a password was accepted.
   int Result() const { return m_nResult; }

@@ -68,6 +68,8 @@ bool ParseMisbehave(const std::string& name, Misbehave* out) {
 Simulator::Simulator(Options options) : options_(std::move(options)) {
   options_.cameras = std::clamp(options_.cameras, 1, 16);
   RegisterBuiltIns();
+  config_ = std::make_unique<ConfigModule>(*this, options_.modelType, options_.cameras, options_.disabledCamera,
+                                           options_.emptyPasswordFile);
 }
 
 Simulator::~Simulator() { Stop(); }
@@ -177,6 +179,11 @@ void Simulator::GrantAllGrades() {
   grantAll_ = true;
 }
 
+void Simulator::SetGradeSilence(bool silent) {
+  std::lock_guard<std::mutex> lock(mu_);
+  gradeSilent_ = silent;
+}
+
 void Simulator::TerminateAll() {
   for (PlayerId p : host_.Players()) host_.Terminate(p);
 }
@@ -227,6 +234,7 @@ void Simulator::OnUserGrade(PlayerId p, const uint8_t* rec, size_t n) {
   bool grant;
   {
     std::lock_guard<std::mutex> lock(mu_);
+    if (gradeSilent_) return;
     grant = grantAll_ || std::find(granted_.begin(), granted_.end(), grade) != granted_.end();
   }
   Send(p, svr::UserGrade(grade, grant ? 1 : 0));

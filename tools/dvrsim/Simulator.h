@@ -21,6 +21,7 @@
 
 #include "platform/WinTypes.h"
 #include "platform/dp/Host.h"
+#include "tools/dvrsim/ConfigModule.h"
 
 namespace dvrsim {
 
@@ -34,6 +35,8 @@ struct Options {
   uint8_t versionHi = 1, versionLo = 0;
   int maxClients = 4;
   int liveDelayMs = 20;          // a live request is answered this much later
+  int disabledCamera = 2;        // this camera is disabled in the configuration (-1: none)
+  bool emptyPasswordFile = false;  // the password file is served with no bytes
 };
 
 // One live picture as the server sends it.
@@ -86,6 +89,10 @@ class Simulator : public plat::dp::ISessionHostHandler {
   // The user grades the server grants (others are refused); default all.
   void SetGrantedGrades(std::vector<uint16_t> grades);
   void GrantAllGrades();
+  // Silent: user-grade requests get no answer at all.
+  void SetGradeSilence(bool silent);
+  // The configuration module: served files or record, uploads taken.
+  ConfigModule& Config() { return *config_; }
   // Ends every session in order / drops every connection.
   void TerminateAll();
   void DropAll();
@@ -132,9 +139,11 @@ class Simulator : public plat::dp::ISessionHostHandler {
   FrameSource frameSource_;
   Misbehave misbehave_ = Misbehave::kNone;
   bool grantAll_ = true;
+  bool gradeSilent_ = false;
   std::vector<uint16_t> granted_;
 
   std::vector<PendingLive> pending_;
+  std::unique_ptr<ConfigModule> config_;
   std::condition_variable liveCv_;
   std::thread liveThread_;
   bool stopping_ = false;

@@ -25,17 +25,24 @@ const char* kHelp =
     "  --live-delay MS   delay before a live request is answered (default 20)\n"
     "  --max-clients N   sessions at once (default 4)\n"
     "  --misbehave MODE  start misbehaving: none, truncate, oversized, channel200, silence, drop\n"
+    "  --disabled-camera N  camera (1-16) disabled in the configuration (default 3; 0: none)\n"
+    "  --empty-password-file  serve the password file with no bytes\n"
     "  --help            this text\n"
     "\n"
     "Commands on standard input, one a line:\n"
     "  notice CODE       send SVR_NOTICE with that notice code to every client\n"
     "  alarm BITS        send SVR_ALARM_OUTPUTS with that output mask (decimal or 0x..)\n"
     "  grade all | G...  grant every user grade, or only the listed ones\n"
+    "  grade silent      answer no user-grade request (\"grade all\" answers again)\n"
     "  misbehave MODE    as the option\n"
     "  terminate         end every session in order\n"
     "  drop              drop every connection without a word\n"
     "  status            print the counters\n"
-    "  quit              stop\n";
+    "  quit              stop\n"
+    "\n"
+    "Demo users and passwords (docs/simulator-files.md): user 0 (Administrator) 1234,\n"
+    "user 1 2345, user 2 3456, ... four digits counting up from the user number + 1.\n"
+    "TROZ types 3 and 7 have the one password 1234; type 8: 1234, 2345, 3456.\n";
 
 bool ParseInt(const char* s, long* out) {
   char* end = nullptr;
@@ -97,6 +104,12 @@ int main(int argc, char** argv) {
       opt.bindAddress = argv[++i];
     } else if (a == "--name" && i + 1 < argc) {
       opt.name = argv[++i];
+    } else if (a == "--disabled-camera") {
+      value(&v);
+      if (v < 0 || v > 16) return std::fprintf(stderr, "dvrsim: cameras are 1 to 16\n"), 2;
+      opt.disabledCamera = static_cast<int>(v) - 1;
+    } else if (a == "--empty-password-file") {
+      opt.emptyPasswordFile = true;
     } else if (a == "--misbehave" && i + 1 < argc) {
       if (!dvrsim::ParseMisbehave(argv[++i], &mode)) return std::fprintf(stderr, "dvrsim: unknown mode\n"), 2;
     } else {
@@ -131,13 +144,15 @@ int main(int argc, char** argv) {
       sim.SendAlarmOutputs(static_cast<uint32_t>(v));
     } else if (cmd == "grade") {
       std::vector<uint16_t> grades;
-      bool all = false;
+      bool all = false, silent = false;
       while (in >> arg) {
         if (arg == "all") all = true;
+        else if (arg == "silent") silent = true;
         else if (ParseInt(arg.c_str(), &v)) grades.push_back(static_cast<uint16_t>(v));
       }
+      sim.SetGradeSilence(silent);
       if (all) sim.GrantAllGrades();
-      else sim.SetGrantedGrades(grades);
+      else if (!silent) sim.SetGrantedGrades(grades);
     } else if (cmd == "misbehave" && (in >> arg) && dvrsim::ParseMisbehave(arg, &mode)) {
       sim.SetMisbehave(mode);
     } else if (cmd == "terminate") {

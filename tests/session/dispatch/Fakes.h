@@ -14,6 +14,7 @@
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
 #include "session/SessionLinks.h"
+#include "support/TestUtil.h"
 
 namespace fakes {
 
@@ -175,6 +176,7 @@ struct Harness {
       return session;
     });
     app.CreateSession();
+    app.m_szDataFolder = dataFolder.path();  // downloaded files land here
     app.SetFrameLink(&frame);
     app.SetFrameDecoder(&services);
     app.SetSearchViews(&services);
@@ -224,6 +226,7 @@ struct Harness {
   Frame frame;
   Services services;
   std::shared_ptr<Session> session;
+  testutil::TempDir dataFolder;
   CDvrClientApp app;
   std::mutex logMu;
   std::vector<std::string> log;

@@ -99,6 +99,7 @@ class Integration : public ::testing::Test {
     o.liveDelayMs = 3;
     sim_ = std::make_unique<dvrsim::Simulator>(o);
     ASSERT_EQ(sim_->Start(), S_OK);
+    app_.m_szDataFolder = dataFolder_.path();  // the configuration download writes here
     app_.SetFrameLink(&frame_);
     app_.SetFrameDecoder(&decoder_);
     app_.SetConnectDialog(&dialog_);
@@ -213,6 +214,7 @@ class Integration : public ::testing::Test {
   }
 
   Timings saved_;
+  testutil::TempDir dataFolder_;
   std::unique_ptr<dvrsim::Simulator> sim_;
   CDvrClientApp app_;
   Frame frame_{app_};

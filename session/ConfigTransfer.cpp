@@ -1,0 +1,280 @@
+// The configuration download (SVR_CONFIG_FILE), the upload's continuation
+// (SVR_CONFIG_APPLY_RESULT), the TROZ records and the user-grade wait of the
+// application object.
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/Paths.h"
+#include "session/ConfigFileSet.h"
+#include "session/DebugLog.h"
+#include "session/DvrClientApp.h"
+#include "session/FrameLink.h"
+#include "session/PasswordStores.h"
+#include "session/Protocol.h"
+#include "session/ServerRecords.h"
+
+namespace {
+
+int TrozSlot(int type) { return type == 3 ? 0 : type == 7 ? 1 : type == 8 ? 2 : -1; }
+
+bool IsZnType(int type) { return type == 1 || type == 2 || type == 4 || type == 5 || type == 6; }
+
+constexpr const char* kBackupModeText = "Server is now backup mode. so [REMOVABLE HDD TYPE] was not changed.";
+constexpr const char* kPacketErrorText =
+    "Configuration was not applied to server. please retry again. \n(packet error.)";
+constexpr const char* kNoMemoryText = "There is no enough memory. Try again please.";
+
+}  // namespace
+
+// ---- TROZ records -------------------------------------------------------------
+
+TROZConfigRecord* CDvrClientApp::TrozRecord(int type) const {
+  int slot = TrozSlot(type);
+  if (slot < 0) return nullptr;
+  std::lock_guard<std::mutex> lock(m_csTroz);
+  return m_pTrozConfig[slot].get();
+}
+
+uint8_t CDvrClientApp::TrozRecordIndex(int type) const {
+  int slot = TrozSlot(type);
+  if (slot < 0) return 0;
+  std::lock_guard<std::mutex> lock(m_csTroz);
+  return m_nTrozRecordIndex[slot];
+}
+
+void CDvrClientApp::StoreTrozRecord(std::unique_ptr<TROZConfigRecord> record, uint8_t index) {
+  if (!record) return;
+  int slot = TrozSlot(record->Type());
+  if (slot < 0) return;
+  std::unique_ptr<TROZConfigRecord> old;
+  {
+    std::lock_guard<std::mutex> lock(m_csTroz);
+    old = std::move(m_pTrozConfig[slot]);
+    m_pTrozConfig[slot] = std::move(record);
+    m_nTrozRecordIndex[slot] = index;
+  }
+}
+
+int CDvrClientApp::LoadServerInfo() {
+  const int type = m_nServerType;
+  return m_ServerInfo.LoadConfigFiles(type, m_szDataFolder, TrozRecord(type));
+}
+
+// ---- user-grade wait ------------------------------------------------------------
+
+bool CDvrClientApp::StartUserGradeWait(uint32_t grade) {
+  IFrameLink* f = m_pFrame;
+  const plat::HWND hwnd = f ? f->MainHwnd() : 0;
+  return m_UserGradeWait.Start(
+      grade, hwnd, [this] { return m_bModem != 0; }, [this](uint32_t g) { RequestUserGrade(g); });
+}
+
+void CDvrClientApp::EndUserGradeWait() { m_UserGradeWait.End(); }
+
+// ---- download -----------------------------------------------------------------
+
+void CDvrClientApp::EndDownloadWithMessage(const char* text) {
+  if (IUserMessages* m = m_pMessages) m->ShowText(text);
+  PostServerDisconnect(1);
+}
+
+void CDvrClientApp::OnConfigFile(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  if (!r.Has(0, svr::kConfigFileHeader)) {
+    DVR_LOG("Configuration file record dropped: %zu bytes", n);
+    return;
+  }
+  const uint32_t len = r.u32(5);
+  const BYTE* data = r.span(svr::kConfigFileHeader, len);
+  if (!data && len != 0) {
+    DVR_LOG("Configuration file record dropped: %u bytes announced, %zu present", len, n - svr::kConfigFileHeader);
+    return;
+  }
+  const uint8_t count = r.u8(2);
+  const uint16_t index = r.u16(3);
+
+  // 1. No files: the server has nothing to give.
+  if (count == 0) {
+    PostToFrame(WM_SERVER_RESULT, 0);
+    PostServerDisconnect(1);
+    return;
+  }
+  const int type = m_nServerType;
+
+  if (TROZConfigRecord::IsTrozType(type)) {
+    OnTrozRecord(r, data, len);
+    return;
+  }
+
+  const ConfigFileSet* set = FileSetForServerType(type);
+  if (!set) {
+    DVR_LOG("Configuration file for server type %d: no file set, nothing stored", type);
+    return;
+  }
+  // 2. The count, within the family's table.
+  uint32_t usable = count;
+  if (usable > static_cast<uint32_t>(ConfigFileSet::kUsed)) {
+    DVR_LOG("Configuration file count %u beyond the family's %d files; using %d", count, ConfigFileSet::kUsed,
+            ConfigFileSet::kUsed);
+    usable = ConfigFileSet::kUsed;
+  }
+  if (index >= usable) {
+    DVR_LOG("Configuration file %u ignored (count %u)", index, usable);
+    m_nConfigFileCount = usable;
+    return;
+  }
+
+  // 3. The file, replaced whole. The password file is the owner's only.
+  const std::string& name = (*set)[index];
+  const std::string path = plat::ResolveCaseInsensitive(plat::JoinPath(m_szDataFolder, name));
+  bool written;
+  if (index == 2 && len == 0 && IsZnType(type)) {
+    // An empty ZN password file: the default passwords take its place.
+    written = WriteDefaultZnPasswordFile(path, type == 2 ? kOlderZnDownloadDefaultEntries : kZnDownloadDefaultEntries,
+                                         DefaultPasswordSource());
+  } else {
+    written = WriteWholeFile(path, data, len, index == 2 ? 0600 : 0644);
+  }
+  if (!written) {
+    m_nConfigFileCount = usable;
+    DVR_LOG("Configuration file %s could not be written; download ended", path.c_str());
+    EndDownloadWithMessage(("The configuration file " + name + " could not be written in the data folder.").c_str());
+    return;
+  }
+
+  const bool last = index == usable - 1;
+  if (last) {
+    int cameras = static_cast<int>(usable) - 3;
+    if (cameras < 0) {
+      DVR_LOG("Configuration file count %u gives no cameras", usable);
+      cameras = 0;
+    }
+    m_ServerInfo.m_nCameraCount = cameras;
+  }
+  // 4. Progress for the connect dialog, then the next file. The count is
+  // published with the file in place, so that a one-file set is never taken
+  // for complete before its file is written.
+  m_nConfigFileCount = usable;
+  m_nConfigFileIndex = index;
+  if (!last) RequestConfigFile(static_cast<uint16_t>(index + 1));
+}
+
+void CDvrClientApp::OnTrozRecord(const plat::RecordReader& r, const BYTE* data, uint32_t len) {
+  const int type = m_nServerType;
+  const uint16_t index = r.u16(3);
+  const uint8_t recordIndex = r.u8(3), mark = r.u8(4);
+  const uint32_t count = r.u8(2);
+
+  if (type == 3 && len != TROZConfigRecord::kType3MessageBytes) {
+    // Not the older record: the server is served as type 7 from now on.
+    DVR_LOG("Type-3 configuration record of %u bytes: the server is handled as type 7", len);
+    m_nServerType = 7;
+    m_nConfigFileCount = count;
+    m_nConfigFileIndex = index;
+    return;
+  }
+  if (!(type == 8 && index == 0xFFFF) && recordIndex >= count) {
+    DVR_LOG("Configuration record %u ignored (count %u)", recordIndex, count);
+    m_nConfigFileCount = count;
+    return;
+  }
+  if (mark == 0) {
+    m_nConfigFileIndex = index;
+    m_nConfigFileCount = count;
+    RequestConfigFile(static_cast<uint16_t>(index + 1));
+    return;
+  }
+  std::unique_ptr<TROZConfigRecord> record = TROZConfigRecord::FromBytes(type, data, len);
+  if (!record) {
+    DVR_LOG("Configuration record of %u bytes does not hold a type-%d record (%zu bytes); refused", len, type,
+            TROZConfigRecord::SizeForType(type));
+    m_nConfigFileCount = count;
+    EndDownloadWithMessage("The server's configuration record is damaged.");
+    return;
+  }
+  // The record is in place before the count tells the connect dialog.
+  m_ServerInfo.m_nCameraCount = record->CameraCount();
+  StoreTrozRecord(std::move(record), recordIndex);
+  m_nConfigFileIndex = index;
+  m_nConfigFileCount = count;
+}
+
+// ---- upload continuation ---------------------------------------------------------
+
+void CDvrClientApp::EndConfigUpload() {
+  if (IConfigPageBar* bar = m_pPageBar) bar->EndUpload();
+}
+
+void CDvrClientApp::OnConfigApplyResult(const BYTE* rec, size_t n) {
+  plat::RecordReader r(rec, n);
+  if (!r.Has(0, svr::kConfigApplyResultLen)) {
+    DVR_LOG("Configuration apply result dropped: %zu bytes", n);
+    return;
+  }
+  const uint16_t result = r.u16(2);
+  const int type = m_nServerType;
+  const bool troz = TROZConfigRecord::IsTrozType(type);
+  IConfigPageBar* bar = m_pPageBar;
+  IUserMessages* messages = m_pMessages;
+
+  switch (result) {
+    case 97:  // backup mode
+      if (troz) {
+        std::lock_guard<std::mutex> lock(m_csTroz);
+        if (TROZConfigRecord* record = m_pTrozConfig[TrozSlot(type)].get()) record->Set(TrozField::RemovableHddType, 0, 0);
+      }
+      if (messages) messages->ShowText(kBackupModeText);
+      EndConfigUpload();
+      return;
+    case 98:
+      PostServerDisconnect(0);
+      return;
+    case 99:  // done
+      if (troz && messages) messages->ShowText(kPacketErrorText);
+      EndConfigUpload();
+      return;
+    default:
+      break;
+  }
+  if (troz) {
+    EndConfigUpload();
+    return;
+  }
+
+  const ConfigFileSet* set = FileSetForServerType(type);
+  if (!set) {
+    DVR_LOG("Configuration apply result %u for server type %d ignored", result, type);
+    return;
+  }
+  const uint32_t next = static_cast<uint32_t>(result) + 1;
+  const uint32_t count = m_nConfigFileCount;
+  if (next == count) return;  // the last file is taken; the server ends with 99
+  if (next > count || next >= static_cast<uint32_t>(ConfigFileSet::kUsed)) {
+    DVR_LOG("Configuration apply result %u names a file beyond the family's %u files; upload ended", result, count);
+    EndConfigUpload();
+    return;
+  }
+
+  if (bar) bar->StepUploadProgress();
+  const std::string path = plat::ResolveCaseInsensitive(plat::JoinPath(m_szDataFolder, (*set)[next]));
+  std::vector<uint8_t> bytes;
+  try {
+    bytes.resize(kMaxConfigDataBytes);
+  } catch (const std::bad_alloc&) {
+    if (bar) bar->AbortUpload();
+    if (messages) messages->ShowText(kNoMemoryText);
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    DVR_LOG("Configuration file %s cannot be read; upload ended", path.c_str());
+    if (messages) messages->ShowText(("The configuration file " + (*set)[next] + " could not be read.").c_str());
+    EndConfigUpload();
+    return;
+  }
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const uint32_t got = static_cast<uint32_t>(in.gcount());
+  SendConfigData(bar ? bar->UploadSubCode() : 0, static_cast<uint16_t>(next), got, bytes.data());
+}

@@ -1,0 +1,362 @@
+// A client connected to the simulator of every model family on 127.0.0.1:
+// the configuration download fills the server information as the simulator's
+// files say, the login dialog takes the documented demo password, the upload
+// runs file by file until the server's 99, and the user-grade wait times out
+// against a silent server.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QComboBox>
+#include <QTest>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/MessageBox.h"
+#include "platform/WindowMessage.h"
+#include "session/DvrClientApp.h"
+#include "session/FrameLink.h"
+#include "session/PasswordStores.h"
+#include "session/Protocol.h"
+#include "session/dlg/DlgUserConfirm.h"
+#include "support/TestUtil.h"
+#include "tools/dvrsim/Simulator.h"
+#include "tools/simfiles/SimFileSet.h"
+
+using namespace plat::dp;
+
+namespace {
+
+struct Posted {
+  UINT msg;
+  WPARAM wParam;
+};
+
+class Frame : public IFrameLink, public plat::MessageTarget {
+ public:
+  Frame() : port_(this) {}
+  LRESULT OnMessage(UINT msg, WPARAM w, LPARAM) override {
+    posted.push_back({msg, w});
+    return 0;
+  }
+  plat::HWND MainHwnd() const override { return port_.hwnd(); }
+  void SetWaitingForRecordMap() override {}
+  const Posted* Find(UINT msg) const {
+    for (const Posted& p : posted)
+      if (p.msg == msg) return &p;
+    return nullptr;
+  }
+  std::vector<Posted> posted;  // GUI thread only
+
+ private:
+  plat::MessagePort port_;
+};
+
+struct Messages : IUserMessages {
+  std::mutex mu;
+  std::vector<std::string> texts;
+  void ShowMessageKey(const char* key) override {
+    std::lock_guard<std::mutex> lock(mu);
+    texts.push_back(key);
+  }
+  void ShowText(const char* text) override {
+    std::lock_guard<std::mutex> lock(mu);
+    texts.push_back(text);
+  }
+};
+
+struct PageBar : IConfigPageBar {
+  bool UploadInProgress() const override { return true; }
+  void AbortUpload() override {}
+  uint8_t UploadSubCode() const override { return 3; }
+  void StepUploadProgress() override { ++steps; }
+  void EndUpload() override { ++ended; }
+  std::atomic<int> steps{0}, ended{0};
+};
+
+// The connect dialog's share of the session messages.
+struct Dialog : ISessionMessageSink {
+  std::mutex mu;
+  std::condition_variable cv;
+  AddressPtr host;
+  DPN_APPLICATION_DESC desc;
+  bool connected = false;
+  HRESULT result = S_OK;
+  HRESULT OnSessionMessage(void*, DWORD type, void* msg) override {
+    std::lock_guard<std::mutex> lock(mu);
+    if (type == DPN_MSGID_ENUM_HOSTS_RESPONSE && !host) {
+      auto* r = static_cast<DPNMSG_ENUM_HOSTS_RESPONSE*>(msg);
+      host = r->pAddressSender->Duplicate();
+      desc = *r->pApplicationDescription;
+    } else if (type == DPN_MSGID_CONNECT_COMPLETE) {
+      connected = true;
+      result = static_cast<DPNMSG_CONNECT_COMPLETE*>(msg)->hResultCode;
+    }
+    cv.notify_all();
+    return S_OK;
+  }
+};
+
+class Login : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
+    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return plat::IDOK;
+    });
+    CDvrClientApp::SetSessionFactory(nullptr);  // the real transport
+    app.m_szDataFolder = dir.path();
+    app.SetFrameLink(&frame);
+    app.SetUserMessages(&messages);
+    app.SetConfigPageBar(&bar);
+    app.SetConnectDialog(&dialog);
+    ASSERT_EQ(app.CreateSession(), S_OK);
+  }
+  void TearDown() override {
+    app.EndUserGradeWait();
+    app.SetConnectDialog(nullptr);
+    app.ExitInstance();
+    if (sim) sim->Stop();
+    app.SetConfigPageBar(nullptr);
+    app.SetUserMessages(nullptr);
+    app.SetFrameLink(nullptr);
+    plat::SetMessageBoxHandler(nullptr);
+    unsetenv("DVR_REGISTRY_FILE");
+  }
+
+  void StartServer(int type, int cameras = 4) {
+    dvrsim::Options o;
+    o.modelType = type;
+    o.cameras = cameras;
+    o.name = "Login DVR";
+    sim = std::make_unique<dvrsim::Simulator>(o);
+    ASSERT_EQ(sim->Start(), S_OK);
+  }
+
+  // Finds the simulator on 127.0.0.1, connects and brings the session up as
+  // the connect dialog does.
+  void Connect() {
+    ClientPtr s = app.Session();
+    ASSERT_TRUE(s);
+    AddressPtr host = CreateAddress();
+    host->SetSP(CLSID_DP8SP_TCPIP);
+    host->AddComponentString(DPNA_KEY_HOSTNAME, "127.0.0.1");
+    host->AddComponentDWORD(DPNA_KEY_PORT, sim->Port());
+    AddressPtr device = CreateAddress();
+    device->SetSP(CLSID_DP8SP_TCPIP);
+    DPN_SP_CAPS caps;
+    ASSERT_EQ(s->GetSPCaps(&CLSID_DP8SP_TCPIP, &caps, 0), S_OK);
+    DPN_APPLICATION_DESC desc;
+    desc.guidApplication = DVR_APP_GUID;
+    DPNHANDLE enumHandle = 0;
+    ASSERT_EQ(s->EnumHosts(&desc, host, device, nullptr, 0, INFINITE, 0, 3 * caps.dwDefaultEnumRetryInterval,
+                           nullptr, &enumHandle, 0),
+              E_PENDING);
+    {
+      std::unique_lock<std::mutex> lock(dialog.mu);
+      ASSERT_TRUE(dialog.cv.wait_for(lock, std::chrono::seconds(5), [&] { return dialog.host != nullptr; }));
+    }
+    s->CancelAsyncOperation(enumHandle, 0);
+    DPNHANDLE connectHandle = 0;
+    ASSERT_EQ(s->Connect(&dialog.desc, dialog.host, device, nullptr, nullptr, nullptr, 0, nullptr, &connectHandle,
+                         DPNCONNECT_OKTOQUERYFORADDRESSING),
+              E_PENDING);
+    {
+      std::unique_lock<std::mutex> lock(dialog.mu);
+      ASSERT_TRUE(dialog.cv.wait_for(lock, std::chrono::seconds(5), [&] { return dialog.connected; }));
+      ASSERT_EQ(dialog.result, S_OK);
+    }
+    app.m_nConfigFileIndex = 0;
+    app.m_nConfigFileCount = 0;
+    app.m_bSessionUp = 1;
+    app.SendSessionStart();
+  }
+
+  // The connect dialog's wait for the configuration: a count, and the index
+  // of the last file.
+  bool WaitForConfiguration(int ms = 10000) {
+    return testutil::WaitFor(
+        [&] {
+          uint32_t count = app.m_nConfigFileCount;
+          return count != 0 && app.m_nConfigFileIndex + 1 >= count;
+        },
+        ms);
+  }
+
+  // Runs the login dialog for a row with a typed password; the user index or -1.
+  int LogIn(int row, const std::string& password) {
+    CDlgUserConfirm dlg(CDlgUserConfirm::TargetFor(app));
+    dlg.show();
+    dlg.UserList()->setCurrentIndex(row);
+    for (char c : password) QTest::mouseClick(dlg.Button(CDlgUserConfirm::kFirstDigitId + (c - '0')), Qt::LeftButton);
+    QTest::mouseClick(dlg.Button(1), Qt::LeftButton);
+    return dlg.Result();
+  }
+
+  testutil::TempDir dir;
+  std::unique_ptr<dvrsim::Simulator> sim;
+  CDvrClientApp app;
+  Frame frame;
+  Messages messages;
+  PageBar bar;
+  Dialog dialog;
+  std::vector<std::string> boxes;
+};
+
+class EveryFamily : public Login, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+TEST_P(EveryFamily, DownloadLoadAndLogInWithTheDemoPassword) {
+  const int type = GetParam();
+  const bool troz = TROZConfigRecord::IsTrozType(type);
+  StartServer(type);
+  Connect();
+  ASSERT_TRUE(WaitForConfiguration()) << "download did not complete";
+  EXPECT_EQ(app.m_nServerType.load(), type);
+  ASSERT_EQ(app.LoadServerInfo(), 1);
+
+  // What the simulator's configuration says.
+  const CServerInfo& info = app.m_ServerInfo;
+  EXPECT_EQ(info.m_nCameraCount, 4);
+  EXPECT_EQ(info.m_Camera[0].m_strName, "Entrance");
+  EXPECT_EQ(info.m_Camera[3].m_strName, troz ? "Store" : "Warehouse");
+  EXPECT_NE(info.m_Camera[0].m_bPresent, 0u);
+  EXPECT_NE(info.m_Camera[1].m_bPresent, 0u);
+  EXPECT_EQ(info.m_Camera[2].m_bPresent, 0u) << "the disabled camera";
+  EXPECT_EQ(info.m_Camera[0].m_strPtzModel, "PELCO-D");
+  EXPECT_EQ(info.m_Camera[3].m_strPtzModel, "SCC-641");
+  std::vector<simfiles::DemoUser> users = simfiles::DemoUsers(type);
+  int expectedUsers = type == 9 ? 8 : static_cast<int>(users.size());
+  ASSERT_EQ(info.m_nUserCount, expectedUsers);
+  for (size_t u = 0; u < users.size(); ++u) {
+    EXPECT_EQ(info.m_strUserName[u], users[u].name) << u;
+    EXPECT_EQ(info.m_nUserRights[u], users[u].rights) << u;
+  }
+  if (!troz) {
+    for (const auto& f : sim->Config().Files()) {
+      EXPECT_EQ(testutil::ReadBytes(dir.file(f.name)), f.bytes) << f.name;
+    }
+  }
+
+  // A wrong password is refused; the demo password logs the administrator in.
+  EXPECT_EQ(LogIn(0, "0000"), -1);
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(LogIn(0, simfiles::DemoPassword(0)), 0);
+  EXPECT_EQ(app.m_ServerInfo.m_nCurrentUser.load(), 0);
+  EXPECT_EQ(app.m_bConfigRight.load(), 1);
+  // The second user with the second user's password (not on types 3 and 7).
+  if (users.size() > 1) {
+    EXPECT_EQ(LogIn(1, simfiles::DemoPassword(1)), 1);
+    EXPECT_EQ(app.m_bConfigRight.load(), 0);
+    EXPECT_EQ(app.m_bSearchRight.load(), 1);
+  }
+
+  // The administrator check against the downloaded store.
+  PasswordContext ctx;
+  ctx.serverType = type;
+  ctx.dataFolder = dir.path();
+  ctx.troz = app.TrozRecord(type);
+  EXPECT_EQ(VerifyAdminPassword(ctx, simfiles::DemoPassword(0), 0), AdminCheck::Accepted);
+  EXPECT_EQ(VerifyAdminPassword(ctx, "9", 0), AdminCheck::Refused);
+
+  // The login grade, granted by the server.
+  app.RequestUserGrade(0);
+  EXPECT_TRUE(testutil::WaitFor([&] { return app.m_nUserGrade == 0; }, 5000));
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelTypes, EveryFamily, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 8, 9),
+                         [](const ::testing::TestParamInfo<int>& p) { return "Type" + std::to_string(p.param); });
+
+TEST_F(Login, UploadRunsFileByFileUntil99) {
+  StartServer(1, 4);
+  Connect();
+  ASSERT_TRUE(WaitForConfiguration());
+  // The pages changed a camera file; the page bar sends file 0.
+  testutil::WriteText(dir.file("zncam01.ini"), "[General]\r\nEnable=1\r\nName=Changed\r\n");
+  std::vector<uint8_t> file0 = testutil::ReadBytes(dir.file("zndvrconf.ini"));
+  app.SendConfigData(3, 0, static_cast<uint32_t>(file0.size()), file0.data());
+  ASSERT_TRUE(testutil::WaitFor([&] { return bar.ended.load() == 1; }, 5000));
+  auto uploads = sim->Config().Uploads();
+  ASSERT_EQ(uploads.size(), 7u);
+  for (size_t i = 0; i < uploads.size(); ++i) {
+    EXPECT_EQ(uploads[i].fileCode, i);
+    EXPECT_EQ(uploads[i].subCode, 3);
+  }
+  EXPECT_EQ(bar.steps.load(), 6);
+  EXPECT_EQ(std::string(uploads[4].data.begin(), uploads[4].data.end()),
+            "[General]\r\nEnable=1\r\nName=Changed\r\n");
+  testutil::WaitFor([] { return false; }, 100);
+  EXPECT_EQ(bar.ended.load(), 1) << "nothing after 99";
+  EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST_F(Login, TrozRecordUploadAndBackupMode) {
+  StartServer(8, 4);
+  Connect();
+  ASSERT_TRUE(WaitForConfiguration());
+  TROZConfigRecord* record = app.TrozRecord(8);
+  ASSERT_NE(record, nullptr);
+  record->SetCameraName(1, "Hall");
+  app.SendConfigData(1, app.TrozRecordIndex(8), static_cast<uint32_t>(record->Size()), record->Data());
+  ASSERT_TRUE(testutil::WaitFor([&] { return bar.ended.load() == 1; }, 5000));
+  EXPECT_EQ(sim->Config().Record()->CameraName(1), "Hall");
+  // A server in backup mode turns the removable disk back to BACKUP.
+  sim->Config().SetUploadReply(97);
+  app.SendConfigData(1, app.TrozRecordIndex(8), static_cast<uint32_t>(record->Size()), record->Data());
+  ASSERT_TRUE(testutil::WaitFor([&] { return bar.ended.load() == 2; }, 5000));
+  EXPECT_EQ(record->Get(TrozField::RemovableHddType), 0u);
+}
+
+TEST_F(Login, Type3RecordOfAnotherLengthMakesTheServerType7) {
+  StartServer(3, 4);
+  sim->Config().SetRecordMessageData(sim->Config().Record()->Bytes());  // 2048 bytes, not 2264
+  Connect();
+  ASSERT_TRUE(WaitForConfiguration());
+  EXPECT_EQ(app.m_nServerType.load(), 7);
+  EXPECT_EQ(app.TrozRecord(3), nullptr);
+  EXPECT_EQ(app.TrozRecord(7), nullptr);
+}
+
+TEST_F(Login, EmptyZnPasswordFileLogsInWithTheDefaultPassword) {
+  dvrsim::Options o;
+  o.modelType = 1;
+  o.cameras = 2;
+  o.emptyPasswordFile = true;
+  sim = std::make_unique<dvrsim::Simulator>(o);
+  ASSERT_EQ(sim->Start(), S_OK);
+  ASSERT_TRUE(WriteDefaultPasswordSetting(0, "4321"));
+  Connect();
+  ASSERT_TRUE(WaitForConfiguration());
+  app.LoadServerInfo();
+  EXPECT_EQ(LogIn(0, "1234"), -1) << "the demo file was not sent";
+  EXPECT_EQ(LogIn(0, "4321"), 0);
+  EXPECT_EQ(LogIn(1, "2345"), -1) << "no default for user 1";
+}
+
+TEST_F(Login, GradeWaitAgainstTheServer) {
+  StartServer(1, 4);
+  Connect();
+  ASSERT_TRUE(WaitForConfiguration());
+  // An answering server: the wait ends at once.
+  ASSERT_TRUE(app.StartUserGradeWait(1));
+  ASSERT_TRUE(testutil::WaitFor([&] { return frame.Find(WM_USER_GRADE_RESULT) != nullptr; }, 3000));
+  EXPECT_EQ(frame.Find(WM_USER_GRADE_RESULT)->wParam, WAIT_OBJECT_0);
+  app.EndUserGradeWait();
+  frame.posted.clear();
+
+  // A silent server: the wait gives up after 5 s.
+  sim->SetGradeSilence(true);
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(app.StartUserGradeWait(2));
+  ASSERT_TRUE(testutil::WaitFor([&] { return frame.Find(WM_USER_GRADE_RESULT) != nullptr; }, 8000));
+  EXPECT_EQ(frame.Find(WM_USER_GRADE_RESULT)->wParam, WAIT_TIMEOUT);
+  EXPECT_GE(clock.elapsed(), 4900);
+  EXPECT_LT(clock.elapsed(), 6500);
+}
