@@ -129,6 +129,12 @@ class CDvrClientApp {
   // and after every disconnect).
   void SetLiveFrameArrived(bool arrived) { m_bLiveFrameArrived = arrived; }
   bool LiveFrameArrived() const { return m_bLiveFrameArrived; }
+  // Modem rotation back to its start: no channel wanted, rotation index 0, a
+  // live frame counts as arrived.
+  void ResetModemLiveState();
+  // Modem rotation: drops the wanted marks of the channels not in keepMask
+  // (bit c = channel c).
+  void ClearLiveWanted(uint32_t keepMask);
 
   // The main window, as the session sees it (null before it exists).
   void SetFrameLink(IFrameLink* frame) { m_pFrame = frame; }

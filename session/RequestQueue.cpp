@@ -65,6 +65,19 @@ void CDvrClientApp::RequestLiveVideo(uint8_t channel) {
   m_nRotationIndex = (found + 1) % kChannels;
 }
 
+void CDvrClientApp::ResetModemLiveState() {
+  std::lock_guard<std::mutex> lock(m_csRotation);
+  for (bool& w : m_bLiveWanted) w = false;
+  m_nRotationIndex = 0;
+  m_bLiveFrameArrived = true;
+}
+
+void CDvrClientApp::ClearLiveWanted(uint32_t keepMask) {
+  std::lock_guard<std::mutex> lock(m_csRotation);
+  for (int c = 0; c < kChannels; ++c)
+    if (!((keepMask >> c) & 1)) m_bLiveWanted[c] = false;
+}
+
 void CDvrClientApp::QueuePlaybackRequest(int a, int b, uint16_t searchId, int mode, uint32_t cameraMask,
                                          uint8_t speed, uint16_t year, uint16_t month, uint16_t day,
                                          uint16_t hour, uint16_t minute) {
