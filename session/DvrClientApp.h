@@ -16,6 +16,7 @@
 #include "platform/DirectPlay8.h"
 #include "platform/SingleInstance.h"
 #include "platform/WinTypes.h"
+#include "session/IpServerClient.h"
 #include "session/QueuedRequest.h"
 #include "session/ServerInfo.h"
 #include "session/SessionLinks.h"
@@ -223,6 +224,9 @@ class CDvrClientApp {
 
   // The running user-grade wait (one at a time).
   CUserGradeWait m_UserGradeWait;
+
+  // The directory-server client, for the whole run (GUI thread).
+  CIpServerClient m_IpServer;
 
  private:
   void QueueRecord(const QueuedRequest& req);

@@ -1,0 +1,170 @@
+// The directory-server ("IP server") client: fetches the list of known DVR
+// servers over a plain TCP connection, one entry per round trip, and answers
+// the server's keep-alive probes. docs/directory-protocol.md lays out every
+// record.
+//
+// Threads: everything runs on the GUI thread (the socket's notifications
+// arrive through the event loop).
+#pragma once
+#include <QObject>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/WinTypes.h"
+#include "platform/WindowMessage.h"
+
+class QTcpSocket;
+
+// Posted to the owner window when the directory server closed the connection.
+constexpr UINT WM_IPSERVER_CLOSED = 0x465;
+
+namespace ipserver {
+
+constexpr uint32_t kDefaultPort = 3111;
+
+// Client records.
+constexpr uint8_t kAskList = 1;       // 2 bytes
+constexpr uint8_t kAskEntry = 3;      // 52 bytes: 2 index (u16), 4 name char[48]
+constexpr uint8_t kProbeAnswer = 40;  // 2 bytes
+constexpr size_t kAskListSize = 2;
+constexpr size_t kAskEntrySize = 52;
+constexpr size_t kProbeAnswerSize = 2;
+// Server records.
+constexpr uint8_t kProbe = 4;          // 2 bytes
+constexpr uint8_t kStatusA = 10;       // 4 bytes: 2 status
+constexpr uint8_t kStatusB = 20;       // 4 bytes: 2 status
+constexpr uint8_t kEntry = 30;         // 150 bytes: 2 index, 4 count, 6 name, 54 address, 102 third
+constexpr size_t kProbeSize = 2;
+constexpr size_t kStatusSize = 4;
+constexpr size_t kEntrySize = 150;
+constexpr size_t kTextField = 48;  // name, address and third string, zero-terminated when shorter
+
+// One list entry as it is kept with its row: name at 0, address at 48, the
+// third string at 96, each zero-terminated within its 48 bytes.
+struct Item {
+  static constexpr size_t kSize = 144;
+  std::array<char, kSize> bytes{};
+  std::string Name() const { return Field(0); }
+  std::string Address() const { return Field(48); }
+  std::string Third() const { return Field(96); }
+  static Item Make(const std::string& name, const std::string& address, const std::string& third);
+
+ private:
+  std::string Field(size_t off) const;
+};
+
+// A whole record from the server.
+struct Record {
+  uint8_t code = 0;
+  uint8_t status = 0;  // 10, 20
+  uint16_t index = 0;  // 30
+  uint16_t count = 0;  // 30
+  std::string name, address, third;
+};
+
+// Reassembles the server's records from the TCP stream: a record may arrive
+// split over several reads, several may arrive in one. A record that begins
+// with a code of no known length cannot be delimited: everything buffered is
+// dropped and counted.
+class Stream {
+ public:
+  void Append(const uint8_t* data, size_t n, std::vector<Record>* out);
+  size_t Buffered() const { return buf_.size(); }
+  int Dropped() const { return dropped_; }
+  void Reset() { buf_.clear(); }
+
+ private:
+  std::vector<uint8_t> buf_;
+  int dropped_ = 0;
+};
+
+// The text of a zero-terminated field of at most n bytes (unterminated: all n).
+std::string FieldText(const uint8_t* p, size_t n);
+
+std::vector<uint8_t> BuildAskList();
+std::vector<uint8_t> BuildAskEntry(uint16_t index, const std::string& name);
+std::vector<uint8_t> BuildProbeAnswer();
+std::vector<uint8_t> BuildProbe();
+std::vector<uint8_t> BuildStatus(uint8_t code, uint8_t status);
+std::vector<uint8_t> BuildEntry(uint16_t index, uint16_t count, const std::string& name, const std::string& address,
+                                const std::string& third);
+
+// The directory server's address when ClientConfig.ini names none: the
+// installation's setting (value "DefaultIpServer" of the client's settings
+// key), empty when unset.
+std::string DefaultAddress();
+
+}  // namespace ipserver
+
+// Where the client puts the list it fetches (the server list dialog's combo box).
+class IIpServerListSink {
+ public:
+  virtual ~IIpServerListSink() = default;
+  // The heading row "From IP Server", selected.
+  virtual void AddHeading() = 0;
+  // One entry: its row text "%s [%s]" (name, address) and its item.
+  virtual void AddEntry(const std::string& rowText, const ipserver::Item& item) = 0;
+};
+
+class CIpServerClient : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr const char* kHeading = "From IP Server";
+
+  CIpServerClient();
+  ~CIpServerClient() override;
+
+  // Closes an open connection, then starts connecting; false when the
+  // address or port cannot be used (nothing started).
+  BOOL Connect(const std::string& address, uint32_t port);
+  // Closes and deletes the socket, clears "connected" and the status.
+  void Close();
+  // Asks for the server list (code 1) when connected.
+  void RequestList();
+  // Asks for entry index (code 3) with the name (cut to 47 bytes) when connected.
+  void RequestEntry(uint16_t index, const std::string& name);
+  // The server closed: status cleared, socket closed, WM_IPSERVER_CLOSED
+  // posted to the owner when one is set.
+  void OnSocketClosed();
+  // Adds "%s [%s]" of name and address with the entry's item to the sink.
+  void AddEntry(uint16_t index, const std::string& name, const std::string& address, const std::string& third);
+
+  void SetListSink(IIpServerListSink* sink) { m_pList = sink; }
+  IIpServerListSink* ListSink() const { return m_pList; }
+  void SetOwner(plat::HWND owner) { m_hOwner = owner; }
+
+  bool IsConnected() const { return m_bConnected; }
+  uint8_t Status() const { return m_nStatus; }
+  // A status record arrived since the connection was made.
+  bool Answered() const { return m_bAnswered; }
+  const std::string& Address() const { return m_strAddress; }
+  uint32_t Port() const { return m_nPort; }
+  // Records handled and dropped (for tests and the log).
+  int EntriesReceived() const { return m_nEntries; }
+  int ProbesAnswered() const { return m_nProbes; }
+  int DroppedBytesEvents() const { return m_Stream.Dropped(); }
+
+  // Handles received bytes as the socket delivers them.
+  void OnReceive(const uint8_t* data, size_t n);
+
+ private:
+  void Dispatch(const ipserver::Record& rec);
+  void SendRecord(const std::vector<uint8_t>& rec);
+
+  std::recursive_mutex m_csConnect;
+  QTcpSocket* m_pSocket = nullptr;
+  IIpServerListSink* m_pList = nullptr;
+  plat::HWND m_hOwner = 0;
+  std::string m_strAddress;
+  uint32_t m_nPort = ipserver::kDefaultPort;
+  bool m_bConnected = false;
+  bool m_bAnswered = false;
+  uint8_t m_nStatus = 0;
+  int m_nEntries = 0;
+  int m_nProbes = 0;
+  ipserver::Stream m_Stream;
+};

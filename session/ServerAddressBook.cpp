@@ -1,0 +1,323 @@
+#include "session/ServerAddressBook.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "session/DebugLog.h"
+
+namespace {
+
+// A book file larger than this is read only this far (a book holds a few
+// hundred bytes per entry at most).
+constexpr size_t kMaxFileBytes = 4u << 20;
+
+// Reads the book's text the way the program's stream functions did: numbers
+// as "%d" (white space before them skipped), lines up to their line feed, and
+// tokens as "%s" kept to their own line. Every read stops at the text's end.
+class BookScanner {
+ public:
+  explicit BookScanner(const std::string& raw) {
+    // Text mode: CR LF reads as LF.
+    text_.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+      text_.push_back(raw[i]);
+    }
+  }
+
+  bool AtEnd() const { return pos_ >= text_.size(); }
+
+  // "%d": false when no digits follow the white space. Values beyond the
+  // 64-bit range saturate (callers check ranges).
+  bool ReadInt(int64_t* value) {
+    while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
+    size_t p = pos_;
+    bool negative = false;
+    if (p < text_.size() && (text_[p] == '+' || text_[p] == '-')) negative = text_[p++] == '-';
+    if (p >= text_.size() || !IsDigit(text_[p])) return false;
+    int64_t v = 0;
+    constexpr int64_t kCap = int64_t{1} << 40;
+    while (p < text_.size() && IsDigit(text_[p])) {
+      if (v < kCap) v = v * 10 + (text_[p] - '0');
+      ++p;
+    }
+    pos_ = p;
+    *value = negative ? -v : v;
+    return true;
+  }
+
+  // One line without its line feed; false at the end of the text.
+  bool ReadLine(std::string* line) {
+    if (AtEnd()) return false;
+    size_t end = text_.find('\n', pos_);
+    size_t stop = end == std::string::npos ? text_.size() : end;
+    if (line) line->assign(text_, pos_, stop - pos_);
+    pos_ = end == std::string::npos ? text_.size() : end + 1;
+    return true;
+  }
+
+  // "%s" within the current line: blanks skipped, then up to white space.
+  // The line's end stays for the next line read.
+  std::string ReadToken() {
+    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
+    size_t start = pos_;
+    while (pos_ < text_.size() && !IsSpace(text_[pos_])) ++pos_;
+    return text_.substr(start, pos_ - start);
+  }
+
+  // After an unreadable value: the rest of that line and every line up to
+  // and including the next empty one (the separator before the next entry).
+  bool SkipPastEmptyLine() {
+    std::string line;
+    if (!ReadLine(&line)) return false;
+    while (ReadLine(&line))
+      if (line.empty()) return true;
+    return false;
+  }
+
+ private:
+  static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+  static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+  std::string text_;
+  size_t pos_ = 0;
+};
+
+bool ReadFileText(const std::string& path, std::string* text, bool* cut) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  text->assign(kMaxFileBytes + 1, '\0');
+  in.read(&(*text)[0], static_cast<std::streamsize>(text->size()));
+  text->resize(static_cast<size_t>(in.gcount()));
+  *cut = text->size() > kMaxFileBytes;
+  if (*cut) text->resize(kMaxFileBytes);
+  return true;
+}
+
+// One field per line: line breaks inside a value would shift every later entry.
+std::string OneLine(const std::string& s) {
+  std::string out = s;
+  for (char& c : out)
+    if (c == '\r' || c == '\n') c = ' ';
+  return out;
+}
+
+bool WriteFileText(const std::string& path, const std::string& text) {
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) {
+      std::remove(tmp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The common walk over a book file: count, then per entry two discarded
+// line reads, the name and the entry's own values (readValues). readValues
+// returns 1 for an entry taken, 0 for one skipped with the text still in
+// step, -1 for unreadable text (the walk resynchronises at the next empty
+// line) and -2 when the text ended.
+template <class ReadValues>
+void WalkBook(const std::string& path, const std::string& raw, BookReadReport* rep, ReadValues readValues) {
+  BookScanner s(raw);
+  int64_t count = 0;
+  if (!s.ReadInt(&count)) {
+    if (!raw.empty()) DVR_LOG("address book %s: no entry count", path.c_str());
+    count = 0;
+  }
+  if (count < 0) {
+    DVR_LOG("address book %s: negative entry count %lld", path.c_str(), static_cast<long long>(count));
+    count = 0;
+  }
+  rep->announced = count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(count);
+  bool discard = true;
+  for (int64_t i = 0; i < count; ++i) {
+    if (discard) {
+      s.ReadLine(nullptr);  // the end of the previous line
+      s.ReadLine(nullptr);  // the empty line
+    }
+    discard = true;
+    std::string name;
+    if (!s.ReadLine(&name)) {
+      rep->truncated = true;
+      break;
+    }
+    int r = readValues(s, name);
+    if (r == -2) {
+      rep->truncated = true;
+      break;
+    }
+    if (r == -1) {
+      ++rep->skipped;
+      DVR_LOG("address book %s: entry %lld unreadable, skipped", path.c_str(), static_cast<long long>(i + 1));
+      if (!s.SkipPastEmptyLine()) {
+        rep->truncated = true;
+        break;
+      }
+      discard = false;  // the separator is already read
+      continue;
+    }
+    if (r == 0) {
+      ++rep->skipped;
+      DVR_LOG("address book %s: entry %lld out of range, skipped", path.c_str(), static_cast<long long>(i + 1));
+      continue;
+    }
+    ++rep->read;
+  }
+  if (rep->truncated)
+    DVR_LOG("address book %s: %d entries announced, the file ends after %d", path.c_str(), rep->announced,
+            rep->read + rep->skipped);
+}
+
+}  // namespace
+
+std::string ClampCharacters(const std::string& text, size_t n) {
+  size_t chars = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // continuation byte
+    if (chars == n) return text.substr(0, i);
+    ++chars;
+  }
+  return text;
+}
+
+std::string IpServerEntry::DottedAddress() const {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%d.%d.%d.%d", static_cast<int>(octet[0]), static_cast<int>(octet[1]),
+                static_cast<int>(octet[2]), static_cast<int>(octet[3]));
+  return buf;
+}
+
+// ---- TCP/IP book ------------------------------------------------------------
+
+CIpServerBook::CIpServerBook() {
+  IpServerEntry all;
+  all.name = kAllLan;
+  entries_.push_back(all);
+}
+
+bool CIpServerBook::Read(const std::string& path, BookReadReport* report) {
+  BookReadReport local;
+  BookReadReport* rep = report ? report : &local;
+  *rep = BookReadReport();
+  entries_.resize(1);
+  std::string raw;
+  bool cut = false;
+  if (!ReadFileText(path, &raw, &cut)) return false;
+  rep->fileFound = true;
+  if (cut) DVR_LOG("address book %s: longer than %zu bytes, read that far", path.c_str(), kMaxFileBytes);
+  WalkBook(path, raw, rep, [&](BookScanner& s, const std::string& name) {
+    int64_t v[5];
+    for (int k = 0; k < 5; ++k) {
+      if (!s.ReadInt(&v[k])) return s.AtEnd() ? -2 : -1;
+    }
+    for (int k = 0; k < 4; ++k)
+      if (v[k] < 0 || v[k] > 255) return 0;
+    if (v[4] < 0 || v[4] > static_cast<int64_t>(kMaxPort)) return 0;
+    IpServerEntry e;
+    e.name = ClampCharacters(name, kMaxName);
+    if (e.name.size() != name.size()) ++rep->clamped;
+    for (int k = 0; k < 4; ++k) e.octet[k] = static_cast<uint32_t>(v[k]);
+    e.port = static_cast<uint32_t>(v[4]);
+    entries_.push_back(e);
+    return 1;
+  });
+  return true;
+}
+
+bool CIpServerBook::Write(const std::string& path) const {
+  std::ostringstream out;
+  out << (entries_.size() - 1) << "\r\n";
+  for (size_t i = 1; i < entries_.size(); ++i) {
+    const IpServerEntry& e = entries_[i];
+    out << "\r\n" << OneLine(e.name) << "\r\n";
+    for (int k = 0; k < 4; ++k) out << e.octet[k] << "\r\n";
+    out << e.port << "\r\n";
+  }
+  if (WriteFileText(path, out.str())) return true;
+  DVR_LOG("address book %s: cannot be written", path.c_str());
+  return false;
+}
+
+bool CIpServerBook::Update(size_t index, const IpServerEntry& entry) {
+  if (index == 0 || index >= entries_.size()) return false;
+  entries_[index] = entry;
+  return true;
+}
+
+size_t CIpServerBook::Append(const IpServerEntry& entry) {
+  entries_.push_back(entry);
+  return entries_.size() - 1;
+}
+
+bool CIpServerBook::Remove(size_t index) {
+  if (index == 0 || index >= entries_.size()) return false;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+  return true;
+}
+
+// ---- phone book -------------------------------------------------------------
+
+CPhoneServerBook::CPhoneServerBook() { entries_.push_back(PhoneServerEntry()); }
+
+bool CPhoneServerBook::Read(const std::string& path, BookReadReport* report) {
+  BookReadReport local;
+  BookReadReport* rep = report ? report : &local;
+  *rep = BookReadReport();
+  entries_.resize(1);
+  std::string raw;
+  bool cut = false;
+  if (!ReadFileText(path, &raw, &cut)) return false;
+  rep->fileFound = true;
+  if (cut) DVR_LOG("address book %s: longer than %zu bytes, read that far", path.c_str(), kMaxFileBytes);
+  WalkBook(path, raw, rep, [&](BookScanner& s, const std::string& name) {
+    // The number is one token of its own line: a number with a blank inside
+    // is read only up to the blank, an empty number stays empty.
+    if (s.AtEnd()) return -2;
+    std::string number = s.ReadToken();
+    PhoneServerEntry e;
+    e.name = ClampCharacters(name, kMaxName);
+    e.number = ClampCharacters(number, kMaxNumber);
+    if (e.name.size() != name.size() || e.number.size() != number.size()) ++rep->clamped;
+    entries_.push_back(e);
+    return 1;
+  });
+  return true;
+}
+
+bool CPhoneServerBook::Write(const std::string& path) const {
+  std::ostringstream out;
+  out << (entries_.size() - 1) << "\r\n";
+  for (size_t i = 1; i < entries_.size(); ++i)
+    out << "\r\n" << OneLine(entries_[i].name) << "\r\n" << OneLine(entries_[i].number) << "\r\n";
+  if (WriteFileText(path, out.str())) return true;
+  DVR_LOG("address book %s: cannot be written", path.c_str());
+  return false;
+}
+
+bool CPhoneServerBook::Update(size_t index, const PhoneServerEntry& entry) {
+  if (index == 0 || index >= entries_.size()) return false;
+  entries_[index] = entry;
+  return true;
+}
+
+size_t CPhoneServerBook::Append(const PhoneServerEntry& entry) {
+  entries_.push_back(entry);
+  return entries_.size() - 1;
+}
+
+bool CPhoneServerBook::Remove(size_t index) {
+  if (index == 0 || index >= entries_.size()) return false;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+  return true;
+}
