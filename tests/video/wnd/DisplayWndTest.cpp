@@ -1,0 +1,346 @@
+// The display window with real panes: pictures from receive threads, the
+// hand-over to the GUI thread, drawing, zoom, full screen, the logo.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Fakes.h"
+#include "support/TestUtil.h"
+#include "video/wnd/DisplayWnd.h"
+
+namespace {
+
+// Every Qt warning fails the test: the panes report calls off the GUI thread
+// as warnings, and Qt itself warns about timers, painters and parents used
+// from the wrong thread.
+class QtWarningGuard {
+ public:
+  QtWarningGuard() {
+    Messages().clear();
+    previous_ = qInstallMessageHandler(&QtWarningGuard::Handler);
+  }
+  ~QtWarningGuard() { qInstallMessageHandler(previous_); }
+  std::vector<std::string> Take() {
+    std::lock_guard<std::mutex> lock(Mutex());
+    auto v = Messages();
+    Messages().clear();
+    return v;
+  }
+
+ private:
+  static void Handler(QtMsgType type, const QMessageLogContext&, const QString& msg) {
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    std::lock_guard<std::mutex> lock(Mutex());
+    Messages().push_back(msg.toStdString());
+  }
+  static std::vector<std::string>& Messages() {
+    static std::vector<std::string> m;
+    return m;
+  }
+  static std::mutex& Mutex() {
+    static std::mutex m;
+    return m;
+  }
+  QtMessageHandler previous_;
+};
+
+// A picture whose left half has one colour and right half another (BGR, bottom-up).
+std::vector<BYTE> TwoColourPicture(int w, int h, QRgb left, QRgb right) {
+  std::vector<BYTE> p(static_cast<size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const QRgb c = x < w / 2 ? left : right;
+      BYTE* px = &p[(static_cast<size_t>(y) * w + x) * 3];
+      px[0] = qBlue(c), px[1] = qGreen(c), px[2] = qRed(c);
+    }
+  }
+  return p;
+}
+
+VideoPicture Pic(const std::vector<BYTE>& bits, int w, int h) { return VideoPicture{bits.data(), w, h}; }
+
+class DisplayWndTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    wnd = std::make_unique<CDisplayWnd>();
+    ASSERT_TRUE(wnd->Create(nullptr, &frame, &ctx));
+    wnd->setGeometry(wnd->ViewRect());
+    wnd->LayoutPanes(wnd->Layout());
+    wnd->ConnectOutput(&gate);
+    wnd->show();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    wnd.reset();
+    const auto warnings = guard.Take();
+    for (const auto& w : warnings) ADD_FAILURE() << "Qt warning: " << w;
+  }
+
+  // Runs fn on a thread of its own (as the session's receive thread would).
+  static void OnWorker(const std::function<void()>& fn) {
+    std::thread t(fn);
+    t.join();
+  }
+  bool Drained() const { return wnd->Counters().drawn + wnd->Counters().droppedHidden >= wnd->Counters().handedOver; }
+
+  QtWarningGuard guard;
+  FakeFrame frame;
+  FakeContext ctx;
+  VideoOutputGate gate;
+  std::unique_ptr<CDisplayWnd> wnd;
+};
+
+TEST_F(DisplayWndTest, PicturesFromAReceiveThreadAreDrawnOnTheGuiThread) {
+  const int W = 352, H = 240;
+  std::vector<std::vector<BYTE>> pics;
+  for (int c = 0; c < 16; ++c) pics.push_back(TwoColourPicture(W, H, qRgb(16 * c, 40, 200), qRgb(255, 16 * c, 0)));
+  std::atomic<bool> stop{false};
+  std::thread feeder([&] {
+    // Every camera as fast as the thread can: many pictures meet a busy camera.
+    for (int round = 0; round < 40 && !stop; ++round)
+      for (int c = 0; c < 16; ++c) gate.StretchPane(c, Pic(pics[c], W, H));
+  });
+  testutil::WaitFor([&] { return false; }, 300);
+  feeder.join();
+  ASSERT_TRUE(testutil::WaitFor([&] { return Drained(); }));
+  const auto& n = wnd->Counters();
+  EXPECT_GT(n.drawn.load(), 15u);
+  EXPECT_EQ(n.drawn + n.droppedHidden, n.handedOver);
+  EXPECT_EQ(n.droppedBad.load(), 0u);
+
+  // Each pane shows its camera's picture: left half, right half, frame.
+  for (int c = 0; c < 16; ++c) {
+    CVideoPane& pane = wnd->LayoutPane(c);
+    ASSERT_TRUE(pane.HasPicture()) << c;
+    const QImage img = pane.grab().toImage();
+    ASSERT_EQ(img.size(), QSize(212, 159));
+    EXPECT_EQ(img.pixel(60, 100), qRgb(16 * c, 40, 200)) << c;
+    EXPECT_EQ(img.pixel(160, 100), qRgb(255, 16 * c, 0)) << c;
+    EXPECT_EQ(img.pixel(0, 80), qRgb(255, 255, 255)) << c;  // white frame
+    EXPECT_EQ(pane.Title(), "Cam " + std::to_string(c + 1));
+  }
+}
+
+TEST_F(DisplayWndTest, ALivePictureArrivingWhileTheCameraIsBusyIsDropped) {
+  const auto a = TwoColourPicture(320, 240, qRgb(200, 0, 0), qRgb(200, 0, 0));
+  const auto b = TwoColourPicture(320, 240, qRgb(0, 200, 0), qRgb(0, 200, 0));
+  // The GUI thread runs no events meanwhile: the first picture waits.
+  OnWorker([&] {
+    gate.StretchPane(3, Pic(a, 320, 240));
+    gate.StretchPane(3, Pic(b, 320, 240));
+    gate.StretchPane(4, Pic(b, 320, 240));
+  });
+  EXPECT_EQ(wnd->Counters().handedOver.load(), 2u);
+  EXPECT_EQ(wnd->Counters().droppedBusy.load(), 1u);
+  EXPECT_FALSE(wnd->LayoutPane(3).HasPicture());  // nothing drawn off the GUI thread
+  ASSERT_TRUE(testutil::WaitFor([&] { return wnd->Counters().drawn == 2; }));
+  EXPECT_EQ(wnd->grab().toImage().pixel(213 * 3 + 100, 80), qRgb(200, 0, 0));
+  // Once drawn, the camera takes the next picture.
+  OnWorker([&] { gate.StretchPane(3, Pic(b, 320, 240)); });
+  ASSERT_TRUE(testutil::WaitFor([&] { return wnd->Counters().drawn == 3; }));
+  EXPECT_EQ(wnd->LayoutPane(3).grab().toImage().pixel(100, 80), qRgb(0, 200, 0));
+  // The frame clears every busy flag when configuration or a session ends:
+  // the next picture is taken, and the camera shows the latest.
+  OnWorker([&] { gate.StretchPane(5, Pic(b, 320, 240)); });
+  wnd->ClearLiveBusy();
+  OnWorker([&] { gate.StretchPane(5, Pic(a, 320, 240)); });
+  EXPECT_EQ(wnd->Counters().droppedBusy.load(), 1u);
+  ASSERT_TRUE(testutil::WaitFor([&] { return wnd->LayoutPane(5).HasPicture(); }));
+  EXPECT_EQ(wnd->LayoutPane(5).grab().toImage().pixel(100, 80), qRgb(200, 0, 0));
+}
+
+TEST_F(DisplayWndTest, BadAndHiddenPicturesAreDroppedBeforeTheHandOver) {
+  const auto big = std::vector<BYTE>(721 * 576 * 3, 1);
+  const auto ok = std::vector<BYTE>(320 * 240 * 3, 2);
+  wnd->SetLayout(-1, 2);
+  OnWorker([&] {
+    gate.StretchPane(16, Pic(ok, 320, 240));
+    gate.StretchPane(200, Pic(ok, 320, 240));
+    gate.StretchPane(-1, Pic(ok, 320, 240));
+    gate.StretchPane(0, Pic(big, 721, 576));
+    gate.StretchPane(0, VideoPicture{nullptr, 320, 240});
+    gate.StretchPane(0, Pic(ok, 0, 240));
+    gate.StretchPane(9, Pic(ok, 320, 240));  // not shown in 2X2
+  });
+  EXPECT_EQ(wnd->Counters().droppedBad.load(), 6u);
+  EXPECT_EQ(wnd->Counters().droppedHidden.load(), 1u);
+  EXPECT_EQ(wnd->Counters().handedOver.load(), 0u);
+  // A camera that left the layout between the copy and the drawing is not drawn.
+  OnWorker([&] { gate.StretchPane(3, Pic(ok, 320, 240)); });
+  wnd->SetLayout(-1, 1);
+  ASSERT_TRUE(testutil::WaitFor([&] { return Drained(); }));
+  EXPECT_EQ(wnd->Counters().drawn.load(), 0u);
+  EXPECT_NE(wnd->Model().StoredPicture(3).bits[0], 2);
+}
+
+TEST_F(DisplayWndTest, SearchPicturesFromAThreadTheLatestWins) {
+  wnd->SetDisplayMode(DisplayModel::kSearch);
+  const auto a = TwoColourPicture(320, 240, qRgb(10, 10, 250), qRgb(10, 10, 250));
+  const auto b = TwoColourPicture(320, 240, qRgb(250, 250, 10), qRgb(250, 250, 10));
+  OnWorker([&] {
+    gate.DrawFrame(1, 4, 1090308439, 120, 0, Pic(a, 320, 240));
+    gate.DrawFrame(1, 16, 1090308440, 130, 0, Pic(b, 320, 240));
+    gate.DrawFrame(16, 16, 1090308440, 130, 0, Pic(b, 320, 240));
+  });
+  EXPECT_FALSE(wnd->LayoutPane(1).HasPicture());
+  ASSERT_TRUE(testutil::WaitFor([&] { return wnd->LayoutPane(1).HasPicture(); }));
+  CVideoPane& pane = wnd->LayoutPane(1);
+  EXPECT_EQ(pane.RecordStatus(), 16);
+  EXPECT_EQ(pane.PictureTime(), 1090308440);
+  EXPECT_EQ(pane.OverlayMode(), 1);
+  EXPECT_EQ(pane.grab().toImage().pixel(100, 60), qRgb(250, 250, 10));
+  EXPECT_EQ(wnd->Model().StoredPicture(1).status, 16);
+}
+
+TEST_F(DisplayWndTest, TheWindowMayGoWhilePicturesArrive) {
+  const auto p = std::vector<BYTE>(352 * 240 * 3, 0x80);
+  std::atomic<bool> stop{false};
+  std::atomic<int> calls{0};
+  std::thread feeder([&] {
+    while (!stop) {
+      gate.StretchPane(calls % 16, Pic(p, 352, 240));
+      ++calls;
+    }
+  });
+  ASSERT_TRUE(testutil::WaitFor([&] { return calls > 200; }));
+  testutil::WaitFor([&] { return false; }, 50);
+  wnd.reset();  // detaches from the gate first
+  const int after = calls;
+  ASSERT_TRUE(testutil::WaitFor([&] { return calls > after + 200; }));
+  stop = true;
+  feeder.join();
+  QCoreApplication::processEvents();
+}
+
+TEST_F(DisplayWndTest, RubberBandZoomsAndAClickShowsTheWholePicture) {
+  const auto p = TwoColourPicture(352, 240, qRgb(0, 0, 255), qRgb(255, 0, 0));
+  wnd->SetLayout(-1, 2);
+  OnWorker([&] { gate.StretchPane(0, Pic(p, 352, 240)); });
+  ASSERT_TRUE(testutil::WaitFor([&] { return wnd->LayoutPane(0).HasPicture(); }));
+  CVideoPane& pane = wnd->LayoutPane(0);
+  ASSERT_EQ(pane.width(), 426);
+  // A band over the right half of the picture, drawn left to right.
+  QTest::mousePress(&pane, Qt::LeftButton, {}, QPoint(213, 40));
+  QTest::mouseMove(&pane, QPoint(300, 60));
+  QTest::mouseRelease(&pane, Qt::LeftButton, {}, QPoint(426 - 10, 60));
+  EXPECT_FLOAT_EQ(pane.ZoomState().factor, 426.0f / 203.0f);
+  // Zoomed, the pane shows only the red right half and its zoom percentage.
+  const QImage zoomed = pane.grab().toImage();
+  EXPECT_EQ(zoomed.pixel(20, 150), qRgb(255, 0, 0));
+  bool percent = false;
+  for (const auto& t : pane.CurrentOverlayTexts()) percent |= t.text == "209%";
+  EXPECT_TRUE(percent);
+  // The next click shows the whole picture again.
+  QTest::mouseClick(&pane, Qt::LeftButton, {}, QPoint(100, 100));
+  EXPECT_FLOAT_EQ(pane.ZoomState().factor, 1.0f);
+  EXPECT_EQ(pane.grab().toImage().pixel(20, 150), qRgb(0, 0, 255));
+  // Pictures that arrive during a drag are not drawn into the pane.
+  QTest::mousePress(&pane, Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_TRUE(pane.RubberBandActive());
+  const int drawn = static_cast<int>(wnd->Counters().drawn);
+  const auto q = TwoColourPicture(352, 240, qRgb(0, 255, 0), qRgb(0, 255, 0));
+  OnWorker([&] { gate.StretchPane(0, Pic(q, 352, 240)); });
+  ASSERT_TRUE(testutil::WaitFor([&] { return static_cast<int>(wnd->Counters().drawn) > drawn; }));
+  QTest::mouseRelease(&pane, Qt::LeftButton, {}, QPoint(12, 10));
+  EXPECT_EQ(pane.grab().toImage().pixel(20, 150), qRgb(0, 0, 255));
+}
+
+TEST_F(DisplayWndTest, FullScreenFromThePaneMenu) {
+  EXPECT_EQ(wnd->geometry(), QRect(16, 24, 853, 640));
+  wnd->LayoutPane(5).OnCommand(pane::ID_PANE_FULLSCREEN);
+  EXPECT_TRUE(wnd->IsFullScreen());
+  EXPECT_EQ(wnd->geometry(), QRect(0, 0, 1024, 768));
+  EXPECT_EQ(frame.panels, std::vector<bool>{false});
+  EXPECT_EQ(wnd->LayoutPane(5).geometry(), QRect(256, 192, 255, 191));
+  const auto items = wnd->LayoutPane(5).CurrentMenuItems();
+  EXPECT_EQ(items[1].text, "Normal Mode");
+  wnd->LayoutPane(5).OnCommand(pane::ID_PANE_FULLSCREEN);
+  EXPECT_EQ(wnd->geometry(), QRect(16, 24, 853, 640));
+  EXPECT_EQ(frame.panels, (std::vector<bool>{false, true}));
+  EXPECT_EQ(wnd->LayoutPane(5).geometry(), QRect(213, 160, 212, 159));
+  // The edition-3 view.
+  frame.vendor = 3;
+  wnd->SetFullScreen();
+  EXPECT_EQ(wnd->geometry(), QRect(14, 31, 885, 663));
+  wnd->LayoutPanes(wnd->Layout());
+  EXPECT_EQ(wnd->LayoutPane(5).geometry(), QRect(221, 166, 220, 165));
+}
+
+TEST_F(DisplayWndTest, PaneMenuCommands) {
+  // The layout command: 1X1 of the pane's camera through the channel panel.
+  wnd->LayoutPane(6).OnCommand(pane::ID_PANE_LAYOUT);
+  EXPECT_EQ(frame.selected, std::vector<int>{6});
+  // Live streaming on an MPEG-4 server.
+  ctx.serverType = 9;
+  ctx.mp4Channel = 2;
+  frame.shownMask = 0xFFFF;
+  auto items = wnd->LayoutPane(6).CurrentMenuItems();
+  EXPECT_TRUE(items[2].enabled);
+  EXPECT_EQ(items[2].text, "Start Live Streaming");
+  wnd->LayoutPane(6).OnCommand(pane::ID_PANE_LIVESTREAM);
+  EXPECT_EQ(ctx.started, std::vector<int>{6});
+  EXPECT_EQ(ctx.liveVideo, std::vector<int>{2});  // the camera that streamed before goes back to still pictures
+  ctx.mp4Channel = 6;
+  items = wnd->LayoutPane(6).CurrentMenuItems();
+  EXPECT_EQ(items[2].text, "Stop Live Streaming");
+  wnd->LayoutPane(6).OnCommand(pane::ID_PANE_LIVESTREAM);
+  EXPECT_EQ(ctx.ended, 1);
+  EXPECT_EQ(ctx.liveVideo, (std::vector<int>{2, 6}));
+  // Not offered for a camera the user may not see.
+  ctx.allowedMask = 0;
+  EXPECT_FALSE(wnd->LayoutPane(6).CurrentMenuItems()[2].enabled);
+}
+
+TEST(VideoPaneLogo, TheGeneratedLogoAndBrokenFiles) {
+  const std::string path = CVideoPane::LogoPath();
+  const std::vector<BYTE> logo = CVideoPane::ReadLogo(path);
+  ASSERT_EQ(logo.size(), 230400u) << path;
+  testutil::TempDir dir;
+  std::vector<uint8_t> file = testutil::ReadBytes(path);
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> change;
+  };
+  const Case cases[] = {
+      {"truncated pixels", [](std::vector<uint8_t>& f) { f.resize(f.size() - 1); }},
+      {"no header", [](std::vector<uint8_t>& f) { f.resize(20); }},
+      {"not a bitmap", [](std::vector<uint8_t>& f) { f[0] = 'X'; }},
+      {"another width", [](std::vector<uint8_t>& f) { f[18] = 0x41; }},
+      {"8 bits", [](std::vector<uint8_t>& f) { f[28] = 8; }},
+      {"pixel offset past the end", [](std::vector<uint8_t>& f) { f[12] = 0x7F; }},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> broken = file;
+    c.change(broken);
+    testutil::WriteBytes(dir.file("logo.bmp"), broken);
+    EXPECT_TRUE(CVideoPane::ReadLogo(dir.file("logo.bmp")).empty()) << c.what;
+  }
+  EXPECT_TRUE(CVideoPane::ReadLogo(dir.file("missing.bmp")).empty());
+}
+
+TEST_F(DisplayWndTest, AResetPaneShowsTheLogoWithoutTexts) {
+  CVideoPane& pane = wnd->LayoutPane(0);
+  ASSERT_TRUE(pane.HasLogo());
+  const auto p = std::vector<BYTE>(352 * 240 * 3, 0x30);
+  OnWorker([&] { gate.StretchPane(0, Pic(p, 352, 240)); });
+  ASSERT_TRUE(testutil::WaitFor([&] { return pane.HasPicture(); }));
+  pane.Reset();
+  EXPECT_EQ(pane.Camera(), -1);
+  EXPECT_TRUE(pane.CurrentOverlayTexts().empty());
+  int w = 0, h = 0;
+  const BYTE* bits = pane.Picture(&w, &h);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
+  const auto logo = CVideoPane::ReadLogo(CVideoPane::LogoPath());
+  EXPECT_TRUE(std::equal(logo.begin(), logo.end(), bits));
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include "video/wnd/AppDisplayContext.h"
+
+#include "session/DebugLog.h"
+#include "session/DvrClientApp.h"
+
+namespace {
+bool ValidCamera(int c) { return c >= 0 && c < CServerInfo::kCameras; }
+}  // namespace
+
+int CAppDisplayContext::ServerType() const { return m_app.m_nServerType; }
+
+int CAppDisplayContext::CameraCount() const { return m_app.m_ServerInfo.m_nCameraCount; }
+
+bool CAppDisplayContext::CameraPresent(int camera) const {
+  return ValidCamera(camera) && m_app.m_ServerInfo.m_Camera[camera].m_bPresent != 0;
+}
+
+std::string CAppDisplayContext::CameraName(int camera) const {
+  return ValidCamera(camera) ? m_app.m_ServerInfo.m_Camera[camera].m_strName : std::string();
+}
+
+int CAppDisplayContext::ScreenMode() const { return m_app.m_nScreenMode; }
+
+bool CAppDisplayContext::CameraAllowed(int camera) const {
+  const int user = m_app.m_ServerInfo.m_nCurrentUser;
+  if (!ValidCamera(camera) || user < 0 || user >= CServerInfo::kMaxUsers) return false;
+  return (m_app.m_ServerInfo.m_nUserCameraMask[user] >> camera) & 1;
+}
+
+bool CAppDisplayContext::LiveFrameTime(int camera, SYSTEMTIME* time) const {
+  if (!ValidCamera(camera)) return false;
+  // The live-frame handler writes this time on the thread that delivers the
+  // picture, before the picture is decoded: reading it there is in order.
+  if (time) *time = m_app.m_LiveFrameTime[camera];
+  return true;
+}
+
+std::string CAppDisplayContext::ServerName() const { return m_app.m_strServerName; }
+
+int CAppDisplayContext::Mp4LiveChannel() const { return m_app.m_nMp4LiveChannel; }
+
+bool CAppDisplayContext::Mp4PlayClock(int*, int*, int*) const { return false; }
+
+void CAppDisplayContext::RequestLiveVideo(int camera) {
+  if (ValidCamera(camera)) m_app.RequestLiveVideo(static_cast<uint8_t>(camera));
+}
+
+void CAppDisplayContext::StartLiveStreaming(int camera) {
+  DVR_LOG("MPEG-4 live streaming of camera %d asked for; no live stream manager", camera);
+}
+
+void CAppDisplayContext::EndLiveStreaming() { DVR_LOG("MPEG-4 live streaming end asked for; no live stream manager"); }

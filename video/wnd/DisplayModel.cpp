@@ -1,0 +1,289 @@
+#include "video/wnd/DisplayModel.h"
+
+#include <cstring>
+#include <ctime>
+
+using display::ComputePaneGeometry;
+using display::LayoutHasMainView;
+using display::LayoutPaneCount;
+
+namespace {
+bool ValidCamera(int c) { return c >= 0 && c < DisplayModel::kCameras; }
+
+bool FitsStore(int width, int height) {
+  return width > 0 && height > 0 &&
+         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3 <= DisplayModel::kStillSize;
+}
+}  // namespace
+
+DisplayModel::DisplayModel(IDisplayPane* mainPane, const std::array<IDisplayPane*, kPanes>& panes,
+                           IDisplayFrame* frame, IDisplayContext* context)
+    : m_pMain(mainPane), m_pPanes(panes), m_pFrame(frame), m_pContext(context) {
+  for (int i = 0; i < kPanes; ++i) m_nPaneCamera[i] = i;
+  for (int i = 0; i < kPanes; ++i) m_nSavedPaneCamera[i] = i;
+  // Allocated once; cleared so that a picture never stored shows black.
+  m_pStillStore.reset(new BYTE[kStillSize * kCameras]());
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  for (int c = 0; c < kCameras; ++c) {
+    m_Still[c].bits = m_pStillStore.get() + kStillSize * c;
+    m_Still[c].seconds = now;
+  }
+}
+
+bool DisplayModel::IsCameraShownLive(int camera) const {
+  if (!ValidCamera(camera)) return false;
+  const int n = LayoutPaneCount(m_nLayout);
+  for (int i = 0; i < n; ++i)
+    if (m_nPaneCamera[i] == camera) return true;
+  return m_bMainViewShown && m_nMainCamera == camera;
+}
+
+void DisplayModel::LayoutPanes(int layout) {
+  const display::LayoutSpec* spec = display::FindLayout(layout);
+  if (!spec) return;
+  const display::PaneGeometry g = ComputePaneGeometry(layout, m_nClientWidth, m_nClientHeight);
+  m_nLayout = layout;
+  for (int k = 0; k < kPanes; ++k) Pane(k).Place(g.pane[k], g.shown[k]);
+  m_nSelectedCamera = 0;
+  if (g.mainShown) {
+    m_bMainViewShown = true;
+    m_pMain->Place(g.main, true);
+  } else {
+    m_bMainViewShown = false;
+    m_nMainCamera = 0;
+    m_pMain->Place(display::kOutOfSight, false);
+  }
+  if (!m_bThumbnailsOn) {
+    if (m_pDetail) m_pDetail->HideThumbnails();
+    for (int i = 0; i < spec->panes; ++i) m_nPaneCamera[i] = i;
+  }
+}
+
+void DisplayModel::SetLayout(int camera, int layout) {
+  if (m_bLayoutGuard || layout == m_nLayout || !display::FindLayout(layout)) return;
+  m_bLayoutGuard = true;
+  if (m_nLayout > 1 && layout == 1) {
+    // The single-camera view remembers the layout it came from.
+    m_nSavedMainCamera = m_nMainCamera;
+    m_nPreviousLayout = m_nLayout.load();
+    for (int i = 0; i < kPanes; ++i) m_nSavedPaneCamera[i] = m_nPaneCamera[i];
+    m_nLayout = 1;
+    LayoutPanes(1);
+    const int c = camera < 0 ? 0 : camera;
+    m_nPaneCamera[0] = c;
+    m_nSelectedCamera = c;
+  } else {
+    if (m_bRestorePending) {
+      m_nMainCamera = m_nSavedMainCamera;
+      for (int i = 0; i < kPanes; ++i) m_nPaneCamera[i] = m_nSavedPaneCamera[i];
+      m_bRestorePending = false;
+    } else {
+      for (int i = 0; i < kPanes; ++i) m_nPaneCamera[i] = i;
+      m_nMainCamera = 0;
+    }
+    m_nLayout = layout;
+    LayoutPanes(layout);
+  }
+  const int n = LayoutPaneCount(layout);
+  if (layout > 4) AssignCamera(m_nMainCamera, -1);
+  for (int i = 0; i < n; ++i)
+    if (Pane(i).Camera() != m_nPaneCamera[i]) AssignCamera(m_nPaneCamera[i], i);
+  if (m_nDisplayMode == kSearch && m_pContext->ServerType() == 9) m_pFrame->RequestSearchFrameAtClock();
+  m_pFrame->CheckMp4CameraVisible();
+  m_bLayoutGuard = false;
+}
+
+void DisplayModel::AssignCamera(int camera, int p) {
+  if (p < -1 || p >= kPanes) return;
+  if (p >= 0 && Pane(p).Camera() == camera) return;
+  if (!ValidCamera(camera)) {
+    if (p >= 0) {
+      m_nPaneCamera[p] = -1;
+      Pane(p).SetCamera(-1);
+      Pane(p).Reset();
+    }
+    return;
+  }
+  if (p >= 0) m_nPaneCamera[p] = camera;
+  const Still& s = m_Still[camera];
+  const int mode = m_nDisplayMode;
+  if (mode == kDetailSearch) {
+    const std::string name = m_pContext->CameraName(camera);
+    m_nSelectedCamera = camera;
+    if (m_pDetail) {
+      m_pDetail->SetDetailCamera(camera);
+      m_pDetail->ShowDetailFrame(camera, s.status, name, s.seconds, s.milliseconds, s.width, s.height, s.bits);
+    }
+    Pane(0).SetCamera(camera);
+    Pane(0).ShowFrame(camera, s.status, name, s.seconds, s.milliseconds, s.width, s.height, s.bits);
+    m_nThumbnailMask = 0;
+    if (m_pDetail) {
+      m_pDetail->SetThumbnailCamera(camera);
+      m_pDetail->AddThumbnail(camera, s.status, name, s.seconds, s.milliseconds, s.width, s.height, s.bits);
+    }
+    m_pFrame->UpdateChannelButtons(m_nLayout);
+    return;
+  }
+  if (m_bMainViewShown && p == -1) {
+    m_nMainCamera = camera;
+    m_pMain->Reset();
+    if (mode == kLive || mode == kConfiguration) {
+      m_pMain->SetCamera(camera);
+    } else {
+      m_pMain->ShowFrame(camera, s.status, m_pContext->CameraName(camera), s.seconds, s.milliseconds, s.width,
+                         s.height, s.bits);
+    }
+    m_pFrame->UpdateChannelButtons(m_nLayout);
+    return;
+  }
+  if (p < 0) return;  // no main view to put the camera in
+  for (int i = 0; i < kPanes; ++i) {
+    if (Pane(i).Camera() == camera) {
+      Pane(i).Reset();
+      Pane(i).SetCamera(-1);
+    }
+  }
+  Pane(p).Reset();
+  if (mode == kLive || mode == kConfiguration) {
+    Pane(p).SetCamera(camera);
+  } else {
+    Pane(p).ShowFrame(camera, s.status, m_pContext->CameraName(camera), s.seconds, s.milliseconds, s.width,
+                      s.height, s.bits);
+  }
+}
+
+void DisplayModel::SelectPane(int i, int kind) {
+  if (kind == kLayoutPane && (i < 0 || i >= kPanes || !ValidCamera(Pane(i).Camera()))) return;
+  if (kind == kMainViewPane) return;
+  const int mode = m_nDisplayMode;
+  if (mode == kDetailSearch) {
+    if (m_pDetail) m_pDetail->SelectInDetail(i, kind);
+    return;
+  }
+  const int layout = m_nLayout;
+  if (mode == kLive || mode == kSearch) {
+    if (layout == 1 && i == 0) {
+      if (mode == kSearch && m_nSelectedCamera != m_nPaneCamera[0]) {
+        AssignCamera(m_nPaneCamera[0], 0);
+      } else {
+        // The single-camera view ends.
+        m_bRestorePending = true;
+        const int previous = m_nPreviousLayout;
+        SetLayout(-1, previous);
+        m_nSelectedCamera = m_nPaneCamera[0].load();
+        m_pFrame->ShowLayoutButtons(previous);
+        if (mode == kLive) m_pFrame->RequestLive(255);
+        const int screen = m_pContext->ScreenMode();
+        if (screen == 4 || screen == 5) m_pFrame->RefreshPanTilt();
+        m_pFrame->UpdateRotationButton();
+      }
+    } else if (layout >= 1 && layout <= 4) {
+      if (i != -1 && i >= 0 && i < kPanes) {
+        const int c = Pane(i).Camera();
+        if (c >= 0 && c < m_pContext->CameraCount()) m_pFrame->SelectChannel(c);
+      }
+    } else if (i >= 0 && i < kPanes) {
+      AssignCamera(Pane(i).Camera(), -1);
+    }
+  }
+  m_pFrame->UpdateChannelButtons(m_nLayout);
+  m_pFrame->ResetLiveRequested(m_nSelectedCamera);
+  m_pFrame->RedrawPlaybackChannel();
+}
+
+void DisplayModel::StoreLogoPictures() {
+  int w = 0, h = 0;
+  const BYTE* logo = Pane(0).Picture(&w, &h);
+  const int count = m_pContext->CameraCount();
+  for (int c = 0; c < count && c < kCameras; ++c) {
+    if (!logo || !FitsStore(w, h)) continue;
+    m_Still[c].width = w;
+    m_Still[c].height = h;
+    std::memcpy(m_Still[c].bits, logo, static_cast<size_t>(w) * h * 3);
+  }
+}
+
+void DisplayModel::ResetPanes() {
+  for (int i = 0; i < kPanes; ++i) {
+    m_nPaneCamera[i] = i;
+    Pane(i).Reset();
+  }
+  m_pMain->Reset();
+  StoreLogoPictures();
+}
+
+void DisplayModel::ResetView() {
+  if (m_nDisplayMode == kDetailSearch && m_pDetail) m_pDetail->LeaveDetailSearch();
+  m_nDisplayMode = kLive;
+  if (m_bRestorePending)
+    SetLayout(-1, m_nPreviousLayout);
+  else
+    SetLayout(-1, m_nLayout);
+  const int n = LayoutPaneCount(m_nLayout);
+  for (int i = 0; i < n; ++i) {
+    Pane(i).SetOverlayMode(3);
+    Pane(i).Reset();
+    Pane(i).SetCamera(m_nPaneCamera[i]);
+  }
+  m_pMain->SetOverlayMode(3);
+  m_pMain->Reset();
+  m_pMain->SetCamera(m_nPaneCamera[0]);
+  StoreLogoPictures();
+}
+
+bool DisplayModel::StretchPane(int camera, const BYTE* bits, int width, int height) {
+  if (!bits || !ValidCamera(camera) || !FitsStore(width, height)) return false;
+  if (m_nDisplayMode != kLive || !m_pContext->CameraPresent(camera)) return false;
+  if (!IsCameraShownLive(camera)) return false;
+  Still& s = m_Still[camera];
+  s.status = 0;
+  s.seconds = 0;
+  s.milliseconds = 0;
+  s.width = width;
+  s.height = height;
+  std::memcpy(s.bits, bits, static_cast<size_t>(width) * height * 3);
+  const std::string name = m_pContext->CameraName(camera);
+  const int layout = m_nLayout;
+  if (LayoutHasMainView(layout) && m_nMainCamera == camera)
+    m_pMain->ShowStretchedFrame(s.bits, width, height, 0, name);
+  const int n = LayoutPaneCount(layout);
+  for (int i = 0; i < n; ++i)
+    if (Pane(i).Camera() == camera) Pane(i).ShowStretchedFrame(s.bits, width, height, 0, name);
+  return true;
+}
+
+bool DisplayModel::DrawFrame(int camera, BYTE status, int64_t seconds, int milliseconds, int timeZoneMinutes,
+                             int width, int height, const BYTE* bits) {
+  (void)timeZoneMinutes;  // accepted, not used
+  const int mode = m_nDisplayMode;
+  if ((mode != kSearch && mode != kDetailSearch) || !ValidCamera(camera)) return false;
+  if (!bits || !FitsStore(width, height)) return false;
+  Still& s = m_Still[camera];
+  s.status = status;
+  s.seconds = seconds & 0xFFFFFFFFll;
+  s.milliseconds = milliseconds;
+  s.width = width;
+  s.height = height;
+  std::memcpy(s.bits, bits, static_cast<size_t>(width) * height * 3);
+  const std::string name = m_pContext->CameraName(camera);
+  if (mode == kDetailSearch && Pane(0).Camera() == camera) {
+    if (m_pDetail) {
+      m_pDetail->ShowDetailFrame(camera, status, name, s.seconds, milliseconds, width, height, s.bits);
+      m_pDetail->AddThumbnail(camera, status, name, s.seconds, milliseconds, width, height, s.bits);
+    }
+    m_bNewDetailPicture = true;
+    return true;
+  }
+  const int layout = m_nLayout;
+  if (LayoutHasMainView(layout) && m_nMainCamera == camera) {
+    m_pMain->SetOverlayMode(1);
+    m_pMain->ShowFrame(camera, status, name, s.seconds, milliseconds, width, height, s.bits);
+  }
+  const int n = LayoutPaneCount(layout);
+  for (int i = 0; i < n; ++i) {
+    if (m_nPaneCamera[i] != camera) continue;
+    Pane(i).SetOverlayMode(1);
+    Pane(i).ShowFrame(camera, status, name, s.seconds, milliseconds, width, height, s.bits);
+  }
+  return true;
+}

@@ -1,0 +1,289 @@
+#include "video/wnd/DisplayWnd.h"
+
+#include <QMetaObject>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QThread>
+#include <cstring>
+
+#include "platform/MessageBox.h"
+#include "session/DebugLog.h"
+#include "ui/kit/Language.h"
+#include "video/wnd/GuiThread.h"
+
+namespace {
+bool FitsStore(const VideoPicture& p) {
+  return !p.Empty() && static_cast<uint64_t>(p.width) * static_cast<uint64_t>(p.height) * 3 <= DisplayModel::kStillSize;
+}
+}  // namespace
+
+CDisplayWnd::CDisplayWnd() : plat::CWnd(nullptr) {}
+
+CDisplayWnd::~CDisplayWnd() {
+  // No receive thread is inside the picture output after this; calls posted
+  // to this window are discarded with it.
+  if (m_pGate) m_pGate->Detach(this);
+}
+
+void CDisplayWnd::ConnectOutput(VideoOutputGate* gate) {
+  if (m_pGate) m_pGate->Detach(this);
+  m_pGate = gate;
+  if (gate) gate->Attach(this);
+}
+
+bool CDisplayWnd::Create(QWidget* parent, IDisplayFrame* frame, IDisplayContext* context, UINT id) {
+  (void)id;
+  if (!frame || !context || m_pModel) return false;
+  m_pFrame = frame;
+  m_pContext = context;
+  if (parent) setParent(parent);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setCursor(Qt::ArrowCursor);
+  m_pMain = new CVideoPane(this);
+  m_pMain->Create(this, this, -1, DisplayModel::kMainViewPane);
+  std::array<IDisplayPane*, kCameras> panes{};
+  for (int i = 0; i < kCameras; ++i) {
+    m_pPanes[i] = new CVideoPane(this);
+    m_pPanes[i]->Create(this, this, i, DisplayModel::kLayoutPane);
+    panes[i] = m_pPanes[i];
+  }
+  m_pModel = std::make_unique<DisplayModel>(m_pMain, panes, m_pFrame, m_pContext);
+  m_pModel->SetDetailViews(m_pDetail);
+  m_pModel->SetClientSize(width(), height());
+  m_pModel->LayoutPanes(m_pModel->Layout());
+  m_pModel->ResetView();
+  show();
+  return true;
+}
+
+void CDisplayWnd::SetDetailViews(IDetailSearchViews* views) {
+  m_pDetail = views;
+  if (m_pModel) m_pModel->SetDetailViews(views);
+}
+
+QRect CDisplayWnd::ViewRect() const {
+  if (IsFullScreen()) return QRect(0, 0, 1024, 768);
+  if (m_pFrame && m_pFrame->VendorCode() == 3) return QRect(14, 31, 885, 663);
+  return QRect(16, 24, 853, 640);
+}
+
+void CDisplayWnd::SetFullScreen() {
+  CheckWindowThread(this, "CDisplayWnd::SetFullScreen");
+  const bool full = IsFullScreen();
+  if (full) m_pFrame->ShowFramePanels(false);
+  setGeometry(ViewRect());
+  if (!full) m_pFrame->ShowFramePanels(true);
+  update();
+}
+
+void CDisplayWnd::ToggleFullScreen() {
+  m_pModel->SetFullScreenFlag(!m_pModel->IsFullScreen());
+  SetFullScreen();
+  m_pModel->LayoutPanes(m_pModel->Layout());
+}
+
+void CDisplayWnd::LeaveDetailSearch() {
+  if (m_pDetail) m_pDetail->LeaveDetailSearch();
+}
+
+void CDisplayWnd::ClearLiveBusy() {
+  for (Slot& s : m_slots) s.pending = false;
+}
+
+void CDisplayWnd::PlaceDetailPane(CVideoPane& pane) {
+  if (!m_pDetail) return;
+  const QPoint off = pane.DetailDragOffset();
+  m_pDetail->PlaceDetailPane(off.x(), off.y(), pane.Magnification());
+  pane.ClearDetailDragOffset();
+}
+
+void CDisplayWnd::EndDetailDrag(int index) {
+  if (m_pDetail) m_pDetail->EndDetailDrag(index);
+}
+
+bool CDisplayWnd::IsChannelShown(int camera) const { return m_pFrame && m_pFrame->IsChannelShown(camera); }
+
+bool CDisplayWnd::LiveFrameTime(int camera, SYSTEMTIME* time) const {
+  if (camera < 0 || camera >= kCameras || !m_hasLiveTime[camera]) return false;
+  if (time) *time = m_liveTime[camera];
+  return true;
+}
+
+void CDisplayWnd::paintEvent(QPaintEvent*) {
+  // The panes cover the window; the gaps between them show the frame colour.
+  QPainter p(this);
+  p.fillRect(rect(), Qt::black);
+}
+
+void CDisplayWnd::resizeEvent(QResizeEvent* e) {
+  plat::CWnd::resizeEvent(e);
+  PlacePanesForSize();
+}
+
+void CDisplayWnd::PlacePanesForSize() {
+  if (!m_pModel) return;
+  m_pModel->SetClientSize(width(), height());
+  // Only the panes' places follow the new size; cameras and selection stay.
+  const int layout = m_pModel->Layout();
+  const display::PaneGeometry g = display::ComputePaneGeometry(layout, width(), height());
+  for (int i = 0; i < kCameras; ++i)
+    if (m_pPanes[i]->IsShown()) m_pPanes[i]->Place(g.pane[i], g.shown[i]);
+  if (m_pMain->IsShown()) m_pMain->Place(g.main, g.mainShown);
+}
+
+// ---- picture hand-over -------------------------------------------------------
+
+bool CDisplayWnd::OnGuiThread() const { return QThread::currentThread() == thread(); }
+
+bool CDisplayWnd::CopyIntoSlot(Slot& slot, const VideoPicture& picture) {
+  if (!slot.bits) slot.bits.reset(new BYTE[DisplayModel::kStillSize]);
+  std::memcpy(slot.bits.get(), picture.bits, picture.Size());
+  slot.width = picture.width;
+  slot.height = picture.height;
+  return true;
+}
+
+void CDisplayWnd::MarkReady(int camera) {
+  m_nReadyMask.fetch_or(1u << camera);
+  if (!m_bDeliveryPosted.exchange(true))
+    QMetaObject::invokeMethod(this, [this] { DeliverReady(); }, Qt::QueuedConnection);
+}
+
+void CDisplayWnd::DeliverReady() {
+  m_bDeliveryPosted = false;
+  uint32_t mask = m_nReadyMask.exchange(0);
+  for (int c = 0; mask; ++c, mask >>= 1)
+    if (mask & 1) DeliverSlot(c);
+}
+
+void CDisplayWnd::DeliverSlot(int camera) {
+  Slot& s = m_slots[camera];
+  std::lock_guard<std::mutex> lock(s.lock);
+  if (s.bits) {
+    if (s.search) {
+      m_pModel->DrawFrame(camera, s.status, s.seconds, s.milliseconds, s.timeZone, s.width, s.height,
+                          s.bits.get());
+    } else {
+      if (s.hasLiveTime) {
+        m_liveTime[camera] = s.liveTime;
+        m_hasLiveTime[camera] = true;
+      }
+      if (m_pModel->StretchPane(camera, s.bits.get(), s.width, s.height))
+        ++m_counters.drawn;
+      else
+        ++m_counters.droppedHidden;
+    }
+  }
+  s.pending = false;
+}
+
+void CDisplayWnd::StretchPane(int channel, const VideoPicture& picture) {
+  if (channel < 0 || channel >= kCameras || !FitsStore(picture)) {
+    ++m_counters.droppedBad;
+    return;
+  }
+  if (OnGuiThread()) {
+    if (m_pModel && m_pModel->StretchPane(channel, picture.bits, picture.width, picture.height))
+      ++m_counters.drawn;
+    else
+      ++m_counters.droppedHidden;
+    return;
+  }
+  if (!m_pModel) return;
+  if (m_pModel->DisplayMode() != DisplayModel::kLive || !m_pModel->IsCameraShownLive(channel)) {
+    ++m_counters.droppedHidden;
+    return;
+  }
+  Slot& s = m_slots[channel];
+  if (s.pending.exchange(true)) {
+    ++m_counters.droppedBusy;
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(s.lock);
+    CopyIntoSlot(s, picture);
+    s.search = false;
+    s.hasLiveTime = m_pContext->LiveFrameTime(channel, &s.liveTime);
+  }
+  ++m_counters.handedOver;
+  MarkReady(channel);
+}
+
+void CDisplayWnd::DrawFrame(int channel, BYTE recordStatus, int64_t seconds, int milliseconds, int timeZoneMinutes,
+                            const VideoPicture& picture) {
+  if (channel < 0 || channel >= kCameras || !FitsStore(picture)) return;
+  if (OnGuiThread()) {
+    if (m_pModel)
+      m_pModel->DrawFrame(channel, recordStatus, seconds, milliseconds, timeZoneMinutes, picture.width,
+                          picture.height, picture.bits);
+    return;
+  }
+  if (!m_pModel) return;
+  const int mode = m_pModel->DisplayMode();
+  if (mode != DisplayModel::kSearch && mode != DisplayModel::kDetailSearch) return;
+  Slot& s = m_slots[channel];
+  {
+    // The latest search picture of a camera wins over one not drawn yet.
+    std::lock_guard<std::mutex> lock(s.lock);
+    CopyIntoSlot(s, picture);
+    s.search = true;
+    s.status = recordStatus;
+    s.seconds = seconds;
+    s.milliseconds = milliseconds;
+    s.timeZone = timeZoneMinutes;
+  }
+  if (!s.pending.exchange(true)) MarkReady(channel);
+}
+
+int CDisplayWnd::ConfigPageIndex() const {
+  IVideoOutput* pages = m_pConfigPages;
+  return pages ? pages->ConfigPageIndex() : -1;
+}
+
+int CDisplayWnd::ConfigPageCamera(int pageIndex) const {
+  IVideoOutput* pages = m_pConfigPages;
+  return pages ? pages->ConfigPageCamera(pageIndex) : -1;
+}
+
+void CDisplayWnd::DrawLiveImage(int pageIndex, const VideoPicture& picture) {
+  if (IVideoOutput* pages = m_pConfigPages) pages->DrawLiveImage(pageIndex, picture);
+}
+
+// ---- snapshots -----------------------------------------------------------------
+
+namespace {
+void ShowSnapshotError(QWidget* owner, snapshot::SnapshotError e) {
+  if (const char* key = snapshot::SnapshotMessageKey(e))
+    plat::MessageBox(owner, GetLangString("MESSAGE", key));
+  else if (e == snapshot::SnapshotError::JpegWriteFailed)
+    plat::MessageBox(owner, snapshot::kCannotWriteJpg);
+}
+}  // namespace
+
+const BYTE* CDisplayWnd::SaveBmpSnapshot(int thumbnail, int write, const std::string& target, int keepHeight) {
+  CheckWindowThread(this, "CDisplayWnd::SaveBmpSnapshot");
+  IDetailSearchViews::Thumbnail t;
+  if (!m_pDetail || !m_pDetail->GetThumbnail(thumbnail, &t)) return nullptr;
+  const snapshot::SnapshotPicture pic{t.bits, t.width, t.height, t.seconds, t.milliseconds};
+  const snapshot::SnapshotNames names{m_pContext->ServerName(), m_pContext->CameraName(SelectedCamera()),
+                                      m_pContext->CameraName(t.camera), t.camera};
+  const BYTE* px = m_snapshot.SaveBmpSnapshot(pic, names, write, target, keepHeight);
+  if (!px) ShowSnapshotError(this, m_snapshot.LastError());
+  return px;
+}
+
+const BYTE* CDisplayWnd::SaveJpegSnapshot(int thumbnail, int flip, const std::string& target) {
+  CheckWindowThread(this, "CDisplayWnd::SaveJpegSnapshot");
+  IDetailSearchViews::Thumbnail t;
+  if (!m_pDetail || !m_pDetail->GetThumbnail(thumbnail, &t)) return nullptr;
+  const snapshot::SnapshotPicture pic{t.bits, t.width, t.height, t.seconds, t.milliseconds};
+  const snapshot::SnapshotNames names{m_pContext->ServerName(), m_pContext->CameraName(SelectedCamera()),
+                                      m_pContext->CameraName(t.camera), t.camera};
+  const BYTE* px = m_snapshot.SaveJpegSnapshot(pic, names, flip, target);
+  if (!px) {
+    ShowSnapshotError(this, m_snapshot.LastError());
+  } else if (!m_snapshot.LastMarkWritten()) {
+    DVR_LOG("Snapshot %s keeps its unmarked picture", m_snapshot.LastPath().c_str());
+  }
+  return px;
+}

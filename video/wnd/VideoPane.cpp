@@ -1,0 +1,414 @@
+#include "video/wnd/VideoPane.h"
+
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegion>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/ByteIO.h"
+#include "platform/Paths.h"
+#include "video/wnd/GuiThread.h"
+
+namespace {
+
+constexpr size_t kLogoBytes = static_cast<size_t>(CVideoPane::kLogoWidth) * CVideoPane::kLogoHeight * 3;
+
+QColor Rgb(uint32_t rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+bool FitsStore(int width, int height) {
+  return width > 0 && height > 0 &&
+         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3 <= CVideoPane::kStoreSize;
+}
+
+// Bottom-up blue-green-red rows into a 32-bit picture, top row first.
+void ConvertToView(const BYTE* src, int width, int height, QImage& view) {
+  if (view.width() != width || view.height() != height || view.format() != QImage::Format_RGB32)
+    view = QImage(width, height, QImage::Format_RGB32);
+  const size_t srcStride = static_cast<size_t>(width) * 3;
+  for (int y = 0; y < height; ++y) {
+    const BYTE* s = src + srcStride * static_cast<size_t>(height - 1 - y);
+    auto* d = reinterpret_cast<uint32_t*>(view.scanLine(y));
+    for (int x = 0; x < width; ++x, s += 3)
+      d[x] = 0xFF000000u | (static_cast<uint32_t>(s[2]) << 16) | (static_cast<uint32_t>(s[1]) << 8) | s[0];
+  }
+}
+
+}  // namespace
+
+CVideoPane::CVideoPane(QWidget* parent) : plat::CWnd(parent) {}
+
+CVideoPane::~CVideoPane() = default;
+
+bool CVideoPane::Create(QWidget* parent, IVideoPaneOwner* owner, int index, int kind) {
+  if (parent) setParent(parent);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(false);
+  setGeometry(0, 0, 0, 0);
+  m_pOwner = owner;
+  m_nIndex = index;
+  m_nKind = kind;
+  m_pStore.reset(new BYTE[kStoreSize]());
+  m_font = QFont("DejaVu Sans");
+  m_font.setPixelSize(13);
+  m_font.setBold(true);
+  m_logo = ReadLogo(LogoPath());
+  ShowLogo();
+  show();
+  return true;
+}
+
+std::string CVideoPane::LogoPath() {
+  const std::string folder = plat::ProgramFolder();
+  std::string path = plat::ResolveCaseInsensitive(plat::JoinPath(folder, "QuadLogo.bmp"));
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec))
+    path = plat::ResolveCaseInsensitive(plat::JoinPath(plat::JoinPath(folder, "rsc"), "QuadLogo.bmp"));
+  return path;
+}
+
+std::vector<BYTE> CVideoPane::ReadLogo(const std::string& path) {
+  std::vector<BYTE> out;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return out;
+  std::vector<uint8_t> file;
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && file.size() < 8u * 1024 * 1024)
+    file.insert(file.end(), buf, buf + n);
+  std::fclose(f);
+  plat::RecordReader r(file.data(), file.size());
+  if (file.size() < 54 || file[0] != 'B' || file[1] != 'M') return out;
+  const uint32_t offset = r.u32(10);
+  const int32_t width = static_cast<int32_t>(r.u32(18));
+  const int32_t height = static_cast<int32_t>(r.u32(22));
+  const uint16_t bits = r.u16(28);
+  const uint32_t compression = r.u32(30);
+  if (width != kLogoWidth || height != kLogoHeight || bits != 24 || compression != 0) return out;
+  if (offset < 54 || offset > file.size() || file.size() - offset < kLogoBytes) return out;
+  out.assign(file.begin() + offset, file.begin() + offset + kLogoBytes);
+  return out;
+}
+
+void CVideoPane::ShowLogo() {
+  if (!m_logo.empty())
+    std::memcpy(m_pStore.get(), m_logo.data(), kLogoBytes);
+  else
+    std::memset(m_pStore.get(), 0, kLogoBytes);
+  m_nWidth = kLogoWidth;
+  m_nHeight = kLogoHeight;
+  m_bViewDirty = true;
+}
+
+void CVideoPane::Place(const display::PaneRect& rect, bool shown) {
+  CheckWindowThread(this, "CVideoPane::Place");
+  m_bShown = shown;
+  if (shown) {
+    setGeometry(rect.x, rect.y, rect.width, rect.height);
+    show();
+    update();
+  } else {
+    hide();
+  }
+}
+
+void CVideoPane::SetShown(bool on) {
+  m_bShown = on;
+  update();
+}
+
+void CVideoPane::SetOverlayMode(int mode) { m_nOverlayMode = mode; }
+
+void CVideoPane::SetSelectionState(int state) {
+  m_nSelection = state;
+  update();
+}
+
+void CVideoPane::Reset() {
+  CheckWindowThread(this, "CVideoPane::Reset");
+  m_nCamera = -1;
+  m_nMilliseconds = 0;
+  m_nTime = 0;
+  m_nStatus = 0;
+  m_strTitle.clear();
+  m_nSelection = kNotSelected;
+  m_bStretched = false;
+  ShowLogo();
+  update();
+}
+
+bool CVideoPane::StorePicture(const BYTE* bits, int width, int height) {
+  if (!bits || !FitsStore(width, height)) return false;
+  std::memcpy(m_pStore.get(), bits, static_cast<size_t>(width) * height * 3);
+  m_bHasPicture = true;
+  m_nWidth = width;
+  m_nHeight = height;
+  m_bViewDirty = true;
+  return true;
+}
+
+void CVideoPane::ShowFrame(int camera, BYTE status, const std::string& title, int64_t seconds, int milliseconds,
+                           int width, int height, const BYTE* bits) {
+  CheckWindowThread(this, "CVideoPane::ShowFrame");
+  if (!m_bShown || m_bRubberBand || camera < 0 || camera >= 16) return;
+  if (!StorePicture(bits, width, height)) return;
+  m_nStatus = status;
+  m_nTime = seconds & 0xFFFFFFFFll;
+  m_nMilliseconds = milliseconds;
+  m_strTitle = title;
+  m_nCamera = camera;
+  m_bStretched = false;
+  update();
+}
+
+void CVideoPane::ShowStretchedFrame(const BYTE* bits, int width, int height, BYTE status,
+                                    const std::string& title) {
+  CheckWindowThread(this, "CVideoPane::ShowStretchedFrame");
+  if (!m_bShown || m_bRubberBand) return;
+  if (!StorePicture(bits, width, height)) return;
+  m_nStatus = status;
+  m_strTitle = title;
+  m_bStretched = true;
+  update();
+}
+
+const BYTE* CVideoPane::Picture(int* width, int* height) const {
+  if (width) *width = m_nWidth;
+  if (height) *height = m_nHeight;
+  return m_pStore.get();
+}
+
+bool CVideoPane::Fixed640(bool ignoreDisplayMode) const {
+  if (!m_pOwner || m_pOwner->Layout() != 1 || m_pOwner->Context().ServerType() != 9) return false;
+  return ignoreDisplayMode || m_pOwner->DisplayMode() != 4;
+}
+
+void CVideoPane::UpdateView() {
+  if (!m_bViewDirty) return;
+  ConvertToView(m_pStore.get(), m_nWidth, m_nHeight, m_view);
+  m_bViewDirty = false;
+}
+
+std::vector<pane::OverlayText> CVideoPane::CurrentOverlayTexts() const {
+  pane::OverlayState s;
+  s.width = width();
+  s.height = height();
+  s.overlayMode = m_nOverlayMode;
+  s.shown = m_bShown;
+  s.hasPicture = m_bHasPicture;
+  s.camera = m_nCamera;
+  s.title = m_strTitle;
+  s.status = m_nStatus;
+  s.zoom = m_zoom.factor;
+  s.seconds = m_nTime;
+  s.milliseconds = m_nMilliseconds;
+  if (m_pOwner) {
+    const IDisplayContext& ctx = m_pOwner->Context();
+    s.serverType = ctx.ServerType();
+    s.ownerDisplayMode = m_pOwner->DisplayMode();
+    if (s.serverType == 9 && s.ownerDisplayMode == 1 && m_nCamera >= 0) {
+      s.isMp4LiveChannel = ctx.Mp4LiveChannel() == m_nCamera;
+      if (s.isMp4LiveChannel) {
+        int h = 0, m = 0, sec = 0;
+        if (ctx.Mp4PlayClock(&h, &m, &sec)) {
+          char buf[32];
+          std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, sec);
+          s.mp4ClockText = buf;
+        }
+      } else {
+        s.cameraEnabled = ctx.CameraPresent(m_nCamera);
+        SYSTEMTIME st{};
+        if (s.cameraEnabled && !m_pOwner->LiveFrameTime(m_nCamera, &st)) st = SYSTEMTIME{};
+        if (s.cameraEnabled) s.liveTimeText = pane::LiveTimeText(st);
+      }
+    }
+  }
+  return pane::OverlayTexts(s);
+}
+
+std::vector<pane::MenuItem> CVideoPane::CurrentMenuItems() const {
+  pane::MenuState s;
+  if (m_pOwner) {
+    const IDisplayContext& ctx = m_pOwner->Context();
+    s.layout = m_pOwner->Layout();
+    s.previousLayout = m_pOwner->PreviousLayout();
+    s.fullScreen = m_pOwner->IsFullScreen();
+    s.isMp4LiveChannel = m_nCamera >= 0 && ctx.Mp4LiveChannel() == m_nCamera;
+    s.liveStreamAllowed = m_pOwner->DisplayMode() == 1 && ctx.ServerType() == 9 && m_nCamera >= 0 &&
+                          m_pOwner->IsChannelShown(m_nCamera) && ctx.CameraAllowed(m_nCamera);
+  }
+  return pane::PaneMenuItems(s);
+}
+
+void CVideoPane::OnCommand(UINT id) {
+  CheckWindowThread(this, "CVideoPane::OnCommand");
+  if (!m_pOwner) return;
+  IDisplayContext& ctx = m_pOwner->Context();
+  switch (id) {
+    case pane::ID_PANE_LAYOUT:
+      m_pOwner->SelectPane(m_nIndex, m_nKind);
+      break;
+    case pane::ID_PANE_FULLSCREEN:
+      m_pOwner->ToggleFullScreen();
+      break;
+    case pane::ID_PANE_LIVESTREAM: {
+      if (m_nCamera < 0 || m_nCamera >= 16) break;
+      const int current = ctx.Mp4LiveChannel();
+      if (current == m_nCamera) {
+        ctx.EndLiveStreaming();
+        ctx.RequestLiveVideo(m_nCamera);
+      } else {
+        ctx.StartLiveStreaming(m_nCamera);
+        if (current >= 0 && current < 16 && ctx.CameraPresent(current) && m_pOwner->IsChannelShown(current) &&
+            ctx.CameraAllowed(current))
+          ctx.RequestLiveVideo(current);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CVideoPane::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const int W = width(), H = height();
+  if (!m_bShown) {
+    p.fillRect(rect(), Qt::black);
+    return;
+  }
+  UpdateView();
+  const pane::Rect r = pane::PicturePlacement(W, H, m_zoom.factor, m_zoom.panX, m_zoom.panY,
+                                              Fixed640(m_bStretched));
+  const QRect target(r.x, r.y, r.width, r.height);
+  for (const QRect& gap : QRegion(rect()).subtracted(QRegion(target))) p.fillRect(gap, Qt::black);
+  if (r.width > 0 && r.height > 0) p.drawImage(target, m_view, m_view.rect());
+
+  // Frame one pixel inside the client area.
+  QColor frame(255, 255, 255);
+  if (m_nSelection == kSelected) frame = QColor(255, 255, 0);
+  if (m_nSelection == kCurrent) frame = QColor(0, 255, 255);
+  p.setPen(QPen(frame, 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(QRect(1, 1, W - 2, H - 2));
+
+  // Outlined texts: black at the eight neighbours, then the text's colour.
+  const std::vector<pane::OverlayText> texts = CurrentOverlayTexts();
+  if (!texts.empty()) {
+    p.setFont(m_font);
+    const QFontMetrics fm(m_font);
+    for (const pane::OverlayText& t : texts) {
+      const QString s = QString::fromStdString(t.text);
+      int x = t.x, y = t.y;
+      if (t.anchor == pane::Anchor::kTopRight || t.anchor == pane::Anchor::kBottomRight) x -= fm.horizontalAdvance(s);
+      if (t.anchor == pane::Anchor::kTopLeft || t.anchor == pane::Anchor::kTopRight)
+        y += fm.ascent();
+      else
+        y -= fm.descent();
+      p.setPen(Qt::black);
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (dx || dy) p.drawText(QPoint(x + dx, y + dy), s);
+      p.setPen(Rgb(t.rgb));
+      p.drawText(QPoint(x, y), s);
+    }
+  }
+
+  if (m_bRubberBand && m_zoom.factor == 1.0f && m_bandEnd != m_bandStart) {
+    const pane::Rect b = pane::RubberBand(W, H, m_bandStart.x(), m_bandStart.y(), m_bandEnd.x());
+    p.setPen(QPen(QColor(100, 100, 100), 3, Qt::DashLine));
+    p.drawRect(QRect(b.x, b.y, b.width, b.height).normalized());
+  }
+}
+
+void CVideoPane::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || !m_pOwner) return;
+  const QPoint pt = e->position().toPoint();
+  if (m_pOwner->DisplayMode() == 4) {
+    if (m_nKind == 3 && m_nCamera >= 0 && m_bHasPicture) {
+      const int tool = m_pOwner->DetailTool();
+      if (tool == 2) setCursor(Qt::SizeHorCursor);
+      if (tool == 3) setCursor(Qt::SizeAllCursor);
+      m_detailOrigin = pt;
+      m_bDetailDragging = true;
+      m_pOwner->SetDetailDragging(true);
+    }
+    m_pOwner->SelectPane(m_nIndex, m_nKind);
+    return;
+  }
+  if (m_nKind == 3) return;
+  if (m_nCamera >= 0 && m_bHasPicture) {
+    m_bandStart = m_bandEnd = pt;
+    setFocus();
+    m_bRubberBand = true;
+  }
+}
+
+void CVideoPane::mouseMoveEvent(QMouseEvent* e) {
+  if (!m_pOwner) return;
+  const QPoint pt = e->position().toPoint();
+  if (m_pOwner->DisplayMode() == 4) {
+    if (!m_pOwner->DetailDragging()) return;
+    const int tool = m_pOwner->DetailTool();
+    if (tool == 3 && m_bDetailDragging) {
+      m_detailOffset = pt - m_detailOrigin;
+      update();
+      setCursor(Qt::SizeAllCursor);
+    } else if (tool == 2 && m_bDetailDragging) {
+      m_detailOffset = pt - m_detailOrigin;
+      setCursor(Qt::SizeHorCursor);
+      int step = static_cast<int>((pt.x() - m_detailOrigin.x()) * 0.05);
+      step /= 2;
+      int next = static_cast<int>(step + m_dMagnification);
+      if (next < 10) next = 10;
+      if (next > 30) next = 30;
+      if (next == m_dMagnification) return;
+      m_dMagnification = next;
+      m_detailOrigin = pt;
+    }
+    m_pOwner->PlaceDetailPane(*this);
+    return;
+  }
+  if (e->buttons() == Qt::LeftButton && m_bRubberBand && m_zoom.factor == 1.0f) {
+    m_bandEnd = pt;
+    update();
+  }
+}
+
+void CVideoPane::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || !m_pOwner) return;
+  const QPoint pt = e->position().toPoint();
+  if (m_pOwner->DisplayMode() == 4) {
+    if (!m_pOwner->DetailDragging()) return;
+    unsetCursor();
+    m_detailOrigin = QPoint();
+    m_detailOffset = QPoint();
+    m_bDetailDragging = false;
+    m_pOwner->EndDetailDrag(m_nIndex);
+    m_pOwner->SetDetailDragging(false);
+    return;
+  }
+  if (m_nKind == 3) return;
+  if (m_bRubberBand)
+    m_zoom = pane::ZoomAfterBand(width(), height(), m_zoom, m_bandStart.x(), m_bandStart.y(), pt.x(), pt.y());
+  else
+    m_zoom = pane::Zoom{};
+  m_bRubberBand = false;
+  update();
+}
+
+void CVideoPane::contextMenuEvent(QContextMenuEvent* e) {
+  if (!m_pOwner || m_pOwner->DisplayMode() == 4) return;
+  QMenu menu(this);
+  for (const pane::MenuItem& item : CurrentMenuItems()) {
+    QAction* a = menu.addAction(QString::fromStdString(item.text));
+    a->setData(item.id);
+    a->setEnabled(item.enabled);
+  }
+  if (QAction* chosen = menu.exec(e->globalPos())) OnCommand(chosen->data().toUInt());
+}
