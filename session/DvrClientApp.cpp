@@ -12,7 +12,11 @@ std::atomic<CDvrClientApp*> g_app{nullptr};
 constexpr const char* kClientKey = "HKLM\\SOFTWARE\\Morrow\\Client";
 }  // namespace
 
-CDvrClientApp::CDvrClientApp() : m_pFrameBuffer(new uint8_t[kFrameBufferSize]) { g_app = this; }
+CDvrClientApp::CDvrClientApp() : m_pFrameBuffer(new uint8_t[kFrameBufferSize]) {
+  m_pDecoder = &m_DecoderLink;
+  m_VideoDecoder.SetSession(&m_VideoSessionLink);
+  g_app = this;
+}
 
 CDvrClientApp::~CDvrClientApp() {
   plat::dp::ClientPtr session;
@@ -74,6 +78,10 @@ BOOL CDvrClientApp::InitInstance(const Startup& startup) {
 
   // 10. The main window.
   if (startup.createMainWindow && !startup.createMainWindow(*this)) return FALSE;
+
+  // 11. The video decode manager: its start-up decompressor and channel
+  // buffers. Without them search frames are dropped; live video still runs.
+  if (!m_VideoDecoder.Init()) DVR_LOG("The video decoder could not be opened");
 
   // 13. Show it.
   if (startup.showMainWindow) startup.showMainWindow();

@@ -16,6 +16,7 @@
 #include "platform/DirectPlay8.h"
 #include "platform/SingleInstance.h"
 #include "platform/WinTypes.h"
+#include "session/AppVideoLinks.h"
 #include "session/IpServerClient.h"
 #include "session/QueuedRequest.h"
 #include "session/ServerInfo.h"
@@ -225,6 +226,11 @@ class CDvrClientApp {
   // The running user-grade wait (one at a time).
   CUserGradeWait m_UserGradeWait;
 
+  // The video decode manager: the live and search frame handlers decode
+  // through it (the default frame decoder); its pictures go to the output
+  // the window layer sets with m_VideoDecoder.SetOutput.
+  CVideoDecodeMgr m_VideoDecoder;
+
   // The directory-server client, for the whole run (GUI thread).
   CIpServerClient m_IpServer;
 
@@ -284,6 +290,9 @@ class CDvrClientApp {
   bool m_bLiveWanted[kChannels] = {};
   int m_nRotationIndex = 0;
   std::mutex m_csRotation;
+
+  AppFrameDecoder m_DecoderLink{m_VideoDecoder};
+  AppVideoSession m_VideoSessionLink{*this};
 
   IFrameLink* m_pFrame = nullptr;
   std::atomic<IFrameDecoder*> m_pDecoder{nullptr};

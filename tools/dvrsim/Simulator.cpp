@@ -8,6 +8,7 @@
 #include "platform/dp/Net.h"
 #include "session/Protocol.h"
 #include "session/ServerRecords.h"
+#include "tools/framegen/FrameSource.h"
 
 namespace dvrsim {
 namespace {
@@ -55,6 +56,26 @@ const char* MisbehaveName(Misbehave m) {
   return "?";
 }
 
+const char* LiveFormName(LiveForm form) {
+  switch (form) {
+    case LiveForm::kStatusOnly: return "none";
+    case LiveForm::kOwn: return "own";
+    case LiveForm::kMotionJpeg: return "mjpeg";
+    case LiveForm::kMpeg4: return "mpeg4";
+    case LiveForm::kDivx: return "divx";
+  }
+  return "?";
+}
+
+bool ParseLiveForm(const std::string& name, LiveForm* out) {
+  for (LiveForm f : {LiveForm::kStatusOnly, LiveForm::kOwn, LiveForm::kMotionJpeg, LiveForm::kMpeg4, LiveForm::kDivx})
+    if (name == LiveFormName(f)) {
+      *out = f;
+      return true;
+    }
+  return false;
+}
+
 bool ParseMisbehave(const std::string& name, Misbehave* out) {
   for (Misbehave m : {Misbehave::kNone, Misbehave::kTruncate, Misbehave::kOversizedCount, Misbehave::kBadChannel,
                       Misbehave::kSilence, Misbehave::kDrop})
@@ -67,7 +88,11 @@ bool ParseMisbehave(const std::string& name, Misbehave* out) {
 
 Simulator::Simulator(Options options) : options_(std::move(options)) {
   options_.cameras = std::clamp(options_.cameras, 1, 16);
+  options_.pictureWidth = std::clamp(options_.pictureWidth, 16, 720);
+  options_.pictureHeight = std::clamp(options_.pictureHeight, 16, 576);
   RegisterBuiltIns();
+  if (options_.liveForm != LiveForm::kStatusOnly)
+    frameSource_ = [this](int channel, const SYSTEMTIME& time) { return GeneratedFrame(channel, time); };
   config_ = std::make_unique<ConfigModule>(*this, options_.modelType, options_.cameras, options_.disabledCamera,
                                            options_.emptyPasswordFile);
 }
@@ -302,6 +327,24 @@ void Simulator::SendLiveFrame(PlayerId p, int channel) {
     cv_.notify_all();
   }
   Send(p, std::move(rec), 2, 25, 4);
+}
+
+LiveFrame Simulator::GeneratedFrame(int channel, const SYSTEMTIME& time) {
+  LiveFrame frame;
+  if (channel < 0 || channel >= 16) return frame;
+  auto& gen = generators_[channel];
+  if (!gen) gen = std::make_unique<framegen::FrameSource>(channel, options_.pictureWidth, options_.pictureHeight);
+  framegen::FrameForm form = framegen::FrameForm::Own;
+  switch (options_.liveForm) {
+    case LiveForm::kMotionJpeg: form = framegen::FrameForm::MotionJpeg; break;
+    case LiveForm::kMpeg4: form = framegen::FrameForm::Mp42; break;
+    case LiveForm::kDivx: form = framegen::FrameForm::Divx; break;
+    default: break;
+  }
+  framegen::FramePayload p = gen->NextLiveFrame(form, time);
+  frame.streamType = p.streamType;
+  frame.data = std::move(p.data);
+  return frame;
 }
 
 Simulator::Stats Simulator::GetStats() const {

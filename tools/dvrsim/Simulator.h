@@ -23,7 +23,18 @@
 #include "platform/dp/Host.h"
 #include "tools/dvrsim/ConfigModule.h"
 
+namespace framegen {
+class FrameSource;
+}
+
 namespace dvrsim {
+
+// The live pictures the simulator serves when no other frame source is set:
+// moving test pictures with the time drawn in, coded with the own codec, as
+// Motion JPEG or as MPEG-4 ("MP42" or "DIVX"); or status frames without picture.
+enum class LiveForm { kStatusOnly, kOwn, kMotionJpeg, kMpeg4, kDivx };
+const char* LiveFormName(LiveForm form);
+bool ParseLiveForm(const std::string& name, LiveForm* out);
 
 struct Options {
   int modelType = 1;             // server model type sent in SVR_SERVER_INFO
@@ -37,6 +48,9 @@ struct Options {
   int liveDelayMs = 20;          // a live request is answered this much later
   int disabledCamera = 2;        // this camera is disabled in the configuration (-1: none)
   bool emptyPasswordFile = false;  // the password file is served with no bytes
+  LiveForm liveForm = LiveForm::kOwn;
+  int pictureWidth = 352;        // size of the served live pictures
+  int pictureHeight = 240;
 };
 
 // One live picture as the server sends it.
@@ -44,8 +58,9 @@ struct LiveFrame {
   uint8_t streamType = 128;  // 128 with no data: a status without picture
   std::vector<uint8_t> data;
 };
-// Where live pictures come from (channel, frame time). The default sends
-// status-only frames; a frame generator plugs in here.
+// Where live pictures come from (channel, frame time). The default is the
+// frame generator in the form of Options::liveForm; an empty source sends
+// status-only frames.
 using FrameSource = std::function<LiveFrame(int channel, const SYSTEMTIME& time)>;
 
 // Ways to misbehave, applied to every answer until changed.
@@ -127,6 +142,7 @@ class Simulator : public plat::dp::ISessionHostHandler {
   void OnLiveRequest(PlayerId p, const uint8_t* rec, size_t n);
   void RunLive();
   void SendLiveFrame(PlayerId p, int channel);
+  LiveFrame GeneratedFrame(int channel, const SYSTEMTIME& time);
 
   Options options_;
   plat::dp::SessionHost host_;
@@ -144,6 +160,8 @@ class Simulator : public plat::dp::ISessionHostHandler {
 
   std::vector<PendingLive> pending_;
   std::unique_ptr<ConfigModule> config_;
+  // One picture generator per camera, used by the live thread only.
+  std::array<std::unique_ptr<framegen::FrameSource>, 16> generators_;
   std::condition_variable liveCv_;
   std::thread liveThread_;
   bool stopping_ = false;

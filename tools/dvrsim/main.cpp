@@ -27,6 +27,9 @@ const char* kHelp =
     "  --misbehave MODE  start misbehaving: none, truncate, oversized, channel200, silence, drop\n"
     "  --disabled-camera N  camera (1-16) disabled in the configuration (default 3; 0: none)\n"
     "  --empty-password-file  serve the password file with no bytes\n"
+    "  --form FORM       live pictures (352 x 240, moving, with the time drawn in): own (the\n"
+    "                    own codec, default), mjpeg (Motion JPEG), mpeg4 (MPEG-4 \"MP42\"),\n"
+    "                    divx (MPEG-4 \"DIVX\"), none (status frames without picture)\n"
     "  --help            this text\n"
     "\n"
     "Commands on standard input, one a line:\n"
@@ -108,6 +111,8 @@ int main(int argc, char** argv) {
       value(&v);
       if (v < 0 || v > 16) return std::fprintf(stderr, "dvrsim: cameras are 1 to 16\n"), 2;
       opt.disabledCamera = static_cast<int>(v) - 1;
+    } else if (a == "--form" && i + 1 < argc) {
+      if (!dvrsim::ParseLiveForm(argv[++i], &opt.liveForm)) return std::fprintf(stderr, "dvrsim: unknown form\n"), 2;
     } else if (a == "--empty-password-file") {
       opt.emptyPasswordFile = true;
     } else if (a == "--misbehave" && i + 1 < argc) {
@@ -126,8 +131,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   sim.SetMisbehave(mode);
-  std::printf("dvrsim: model type %d, %d cameras, listening on %s:%u\n", opt.modelType, opt.cameras,
-              opt.bindAddress.c_str(), sim.Port());
+  std::printf("dvrsim: model type %d, %d cameras, %s live pictures, listening on %s:%u\n", opt.modelType,
+              opt.cameras, dvrsim::LiveFormName(opt.liveForm), opt.bindAddress.c_str(), sim.Port());
   std::fflush(stdout);
 
   std::string line;
