@@ -21,11 +21,14 @@
 
 #include "platform/WindowMessage.h"
 #include "video/codec/VideoSinks.h"
-#include "video/image/SnapshotWriter.h"
 #include "video/wnd/DisplayInterfaces.h"
 #include "video/wnd/DisplayModel.h"
 #include "video/wnd/VideoOutputGate.h"
 #include "video/wnd/VideoPane.h"
+
+namespace snapshot {
+class CSnapshotWriter;
+}
 
 class CDisplayWnd : public plat::CWnd, public IVideoOutput, public IVideoPaneOwner {
  public:
@@ -92,7 +95,7 @@ class CDisplayWnd : public plat::CWnd, public IVideoOutput, public IVideoPaneOwn
   // written (a message was shown, when the failure has one).
   const BYTE* SaveBmpSnapshot(int thumbnail, int write, const std::string& target, int keepHeight);
   const BYTE* SaveJpegSnapshot(int thumbnail, int flip, const std::string& target);
-  const snapshot::CSnapshotWriter& SnapshotWriter() const { return m_snapshot; }
+  const snapshot::CSnapshotWriter& SnapshotWriter() const { return *m_pSnapshot; }
 
   // ---- picture output of the decoder (IVideoOutput) ----
   void StretchPane(int channel, const VideoPicture& picture) override;
@@ -171,5 +174,6 @@ class CDisplayWnd : public plat::CWnd, public IVideoOutput, public IVideoPaneOwn
   std::array<SYSTEMTIME, kCameras> m_liveTime{};
   std::array<bool, kCameras> m_hasLiveTime{};
 
-  snapshot::CSnapshotWriter m_snapshot;
+  // The snapshot writer (its own header defines the bitmap records again).
+  std::unique_ptr<snapshot::CSnapshotWriter> m_pSnapshot;
 };

@@ -1,0 +1,306 @@
+// Live video end to end on 127.0.0.1: the simulator's cameras are requested
+// through the paced queue, their own-codec frames arrive, are decoded and
+// shown in the display window's panes.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTimer>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "platform/dp/Net.h"
+#include "session/DvrClientApp.h"
+#include "session/FrameLink.h"
+#include "session/Protocol.h"
+#include "support/TestUtil.h"
+#include "tools/dvrsim/Simulator.h"
+#include "video/wnd/AppDisplayContext.h"
+#include "video/wnd/DisplayWnd.h"
+
+using namespace plat::dp;
+
+namespace {
+
+// The connect dialog's share of the session messages.
+struct Dialog : ISessionMessageSink {
+  std::mutex mu;
+  std::condition_variable cv;
+  AddressPtr host;
+  DPN_APPLICATION_DESC desc;
+  bool connected = false;
+  HRESULT result = S_OK;
+  HRESULT OnSessionMessage(void*, DWORD type, void* msg) override {
+    std::lock_guard<std::mutex> lock(mu);
+    if (type == DPN_MSGID_ENUM_HOSTS_RESPONSE && !host) {
+      auto* r = static_cast<DPNMSG_ENUM_HOSTS_RESPONSE*>(msg);
+      host = r->pAddressSender->Duplicate();
+      desc = *r->pApplicationDescription;
+    } else if (type == DPN_MSGID_CONNECT_COMPLETE) {
+      connected = true;
+      result = static_cast<DPNMSG_CONNECT_COMPLETE*>(msg)->hResultCode;
+    }
+    cv.notify_all();
+    return S_OK;
+  }
+};
+
+// The main frame as far as live video needs it: CMainFrame::RequestLive and
+// IsChannelShown over the display window, and the 10 ms queue pump.
+class LiveFrame : public IFrameLink, public IDisplayFrame {
+ public:
+  explicit LiveFrame(CDvrClientApp& app) : app_(app) {}
+  CDisplayWnd* display = nullptr;
+
+  plat::HWND MainHwnd() const override { return 0; }
+  void SetWaitingForRecordMap() override {}
+  int DisplayMode() const override { return display ? display->DisplayMode() : 1; }
+  void SetLastLiveFrameTime(int channel, int64_t seconds) override {
+    if (channel >= 0 && channel < 16) last[channel] = seconds;
+  }
+  bool IsChannelShown(int c) const override {
+    if (!display || c < 0 || c >= app_.m_ServerInfo.m_nCameraCount || !app_.m_ServerInfo.m_Camera[c].m_bPresent)
+      return false;
+    if (display->DisplayMode() != 1) return false;
+    const int n = display::LayoutPaneCount(display->Layout());
+    for (int i = 0; i < n; ++i)
+      if (display->PaneCamera(i) == c) return true;
+    return display::LayoutHasMainView(display->Layout()) && display->MainViewCamera() == c;
+  }
+  void RequestLive(int c) override {
+    if (DisplayMode() == 2 && !IsChannelShown(c)) return;
+    if (c == 255) {
+      for (int cam = 0; cam < app_.m_ServerInfo.m_nCameraCount && cam < 16; ++cam)
+        if (IsChannelShown(cam)) app_.RequestLiveVideo(static_cast<uint8_t>(cam));
+    } else if (IsChannelShown(c)) {
+      app_.RequestLiveVideo(static_cast<uint8_t>(c));
+    }
+  }
+  std::array<std::atomic<int64_t>, 16> last{};
+
+ private:
+  CDvrClientApp& app_;
+};
+
+class LiveLoop : public testing::Test {
+ protected:
+  virtual dvrsim::LiveForm Form() const { return dvrsim::LiveForm::kOwn; }
+
+  void SetUp() override {
+    CDvrClientApp::SetSessionFactory(nullptr);  // the real transport
+    dvrsim::Options o;
+    o.modelType = 1;
+    o.cameras = 16;
+    o.disabledCamera = -1;
+    o.name = "Live DVR";
+    o.liveDelayMs = 2;
+    o.liveForm = Form();
+    sim = std::make_unique<dvrsim::Simulator>(o);
+    ASSERT_EQ(sim->Start(), S_OK);
+    app.m_szDataFolder = dataFolder.path();
+    app.SetFrameLink(&frame);
+    app.SetConnectDialog(&dialog);
+    ASSERT_TRUE(app.m_VideoDecoder.Init());
+    ASSERT_EQ(app.CreateSession(), S_OK);
+
+    display = std::make_unique<CDisplayWnd>();
+    ASSERT_TRUE(display->Create(nullptr, &frame, &context));
+    frame.display = display.get();
+    display->setGeometry(display->ViewRect());
+    display->ConnectOutput(&gate);
+    app.m_VideoDecoder.SetOutput(&gate);
+    display->show();
+
+    pump.setInterval(10);
+    QObject::connect(&pump, &QTimer::timeout, [this] { app.SendQueuedRequest(); });
+    pump.start();
+  }
+  void TearDown() override {
+    pump.stop();
+    app.SetConnectDialog(nullptr);
+    app.ExitInstance();
+    sim->Stop();
+    app.m_VideoDecoder.SetOutput(nullptr);
+    display.reset();
+    app.SetFrameLink(nullptr);
+  }
+
+  void ConnectAndLogIn() {
+    ClientPtr s = app.Session();
+    ASSERT_TRUE(s);
+    AddressPtr host = CreateAddress();
+    host->SetSP(CLSID_DP8SP_TCPIP);
+    host->AddComponentString(DPNA_KEY_HOSTNAME, "127.0.0.1");
+    host->AddComponentDWORD(DPNA_KEY_PORT, sim->Port());
+    AddressPtr device = CreateAddress();
+    device->SetSP(CLSID_DP8SP_TCPIP);
+    DPN_SP_CAPS caps;
+    ASSERT_EQ(s->GetSPCaps(&CLSID_DP8SP_TCPIP, &caps, 0), S_OK);
+    DPN_APPLICATION_DESC desc;
+    desc.guidApplication = DVR_APP_GUID;
+    DPNHANDLE enumHandle = 0;
+    ASSERT_EQ(s->EnumHosts(&desc, host, device, nullptr, 0, INFINITE, 0, 3 * caps.dwDefaultEnumRetryInterval,
+                           nullptr, &enumHandle, 0),
+              E_PENDING);
+    {
+      std::unique_lock<std::mutex> lock(dialog.mu);
+      ASSERT_TRUE(dialog.cv.wait_for(lock, std::chrono::seconds(5), [&] { return dialog.host != nullptr; }));
+    }
+    s->CancelAsyncOperation(enumHandle, 0);
+    DPNHANDLE connectHandle = 0;
+    ASSERT_EQ(s->Connect(&dialog.desc, dialog.host, device, nullptr, nullptr, nullptr, 0, nullptr, &connectHandle,
+                         DPNCONNECT_OKTOQUERYFORADDRESSING),
+              E_PENDING);
+    {
+      std::unique_lock<std::mutex> lock(dialog.mu);
+      ASSERT_TRUE(dialog.cv.wait_for(lock, std::chrono::seconds(5), [&] { return dialog.connected; }));
+      ASSERT_EQ(dialog.result, S_OK);
+    }
+    app.m_nConfigFileIndex = 0;
+    app.m_nConfigFileCount = 0;
+    app.m_bSessionUp = 1;
+    app.SendSessionStart();
+    ASSERT_TRUE(testutil::WaitFor(
+        [&] {
+          const uint32_t count = app.m_nConfigFileCount;
+          return count != 0 && app.m_nConfigFileIndex + 1 >= count;
+        },
+        15000));
+    app.LoadServerInfo();
+    app.m_ServerInfo.m_nCurrentUser = 0;  // the administrator sees every camera
+    ASSERT_EQ(app.m_ServerInfo.m_nCameraCount, 16);
+  }
+
+  // Every shown pane has a picture, and at least `frames` more were drawn.
+  bool WaitForPictures(int frames, int ms = 30000) {
+    const uint64_t start = display->Counters().drawn;
+    return testutil::WaitFor(
+        [&] {
+          if (display->Counters().drawn < start + static_cast<uint64_t>(frames)) return false;
+          const int n = display::LayoutPaneCount(display->Layout());
+          for (int i = 0; i < n; ++i)
+            if (!display->LayoutPane(i).HasPicture()) return false;
+          return !display->IsMainViewShown() || display->MainViewPane().HasPicture();
+        },
+        ms);
+  }
+
+  // As the layout menu does: the layout, then live video for every shown camera.
+  void SelectLayout(int layout, int camera = -1) {
+    display->SetLayout(camera, layout);
+    frame.RequestLive(255);
+  }
+
+  void Screenshot(const char* name) {
+    const QImage shot = display->grab().toImage();
+    ASSERT_TRUE(shot.save(QString::fromStdString(testutil::OutputDir() + "/" + name)));
+  }
+
+  testutil::TempDir dataFolder;
+  std::unique_ptr<dvrsim::Simulator> sim;
+  CDvrClientApp app;
+  LiveFrame frame{app};
+  Dialog dialog;
+  CAppDisplayContext context{app};
+  VideoOutputGate gate;
+  std::unique_ptr<CDisplayWnd> display;
+  QTimer pump;
+};
+
+TEST_F(LiveLoop, SixteenCamerasRequestedPacedDecodedAndShown) {
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
+  const auto t0 = std::chrono::steady_clock::now();
+  const auto before = sim->GetStats();
+  frame.RequestLive(255);  // the 4X4 layout of a new session
+  ASSERT_TRUE(WaitForPictures(64));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const auto after = sim->GetStats();
+  int requests = 0;
+  for (int c = 0; c < 16; ++c) {
+    EXPECT_LE(after.maxOutstanding[c], 1) << "camera " << c;  // one request at a time per camera
+    EXPECT_GT(after.liveFrames[c], before.liveFrames[c]) << "camera " << c;
+    requests += after.liveRequests[c] - before.liveRequests[c];
+  }
+  // The queue sends at most one request per 10 ms tick.
+  EXPECT_LE(requests, static_cast<int>(seconds * 100) + 16);
+
+  // The panes show the cameras' own pictures, with their names and live time.
+  for (int c = 0; c < 16; ++c) {
+    CVideoPane& pane = display->LayoutPane(c);
+    EXPECT_EQ(pane.Camera(), c);
+    EXPECT_EQ(pane.PictureWidth(), 352);
+    EXPECT_EQ(pane.PictureHeight(), 240);
+    EXPECT_EQ(pane.Title(), app.m_ServerInfo.m_Camera[c].m_strName);
+  }
+  // The pictures move: a pane's picture changes from frame to frame.
+  const QImage a = display->LayoutPane(5).grab().toImage();
+  ASSERT_TRUE(WaitForPictures(48));
+  testutil::WaitFor([] { return false; }, 1100);  // past a change of the drawn seconds
+  ASSERT_TRUE(WaitForPictures(16));
+  EXPECT_NE(display->LayoutPane(5).grab().toImage(), a);
+  Screenshot("live_4x4.png");
+}
+
+TEST_F(LiveLoop, LayoutsShowTheirCamerasOnly) {
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
+  frame.RequestLive(255);
+  ASSERT_TRUE(WaitForPictures(16));
+
+  SelectLayout(2);
+  ASSERT_TRUE(WaitForPictures(12));
+  Screenshot("live_2x2.png");
+  // Cameras outside the 2X2 are no longer requested once their last frame came.
+  testutil::WaitFor([] { return false; }, 300);
+  const auto s1 = sim->GetStats();
+  ASSERT_TRUE(WaitForPictures(20));
+  const auto s2 = sim->GetStats();
+  for (int c = 4; c < 16; ++c) EXPECT_EQ(s2.liveRequests[c], s1.liveRequests[c]) << "camera " << c;
+  for (int c = 0; c < 4; ++c) EXPECT_GT(s2.liveRequests[c], s1.liveRequests[c]) << "camera " << c;
+
+  SelectLayout(8);  // 1P12
+  ASSERT_TRUE(WaitForPictures(24));
+  Screenshot("live_1p12.png");
+  EXPECT_EQ(display->MainViewPane().Camera(), 0);
+
+  SelectLayout(1, 9);  // single camera 9
+  ASSERT_TRUE(WaitForPictures(8));
+  EXPECT_EQ(display->LayoutPane(0).Camera(), 9);
+  Screenshot("live_1x1.png");
+}
+
+// Motion JPEG and MPEG-4 live pictures go through the Video for Windows
+// stand-ins and show the same cameras.
+class LiveLoopForms : public LiveLoop, public testing::WithParamInterface<dvrsim::LiveForm> {
+ protected:
+  dvrsim::LiveForm Form() const override { return GetParam(); }
+};
+
+TEST_P(LiveLoopForms, PicturesOfEveryFormAreShown) {
+  ASSERT_NO_FATAL_FAILURE(ConnectAndLogIn());
+  SelectLayout(2);
+  ASSERT_TRUE(WaitForPictures(16));
+  for (int c = 0; c < 4; ++c) {
+    CVideoPane& pane = display->LayoutPane(c);
+    EXPECT_EQ(pane.PictureWidth(), 352) << c;
+    EXPECT_EQ(pane.PictureHeight(), 240) << c;
+  }
+  // Camera 1's picture is green, camera 2's red: the decoder kept the channels apart.
+  const QImage green = display->LayoutPane(1).grab().toImage();
+  const QImage red = display->LayoutPane(2).grab().toImage();
+  const QRgb g = green.pixel(300, 100), r = red.pixel(300, 100);
+  EXPECT_GT(qGreen(g), qRed(g)) << std::hex << g;
+  EXPECT_GT(qRed(r), qGreen(r)) << std::hex << r;
+  Screenshot((std::string("live_2x2_") + dvrsim::LiveFormName(GetParam()) + ".png").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, LiveLoopForms,
+                         testing::Values(dvrsim::LiveForm::kMotionJpeg, dvrsim::LiveForm::kMpeg4,
+                                         dvrsim::LiveForm::kDivx),
+                         [](const testing::TestParamInfo<dvrsim::LiveForm>& i) {
+                           return std::string(dvrsim::LiveFormName(i.param));
+                         });
+
+}  // namespace
