@@ -1,15 +1,16 @@
-// The DVR client program: builds the application object and runs the Qt
-// event loop.
+// The DVR client program: builds the application object, which creates the
+// main window, and runs the Qt event loop.
 #include <QApplication>
-#include <QLabel>
-#include <QStringList>
+#include <QFont>
 #include <memory>
 
 #include "platform/Paths.h"
 #include "session/DvrClientApp.h"
+#include "ui/frame/MainFrame.h"
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
+  QApplication::setFont(QFont("DejaVu Sans", 9));
   CDvrClientApp app;
 
   std::string commandLine;
@@ -18,25 +19,21 @@ int main(int argc, char** argv) {
     commandLine += argv[i];
   }
 
-  std::unique_ptr<QLabel> window;
+  std::unique_ptr<CMainFrame> frame;
   CDvrClientApp::Startup startup;
   startup.currentDir = plat::CurrentFolder();
   startup.exePath = argv[0];
   startup.commandLine = commandLine;
   startup.createMainWindow = [&](CDvrClientApp& a) {
-    window = std::make_unique<QLabel>();
-    window->setText(QString("DVR Client\n\nThe session layer is running (vendor code %1%2).\n"
-                            "The main window is not built yet.")
-                        .arg(a.m_nVendor)
-                        .arg(a.m_bDebugMode ? ", diagnostic mode" : ""));
-    window->setAlignment(Qt::AlignCenter);
-    window->resize(480, 200);
-    window->setWindowTitle(QString::fromStdString(a.m_strAppName));
-    return true;
+    frame = std::make_unique<CMainFrame>(a);
+    return frame->LoadFrame();
   };
-  startup.showMainWindow = [&] { window->show(); };
+  startup.showMainWindow = [&] { frame->show(); };
   if (!app.InitInstance(startup)) return 1;
-  int rc = qapp.exec();
+  const int rc = qapp.exec();
+  // The session goes first, so that no receive thread reaches the window
+  // while it is taken down.
   app.ExitInstance();
+  frame.reset();
   return rc;
 }

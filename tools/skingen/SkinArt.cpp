@@ -495,25 +495,24 @@ QImage PaintResource(const ResourceSpec& r) {
 }
 
 std::vector<QImage> ConnectingFrames(int w, int h) {
+  // Frame 0 is the resting ring shown while the clip is stopped; frames 1 to
+  // 12 turn a bright dot with a fading tail.
   std::vector<QImage> frames;
-  for (int f = 0; f < 12; ++f) {
+  for (int f = 0; f <= 12; ++f) {
     QImage img(w, h, QImage::Format_RGB32);
     QPainter p(&img);
     PanelBackground(p, img.rect(), false);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c(w / 2.0, h / 2.0 - 8);
-    const double rad = std::min(w, h) * 0.28;
+    const QPointF c(w / 2.0, h / 2.0);
+    const double rad = std::min(w, h) * 0.30;
     for (int i = 0; i < 12; ++i) {
       const double a = (i * 30.0) * M_PI / 180.0;
-      const int age = (f - i + 12) % 12;
-      const int alpha = std::max(40, 255 - age * 22);
+      const int age = (f - 1 - i + 24) % 12;
+      const int alpha = f == 0 ? 70 : std::max(40, 255 - age * 22);
       p.setPen(Qt::NoPen);
       p.setBrush(QColor(kAccent.red(), kAccent.green(), kAccent.blue(), alpha));
       p.drawEllipse(QPointF(c.x() + rad * std::sin(a), c.y() - rad * std::cos(a)), 4.0, 4.0);
     }
-    p.setFont(Font(10));
-    p.setPen(kTitle);
-    p.drawText(QRect(0, h - 22, w, 16), Qt::AlignCenter, "CONNECTING");
     frames.push_back(img);
   }
   return frames;

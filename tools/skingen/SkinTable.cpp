@@ -32,7 +32,7 @@ std::vector<SkinRow> BuildRows() {
       R("data01", 9, L::kLampStrip, 133, 6, 28, 14),
       R("data01", 10, L::kLabel, 662, 3, 92, 18).Extra(13).Colour(kText),
       R("data01", 11, L::kLabel, 758, 3, 100, 18).Extra(14).Colour(kAccent),
-      R("data01", 12, L::kLabel, 470, 3, 186, 18).Extra(12).Colour(kText),
+      R("data01", 12, L::kLabel, 470, 3, 186, 18).Extra(12).Colour(kText).Hidden(),
       R("data01", 13, L::kRegion, 11, 664, 865, 104),
       R("data01", 14, L::kRegion, 869, 0, 155, 664),
       R("data01", 15, L::kRegion, 869, 664, 155, 104),
@@ -92,14 +92,24 @@ std::vector<SkinRow> BuildRows() {
       R("Data07", 12, L::kLamp, 69, 25, 20, 19, "8"),
 
       // Layout menu, 193 x 82.
-      R("Data08", 0, L::kButton, 6, 6, 29, 22,
-        "@grid1|@grid5|@grid4|@grid7|@grid9|@grid9m|@grid16|@grid12|@popup|@grid16m")
-          .Grid(10, 2, 31, 26),
+      // Plain grids on the top row (1X1, 2X2, 3X3, 4X4, pop-up), the layouts
+      // with a main view below them (1P5, 1P7, 1P9, 1P12, 1P16).
+      R("Data08", 0, L::kButton, 6, 6, 29, 22, "@grid1"),
+      R("Data08", 1, L::kButton, 6, 32, 29, 22, "@grid5"),
+      R("Data08", 2, L::kButton, 37, 6, 29, 22, "@grid4"),
+      R("Data08", 3, L::kButton, 37, 32, 29, 22, "@grid7"),
+      R("Data08", 4, L::kButton, 68, 6, 29, 22, "@grid9"),
+      R("Data08", 5, L::kButton, 68, 32, 29, 22, "@grid9m"),
+      R("Data08", 6, L::kButton, 99, 6, 29, 22, "@grid16"),
+      R("Data08", 7, L::kButton, 99, 32, 29, 22, "@grid12"),
+      R("Data08", 8, L::kButton, 130, 6, 29, 22, "@popup"),
+      R("Data08", 9, L::kButton, 130, 32, 29, 22, "@grid16m"),
       R("Data08", 10, L::kButton, 164, 6, 25, 22, "@rotate"),
       R("Data08", 11, L::kButton, 164, 32, 25, 22, "@full"),
       R("Data08", 12, L::kPanel, 0, 0, 193, 82),
       R("Data08", 13, L::kPanel, 0, 0, 193, 82),
-      R("Data08", 14, L::kButton, 6, 58, 24, 20, "2A|2B|2C|2D|3A|3B").Grid(6, 6, 26, 0),
+      // Page buttons of one edition; the layout menu shows them there.
+      R("Data08", 14, L::kButton, 6, 58, 24, 20, "2A|2B|2C|2D|3A|3B").Grid(6, 6, 26, 0).Hidden(),
 
       // Playback bar, 234 x 82.
       R("Data09", 0, L::kButton, 100, 56, 22, 22, "@play"),
@@ -235,7 +245,7 @@ std::vector<SkinRow> BuildRows() {
       R("Data21", 4, L::kButton, 510, 432, 100, 32, "ZOOM -"),
 
       // Logo window, 155 x 135.
-      R("Data22", 0, L::kPanel, 0, 0, 155, 135, "@logo"),
+      R("Data22", 0, L::kPanel, 0, 0, 155, 135),
       R("Data22", 1, L::kPictureWnd, 12, 12, 131, 80),
       R("Data22", 2, L::kAnim, 12, 12, 131, 80),
 

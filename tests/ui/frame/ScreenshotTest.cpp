@@ -1,0 +1,139 @@
+// The main window as a user sees it in each screen mode, saved under the
+// test output folder; the panels of each mode lie at their places and the
+// others are hidden.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "FrameTestUtil.h"
+
+using frametest::FrameEnv;
+
+namespace {
+
+// 2026-03-07 09:41:27 local time.
+std::time_t FixedNow() {
+  std::tm tm{};
+  tm.tm_year = 126;
+  tm.tm_mon = 2;
+  tm.tm_mday = 7;
+  tm.tm_hour = 9;
+  tm.tm_min = 41;
+  tm.tm_sec = 27;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+QRect R(int x, int y, int w, int h) { return QRect(x, y, w, h); }
+
+// Geometry of a widget that must be shown (visible to the user).
+void ExpectShownAt(QWidget& w, const QRect& r, const char* what) {
+  EXPECT_TRUE(w.isVisible()) << what;
+  EXPECT_EQ(w.geometry(), r) << what;
+}
+
+struct Shown {
+  const char* what;
+  bool shown;
+  QWidget* w;
+};
+
+void ExpectVisibility(const std::vector<Shown>& list, const char* mode) {
+  for (const Shown& s : list) EXPECT_EQ(s.w->isVisible(), s.shown) << mode << ": " << s.what;
+}
+
+class MainWindowLook : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CMainFrame::SetClock(FixedNow);
+    ASSERT_TRUE(env.created);
+    env.Connect(16);
+    CMainFrame::SetClock(FixedNow);
+  }
+  FrameEnv env;
+  CMainFrame& f() { return *env.frame; }
+  CBottomBar& bar() { return env.frame->BottomBar(); }
+  CRightPanel& right() { return env.frame->RightPanel(); }
+};
+
+TEST_F(MainWindowLook, LiveMode) {
+  const QImage shot = env.Shot("frame_live");
+  EXPECT_EQ(shot.size(), QSize(1024, 768));
+  EXPECT_EQ(f().geometry().size(), QSize(1024, 768));
+  ExpectShownAt(*f().Display()->Widget(), R(16, 24, 853, 640), "display");
+  ExpectShownAt(bar(), R(11, 664, 865, 104), "bottom bar");
+  ExpectShownAt(right(), R(869, 0, 155, 664), "right panel");
+  ExpectShownAt(f().Logo(), R(869, 664, 155, 360), "logo window");
+  ExpectShownAt(right().MainMenu(), R(0, 164, 155, 323), "main menu");
+  ExpectShownAt(bar().LayoutMenu(), R(9, 11, 193, 82), "layout menu");
+  ExpectShownAt(bar().ChannelPanel(), R(396, 36, 231, 47), "channel panel");
+  ExpectShownAt(bar().AlarmBar(), R(642, 36, 91, 47), "alarm bar");
+  ExpectShownAt(bar().AudioPanel(), R(215, 35, 170, 49), "audio panel");
+  ExpectVisibility({{"clock", false, &bar().ClockPanel()},
+                    {"page bar", false, &bar().PageBar()->Window()},
+                    {"playback bar", false, &bar().PlaybackBar()->Window()},
+                    {"search calendar", false, &right().SearchCalendar()->Window()},
+                    {"pan/tilt", false, &right().PanTilt()->Window()},
+                    {"rotation", true, &bar().LayoutMenu().Button(framelogic::kBtnRotation)},
+                    {"full screen", true, &bar().LayoutMenu().Button(framelogic::kBtnFullScreen)},
+                    {"page button 2X2 A", false, &bar().LayoutMenu().Button(framelogic::kBtn2X2A)}},
+                   "live");
+  EXPECT_EQ(f().ModeBackground(), 4);
+  EXPECT_EQ(f().DateLabel().GetText(), "2026. 03. 07");
+  EXPECT_EQ(f().TimeLabel().GetText(), "09:41:27");
+}
+
+TEST_F(MainWindowLook, SearchMode) {
+  right().MainMenu().EnterSearch(true);
+  env.Shot("frame_search");
+  EXPECT_EQ(env.app->m_nScreenMode, 2);
+  EXPECT_EQ(f().Display()->DisplayMode(), IDisplayWnd::kSearch);
+  ExpectShownAt(right().SearchCalendar()->Window(), R(0, 0, 155, 622), "search calendar");
+  ExpectShownAt(bar().LayoutMenu(), R(9, 11, 161, 82), "layout menu");
+  ExpectShownAt(bar().ChannelPanel(), R(364, 36, 231, 47), "channel panel");
+  ExpectShownAt(bar().AudioPanel(), R(190, 35, 161, 49), "audio panel");
+  ExpectShownAt(bar().PlaybackBar()->Window(), R(618, 10, 234, 82), "playback bar");
+  ExpectVisibility({{"main menu", false, &right().MainMenu()},
+                    {"alarm bar", false, &bar().AlarmBar()},
+                    {"clock", false, &bar().ClockPanel()},
+                    {"page bar", false, &bar().PageBar()->Window()},
+                    {"setup button", false, &bar().SetupButton()},
+                    {"rotation", false, &bar().LayoutMenu().Button(framelogic::kBtnRotation)},
+                    {"full screen", false, &bar().LayoutMenu().Button(framelogic::kBtnFullScreen)}},
+                   "search");
+  EXPECT_EQ(f().ModeBackground(), 5);
+  // The month table of this month was asked for.
+  ASSERT_EQ(env.session->Sent(21).size(), 1u);
+}
+
+TEST_F(MainWindowLook, PanTiltMode) {
+  right().MainMenu().OnPanTilt();
+  env.Shot("frame_pantilt");
+  EXPECT_EQ(env.app->m_nScreenMode, 4);
+  ExpectShownAt(right().PanTilt()->Window(), R(0, 0, 155, 622), "pan/tilt panel");
+  ExpectShownAt(bar().LayoutMenu(), R(9, 11, 193, 82), "layout menu");
+  ExpectShownAt(bar().ChannelPanel(), R(396, 36, 231, 47), "channel panel");
+  ExpectVisibility({{"main menu", false, &right().MainMenu()},
+                    {"search calendar", false, &right().SearchCalendar()->Window()},
+                    {"alarm bar", true, &bar().AlarmBar()}},
+                   "pan/tilt");
+  EXPECT_EQ(f().ModeBackground(), 7);
+}
+
+TEST_F(MainWindowLook, ConfigurationMode) {
+  right().MainMenu().OnConfig();
+  env.Shot("frame_config");
+  EXPECT_EQ(env.app->m_nScreenMode, 8);
+  EXPECT_EQ(f().Display()->DisplayMode(), IDisplayWnd::kConfiguration);
+  EXPECT_FALSE(f().Display()->Widget()->isVisible());
+  ExpectShownAt(bar().PageBar()->Window(), R(94, 18, 672, 57), "page bar");
+  ExpectVisibility({{"main menu", false, &right().MainMenu()},
+                    {"layout menu", false, &bar().LayoutMenu()},
+                    {"channel panel", false, &bar().ChannelPanel()},
+                    {"audio panel", false, &bar().AudioPanel()},
+                    {"alarm bar", false, &bar().AlarmBar()},
+                    {"setup button", false, &bar().SetupButton()}},
+                   "configuration");
+  EXPECT_EQ(f().ModeBackground(), 8);
+}
+
+}  // namespace

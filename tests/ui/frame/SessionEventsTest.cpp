@@ -1,0 +1,297 @@
+// The session's events reach the main window from other threads and change
+// its state: disconnects, the end of the session, server results, the grade
+// answers of Search, notices and alarm outputs.
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "FrameTestUtil.h"
+#include "session/Protocol.h"
+#include "session/ServerRecords.h"
+#include "session/WaitUserGradeThread.h"
+
+using frametest::FrameEnv;
+
+namespace {
+
+// Runs fn on a thread of its own, as the transport's receive thread would.
+void FromReceiveThread(const std::function<void()>& fn) { std::thread(fn).join(); }
+
+void Receive(CDvrClientApp& app, const svr::Bytes& record) {
+  FromReceiveThread([&] { app.DispatchPacket(record.data(), record.size()); });
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& t) {
+  return std::find(texts.begin(), texts.end(), t) != texts.end();
+}
+
+class SessionEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(env.created);
+    env.Connect(16);
+    env.session->Clear();
+  }
+  CMainFrame& f() { return *env.frame; }
+  CDvrClientApp& app() { return *env.app; }
+  // Marks every camera as waited for, as a running live view does.
+  void MarkLiveBookkeeping() {
+    for (int c = 0; c < 16; ++c) {
+      app().m_nPendingLive[c] = 1;
+      f().LayoutMenu().MarkLiveRequested(c);
+    }
+  }
+  void ExpectBookkeepingCleared() {
+    for (int c = 0; c < 16; ++c) {
+      EXPECT_EQ(app().m_nPendingLive[c], 0) << c;
+      EXPECT_FALSE(f().LayoutMenu().LiveRequested(c)) << c;
+    }
+  }
+  FrameEnv env;
+};
+
+TEST_F(SessionEvents, LostSessionReturnsToLiveAndClearsTheBookkeeping) {
+  f().RightPanel().MainMenu().EnterSearch(true);
+  ASSERT_EQ(app().m_nScreenMode, 2);
+  MarkLiveBookkeeping();
+  FromReceiveThread([&] { app().DirectPlayMessageHandler(nullptr, plat::dp::DPN_MSGID_SESSION_LOST, nullptr); });
+  ASSERT_TRUE(testutil::WaitFor([&] { return app().m_nScreenMode == 0 && !env.boxes.Texts().empty(); }));
+  EXPECT_EQ(f().Display()->DisplayMode(), IDisplayWnd::kLive);
+  EXPECT_EQ(f().Display()->Layout(), 1);
+  EXPECT_TRUE(f().RightPanel().MainMenu().isVisible());
+  ExpectBookkeepingCleared();
+  EXPECT_EQ(app().m_nUserGrade, 238);
+  EXPECT_EQ(f().m_bSessionLost, 1);
+  EXPECT_TRUE(Contains(env.boxes.Texts(), f().Text("MESSAGE", "zndvr_13")));
+  CMainMenuPanel& menu = f().RightPanel().MainMenu();
+  for (CSkinButton* b : {&menu.SearchButton(), &menu.ConfigButton()}) {
+    EXPECT_EQ(b->m_bEnabled, 0);
+    EXPECT_FALSE(b->isEnabled());
+  }
+  // PanTilt's window follows the cameras when the menu shows again; its
+  // flag keeps it from reacting.
+  EXPECT_EQ(menu.PanTiltButton().m_bEnabled, 0);
+}
+
+TEST_F(SessionEvents, TerminatedSessionInConfigurationReturnsToFourByFourAndReconnects) {
+  int opened = 0, automatic = 0;
+  // A fresh window whose connect dialog counts its openings.
+  FrameParts parts;
+  parts.connectDialog = [&](CMainMenuPanel&, CMainFrame&) {
+    return std::make_unique<frametest::FakeConnectDialog>(&opened, &automatic);
+  };
+  FrameEnv env2(0, std::move(parts));
+  ASSERT_TRUE(env2.created);
+  env2.Connect(16);
+  EXPECT_EQ(opened, 1);  // at creation
+  env2.frame->LayoutMenu().SelectLayout(2);
+  env2.frame->RightPanel().MainMenu().OnConfig();
+  ASSERT_EQ(env2.app->m_nScreenMode, 8);
+  const int sessions = env2.sessionsCreated;
+  FromReceiveThread(
+      [&] { env2.app->DirectPlayMessageHandler(nullptr, plat::dp::DPN_MSGID_TERMINATE_SESSION, nullptr); });
+  ASSERT_TRUE(testutil::WaitFor([&] { return env2.app->m_nScreenMode == 0 && !env2.boxes.Texts().empty(); }));
+  EXPECT_EQ(env2.frame->Display()->Layout(), 4);
+  EXPECT_TRUE(env2.frame->Display()->Widget()->isVisible());
+  EXPECT_FALSE(env2.frame->BottomBar().PageBar()->Window().isVisible());
+  EXPECT_EQ(opened, 2);  // the connect dialog opens again
+  EXPECT_EQ(env2.app->m_bSessionUp, 0);
+  EXPECT_EQ(env2.app->m_nUserGrade, 238);
+  EXPECT_EQ(env2.app->m_nSearchId, 16);
+  EXPECT_GT(env2.sessionsCreated, sessions);  // a fresh session object for the next connect
+  EXPECT_TRUE(Contains(env2.boxes.Texts(), env2.frame->Text("MESSAGE", "zndvr_12")));
+}
+
+TEST_F(SessionEvents, DisconnectKindsTwoKeepsTheSessionZeroEndsIt) {
+  auto sound = std::make_unique<frametest::FakeAlarmSound>();
+  frametest::FakeAlarmSound* s = sound.get();
+  FrameParts parts;
+  parts.alarmSound = [&] { return std::move(sound); };
+  FrameEnv e(0, std::move(parts));
+  ASSERT_TRUE(e.created);
+  e.Connect(16);
+  const int sessions = e.sessionsCreated;
+  for (int c = 0; c < 16; ++c) e.app->m_nPendingLive[c] = 1;
+  e.frame->m_bAlarmSoundPlaying = 1;
+
+  FromReceiveThread([&] { e.app->PostServerDisconnect(2); });
+  ASSERT_TRUE(testutil::WaitFor([&] { return e.app->m_nPendingLive[0] == 0; }));
+  EXPECT_EQ(s->stops, 1);
+  EXPECT_EQ(e.frame->m_bAlarmSoundPlaying, 0);
+  EXPECT_EQ(e.sessionsCreated, sessions);
+  EXPECT_EQ(e.app->m_bSessionUp, 1);
+  EXPECT_EQ(e.frame->RightPanel().MainMenu().SearchButton().m_bEnabled, 1);
+
+  FromReceiveThread([&] { e.app->PostServerDisconnect(0); });
+  ASSERT_TRUE(testutil::WaitFor([&] { return e.sessionsCreated > sessions; }));
+  EXPECT_EQ(e.app->m_bSessionUp, 0);
+  EXPECT_EQ(e.frame->RightPanel().MainMenu().SearchButton().m_bEnabled, 0);
+  EXPECT_FALSE(e.frame->BottomBar().isEnabled());
+  EXPECT_TRUE(e.frame->RightPanel().isEnabled());
+  for (int c = 0; c < 16; ++c) EXPECT_EQ(e.frame->ChannelPanel().Button(c).m_bEnabled, 0) << c;
+}
+
+TEST_F(SessionEvents, TwoSearchPressesSendOneGradeRequestAndTheGrantEntersSearch) {
+  CMainMenuPanel& menu = f().RightPanel().MainMenu();
+  menu.OnSearch();
+  menu.OnSearch();
+  EXPECT_EQ(env.session->Sent(CMD_USER_GRADE_REQUEST).size(), 1u);
+  EXPECT_EQ(app().m_nScreenMode, 0);
+  Receive(app(), svr::UserGrade(1, 1));
+  ASSERT_TRUE(testutil::WaitFor([&] { return app().m_nScreenMode == 2; }));
+  EXPECT_EQ(f().Display()->DisplayMode(), IDisplayWnd::kSearch);
+  EXPECT_TRUE(f().RightPanel().SearchCalendar()->Window().isVisible());
+  // The wait is over: Search may be pressed again.
+  EXPECT_FALSE(app().m_UserGradeWait.Waiting());
+}
+
+TEST_F(SessionEvents, RefusedGradesDoNotEnterSearch) {
+  CWaitUserGradeThread::SetWaitLimitMs(300);
+  // An MPEG-4-less type-8 server that answers the search grade with grade 0.
+  app().m_nServerType = 8;
+  app().m_bConfigRight = 0;
+  app().m_bSearchRight = 1;
+  f().RightPanel().MainMenu().OnSearch();
+  ASSERT_EQ(env.session->Sent(CMD_USER_GRADE_REQUEST).size(), 1u);
+  Receive(app(), svr::UserGrade(0, 0));
+  ASSERT_TRUE(testutil::WaitFor([&] { return !app().m_UserGradeWait.Waiting(); }));
+  QTest::qWait(50);
+  EXPECT_EQ(app().m_nScreenMode, 0);
+  EXPECT_EQ(f().Display()->DisplayMode(), IDisplayWnd::kLive);
+
+  // Another server type refuses: no answer reaches the wait, which times out.
+  app().m_nServerType = 1;
+  env.boxes.Clear();
+  f().RightPanel().MainMenu().OnSearch();
+  Receive(app(), svr::UserGrade(1, 0));
+  ASSERT_TRUE(testutil::WaitFor([&] { return !app().m_UserGradeWait.Waiting(); }));
+  QTest::qWait(50);
+  EXPECT_EQ(app().m_nScreenMode, 0);
+  EXPECT_TRUE(Contains(env.boxes.Texts(), f().Text("MESSAGE", "zndvr_14")));
+  CWaitUserGradeThread::SetWaitLimitMs(kUserGradeWaitMs);
+}
+
+TEST_F(SessionEvents, LeavingSearchAsksForTheFreeGradeAndReturnsToLiveEvenWhenRefused) {
+  CWaitUserGradeThread::SetWaitLimitMs(300);
+  f().RightPanel().MainMenu().EnterSearch(true);
+  env.session->Clear();
+  f().RightPanel().OnExit();
+  const auto sent = env.session->Sent(CMD_USER_GRADE_REQUEST);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0][2] | (sent[0][3] << 8), 0xF001);
+  EXPECT_EQ(app().m_nScreenMode, 2);  // until the answer comes
+  // No answer: the wait times out and the window returns to live all the same.
+  ASSERT_TRUE(testutil::WaitFor([&] { return app().m_nScreenMode == 0; }));
+  EXPECT_TRUE(f().RightPanel().MainMenu().isVisible());
+  CWaitUserGradeThread::SetWaitLimitMs(kUserGradeWaitMs);
+}
+
+TEST_F(SessionEvents, NoticeEndsPanTiltInOrderAndShowsTheResult) {
+  f().RightPanel().MainMenu().OnPanTilt();
+  ASSERT_EQ(app().m_nScreenMode, 4);
+  Receive(app(), svr::Notice(1));
+  ASSERT_TRUE(testutil::WaitFor([&] { return f().MessageDialog()->isVisible(); }));
+  EXPECT_EQ(app().m_nScreenMode, 0);
+  EXPECT_TRUE(f().RightPanel().MainMenu().isVisible());
+  EXPECT_EQ(f().MessageDialog()->Text(), f().Text("MESSAGE", "zndvr_2"));
+  EXPECT_EQ(app().m_bSessionUp, 0);  // the disconnect that followed
+}
+
+TEST_F(SessionEvents, ServerResultTexts) {
+  struct Row {
+    WPARAM n;
+    std::string text;
+  };
+  const Row rows[] = {{0, f().Text("MESSAGE", "zndvr_2")},
+                      {2, f().Text("MESSAGE", "zndvr_11")},
+                      {3, "Configuration was not applied to server. please retry again"},
+                      {5, "Server is PTZ mode."},
+                      {77, ""}};
+  for (const Row& r : rows) {
+    FromReceiveThread([&] { plat::PostMessage(f().Hwnd(), WM_SERVER_RESULT, r.n, 0); });
+    ASSERT_TRUE(testutil::WaitFor([&] { return f().MessageDialog()->isVisible() && f().MessageDialog()->Text() == r.text; }))
+        << r.n;
+  }
+  EXPECT_FALSE(f().Text("MESSAGE", "zndvr_2").empty());
+}
+
+TEST_F(SessionEvents, AlarmOutputsLightLinkedLampsAndStartTheSound) {
+  auto sound = std::make_unique<frametest::FakeAlarmSound>();
+  frametest::FakeAlarmSound* s = sound.get();
+  FrameParts parts;
+  parts.alarmSound = [&] { return std::move(sound); };
+  FrameEnv e(0, std::move(parts), "",
+             {{"zncam00.ini", "[Link]\r\nDO=3\r\n"},
+              {"ClientConfig.ini", "[DOBeep]\r\nEnable=1\r\nWavePath=/sounds/alarm.wav\r\n"}});
+  ASSERT_TRUE(e.created);
+  e.Connect(4);
+  // Outputs 0 and 1 are linked to camera 0.
+  EXPECT_EQ(e.frame->AlarmBar().Lamp(0).m_bEnabled, 1);
+  EXPECT_EQ(e.frame->AlarmBar().Lamp(1).m_bEnabled, 1);
+  EXPECT_EQ(e.frame->AlarmBar().Lamp(2).m_bEnabled, 0);
+  Receive(*e.app, svr::AlarmOutputs(0x05));
+  ASSERT_TRUE(testutil::WaitFor([&] { return e.frame->AlarmBar().Lamp(0).m_bPressed == 1; }));
+  EXPECT_EQ(e.frame->AlarmBar().Lamp(1).m_bPressed, 0);
+  EXPECT_EQ(e.frame->AlarmBar().Lamp(2).m_bPressed, 0);
+  ASSERT_TRUE(testutil::WaitFor([&] { return !s->played.empty(); }));
+  EXPECT_EQ(s->played[0], "/sounds/alarm.wav");
+  EXPECT_EQ(e.frame->m_bAlarmSoundPlaying, 1);
+  // A second alarm does not start the sound again; clicking the lit lamp
+  // switches the output off and silences it.
+  Receive(*e.app, svr::AlarmOutputs(0x01));
+  QTest::qWait(30);
+  EXPECT_EQ(s->played.size(), 1u);
+  e.session->Clear();
+  e.frame->AlarmBar().OnLamp(0);
+  EXPECT_EQ(e.session->Sent(CMD_ALARM_OUTPUT_OFF).size(), 1u);
+  EXPECT_EQ(e.frame->AlarmBar().Lamp(0).m_bPressed, 0);
+  EXPECT_EQ(s->stops, 1);
+  // An unlit lamp sends nothing.
+  e.frame->AlarmBar().OnLamp(1);
+  EXPECT_EQ(e.session->Sent(CMD_ALARM_OUTPUT_OFF).size(), 1u);
+}
+
+TEST_F(SessionEvents, QuitRequestEndsTheProgramOnlyWithASession) {
+  testutil::WriteText(env.data.file("zncam03.ini"), "[Link]\r\nDO=0\r\n");
+  testutil::WriteText(env.data.file("zndvrconf.ini"), "[x]\r\n");
+  plat::PostMessage(f().Hwnd(), WM_QUIT_REQUEST);
+  ASSERT_TRUE(testutil::WaitFor([&] { return env.quitCode == 0; }));
+  EXPECT_TRUE(Contains(env.boxes.Texts(), f().Text("MESSAGE", "DefaultMenu_2")));
+  EXPECT_FALSE(std::ifstream(env.data.file("zncam03.ini")).good());
+  EXPECT_FALSE(std::ifstream(env.data.file("zndvrconf.ini")).good());
+  EXPECT_TRUE(f().ExitRequested());
+
+  FrameEnv idle;
+  ASSERT_TRUE(idle.created);
+  plat::PostMessage(idle.frame->Hwnd(), WM_QUIT_REQUEST);
+  QTest::qWait(50);
+  EXPECT_EQ(idle.quitCode, -1);
+  EXPECT_TRUE(idle.boxes.Texts().empty());
+}
+
+TEST_F(SessionEvents, ReceiveThreadLiveRequestsAndCounters) {
+  // Live frames re-request their camera from the receive thread; only shown
+  // cameras are asked for.
+  f().LayoutMenu().SelectLayout(2);
+  while (app().QueuedCount()) app().SendQueuedRequest();
+  for (int c = 0; c < 16; ++c) app().m_nPendingLive[c] = 0;
+  FromReceiveThread([&] {
+    for (int c = 0; c < 16; ++c) f().RequestLive(c);
+    f().AddFrameCounters(3, 100);
+    f().SetLastLiveFrameTime(2, 12345);
+    f().SetLastLiveFrameTime(99, 1);  // ignored
+  });
+  EXPECT_EQ(app().QueuedCount(), 4u);
+  for (int c = 0; c < 4; ++c) EXPECT_TRUE(f().LayoutMenu().LiveRequested(c)) << c;
+  EXPECT_FALSE(f().LayoutMenu().LiveRequested(4));
+  EXPECT_EQ(f().m_nFrameCount, 3u);
+  EXPECT_EQ(f().m_nLastLiveFrame[2], 12345);
+  EXPECT_TRUE(f().IsChannelInPanes(3, 16));
+  EXPECT_FALSE(f().IsChannelInPanes(5, 16));  // 2X2 shows four panes only
+  EXPECT_FALSE(f().IsChannelInPanes(16, 16));
+  EXPECT_FALSE(f().IsChannelInPanes(-1, 16));
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+#include "ui/frame/BottomBar.h"
+
+#include <QPainter>
+
+#include "platform/Paths.h"
+#include "ui/frame/MainFrame.h"
+
+namespace {
+
+void Place(QWidget& w, int x, int y, int cx, int cy) { w.setGeometry(x, y, cx, cy); }
+
+}  // namespace
+
+CBottomBar::CBottomBar(CMainFrame& frame)
+    : m_frame(frame), m_audio(frame), m_clock(frame), m_channels(frame), m_alarm(frame), m_layout(frame) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CBottomBar::~CBottomBar() = default;
+
+bool CBottomBar::FixedLayout() const {
+  const DWORD v = m_skin.VendorCode();
+  return v == 0 || v == 5 || v == 6;
+}
+
+int CBottomBar::OnCreate() {
+  const FrameParts& parts = CurrentFrameParts();
+  const DWORD vendor = m_frame.VendorCode();
+  m_skin.Open(plat::ProgramFolder(), "data02", this);
+  m_skin.LoadBitmap(0, m_backgrounds[0]);
+  if (vendor == 5 || vendor == 6) {
+    m_skin.LoadBitmap(5, m_backgrounds[1]);
+    m_skin.LoadBitmap(6, m_backgrounds[2]);
+  }
+  // A skin without the edition's own backgrounds uses the common ones.
+  if (m_backgrounds[1].IsEmpty()) m_skin.LoadBitmap(1, m_backgrounds[1]);
+  if (m_backgrounds[2].IsEmpty()) m_skin.LoadBitmap(2, m_backgrounds[2]);
+  m_skin.LoadBitmap(3, m_backgrounds[3]);
+  m_skin.CreateButton("", 4, 0, 0, m_setup, kSetupCommand);
+
+  m_skin.CreateRegion(5, m_audio);
+  m_pPageBar = parts.pageBar();
+  m_skin.CreateRegion(6, m_pPageBar->Window());
+  m_skin.CreateRegion(7, m_clock);
+  m_skin.CreateRegion(8, m_channels);
+  m_skin.CreateRegion(9, m_alarm);
+  m_skin.CreateRegion(10, m_layout);
+  if (vendor != 3) {
+    m_pPlayback = parts.playbackBar();
+    m_skin.CreateRegion(11, m_pPlayback->Window());
+  } else {
+    m_pCalendar = parts.calendar();
+    m_skin.CreateRegion(11, m_pCalendar->Window());
+    m_skin.CreateButton("", 12, 0, 0, m_calendarButton, kCalendarCommand);
+    m_skin.CreateButton("", 13, 0, 0, m_controlsButton, kControlsCommand);
+  }
+  SetMode(0);
+  if (vendor == 3) {
+    m_tooltip.Create(this);
+    m_tooltip.AddTool(&m_calendarButton, m_frame.Text("TT_Bottom", "Calendar", "Calendar"));
+    m_tooltip.AddTool(&m_controlsButton, m_frame.Text("TT_Bottom", "Controls", "Camera"));
+  }
+  return 0;
+}
+
+void CBottomBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0x1A, 0x1F, 0x26));
+  const int mode = m_frame.App().m_nScreenMode;
+  const CSkinBitmap* b = nullptr;
+  switch (mode) {
+    case 0: case 4: case 5: b = &m_backgrounds[1]; break;
+    case 1: b = &m_backgrounds[0]; break;
+    case 2: case 3: b = &m_backgrounds[2]; break;
+    case 8: b = &m_backgrounds[3]; break;
+    default: break;
+  }
+  if (b) b->Draw(p);
+}
+
+void CBottomBar::SetMode(int mode) {
+  const DWORD vendor = m_frame.VendorCode();
+  const bool fixed = FixedLayout();
+  QWidget* playbackOrCalendar = vendor == 3 ? (m_pCalendar ? &m_pCalendar->Window() : nullptr)
+                                            : (m_pPlayback ? &m_pPlayback->Window() : nullptr);
+  QWidget* pageBar = m_pPageBar ? &m_pPageBar->Window() : nullptr;
+  switch (mode) {
+    case 0:
+    case 4:
+    case 5:
+      if (pageBar) pageBar->hide();
+      if (playbackOrCalendar) playbackOrCalendar->hide();
+      m_alarm.hide();
+      update();
+      if (fixed) Place(m_layout, 9, 11, 193, 82);
+      m_layout.Button(framelogic::kBtnRotation).show();
+      m_layout.Button(framelogic::kBtnFullScreen).show();
+      m_layout.show();
+      if (vendor == 0) Place(m_channels, 396, 36, 231, 47);
+      if (vendor == 5 || vendor == 6) Place(m_channels, 225, 36, 231, 47);
+      m_channels.show();
+      if (vendor == 0) Place(m_alarm, 642, 36, 91, 47);
+      if (vendor == 5 || vendor == 6) Place(m_alarm, 475, 36, 260, 47);
+      m_alarm.show();
+      if (fixed) Place(m_audio, 215, 35, 170, 49);
+      m_audio.setVisible(vendor != 5 && vendor != 6);
+      if (fixed) Place(m_clock, 757, 10, 97, 83);
+      m_clock.hide();
+      if (vendor == 3) {
+        m_calendarButton.hide();
+        m_controlsButton.hide();
+      }
+      break;
+    case 2:
+      m_clock.hide();
+      m_alarm.hide();
+      if (pageBar) pageBar->hide();
+      update();
+      if (fixed) Place(m_layout, 9, 11, 161, 82);
+      m_layout.Button(framelogic::kBtnRotation).hide();
+      m_layout.Button(framelogic::kBtnFullScreen).hide();
+      m_layout.show();
+      if (vendor == 0) Place(m_channels, 364, 36, 231, 47);
+      if (vendor == 5 || vendor == 6) Place(m_channels, 280, 36, 231, 47);
+      m_channels.show();
+      if (fixed) Place(m_audio, 190, 35, 161, 49);
+      m_audio.setVisible(vendor != 5 && vendor != 6);
+      if (fixed && m_pPlayback) Place(m_pPlayback->Window(), 618, 10, 234, 82);
+      if (vendor != 3) {
+        if (m_pPlayback) m_pPlayback->Window().show();
+      } else {
+        if (m_pCalendar) m_pCalendar->Window().hide();
+        m_calendarButton.show();
+        m_controlsButton.show();
+        m_controlsButton.m_bPressed = 1;
+        m_controlsButton.Redraw();
+        m_calendarButton.m_bPressed = 0;
+        m_calendarButton.Redraw();
+      }
+      break;
+    case 8:
+      m_layout.hide();
+      m_audio.hide();
+      m_clock.hide();
+      m_channels.hide();
+      m_alarm.hide();
+      if (playbackOrCalendar) playbackOrCalendar->hide();
+      update();
+      if (fixed && pageBar) Place(*pageBar, 94, 18, 672, 57);
+      if (pageBar) pageBar->show();
+      break;
+    default:
+      break;
+  }
+}
+
+void CBottomBar::EnableControls(bool on) {
+  for (int i = 0; i < 12; ++i) {
+    m_layout.Button(i).m_bEnabled = on ? 1 : 0;
+    m_layout.Button(i).Redraw();
+  }
+  for (int i = 0; i < 16; ++i) {
+    m_audio.Button(i).m_bEnabled = 0;
+    m_audio.Button(i).Redraw();
+  }
+  for (int i = 0; i < 16; ++i) {
+    m_channels.Button(i).m_bEnabled = on && m_frame.CameraUsable(i) ? 1 : 0;
+    m_channels.Button(i).Redraw();
+  }
+  m_channels.PreviousButton().m_bEnabled = on ? 1 : 0;
+  m_channels.NextButton().m_bEnabled = on ? 1 : 0;
+  m_channels.PreviousButton().Redraw();
+  m_channels.NextButton().Redraw();
+  if (m_frame.VendorCode() != 3 && m_pPlayback) m_pPlayback->EnableButtons(on);
+  for (int i = 0; i < 8; ++i) {
+    m_alarm.Lamp(i).m_bEnabled = on ? 1 : 0;
+    m_alarm.Lamp(i).Redraw();
+  }
+}
+
+void CBottomBar::ShowCalendar() {
+  if (m_calendarButton.m_bPressed) return;
+  m_layout.hide();
+  m_channels.hide();
+  if (m_pCalendar) m_pCalendar->Window().show();
+  if (m_frame.VendorCode() == 3) {
+    m_calendarButton.m_bPressed = 1;
+    m_controlsButton.m_bPressed = 0;
+    m_calendarButton.Redraw();
+    m_controlsButton.Redraw();
+  }
+}
+
+void CBottomBar::ShowControls() {
+  if (m_controlsButton.m_bPressed) return;
+  m_layout.show();
+  m_channels.show();
+  if (m_pCalendar) m_pCalendar->Window().hide();
+  if (m_frame.VendorCode() == 3) {
+    m_controlsButton.m_bPressed = 1;
+    m_calendarButton.m_bPressed = 0;
+    m_calendarButton.Redraw();
+    m_controlsButton.Redraw();
+  }
+}
+
+LRESULT CBottomBar::OnMessage(UINT msg, WPARAM wParam, LPARAM) {
+  if (msg != plat::WM_COMMAND) return 0;
+  switch (static_cast<UINT>(wParam & 0xFFFF)) {
+    case kSetupCommand:
+      CurrentFrameParts().clientConfigDialog(m_frame);
+      break;
+    case kCalendarCommand:
+      ShowCalendar();
+      break;
+    case kControlsCommand:
+      ShowControls();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}

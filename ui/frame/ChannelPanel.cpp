@@ -1,0 +1,191 @@
+#include "ui/frame/ChannelPanel.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include "platform/Paths.h"
+#include "ui/frame/MainFrame.h"
+
+namespace {
+
+// A wait cursor for the length of a scope.
+struct WaitCursor {
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+CChannelPanel::CChannelPanel(CMainFrame& frame) : m_frame(frame) {}
+
+CChannelPanel::~CChannelPanel() = default;
+
+int CChannelPanel::OnCreate() {
+  m_skin.Open(plat::ProgramFolder(), "Data05", this);
+  for (int i = 0; i < 16; ++i) m_skin.CreateButton("", static_cast<DWORD>(i), 0, 0, m_buttons[i], kFirstCommand + i);
+  m_skin.CreateButton("", 16, 0, 0, m_previous, kPreviousCommand);
+  m_skin.CreateButton("", 17, 0, 0, m_next, kNextCommand);
+  m_skin.LoadBitmap(18, m_background);
+  m_tooltip.Create(this);
+  m_tooltip.AddTool(&m_previous, m_frame.Text("TT_Bottom", "Previous"));
+  m_tooltip.AddTool(&m_next, m_frame.Text("TT_Bottom", "Next"));
+  const std::string channel = m_frame.Text("TT_Bottom", "Channel");
+  for (int i = 0; i < 16; ++i) m_tooltip.AddTool(&m_buttons[i], channel + " : " + std::to_string(i + 1));
+  return 0;
+}
+
+void CChannelPanel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  m_background.Draw(p);
+}
+
+LRESULT CChannelPanel::OnMessage(UINT msg, WPARAM wParam, LPARAM) {
+  if (msg != plat::WM_COMMAND) return 0;
+  const UINT id = static_cast<UINT>(wParam & 0xFFFF);
+  if (id >= kFirstCommand && id < kFirstCommand + 16)
+    SelectChannel(static_cast<int>(id - kFirstCommand));
+  else if (id == kPreviousCommand)
+    PreviousPage();
+  else if (id == kNextCommand)
+    NextPage();
+  return 0;
+}
+
+framelogic::PaneCameras CChannelPanel::Panes() const {
+  framelogic::PaneCameras p;
+  IDisplayWnd* d = m_frame.Display();
+  for (int i = 0; i < 16; ++i) p[static_cast<size_t>(i)] = d ? d->PaneCamera(i) : -1;
+  return p;
+}
+
+void CChannelPanel::UpdateChannelCount() {
+  m_nChannelCount = framelogic::ChannelCount(m_nChannelCount, [this](int c) { return m_frame.CameraUsable(c); });
+}
+
+void CChannelPanel::UpdateButtons(int layout) {
+  IDisplayWnd* d = m_frame.Display();
+  if (!d || !framelogic::IsValidLayout(layout)) return;
+  const framelogic::ChannelButtons s = framelogic::ChannelButtonState(
+      layout, Panes(), m_nChannelCount, d->SelectedCamera(), [this](int c) { return m_frame.CameraUsable(c); });
+  for (int c = 0; c < 16; ++c) {
+    CSkinButton& b = m_buttons[c];
+    b.m_bPressed = (s.lit >> c) & 1;
+    if ((s.disabled >> c) & 1) {
+      b.m_bEnabled = 0;
+      b.m_bPressed = 0;
+    }
+    b.Redraw();
+  }
+  m_previous.EnableWindow(s.previous);
+  m_next.EnableWindow(s.next);
+  m_previous.Redraw();
+  m_next.Redraw();
+}
+
+void CChannelPanel::SelectChannel(int n) {
+  if (n < 0 || n >= 16 || m_bBusy) return;
+  IDisplayWnd* d = m_frame.Display();
+  if (!d) return;
+  m_bBusy = true;
+  WaitCursor wait;
+  CDvrClientApp& app = m_frame.App();
+  const int mode = d->DisplayMode();
+  if (mode == IDisplayWnd::kLive && !m_frame.CameraExists(n)) {
+    m_bBusy = false;
+    return;
+  }
+  IPlaybackBar* bar = m_frame.PlaybackBarInUse();
+  CLayoutMenu& menu = m_frame.LayoutMenu();
+  const int layout = d->Layout();
+  if (layout <= 4) {
+    if (layout != 1) d->SetLayout(n, 1);
+    d->SetSelectedCamera(n);
+    d->SetMainViewCamera(n);
+    if (mode == IDisplayWnd::kDetailSearch && bar) bar->OnStop();
+    d->AssignCamera(n, 0);
+    UpdateButtons(d->Layout());
+    if ((mode == IDisplayWnd::kSearch || mode == IDisplayWnd::kDetailSearch) && app.m_nServerType == 9 && bar)
+      bar->RequestFrameAtSearchClock();
+    m_frame.Mp4().CheckCameraVisible();
+    menu.ClearLiveRequested();
+    menu.ShowSingleCameraButtons();
+    if (bar) {
+      bar->DrawChannel();
+      bar->DrawTimeline();
+    }
+  } else if (mode != IDisplayWnd::kLive) {
+    d->SetSelectedCamera(n);
+    UpdateButtons(layout);
+    d->SetMainViewCamera(n);
+    d->AssignCamera(n, -1);
+    if (bar) {
+      bar->DrawChannel();
+      bar->DrawTimeline();
+    }
+  }
+  const int screen = app.m_nScreenMode;
+  if (screen == 4 || screen == 5) {
+    d->SetPanTiltCamera(n);
+    m_frame.RefreshPanTilt();
+  }
+  m_frame.UpdateRotationButton();
+  if (mode == IDisplayWnd::kLive) {
+    if (app.m_bModem) app.ClearLiveWanted(1u << n);
+    m_frame.RequestLive(n);
+    d->Widget()->update();
+  } else if (mode == IDisplayWnd::kSearch) {
+    m_frame.m_nSearchShown &= (1u << n);
+  }
+  m_bBusy = false;
+}
+
+void CChannelPanel::ShowPage(const framelogic::PageResult& page) {
+  IDisplayWnd* d = m_frame.Display();
+  if (!d || !page.found) return;
+  CDvrClientApp& app = m_frame.App();
+  const int layout = d->Layout();
+  const int n = framelogic::PaneCount(layout);
+  for (int i = 0; i < n; ++i) d->AssignCamera(page.panes[static_cast<size_t>(i)], i);
+  const int first = d->PaneCamera(0);
+  d->SetMainViewCamera(first);
+  if (framelogic::HasMainView(layout)) d->AssignCamera(first, -1);
+  m_frame.LayoutMenu().StopRotation();
+  const int mode = d->DisplayMode();
+  if (mode == IDisplayWnd::kDetailSearch) d->SetSelectedCamera(d->MainViewCamera());
+  UpdateButtons(layout);
+  const int screen = app.m_nScreenMode;
+  if (screen == 4 || screen == 5) {
+    d->SetPanTiltCamera(first);
+    m_frame.RefreshPanTilt();
+  }
+  if ((mode == IDisplayWnd::kSearch || mode == IDisplayWnd::kDetailSearch) && layout == 1) SelectChannel(first);
+  if (mode == IDisplayWnd::kLive) {
+    if (app.m_bModem) {
+      uint32_t keep = 0;
+      for (int i = 0; i < n; ++i) {
+        const int c = d->PaneCamera(i);
+        if (c >= 0 && c < 16 && m_frame.CameraUsable(c)) keep |= 1u << c;
+      }
+      app.ClearLiveWanted(keep);
+    }
+    m_frame.RequestLive(255);
+    d->Widget()->update();
+  }
+  if (mode == IDisplayWnd::kSearch && layout != 1 && app.m_nServerType == 9)
+    if (IPlaybackBar* bar = m_frame.PlaybackBarInUse()) bar->RequestFrameAtSearchClock();
+  m_frame.Mp4().CheckCameraVisible();
+}
+
+void CChannelPanel::PreviousPage() {
+  IDisplayWnd* d = m_frame.Display();
+  if (!d) return;
+  ShowPage(framelogic::PreviousPage(d->Layout(), Panes(), m_nChannelCount,
+                                    [this](int c) { return m_frame.CameraUsable(c); }));
+}
+
+void CChannelPanel::NextPage() {
+  IDisplayWnd* d = m_frame.Display();
+  if (!d) return;
+  ShowPage(framelogic::NextPage(d->Layout(), Panes(), m_nChannelCount,
+                                [this](int c) { return m_frame.CameraUsable(c); }));
+}

@@ -1,0 +1,76 @@
+// The display window's stand-in until the real display window is plugged in:
+// the same layouts, pane cameras, single-camera view, modes and full screen,
+// drawn as empty panes named after their cameras. No picture is shown.
+#pragma once
+#include <QRect>
+#include <array>
+#include <atomic>
+
+#include "platform/WindowMessage.h"
+#include "ui/frame/IDisplayWnd.h"
+
+class CDisplayStandIn : public plat::CWnd, public IDisplayWnd {
+ public:
+  CDisplayStandIn();
+  ~CDisplayStandIn() override;
+
+  bool Create(QWidget* parent, IDisplayHost* host, UINT id) override;
+  QWidget* Widget() override { return this; }
+
+  int DisplayMode() const override { return m_nMode; }
+  int Layout() const override { return m_nLayout; }
+  int PaneCamera(int pane) const override;
+  int MainViewCamera() const override { return m_nMainView; }
+  bool IsMainViewShown() const override { return m_bMainView; }
+  int SelectedCamera() const override { return m_nSelected; }
+  int PanTiltCamera() const override { return m_nPanTilt; }
+  bool IsFullScreen() const override { return m_bFullScreen; }
+  int PreviousLayout() const override { return m_nPrevLayout; }
+
+  void SetDisplayMode(int mode) override;
+  void SetSelectedCamera(int camera) override;
+  void SetMainViewCamera(int camera) override;
+  void SetPanTiltCamera(int camera) override;
+  void SetFullScreenFlag(bool on) override { m_bFullScreen = on; }
+  void SetFullScreen() override;
+  void LayoutPanes(int layout) override;
+  void SetLayout(int camera, int layout) override;
+  void AssignCamera(int camera, int pane) override;
+  void ResetPanes() override;
+  void ResetView() override;
+  void LeaveDetailSearch() override;
+  void ClearLiveBusy() override {}
+
+  // A click on layout pane i (-1: the main view).
+  void SelectPane(int pane);
+  // Layout pane i's rectangle in the window (empty when not shown).
+  QRect PaneRect(int pane) const;
+  QRect MainViewRect() const { return m_rcMain; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  void ComputeRects();
+  void DrawPane(QPainter& p, const QRect& r, int camera, bool selected, bool big);
+
+  IDisplayHost* m_pHost = nullptr;
+  std::atomic<int> m_nMode{kLive};
+  std::atomic<int> m_nLayout{4};
+  std::array<std::atomic<int>, 16> m_nPane;
+  std::atomic<int> m_nMainView{0};
+  std::atomic<bool> m_bMainView{false};
+  std::atomic<int> m_nSelected{0};
+  std::atomic<int> m_nPanTilt{0};
+  std::atomic<bool> m_bFullScreen{false};
+  std::atomic<int> m_nPrevLayout{4};
+  std::array<int, 16> m_savedPanes{};
+  int m_nSavedMain = 0;
+  bool m_bRestorePending = false;
+  bool m_bGuard = false;
+  std::array<QRect, 16> m_rcPane{};
+  QRect m_rcMain;
+  QRect m_rcView;
+};

@@ -1,0 +1,42 @@
+#include "ui/frame/FrameParts.h"
+
+#include "ui/frame/DisplayStandIn.h"
+#include "ui/frame/FrameStandIns.h"
+
+namespace {
+
+template <class T>
+void Default(T& f, T fallback) {
+  if (!f) f = std::move(fallback);
+}
+
+FrameParts WithStandIns(FrameParts p) {
+  Default<decltype(p.display)>(p.display, [] { return std::make_unique<CDisplayStandIn>(); });
+  Default<decltype(p.playbackBar)>(p.playbackBar, [] { return std::make_unique<CPlaybackBarStandIn>(); });
+  Default<decltype(p.searchCalendar)>(p.searchCalendar, [] { return std::make_unique<CSearchCalendarStandIn>(); });
+  Default<decltype(p.calendar)>(p.calendar, [] { return std::make_unique<CCalendarStandIn>(); });
+  Default<decltype(p.panTilt)>(p.panTilt, [] { return std::make_unique<CPanTiltStandIn>(); });
+  Default<decltype(p.detailPanTilt)>(p.detailPanTilt, [] { return std::make_unique<CDetailPanTiltStandIn>(); });
+  Default<decltype(p.imagePanel)>(p.imagePanel, [] { return std::make_unique<CImagePanelStandIn>(); });
+  Default<decltype(p.pageBar)>(p.pageBar, [] { return std::make_unique<CPageBarStandIn>(); });
+  Default<decltype(p.connectDialog)>(p.connectDialog,
+                                     [](CMainMenuPanel&, CMainFrame&) { return std::unique_ptr<IConnectDialog>(); });
+  Default<decltype(p.audio)>(p.audio, [] { return std::make_unique<CNullAudio>(); });
+  Default<decltype(p.mp4)>(p.mp4, [] { return std::make_unique<CNullMp4>(); });
+  Default<decltype(p.alarmSound)>(p.alarmSound, [] { return MakeAlarmSound(); });
+  Default<decltype(p.mp4Buffering)>(p.mp4Buffering, [](CMainFrame&) { return std::unique_ptr<IOwnedWindow>(); });
+  Default<decltype(p.remoteBackup)>(p.remoteBackup, [](CMainFrame&) { return std::unique_ptr<IOwnedWindow>(); });
+  Default<decltype(p.clientConfigDialog)>(p.clientConfigDialog, [](CMainFrame&) {});
+  return p;
+}
+
+FrameParts& Current() {
+  static FrameParts parts = WithStandIns(FrameParts());
+  return parts;
+}
+
+}  // namespace
+
+void SetFrameParts(FrameParts parts) { Current() = WithStandIns(std::move(parts)); }
+
+const FrameParts& CurrentFrameParts() { return Current(); }

@@ -1,0 +1,208 @@
+// Windows and services of other components that the main window, its right
+// panel and its bottom bar reach only through these interfaces. The program
+// plugs the real ones in with SetFrameParts before the main frame is created;
+// an entry left empty gets a stand-in (FrameStandIns.h): an empty skinned
+// window in the element's rectangle, or a service that does nothing.
+//
+// Panels are created by their owner with CSkin::CreateRegion, so their
+// windows derive from CRegionWnd. Every method runs on the GUI thread unless
+// its comment says otherwise.
+#pragma once
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/WinTypes.h"
+#include "ui/frame/IDisplayWnd.h"
+#include "ui/kit/KitWnd.h"
+
+class CMainFrame;
+class CMainMenuPanel;
+class IMasterVolume;
+class QWidget;
+
+// The search playback bar (skin "Data09").
+class IPlaybackBar {
+ public:
+  virtual ~IPlaybackBar() = default;
+  virtual CRegionWnd& Window() = 0;
+  // The 13 buttons' enabled flags, redrawn.
+  virtual void EnableButtons(bool on) = 0;
+  // Clears the enabled flags of the six step buttons (search starts).
+  virtual void DisableStepButtons() = 0;
+  virtual void ReleasePlayButtons() = 0;
+  // Lights the Stop button and redraws it.
+  virtual void PressStop() = 0;
+  // Kills the play timer and clears its running flag.
+  virtual void KillPlayTimer() = 0;
+  virtual void OnStop() = 0;
+  virtual void DrawChannel() = 0;
+  virtual void DrawTimeline() = 0;
+  // step 0 at the time, 1 next, -1 previous, 2 last, -2 first, 3 play step.
+  virtual void RequestFrame(int step, int year, int month, int day, int hour, int minute) = 0;
+  // RequestFrame with step 0 at the process-wide search clock.
+  virtual void RequestFrameAtSearchClock() = 0;
+};
+
+// The right panel's search calendar (skin "Data15").
+class ISearchCalendarPanel {
+ public:
+  virtual ~ISearchCalendarPanel() = default;
+  virtual CRegionWnd& Window() = 0;
+  // Search starts: the calendar's date becomes now, its day record map is cleared.
+  virtual void StartSearch(std::time_t now) = 0;
+  // Its RemoteBackup button's enabled flag (one edition), redrawn.
+  virtual void SetRemoteBackupEnabled(bool on) = 0;
+};
+
+// The bottom bar's month strip in the edition with vendor code 3 (skin "Data23").
+class ICalendarWnd {
+ public:
+  virtual ~ICalendarWnd() = default;
+  virtual CRegionWnd& Window() = 0;
+  virtual void StartSearch(std::time_t now) = 0;
+};
+
+// The pan/tilt/zoom panel (skin "Data12").
+class IPanTiltMenu {
+ public:
+  virtual ~IPanTiltMenu() = default;
+  virtual CRegionWnd& Window() = 0;
+  virtual void Refresh() = 0;
+  // The steered camera counted from 1.
+  virtual int GetCurrentCamera() const = 0;
+  virtual void EnableForModel(const std::string& model, int capability) = 0;
+  virtual void ExitPtzControl(int value) = 0;
+  // camera counted from 1.
+  virtual void SendPTZCommand(int camera, int command, int parameter, int extra) = 0;
+};
+
+// The detailed pan/tilt/zoom panel (skin "Data11").
+class IDetailPanTiltMenu {
+ public:
+  virtual ~IDetailPanTiltMenu() = default;
+  virtual CRegionWnd& Window() = 0;
+  virtual void UpdateForModel() = 0;
+};
+
+// The detail-search image panel (skin "Data13").
+class IProcessingMenu {
+ public:
+  virtual ~IProcessingMenu() = default;
+  virtual CRegionWnd& Window() = 0;
+};
+
+// The configuration page bar (skin "Data06") with its page host and pages.
+class IConfigMenuPanel {
+ public:
+  virtual ~IConfigMenuPanel() = default;
+  virtual CRegionWnd& Window() = 0;
+  // TRUE creates and loads the family's pages, FALSE destroys them.
+  virtual void CreateLXPages(bool create) = 0;
+  virtual void CreateZNPages(bool create) = 0;
+  virtual void CreateTROZPages(bool create) = 0;
+  virtual void CreateKWPages(bool create) = 0;
+  virtual void ShowPage(int page) = 0;  // -1: none
+  virtual void SaveAllPages() = 0;
+  virtual void HideAllPages() = 0;
+  virtual void DestroyPasswordPage() = 0;
+  // Configuration starts (true) or ends: the configuration flag and the page host window.
+  virtual void ShowPageHost(bool show) = 0;
+  virtual bool Modified() const = 0;
+  virtual void SetModified(bool on) = 0;
+  // The tooltips of four page buttons: the KW family's (true) or the usual ones.
+  virtual void SetKWTooltips(bool kw) = 0;
+  // Shows or hides the six page buttons.
+  virtual void ShowPageButtons(bool show) = 0;
+  // The camera of the family's live-image page while that page is shown, else
+  // -1. Safe from any thread.
+  virtual int LiveImageCamera(int serverType) const = 0;
+};
+
+// The remote connect dialog (skin "Data18"), owned by the main menu.
+class IConnectDialog {
+ public:
+  virtual ~IConnectDialog() = default;
+  virtual QWidget* Widget() = 0;
+  // The automatic connection to the command line's server: the dialog's
+  // search and its 250 ms timer start.
+  virtual void StartAutomatic() = 0;
+};
+
+// The live audio manager and the MPEG-4 audio stream manager.
+class ILiveAudio {
+ public:
+  virtual ~ILiveAudio() = default;
+  // Opens the master volume; value: its level 0 to 10.
+  virtual bool OpenMasterVolume(int* value) = 0;
+  virtual IMasterVolume* MasterVolume() = 0;
+  // Opens the GSM decoder for 16000 Hz, 16 bits.
+  virtual bool OpenDecoder() = 0;
+  virtual bool InitMp4Audio() = 0;
+  virtual void CloseMp4Audio() = 0;
+  virtual void SetReady(bool ready) = 0;
+  virtual bool Ready() const = 0;
+  // The live audio channel, -1 for none (read by the audio player's thread).
+  virtual int Channel() const = 0;
+  virtual void SetChannel(int channel) = 0;
+  // Pauses and closes the live wave-out player.
+  virtual void ClosePlayer() = 0;
+};
+
+// The MPEG-4 live and playback managers.
+class IMp4Control {
+ public:
+  virtual ~IMp4Control() = default;
+  // Creates the sixteen playback managers and the live manager with the frame.
+  virtual void Create(CMainFrame& frame) = 0;
+  virtual void EndLiveStreaming() = 0;
+  virtual void CheckCameraVisible() = 0;
+  // The live manager waits for its next group of pictures (any thread).
+  virtual bool Buffering() const = 0;
+  // Stops the playback channels of the mask (-1: all).
+  virtual void StopChannels(uint32_t mask) = 0;
+};
+
+// The looped alarm sound of the alarm outputs.
+class IAlarmSound {
+ public:
+  virtual ~IAlarmSound() = default;
+  // Plays a wave file looped; false when it cannot be played.
+  virtual bool PlayLooped(const std::string& path) = 0;
+  virtual void StopAll() = 0;
+};
+
+// A window of another component owned by the frame (the MPEG-4 buffering
+// dialog, the remote backup dialog).
+class IOwnedWindow {
+ public:
+  virtual ~IOwnedWindow() = default;
+  virtual QWidget* Widget() = 0;
+};
+
+struct FrameParts {
+  std::function<std::unique_ptr<IDisplayWnd>()> display;
+  std::function<std::unique_ptr<IPlaybackBar>()> playbackBar;
+  std::function<std::unique_ptr<ISearchCalendarPanel>()> searchCalendar;
+  std::function<std::unique_ptr<ICalendarWnd>()> calendar;
+  std::function<std::unique_ptr<IPanTiltMenu>()> panTilt;
+  std::function<std::unique_ptr<IDetailPanTiltMenu>()> detailPanTilt;
+  std::function<std::unique_ptr<IProcessingMenu>()> imagePanel;
+  std::function<std::unique_ptr<IConfigMenuPanel>()> pageBar;
+  // Null result: no dialog (the right panel and bottom bar stay usable).
+  std::function<std::unique_ptr<IConnectDialog>(CMainMenuPanel& menu, CMainFrame& frame)> connectDialog;
+  std::function<std::unique_ptr<ILiveAudio>()> audio;
+  std::function<std::unique_ptr<IMp4Control>()> mp4;
+  std::function<std::unique_ptr<IAlarmSound>()> alarmSound;
+  // Created hidden at the frame's creation; may be null.
+  std::function<std::unique_ptr<IOwnedWindow>(CMainFrame& frame)> mp4Buffering;
+  // The remote backup dialog and its worker (vendor code 3 only); may be null.
+  std::function<std::unique_ptr<IOwnedWindow>(CMainFrame& frame)> remoteBackup;
+  // Runs the client configuration dialog modally (the bottom bar's setup button).
+  std::function<void(CMainFrame& frame)> clientConfigDialog;
+};
+
+// The parts the next main frame is built with; empty entries get stand-ins.
+void SetFrameParts(FrameParts parts);
+const FrameParts& CurrentFrameParts();

@@ -1,0 +1,799 @@
+#include "ui/frame/MainFrame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QThread>
+#include <cstdio>
+#include <fstream>
+
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/PrivateProfile.h"
+#include "session/DebugLog.h"
+#include "ui/frame/FrameLogic.h"
+#include "ui/kit/Language.h"
+
+namespace {
+
+std::atomic<CMainFrame*> g_frame{nullptr};
+
+std::function<std::time_t()>& ClockRef() {
+  static std::function<std::time_t()> clock;
+  return clock;
+}
+
+}  // namespace
+
+void CMainFrame::SetClock(std::function<std::time_t()> clock) { ClockRef() = std::move(clock); }
+
+std::time_t CMainFrame::Now() {
+  const auto& c = ClockRef();
+  return c ? c() : std::time(nullptr);
+}
+
+CMainFrame::CMainFrame(CDvrClientApp& app)
+    : m_app(app), m_wndBottomBar(*this), m_wndRightPanel(*this) {
+  g_frame = this;
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CMainFrame::~CMainFrame() {
+  DestroyFrame();
+  if (m_app.FrameLink() == this) m_app.SetFrameLink(nullptr);
+  m_app.SetUserMessages(nullptr);
+  m_app.SetConfigPageBar(nullptr);
+  m_app.EndUserGradeWait();
+  m_pMessageDlg.reset();
+  m_pBuffering.reset();
+  m_pRemoteBackup.reset();
+  CMainFrame* self = this;
+  g_frame.compare_exchange_strong(self, nullptr);
+}
+
+CMainFrame* CMainFrame::Get() { return g_frame.load(); }
+
+// ---- creation ----------------------------------------------------------------
+
+bool CMainFrame::LoadFrame() {
+  const FrameParts& parts = CurrentFrameParts();
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  setWindowTitle("DVR Client");
+  setGeometry(0, 0, kWidth, kHeight);
+  setFixedSize(kWidth, kHeight);
+  m_pAudio = parts.audio();
+  m_pMp4 = parts.mp4();
+  m_pAlarmSound = parts.alarmSound();
+
+  // 3. The folder of downloaded files: the current folder at start-up.
+  m_strDataFolder = m_app.m_szDataFolder.empty() ? plat::CurrentFolder() : m_app.m_szDataFolder;
+  // 4. The language file.
+  if (!LoadLanguageFile()) {
+    plat::MessageBox(this, "There is no Language file. Check it please.");
+    Post(plat::WM_CLOSE);
+  }
+  // 5. The display window.
+  m_pDisplay = parts.display();
+  if (!m_pDisplay || !m_pDisplay->Create(this, this, IDisplayWnd::kChildId)) return false;
+  // 6.-7. Skin and edition.
+  m_skin.Open(plat::ProgramFolder(), "data01", this);
+  m_nVendor = GetVendorCode();
+  // 8. The children; each builds its own content.
+  m_skin.CreateRegion(13, m_wndBottomBar);
+  m_skin.CreateRegion(14, m_wndRightPanel);
+  m_skin.CreateRegion(15, m_wndLogo);
+  // 9. Frame bitmaps.
+  m_skin.LoadBitmap(0, m_bitmaps[1]);
+  m_skin.LoadBitmap(1, m_bitmaps[0]);
+  for (DWORD i = 2; i <= 9; ++i) m_skin.LoadBitmap(i, m_bitmaps[i]);
+  // 10. Labels.
+  m_skin.CreateLabel(10, m_labelDate);
+  m_skin.CreateLabel(11, m_labelTime);
+  if (m_nVendor != 3) m_skin.CreateLabel(12, m_labelUser);
+  // 11. Timers.
+  if (m_app.m_bDebugMode) SetTimer(kTimerDiag, 1000);
+  SetTimer(kTimerSecond, 1000);
+  SetTimer(kTimerClock, 500);
+  SetTimer(kTimerWatchdog, framelogic::kWatchdogPeriodMs);
+  SetTimer(kTimerPump, 10);
+  // 12.-13.
+  SetScreenMode(m_app.m_nScreenMode);
+  UpdateServerButtons();
+  // 14. The message dialog, hidden.
+  m_pMessageDlg = std::make_unique<CDlgMessage>();
+  m_pMessageDlg->Create(this);
+  m_pMessageDlg->setGeometry(312, 327, 400, 115);
+  m_pMessageDlg->hide();
+  // 15. Audio.
+  m_pAudio->SetReady(false);
+  int volume = 0;
+  if (m_pAudio->OpenMasterVolume(&volume)) {
+    AudioPanel().Volume().m_nLevel = 10 * volume;
+    AudioPanel().Volume().SetMasterVolume(m_pAudio->MasterVolume());
+    if (m_pAudio->OpenDecoder()) m_pAudio->SetReady(true);
+  }
+  if (m_pAudio->Ready() && !m_pAudio->InitMp4Audio()) m_pAudio->SetReady(false);
+  if (!m_pAudio->Ready()) plat::MessageBox(this, "No Sound card / No Audio Codec.");
+  // 16. MPEG-4 managers.
+  m_pMp4->Create(*this);
+  // 17. Client settings.
+  ReadClientConfig();
+  // 18.-19.
+  m_pDisplay->ResetView();
+  ChannelPanel().PreviousButton().m_bEnabled = 0;
+  ChannelPanel().NextButton().m_bEnabled = 0;
+  ChannelPanel().PreviousButton().Redraw();
+  ChannelPanel().NextButton().Redraw();
+  // 20. Window rectangle and grab strip.
+  m_rcWindow = QRect(0, 0, kWidth, kHeight);
+  m_rcGrab = QRect(0, 0, 869, 24);
+  PlaceChildren();
+  // The session's links to the window.
+  m_app.SetFrameLink(this);
+  m_app.SetUserMessages(this);
+  m_app.SetConfigPageBar(&m_wndRightPanel);
+  // 21. The MPEG-4 buffering dialog, hidden.
+  m_pBuffering = parts.mp4Buffering(*this);
+  if (m_pBuffering && m_pBuffering->Widget()) m_pBuffering->Widget()->hide();
+  // 22. The connect dialog (or the automatic connection).
+  m_wndRightPanel.MainMenu().Connect();
+  // 23. Remote backup (one edition).
+  if (m_nVendor == 3) m_pRemoteBackup = parts.remoteBackup(*this);
+  return true;
+}
+
+void CMainFrame::PlaceChildren() {
+  if (m_pDisplay) {
+    if (m_nVendor == 3)
+      m_pDisplay->Widget()->setGeometry(14, 31, 885, 663);
+    else
+      m_pDisplay->Widget()->setGeometry(16, 24, 853, 640);
+  }
+  const DWORD v = m_skin.VendorCode();
+  if (v == 0 || v == 5 || v == 6) {
+    m_wndBottomBar.setGeometry(11, 664, 865, 104);
+    m_wndRightPanel.setGeometry(869, 0, 155, 664);
+    m_wndLogo.setGeometry(869, 664, 155, 360);
+  }
+}
+
+void CMainFrame::ReadClientConfig() {
+  const std::string file = plat::JoinPath(m_strDataFolder, "ClientConfig.ini");
+  auto readInt = [&](const char* s, const char* k, int def) {
+    return static_cast<int>(plat::GetPrivateProfileInt(s, k, def, file));
+  };
+  auto readString = [&](const char* s, const char* k, const std::string& def) {
+    char buf[500];
+    plat::GetPrivateProfileString(s, k, def.c_str(), buf, sizeof buf, file);
+    return std::string(buf);
+  };
+  m_bDoBeepEnable = readInt("DOBeep", "Enable", 1);
+  m_bDoBeepMotion = readInt("DOBeep", "Motion", 0);
+  m_strWavePath = readString("DOBeep", "WavePath", "");
+  CServerInfo& info = m_app.m_ServerInfo;
+  info.m_nSearchTimerInterval = readInt("Search", "TimerInterval", 100);
+  info.m_nLiveScale = readInt("Search", "LiveScale", 0);
+  info.m_nLiveQuality = readInt("Search", "LiveQuality", 12);
+  info.m_strExtAppName[0] = readString("EXTApp", "ExtAppName1", "App 1");
+  info.m_strExtAppName[1] = readString("EXTApp", "ExtAppName2", "App 2");
+  info.m_strExtAppName[2] = readString("EXTApp", "ExtAppName3", "Viewer");
+  info.m_strExtAppPath[0] = readString("EXTApp", "ExtAppPath1", "");
+  info.m_strExtAppPath[1] = readString("EXTApp", "ExtAppPath2", "");
+  info.m_strExtAppPath[2] =
+      readString("EXTApp", "ExtAppPath3", framelogic::DefaultViewerPath(m_app.m_strAppName, m_app.m_nVendor));
+}
+
+void CMainFrame::DestroyFrame() {
+  if (m_bDestroyed) return;
+  m_bDestroyed = true;
+  StopAlarmSound();
+  if (m_pDisplay) {
+    if (QWidget* w = m_pDisplay->Widget()) w->hide();
+  }
+  if (m_pAudio) m_pAudio->CloseMp4Audio();
+}
+
+// ---- language ----------------------------------------------------------------
+
+bool CMainFrame::SelectLanguageFile() {
+  const std::string folder = plat::ProgramFolder();
+  std::string candidate = plat::ResolveCaseInsensitive(
+      plat::JoinPath(folder, framelogic::LanguageFileName(GetLocaleId())));
+  if (!std::ifstream(candidate).good()) candidate = plat::ResolveCaseInsensitive(plat::JoinPath(folder, "znclang.ini"));
+  if (!std::ifstream(candidate).good()) return false;
+  m_strLanguageFile = candidate;
+  return true;
+}
+
+bool CMainFrame::LoadLanguageFile() { return SelectLanguageFile(); }
+
+std::string CMainFrame::Text(const std::string& section, const std::string& key, const std::string& def) const {
+  if (m_strLanguageFile.empty()) return def;
+  return ReadLangText(m_strLanguageFile, section, key, def);
+}
+
+// ---- cameras -------------------------------------------------------------------
+
+int CMainFrame::CameraCount() const { return framelogic::ClampCameraCount(m_app.m_ServerInfo.m_nCameraCount); }
+
+bool CMainFrame::CameraExists(int camera) const {
+  return camera >= 0 && camera < CameraCount() && m_app.m_ServerInfo.m_Camera[camera].m_bPresent != 0;
+}
+
+bool CMainFrame::CameraPermitted(int camera) const {
+  const int user = m_app.m_ServerInfo.m_nCurrentUser;
+  if (camera < 0 || camera >= 16 || user < 0 || user >= CServerInfo::kMaxUsers) return false;
+  return (m_app.m_ServerInfo.m_nUserCameraMask[user] >> camera) & 1;
+}
+
+bool CMainFrame::AnyPanTiltCamera() const {
+  for (int c = 0; c < CameraCount(); ++c)
+    if (CameraExists(c) && m_app.m_ServerInfo.m_Camera[c].m_strPtzModel != "NONE") return true;
+  return false;
+}
+
+IPlaybackBar* CMainFrame::PlaybackBarInUse() {
+  return m_nVendor == 3 ? m_wndRightPanel.PlaybackBar() : m_wndBottomBar.PlaybackBar();
+}
+
+// ---- operations ----------------------------------------------------------------
+
+void CMainFrame::EnablePanels(bool on) {
+  QWidget* list[] = {&m_wndBottomBar, &AudioPanel(), &ChannelPanel(), &m_wndBottomBar.ClockPanel(), &AlarmBar(),
+                     &LayoutMenu(), &m_wndRightPanel, &m_wndRightPanel.MainMenu(), &m_wndLogo};
+  for (QWidget* w : list) w->setEnabled(on);
+  if (IConfigMenuPanel* bar = m_wndBottomBar.PageBar()) bar->Window().setEnabled(on);
+  if (IPlaybackBar* bar = PlaybackBarInUse()) bar->Window().setEnabled(on);
+  if (IPanTiltMenu* p = m_wndRightPanel.PanTilt()) p->Window().setEnabled(on);
+  if (IDetailPanTiltMenu* p = m_wndRightPanel.DetailPanTilt()) p->Window().setEnabled(on);
+  if (IProcessingMenu* p = m_wndRightPanel.ImagePanel()) p->Window().setEnabled(on);
+  if (ISearchCalendarPanel* p = m_wndRightPanel.SearchCalendar()) p->Window().setEnabled(on);
+}
+
+void CMainFrame::SetScreenMode(int mode) {
+  if (QThread::currentThread() != thread()) {
+    // The session's notice handler: the application's mode changes with it.
+    RunOnGui([this, mode] {
+      m_app.m_nScreenMode = mode;
+      SetScreenMode(mode);
+    });
+    return;
+  }
+  switch (mode) {
+    case 0:
+    case 2:
+    case 4:
+    case 8:
+      m_wndRightPanel.SetMode(mode);
+      m_wndBottomBar.SetMode(mode);
+      break;
+    case 3:
+    case 5:
+      m_wndRightPanel.SetMode(mode);
+      break;
+    default:
+      break;
+  }
+  DrawModeBackground(mode);
+  LayoutMenu().update();
+}
+
+void CMainFrame::DrawModeBackground(int mode) {
+  switch (mode) {
+    case 0: case 1: m_nModeBackground = 4; break;
+    case 2: m_nModeBackground = 5; break;
+    case 3: m_nModeBackground = 6; break;
+    case 4: case 5: m_nModeBackground = 7; break;
+    case 8: m_nModeBackground = 8; break;
+    default: return;  // nothing drawn
+  }
+  update();
+}
+
+bool CMainFrame::IsChannelShown(int camera) const {
+  if (!CameraExists(camera) || !m_pDisplay) return false;
+  const int mode = m_pDisplay->DisplayMode();
+  if (mode == IDisplayWnd::kLive) {
+    const int layout = m_pDisplay->Layout();
+    const int panes = framelogic::PaneCount(layout);
+    for (int i = 0; i < panes; ++i)
+      if (m_pDisplay->PaneCamera(i) == camera) return true;
+    return framelogic::HasMainView(layout) && m_pDisplay->MainViewCamera() == camera;
+  }
+  if (mode == IDisplayWnd::kConfiguration) {
+    IConfigMenuPanel* bar = const_cast<CBottomBar&>(m_wndBottomBar).PageBar();
+    return bar && bar->LiveImageCamera(m_app.m_nServerType) == camera;
+  }
+  return false;
+}
+
+void CMainFrame::RequestLive(int camera) {
+  if (!m_pDisplay) return;
+  if (m_pDisplay->DisplayMode() == IDisplayWnd::kConfiguration && !IsChannelShown(camera)) return;
+  if (camera == 255) {
+    for (int c = 0; c < CameraCount(); ++c)
+      if (IsChannelShown(c)) m_app.RequestLiveVideo(static_cast<uint8_t>(c));
+    return;
+  }
+  if (IsChannelShown(camera)) {
+    LayoutMenu().MarkLiveRequested(camera);
+    m_app.RequestLiveVideo(static_cast<uint8_t>(camera));
+  }
+}
+
+void CMainFrame::UpdateServerButtons() {
+  const int n = CameraCount();
+  CServerInfo& info = m_app.m_ServerInfo;
+  // 1. Layouts that fit the camera count.
+  CLayoutMenu& menu = LayoutMenu();
+  for (int i = 0; i < 12; ++i) {
+    if (i == framelogic::kBtnPopup) continue;
+    menu.Button(i).m_bEnabled = 1;
+    menu.Button(i).m_bPressed = 0;
+  }
+  const uint32_t off = framelogic::DisabledLayoutButtons(n);
+  for (int i = 0; i < 12; ++i) {
+    if (i == framelogic::kBtnPopup) continue;
+    if ((off >> i) & 1) menu.Button(i).m_bEnabled = 0;
+    menu.Button(i).Redraw();
+  }
+  // 2. Channel buttons.
+  for (int c = 0; c < 16; ++c) {
+    ChannelPanel().Button(c).m_bEnabled = c < n ? 1 : 0;
+    ChannelPanel().Button(c).Redraw();
+  }
+  // 3.-4. Alarm outputs linked to the cameras.
+  for (auto& link : info.m_nLinkedOutputs) link = 0;
+  for (int i = 0; i < 8; ++i) {
+    AlarmBar().Lamp(i).m_bEnabled = 0;
+    AlarmBar().Lamp(i).Redraw();
+  }
+  char name[32];
+  for (int c = 0; c < n; ++c) {
+    uint32_t mask = 0;
+    if (m_app.m_nServerType == 0) {
+      std::snprintf(name, sizeof name, "DVRCam%.2d.ini", c);
+      const std::string file = plat::ResolveCaseInsensitive(plat::JoinPath(m_strDataFolder, name));
+      uint32_t value = 0;
+      if (plat::GetPrivateProfileStruct("DO", "LinkedDO", &value, sizeof value, file)) mask = value;
+    } else {
+      std::snprintf(name, sizeof name, "zncam%.2d.ini", c);
+      const std::string file = plat::ResolveCaseInsensitive(plat::JoinPath(m_strDataFolder, name));
+      mask = plat::GetPrivateProfileInt("Link", "DO", 0, file);
+    }
+    for (int b = 0; b < 8; ++b) {
+      if (!((mask >> b) & 1)) continue;
+      info.m_nLinkedOutputs[b] = 1;
+      if (!AlarmBar().Lamp(b).m_bEnabled) {
+        AlarmBar().Lamp(b).m_bEnabled = 1;
+        AlarmBar().Lamp(b).Redraw();
+      }
+    }
+  }
+  if (m_app.m_nVendor == 5 || m_app.m_nVendor == 6)
+    for (auto& link : info.m_nLinkedOutputs) link = 1;
+  // 5. Audio buttons of the cameras with audio.
+  for (int c = 0; c < 16; ++c) {
+    const bool on = info.m_bAudioEnable[c] != 0;
+    AudioPanel().Button(c).EnableWindow(on);
+    AudioPanel().Button(c).Redraw();
+  }
+}
+
+void CMainFrame::ResetButtons() {
+  for (int i = 0; i < 12; ++i) {
+    LayoutMenu().Button(i).m_bEnabled = 0;
+    LayoutMenu().Button(i).Redraw();
+  }
+  for (int c = 0; c < 16; ++c) {
+    ChannelPanel().Button(c).m_bEnabled = 0;
+    ChannelPanel().Button(c).Redraw();
+    AudioPanel().Button(c).m_bEnabled = 0;
+    AudioPanel().Button(c).Redraw();
+  }
+  ChannelPanel().PreviousButton().m_bEnabled = 0;
+  ChannelPanel().NextButton().m_bEnabled = 0;
+  ChannelPanel().PreviousButton().Redraw();
+  ChannelPanel().NextButton().Redraw();
+  for (int i = 0; i < 8; ++i) {
+    AlarmBar().Lamp(i).m_bEnabled = 0;
+    AlarmBar().Lamp(i).Redraw();
+  }
+  LayoutMenu().SelectLayout(2);
+}
+
+void CMainFrame::DrawStateLamp(QPainter& p) const {
+  const CSkinBitmap& b = m_bitmaps[9];
+  b.DrawPart(p, b.m_rect.left, b.m_rect.top, 0, 0, 14, b.m_nHeight);
+}
+
+void CMainFrame::ResetModemLiveState() { m_app.ResetModemLiveState(); }
+
+void CMainFrame::RestartWatchdog() {
+  KillTimer(kTimerWatchdog);
+  SetTimer(kTimerWatchdog, framelogic::kWatchdogPeriodMs);
+}
+
+void CMainFrame::ShowMessage(const std::string& text) {
+  if (!m_pMessageDlg) return;
+  m_pMessageDlg->SetText(text);
+  m_pMessageDlg->show();
+  m_pMessageDlg->raise();
+  m_pMessageDlg->activateWindow();
+}
+
+void CMainFrame::EnableMenuByRights() {
+  RunOnGui([this] {
+    update(QRect(20, 0, 230, 24));
+    const int user = m_app.m_ServerInfo.m_nCurrentUser;
+    const uint32_t rights =
+        user >= 0 && user < CServerInfo::kMaxUsers ? m_app.m_ServerInfo.m_nUserRights[user] : 0;
+    CMainMenuPanel& menu = m_wndRightPanel.MainMenu();
+    const bool config = rights & 0x01, search = rights & 0x02, ptz = (rights & 0x08) && AnyPanTiltCamera();
+    menu.ConfigButton().EnableWindow(config);
+    menu.SearchButton().EnableWindow(search);
+    menu.PanTiltButton().EnableWindow(ptz);
+    menu.ConfigButton().Redraw();
+    menu.SearchButton().Redraw();
+    menu.PanTiltButton().Redraw();
+  });
+}
+
+void CMainFrame::StartUserGradeWait(uint32_t grade) {
+  if (!m_app.StartUserGradeWait(grade)) m_bSearchGradeRequest = 0;
+}
+
+void CMainFrame::StopAlarmSound() {
+  if ((m_bDoBeepEnable || m_bDoBeepMotion) && m_bAlarmSoundPlaying) {
+    if (m_pAlarmSound) m_pAlarmSound->StopAll();
+    m_bAlarmSoundPlaying = 0;
+  }
+}
+
+void CMainFrame::ClearLiveBookkeeping() {
+  ResetModemLiveState();
+  for (auto& p : m_app.m_nPendingLive) p = 0;
+  LayoutMenu().ClearLiveRequested();
+}
+
+void CMainFrame::Quit(int code) {
+  if (m_quit) {
+    m_quit(code);
+    return;
+  }
+  QCoreApplication::exit(code);
+}
+
+// ---- painting and the mouse ------------------------------------------------------
+
+std::string CMainFrame::UserLine() const {
+  const int user = m_app.m_ServerInfo.m_nCurrentUser;
+  std::string name = " ";
+  if (user >= 0 && user < CServerInfo::kMaxUsers && !m_app.m_ServerInfo.m_strUserName[user].empty())
+    name = m_app.m_ServerInfo.m_strUserName[user];
+  std::string line = Text("PASSWORD", "User") + " : " + name;
+  const int mode = m_pDisplay ? m_pDisplay->DisplayMode() : 1;
+  if ((mode == 1 || mode == 3 || mode == 4) && m_app.m_nServerType == 9 && m_pMp4 && m_pMp4->Buffering())
+    line += " [ Buffering... ]";
+  return line;
+}
+
+void CMainFrame::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0x12, 0x15, 0x1A));
+  for (int i = 0; i < 4; ++i) m_bitmaps[i].Draw(p);
+  if (m_nModeBackground >= 4 && m_nModeBackground <= 8) m_bitmaps[m_nModeBackground].Draw(p);
+  // The user line: light text with a dark outline.
+  QFont f("DejaVu Sans");
+  f.setPixelSize(16);
+  f.setWeight(QFont::Medium);
+  p.setFont(f);
+  const QString line = QString::fromStdString(UserLine());
+  static const QPoint outline[8] = {{20, 4}, {20, 6}, {19, 5}, {21, 5}, {19, 4}, {21, 4}, {19, 6}, {21, 6}};
+  p.setPen(Qt::black);
+  for (const QPoint& o : outline) p.drawText(QRect(o.x(), o.y(), 300, 20), Qt::AlignLeft | Qt::AlignTop, line);
+  p.setPen(QColor(200, 200, 200));
+  p.drawText(QRect(20, 5, 300, 20), Qt::AlignLeft | Qt::AlignTop, line);
+  if (m_app.m_bDebugMode && !m_strDiagLine.empty()) {
+    QFont d("DejaVu Sans");
+    d.setPixelSize(13);
+    p.setFont(d);
+    const QString text = QString::fromStdString(m_strDiagLine);
+    const QRect r = p.fontMetrics().boundingRect(text).translated(10, 5 + p.fontMetrics().ascent());
+    p.fillRect(r, Qt::white);
+    p.setPen(Qt::black);
+    p.drawText(r, Qt::AlignLeft | Qt::AlignTop, text);
+  }
+}
+
+void CMainFrame::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && m_rcGrab.contains(e->position().toPoint())) {
+    m_bGrabbing = true;
+    m_ptGrab = e->globalPosition().toPoint();
+    m_ptWindowAtGrab = pos();
+    grabMouse();
+  }
+  plat::CWnd::mousePressEvent(e);
+}
+
+void CMainFrame::mouseMoveEvent(QMouseEvent* e) {
+  if (m_bGrabbing) move(m_ptWindowAtGrab + (e->globalPosition().toPoint() - m_ptGrab));
+  plat::CWnd::mouseMoveEvent(e);
+}
+
+void CMainFrame::mouseReleaseEvent(QMouseEvent* e) {
+  if (m_bGrabbing) {
+    m_bGrabbing = false;
+    releaseMouse();
+  }
+  plat::CWnd::mouseReleaseEvent(e);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* e) {
+  DestroyFrame();
+  if (m_pMessageDlg) m_pMessageDlg->hide();
+  e->accept();
+}
+
+// ---- messages and timers ---------------------------------------------------------
+
+void CMainFrame::RunOnGui(std::function<void()> fn) {
+  if (QThread::currentThread() == thread()) {
+    fn();
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_csCalls);
+    m_calls.push_back(std::move(fn));
+  }
+  Post(kWmRunOnGui);
+}
+
+LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case kWmRunOnGui: {
+      std::function<void()> fn;
+      {
+        std::lock_guard<std::mutex> lock(m_csCalls);
+        if (m_calls.empty()) return 0;
+        fn = std::move(m_calls.front());
+        m_calls.pop_front();
+      }
+      fn();
+      return 0;
+    }
+    case plat::WM_CLOSE:
+      close();
+      return 0;
+    case WM_SERVER_DISCONNECT:
+      OnServerDisconnect(wParam);
+      return 0;
+    case WM_SERVER_CONFIG_CHANGED:
+      OnServerConfigChanged();
+      return 0;
+    case WM_SERVER_RESULT:
+      OnServerResult(wParam);
+      return 0;
+    case WM_USER_GRADE_RESULT:
+      OnUserGradeResult(wParam, lParam);
+      return 0;
+    case WM_SESSION_TERMINATED:
+      OnSessionTerminated();
+      return 0;
+    case WM_SESSION_LOST:
+      OnSessionLost();
+      return 0;
+    case WM_QUIT_REQUEST:
+      m_wndRightPanel.MainMenu().OnQuitRequest();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void CMainFrame::OnTimer(uintptr_t id) {
+  switch (id) {
+    case kTimerDiag: {
+      char buf[96];
+      const uint32_t frames = m_nFrameCount.exchange(0);
+      const uint32_t kbits = m_nBitRate.exchange(0);
+      if (m_app.m_nServerType == 9)
+        std::snprintf(buf, sizeof buf, "Total FPS : %.2u, MP4 Bitrate : %u kbps", frames, kbits);
+      else
+        std::snprintf(buf, sizeof buf, "Total FPS : %.2u", frames);
+      m_strDiagLine = buf;
+      update(QRect(0, 0, 380, 24));
+      break;
+    }
+    case kTimerClock: {
+      if (m_pDisplay && m_pDisplay->IsFullScreen()) return;
+      const std::time_t now = Now();
+      std::tm tm{};
+      localtime_r(&now, &tm);
+      const std::string date = framelogic::DateText(tm), time = framelogic::TimeText(tm);
+      if (m_labelDate.GetText() != date) m_labelDate.SetText(date);
+      if (m_labelTime.GetText() != time) m_labelTime.SetText(time);
+      break;
+    }
+    case kTimerWatchdog:
+      RunWatchdog();
+      break;
+    case kTimerPump:
+      m_app.SendQueuedRequest();
+      break;
+    default:
+      break;
+  }
+}
+
+uint32_t CMainFrame::RunWatchdog() {
+  uint32_t retried = 0;
+  if (!m_pDisplay) return 0;
+  const int64_t now = Now();
+  for (int c = 0; c < 16; ++c) {
+    framelogic::WatchdogInput in;
+    in.displayMode = m_pDisplay->DisplayMode();
+    in.sessionUp = m_app.m_bSessionUp != 0;
+    in.userGrade = m_app.m_nUserGrade;
+    in.modem = m_app.m_bModem != 0;
+    in.cameraExists = CameraExists(c);
+    in.shown = in.cameraExists && IsChannelShown(c);
+    in.permitted = CameraPermitted(c);
+    in.secondsSinceFrame = now - m_nLastLiveFrame[static_cast<size_t>(c)];
+    in.mp4LiveCamera = m_app.m_nMp4LiveChannel == c;
+    if (!framelogic::WatchdogRetries(in)) continue;
+    DVR_LOG("Live Video TimeOut Ch:%d - Retry", c);
+    m_app.m_nPendingLive[c] = 0;
+    m_app.RequestLiveVideo(static_cast<uint8_t>(c));
+    retried |= 1u << c;
+  }
+  return retried;
+}
+
+// ---- IFrameLink ----------------------------------------------------------------------
+
+int CMainFrame::DisplayMode() const { return m_pDisplay ? m_pDisplay->DisplayMode() : 1; }
+
+bool CMainFrame::IsChannelInPanes(int channel, int paneCount) const {
+  if (!m_pDisplay || channel < 0 || channel >= 16) return false;
+  const int n = std::min(paneCount, framelogic::PaneCount(m_pDisplay->Layout()));
+  for (int i = 0; i < n; ++i)
+    if (m_pDisplay->PaneCamera(i) == channel) return true;
+  return false;
+}
+
+bool CMainFrame::ExitRequested() const { return m_wndRightPanel.ExitRequested(); }
+
+bool CMainFrame::IsBusyPopupShown() const { return m_wndRightPanel.BusyPopupShown(); }
+
+void CMainFrame::AddFrameCounters(uint32_t frames, uint32_t kbits) {
+  m_nFrameCount += frames;
+  m_nBitRate += kbits;
+}
+
+void CMainFrame::SetLastLiveFrameTime(int channel, int64_t seconds) {
+  if (channel >= 0 && channel < 16) m_nLastLiveFrame[static_cast<size_t>(channel)] = seconds;
+}
+
+void CMainFrame::UpdateChannelCount() {
+  RunOnGui([this] { ChannelPanel().UpdateChannelCount(); });
+}
+
+void CMainFrame::SelectLayout(int layout) {
+  RunOnGui([this, layout] { LayoutMenu().SelectLayout(layout); });
+}
+
+void CMainFrame::LeaveConfiguration() {
+  RunOnGui([this] {
+    m_app.m_nScreenMode = 0;
+    SetScreenMode(0);
+    if (m_pDisplay) m_pDisplay->ResetView();
+    if (IConfigMenuPanel* bar = m_wndBottomBar.PageBar()) {
+      bar->HideAllPages();
+      bar->ShowPageHost(false);
+      bar->ShowPageButtons(false);
+    }
+    if (m_pDisplay) m_pDisplay->Widget()->show();
+  });
+}
+
+void CMainFrame::LeaveSearch() {
+  RunOnGui([this] {
+    if (IPlaybackBar* bar = PlaybackBarInUse()) bar->KillPlayTimer();
+    m_app.m_nScreenMode = 0;
+    SetScreenMode(0);
+  });
+}
+
+void CMainFrame::RecordMapArrived(bool hideBusyPopup) {
+  m_bWaitingRecordMap = 0;
+  if (hideBusyPopup) RunOnGui([this] { m_wndRightPanel.HideBusyPopup(); });
+}
+
+void CMainFrame::SetAlarmLamp(int output, AlarmLamp state) {
+  if (output < 0 || output >= 8) return;
+  RunOnGui([this, output, state] {
+    CSkinButton& lamp = AlarmBar().Lamp(output);
+    const int pressed = state == AlarmLamp::kOn ? 1 : 0;
+    const int enabled = state == AlarmLamp::kDisabled ? 0 : lamp.m_bEnabled;
+    if (lamp.m_bPressed == pressed && lamp.m_bEnabled == enabled) return;
+    lamp.m_bPressed = pressed;
+    lamp.m_bEnabled = enabled;
+    lamp.Redraw();
+  });
+}
+
+void CMainFrame::StartAlarmSound() {
+  RunOnGui([this] {
+    if (!m_bDoBeepEnable || m_bAlarmSoundPlaying || !m_pAlarmSound) return;
+    if (m_pAlarmSound->PlayLooped(m_strWavePath)) m_bAlarmSoundPlaying = 1;
+  });
+}
+
+void CMainFrame::HideMp4BufferingAndEnable() {
+  RunOnGui([this] {
+    if (m_pBuffering && m_pBuffering->Widget()) m_pBuffering->Widget()->hide();
+    setEnabled(true);
+  });
+}
+
+// ---- IUserMessages -----------------------------------------------------------------
+
+void CMainFrame::ShowMessageKey(const char* key) {
+  std::string k = key ? key : "";
+  RunOnGui([this, k] { plat::MessageBox(this, Text("MESSAGE", k)); });
+}
+
+void CMainFrame::ShowText(const char* text) {
+  std::string t = text ? text : "";
+  RunOnGui([this, t] { plat::MessageBox(this, t); });
+}
+
+// ---- IDisplayHost ------------------------------------------------------------------
+
+void CMainFrame::UpdateChannelButtons(int layout) { ChannelPanel().UpdateButtons(layout); }
+
+void CMainFrame::SelectChannel(int camera) { ChannelPanel().SelectChannel(camera); }
+
+void CMainFrame::ShowLayoutButtons(int layout) { LayoutMenu().ShowLayoutButtons(layout); }
+
+void CMainFrame::ResetLiveRequested(int camera) {
+  LayoutMenu().ClearLiveRequested();
+  LayoutMenu().MarkLiveRequested(camera);
+}
+
+void CMainFrame::UpdateRotationButton() { LayoutMenu().UpdateRotationButton(); }
+
+void CMainFrame::RefreshPanTilt() {
+  const int mode = m_app.m_nScreenMode;
+  if (mode != 4 && mode != 5) return;
+  if (IPanTiltMenu* p = m_wndRightPanel.PanTilt()) p->Refresh();
+}
+
+void CMainFrame::RedrawPlaybackChannel() {
+  if (IPlaybackBar* bar = PlaybackBarInUse()) {
+    bar->DrawChannel();
+    bar->DrawTimeline();
+  }
+}
+
+void CMainFrame::RequestSearchFrameAtClock() {
+  if (IPlaybackBar* bar = m_wndBottomBar.PlaybackBar()) bar->RequestFrameAtSearchClock();
+}
+
+void CMainFrame::CheckMp4CameraVisible() {
+  if (m_pMp4) m_pMp4->CheckCameraVisible();
+}
+
+void CMainFrame::ShowFramePanels(bool show) {
+  m_wndBottomBar.setVisible(show);
+  m_wndRightPanel.setVisible(show);
+  m_wndLogo.setVisible(show);
+  if (show && m_nVendor == 3 && m_app.m_nScreenMode != 0) m_wndLogo.hide();
+  if (!m_bSessionLost) {
+    m_labelDate.setVisible(show);
+    m_labelTime.setVisible(show);
+  }
+}

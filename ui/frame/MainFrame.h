@@ -1,0 +1,241 @@
+// The client's single main window: a fixed 1024 x 768 skinned window that
+// owns the display window, the bottom bar, the right panel and the logo
+// window, runs the five timers (diagnostic line, clock, live watchdog, the
+// 10 ms pump of the request queue), switches the screen modes and takes the
+// session's events.
+//
+// Threads: the session reaches the frame through IFrameLink (queries and
+// counters are atomics; everything that changes a window is handed to the GUI
+// thread in call order) and through the window messages of the session.
+#pragma once
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <array>
+#include <atomic>
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/WindowMessage.h"
+#include "session/DvrClientApp.h"
+#include "session/FrameLink.h"
+#include "ui/frame/BottomBar.h"
+#include "ui/frame/DlgMessage.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/LogoWnd.h"
+#include "ui/frame/RightPanel.h"
+#include "ui/kit/Skin.h"
+
+// Ends the program in order; posted to the main menu by nobody in the system.
+constexpr UINT WM_QUIT_REQUEST = 0x55F;
+
+class CMainFrame : public plat::CWnd, public IFrameLink, public IDisplayHost, public IUserMessages {
+ public:
+  enum Timer : UINT { kTimerDiag = 1, kTimerSecond = 2, kTimerClock = 3, kTimerWatchdog = 4, kTimerPump = 5 };
+  static constexpr int kWidth = 1024;
+  static constexpr int kHeight = 768;
+
+  explicit CMainFrame(CDvrClientApp& app);
+  ~CMainFrame() override;
+  // The frame of the process (null while none exists).
+  static CMainFrame* Get();
+
+  // Builds the window and everything in it (the window's creation); false
+  // when the display window cannot be created.
+  bool LoadFrame();
+  // Stops the alarm sound, destroys the display window, closes the MPEG-4
+  // audio; the frame is then closed.
+  void DestroyFrame();
+
+  // ---- what the panels reach ----
+  CDvrClientApp& App() { return m_app; }
+  DWORD VendorCode() const override { return m_nVendor; }
+  IDisplayWnd* Display() { return m_pDisplay.get(); }
+  CBottomBar& BottomBar() { return m_wndBottomBar; }
+  CRightPanel& RightPanel() { return m_wndRightPanel; }
+  CLogoWnd& Logo() { return m_wndLogo; }
+  CLayoutMenu& LayoutMenu() { return m_wndBottomBar.LayoutMenu(); }
+  CChannelPanel& ChannelPanel() { return m_wndBottomBar.ChannelPanel(); }
+  CAudioPanel& AudioPanel() { return m_wndBottomBar.AudioPanel(); }
+  CAlarmBar& AlarmBar() { return m_wndBottomBar.AlarmBar(); }
+  ILiveAudio& Audio() { return *m_pAudio; }
+  IMp4Control& Mp4() { return *m_pMp4; }
+  IAlarmSound& AlarmSound() { return *m_pAlarmSound; }
+  // The playback bar in use: the right panel's for vendor code 3, else the bottom bar's.
+  IPlaybackBar* PlaybackBarInUse();
+  CDlgMessage* MessageDialog() { return m_pMessageDlg.get(); }
+  CSkinLabel& DateLabel() { return m_labelDate; }
+  CSkinLabel& TimeLabel() { return m_labelTime; }
+
+  // A text of the frame's language file ([section] key, with a default).
+  std::string Text(const std::string& section, const std::string& key, const std::string& def = "") const;
+  const std::string& LanguageFile() const { return m_strLanguageFile; }
+  // The folder of downloaded configuration files and ClientConfig.ini (the
+  // current folder at start-up).
+  const std::string& DataFolder() const { return m_strDataFolder; }
+
+  // ---- cameras as the windows see them ----
+  int CameraCount() const;  // the server's count, 0 to 16
+  // The server has camera c (below the count, present).
+  bool CameraExists(int camera) const;
+  // The logged-in user may see the camera (none when no user is logged in).
+  bool CameraPermitted(int camera) const;
+  bool CameraUsable(int camera) const { return CameraExists(camera) && CameraPermitted(camera); }
+  bool AnyPanTiltCamera() const;
+
+  // ---- operations ----
+  void EnablePanels(bool on);
+  // Shows the panels of a screen mode (the application's mode is set by the caller).
+  void SetScreenMode(int mode) override;
+  void DrawModeBackground(int mode);
+  // Any thread: the camera is shown (live panes and main view, or the
+  // configuration page that shows its live picture).
+  bool IsChannelShown(int camera) const override;
+  // Any thread: queues live requests for a shown camera, or 255 for all.
+  void RequestLive(int camera) override;
+  void UpdateServerButtons();
+  void ResetButtons();
+  // Paints the lamp strip's first frame into a panel (the right panel, the search calendar).
+  void DrawStateLamp(QPainter& p) const;
+  void ResetModemLiveState();
+  bool SelectLanguageFile();
+  bool LoadLanguageFile();
+  void RestartWatchdog();
+  void ShowMessage(const std::string& text);
+  void EnableMenuByRights() override;
+  void StartUserGradeWait(uint32_t grade);
+  // Stops the looped alarm sound when a DO beep flag is set and it plays.
+  void StopAlarmSound();
+  // Live-request bookkeeping of every session end: modem state, pending
+  // counts, the layout menu's live-requested flags.
+  void ClearLiveBookkeeping();
+
+  // ---- session events (GUI thread) ----
+  void OnServerDisconnect(WPARAM kind);
+  void OnServerConfigChanged();
+  void OnServerResult(WPARAM number);
+  void OnUserGradeResult(WPARAM result, LPARAM grade);
+  void OnSessionTerminated();
+  void OnSessionLost();
+
+  // ---- state ----
+  std::atomic<int> m_bDoBeepEnable{1};
+  std::atomic<int> m_bDoBeepMotion{0};
+  std::string m_strWavePath;
+  std::atomic<int> m_bAlarmSoundPlaying{0};
+  std::atomic<uint32_t> m_nFrameCount{0};
+  std::atomic<uint32_t> m_nBitRate{0};
+  std::array<std::atomic<int64_t>, 16> m_nLastLiveFrame{};
+  std::atomic<int> m_bSearchGradeRequest{0};
+  std::atomic<int> m_bSessionLost{0};
+  std::atomic<int> m_bRotation{0};
+  std::atomic<uint32_t> m_nSearchShown{0};  // bit c: camera c shown in search
+  int m_nClockPercent = 0;                  // the clock panel's gauge
+  std::time_t m_tClockTime = 0;             // the clock panel's time
+  std::string m_strDiagLine;                // timer 1's line ("Total FPS ...")
+
+  // ---- test seams ----
+  // The clock of timers 3 and 4 (null: the system clock).
+  static void SetClock(std::function<std::time_t()> clock);
+  static std::time_t Now();
+  // What ends the process (the 0x55F path); default: leave the event loop.
+  void SetQuitHandler(std::function<void(int)> quit) { m_quit = std::move(quit); }
+  void Quit(int code);
+
+  // ---- IFrameLink (receive threads) ----
+  plat::HWND MainHwnd() const override { return Hwnd(); }
+  void SetWaitingForRecordMap() override { m_bWaitingRecordMap = 1; }
+  int DisplayMode() const override;
+  bool IsChannelInPanes(int channel, int paneCount) const override;
+  bool ExitRequested() const override;
+  bool IsBusyPopupShown() const override;
+  void AddFrameCounters(uint32_t frames, uint32_t kbits) override;
+  void SetLastLiveFrameTime(int channel, int64_t seconds) override;
+  bool SignalUserGradeEvent() override { return false; }
+  bool TakeSearchGradeRequest() override { return m_bSearchGradeRequest.exchange(0) != 0; }
+  void UpdateChannelCount() override;
+  void SelectLayout(int layout) override;
+  void LeaveConfiguration() override;
+  void LeaveSearch() override;
+  void RecordMapArrived(bool hideBusyPopup) override;
+  void SetAlarmLamp(int output, AlarmLamp state) override;
+  void StartAlarmSound() override;
+  void HideMp4BufferingAndEnable() override;
+  // Calls from the receive threads that change windows go through here: run
+  // at once on the GUI thread, otherwise in order on the GUI thread later.
+  void RunOnGui(std::function<void()> fn);
+
+  // ---- IUserMessages ----
+  void ShowMessageKey(const char* key) override;
+  void ShowText(const char* text) override;
+
+  // ---- IDisplayHost ----
+  void UpdateChannelButtons(int layout) override;
+  void SelectChannel(int camera) override;
+  void ShowLayoutButtons(int layout) override;
+  void ResetLiveRequested(int camera) override;
+  void UpdateRotationButton() override;
+  void RefreshPanTilt() override;
+  void RedrawPlaybackChannel() override;
+  void RequestSearchFrameAtClock() override;
+  void CheckMp4CameraVisible() override;
+  void ShowFramePanels(bool show) override;
+
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  void OnTimer(uintptr_t id) override;
+  // The live watchdog (timer 4): the cameras it asked again.
+  uint32_t RunWatchdog();
+
+  // Rectangles of the layout (OnSize).
+  void PlaceChildren();
+  QRect GrabStrip() const { return m_rcGrab; }
+  int ModeBackground() const { return m_nModeBackground; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void closeEvent(QCloseEvent*) override;
+
+ private:
+  static constexpr UINT kWmRunOnGui = 0x7A0;
+  void ReadClientConfig();
+  std::string UserLine() const;
+
+  CDvrClientApp& m_app;
+  std::unique_ptr<ILiveAudio> m_pAudio;
+  std::unique_ptr<IMp4Control> m_pMp4;
+  std::unique_ptr<IAlarmSound> m_pAlarmSound;
+  std::unique_ptr<IDisplayWnd> m_pDisplay;
+  CBottomBar m_wndBottomBar;
+  CRightPanel m_wndRightPanel;
+  CLogoWnd m_wndLogo;
+  std::unique_ptr<IOwnedWindow> m_pBuffering;
+  std::unique_ptr<IOwnedWindow> m_pRemoteBackup;
+  CSkinBitmap m_bitmaps[10];
+  CSkinLabel m_labelDate;
+  CSkinLabel m_labelTime;
+  CSkinLabel m_labelUser;
+  DWORD m_nVendor = 0;
+  CSkin m_skin;
+  std::string m_strDataFolder;
+  std::unique_ptr<CDlgMessage> m_pMessageDlg;
+  std::string m_strLanguageFile;
+  QPoint m_ptGrab;
+  bool m_bGrabbing = false;
+  QRect m_rcGrab;
+  QRect m_rcWindow;
+  QPoint m_ptWindowAtGrab;
+  int m_nModeBackground = 0;
+  std::atomic<int> m_bWaitingRecordMap{0};
+  bool m_bDestroyed = false;
+  std::function<void(int)> m_quit;
+
+  std::mutex m_csCalls;
+  std::deque<std::function<void()>> m_calls;
+};

@@ -1,0 +1,141 @@
+// The main frame's handlers of the session's window messages: disconnect,
+// configuration changed, server results, the user-grade answer, and the end
+// of the session by the server or by the network.
+#include "platform/MessageBox.h"
+#include "session/DebugLog.h"
+#include "ui/frame/FrameLogic.h"
+#include "ui/frame/MainFrame.h"
+
+void CMainFrame::OnServerDisconnect(WPARAM kind) {
+  // 1.-2. The alarm sound and a running upload's dialog.
+  StopAlarmSound();
+  m_wndRightPanel.HideUploadDialog();
+  // 3. Kinds 0 and 1: the whole clean-up.
+  if (kind == 0 || kind == 1) {
+    if (m_pDisplay) m_pDisplay->ResetView();
+    AudioPanel().StopOpenChannel();
+    CMainMenuPanel& menu = m_wndRightPanel.MainMenu();
+    menu.NetworkButton().m_bPressed = 0;
+    menu.NetworkButton().Redraw();
+    m_app.CloseAndRecreateSession();
+    menu.DisableSessionButtons(false);
+    if (m_pDisplay) ChannelPanel().UpdateButtons(m_pDisplay->Layout());
+    m_wndBottomBar.EnableControls(false);
+    m_wndRightPanel.setEnabled(true);
+    m_wndBottomBar.setEnabled(false);
+  }
+  // 4. Always: the live-request bookkeeping.
+  ClearLiveBookkeeping();
+  // 5. Without a session the connect dialog goes.
+  if (!m_app.m_bSessionUp && m_wndRightPanel.MainMenu().ConnectDialog()) m_wndRightPanel.MainMenu().DeleteConnectDialog();
+}
+
+void CMainFrame::OnServerConfigChanged() {
+  if (IConfigMenuPanel* bar = m_wndBottomBar.PageBar()) {
+    switch (static_cast<int>(m_app.m_nServerType)) {
+      case 0: bar->CreateLXPages(false); break;
+      case 1: case 2: case 4: case 5: case 6: bar->CreateZNPages(false); break;
+      case 3: case 7: case 8: bar->CreateTROZPages(false); break;
+      default: break;
+    }
+  }
+  UpdateServerButtons();
+}
+
+void CMainFrame::OnServerResult(WPARAM number) {
+  const framelogic::ResultText t = framelogic::ServerResultText(number);
+  ShowMessage(t.key ? Text("MESSAGE", t.key) : std::string(t.text));
+}
+
+void CMainFrame::OnUserGradeResult(WPARAM result, LPARAM grade) {
+  bool granted = result == 0;
+  if (!granted) plat::MessageBox(this, Text("MESSAGE", "zndvr_14"));
+  const int requested = static_cast<int>(grade & 0xFFFF);
+  if (requested != m_app.m_nUserGrade) granted = false;
+  if (requested == 1 || requested == 2)
+    m_wndRightPanel.MainMenu().EnterSearch(granted);
+  else if (requested == 0xF001 || requested == 0xF002)
+    m_wndRightPanel.ReturnToLive(true);
+  m_app.EndUserGradeWait();
+}
+
+// Steps 7 to 9 of the session's end: back to live from configuration, search
+// or pan/tilt. connect: the connect dialog opens again.
+static void ReturnToLiveAfterSessionEnd(CMainFrame& f, bool connect) {
+  CDvrClientApp& app = f.App();
+  IDisplayWnd* d = f.Display();
+  const int display = d ? d->DisplayMode() : 1;
+  const int screen = app.m_nScreenMode;
+  int layout = 0;
+  bool resetView = true, logo = false;
+  IConfigMenuPanel* bar = f.BottomBar().PageBar();
+  if (display == IDisplayWnd::kConfiguration) {
+    layout = 4;
+  } else if (display == IDisplayWnd::kSearch || display == IDisplayWnd::kDetailSearch) {
+    layout = 1;
+    logo = true;
+  } else if (screen == 4 || screen == 5) {
+    layout = 1;
+    logo = true;
+    resetView = false;
+  } else {
+    return;
+  }
+  if (d) {
+    if (resetView) d->ResetView();
+    d->ClearLiveBusy();
+    d->Widget()->show();
+  }
+  f.EnablePanels(false);
+  if (display == IDisplayWnd::kConfiguration && bar) {
+    bar->ShowPage(-1);
+    bar->ShowPageHost(false);
+  }
+  app.m_nScreenMode = 0;
+  f.RightPanel().SetMode(0);
+  f.BottomBar().SetMode(0);
+  f.BottomBar().SetupButton().show();
+  f.DrawModeBackground(0);
+  f.EnablePanels(true);
+  f.LayoutMenu().SelectLayout(layout);
+  if (connect) f.RightPanel().MainMenu().Connect();
+  f.RightPanel().MainMenu().PanTiltButton().m_bEnabled = 0;
+  if (logo) f.Logo().show();
+}
+
+void CMainFrame::OnSessionTerminated() {
+  CMainMenuPanel& menu = m_wndRightPanel.MainMenu();
+  if (m_app.m_nServerType == 9) m_pMp4->EndLiveStreaming();
+  menu.NetworkButton().m_bPressed = 0;
+  menu.NetworkButton().Redraw();
+  m_app.m_nSearchId = 16;
+  menu.DisableSessionButtons(true);
+  if (m_pDisplay) ChannelPanel().UpdateButtons(m_pDisplay->Layout());
+  // The ended session object is replaced by a fresh one for the next connect.
+  m_app.CloseAndRecreateSession();
+  m_app.m_nUserGrade = 238;
+  ReturnToLiveAfterSessionEnd(*this, true);
+  m_wndRightPanel.update();
+  for (auto& p : m_app.m_nPendingLive) p = 0;
+  LayoutMenu().ClearLiveRequested();
+  m_wndRightPanel.HideUploadDialog();
+  plat::MessageBox(this, Text("MESSAGE", "zndvr_12"));
+  if (m_pDisplay) m_pDisplay->ResetView();
+}
+
+void CMainFrame::OnSessionLost() {
+  CMainMenuPanel& menu = m_wndRightPanel.MainMenu();
+  if (m_app.m_nServerType == 9) m_pMp4->EndLiveStreaming();
+  menu.NetworkButton().m_bPressed = 0;
+  menu.NetworkButton().Redraw();
+  menu.DisableSessionButtons(true);
+  if (m_pDisplay) ChannelPanel().UpdateButtons(m_pDisplay->Layout());
+  m_bSessionLost = 1;
+  m_app.m_nUserGrade = 238;
+  // A lost session, like an ended one, leaves the client in live mode.
+  ReturnToLiveAfterSessionEnd(*this, false);
+  for (auto& p : m_app.m_nPendingLive) p = 0;
+  LayoutMenu().ClearLiveRequested();
+  m_wndRightPanel.HideUploadDialog();
+  plat::MessageBox(this, Text("MESSAGE", "zndvr_13"));
+}

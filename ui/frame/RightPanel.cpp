@@ -1,0 +1,458 @@
+#include "ui/frame/RightPanel.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "session/ConfigFileSet.h"
+#include "session/DebugLog.h"
+#include "session/Protocol.h"
+#include "session/TrozConfigRecord.h"
+#include "ui/frame/MainFrame.h"
+
+namespace {
+
+struct WaitCursor {
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+void Place(QWidget& w, int l, int t, int r, int b) { w.setGeometry(l, t, r - l, b - t); }
+
+// Deletes the downloaded configuration files of a server family.
+void DeleteFamilyFiles(const std::string& folder, int serverType) {
+  const ConfigFileSet* set = FileSetForServerType(serverType);
+  if (!set) return;
+  for (int i = 0; i < ConfigFileSet::kUsed; ++i) {
+    std::error_code ec;
+    std::filesystem::remove(plat::ResolveCaseInsensitive(plat::JoinPath(folder, (*set)[i])), ec);
+  }
+}
+
+}  // namespace
+
+CRightPanel::CRightPanel(CMainFrame& frame) : m_frame(frame), m_menu(frame) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+CRightPanel::~CRightPanel() {
+  if (m_bUpload) QApplication::restoreOverrideCursor();
+}
+
+bool CRightPanel::FixedLayout() const {
+  const DWORD v = m_skin.VendorCode();
+  return v == 0 || v == 5 || v == 6;
+}
+
+int CRightPanel::OnCreate() {
+  const FrameParts& parts = CurrentFrameParts();
+  const DWORD vendor = m_frame.VendorCode();
+  m_skin.Open(plat::ProgramFolder(), "Data14", this);
+  m_skin.CreateButton("", 0, 0, 0, m_exit, kExitCommand);
+  m_skin.LoadBitmap(1, m_bitmap);
+  m_anim.m_strPath = plat::JoinPath(plat::JoinPath(plat::ProgramFolder(), "rsc"), "connecting.avi");
+  m_skin.CreateAnimWnd(2, m_anim);
+  m_pDetailPanTilt = parts.detailPanTilt();
+  m_skin.CreateRegion(4, m_pDetailPanTilt->Window());
+  m_pPanTilt = parts.panTilt();
+  m_skin.CreateRegion(5, m_pPanTilt->Window());
+  m_pImage = parts.imagePanel();
+  m_skin.CreateRegion(6, m_pImage->Window());
+  m_pCalendar = parts.searchCalendar();
+  m_skin.CreateRegion(7, m_pCalendar->Window());
+  m_skin.CreateRegion(3, m_menu);
+  if (vendor == 3) {
+    m_pPlayback = parts.playbackBar();
+    m_skin.CreateRegion(8, m_pPlayback->Window());
+  } else {
+    m_pLogo = std::make_unique<CLogoWnd>();
+    m_skin.CreateRegion(8, *m_pLogo);
+  }
+  m_tooltip.Create(this);
+  m_tooltip.AddTool(&m_exit, m_frame.Text("TT_Display", "Exit"));
+  return 0;
+}
+
+void CRightPanel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0x1A, 0x1F, 0x26));
+  m_bitmap.Draw(p);
+  m_frame.DrawStateLamp(p);
+}
+
+LRESULT CRightPanel::OnMessage(UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == plat::WM_COMMAND && static_cast<UINT>(wParam & 0xFFFF) == kExitCommand) OnExit();
+  return 0;
+}
+
+void CRightPanel::SetMode(int mode) {
+  const DWORD vendor = m_frame.VendorCode();
+  const bool fixed = FixedLayout();
+  // In the editions other than 3 the slot under the main menu holds this
+  // panel's own logo window; in edition 3 the playback bar.
+  QWidget* slot = vendor == 3 ? (m_pPlayback ? &m_pPlayback->Window() : nullptr)
+                              : static_cast<QWidget*>(m_pLogo.get());
+  m_menu.hide();
+  m_pDetailPanTilt->Window().hide();
+  if (slot) slot->hide();
+  m_pPanTilt->Window().hide();
+  m_pImage->Window().hide();
+  m_pCalendar->Window().hide();
+  update();
+  switch (mode) {
+    case 0:
+      if (fixed) Place(m_menu, 0, 164, 155, 487);
+      m_menu.show();
+      if (vendor == 3)
+        m_frame.Logo().show();
+      else if (slot)
+        slot->show();
+      if (m_bPanTiltTimer) {
+        KillTimer(kPanTiltTimer);
+        m_bPanTiltTimer = false;
+      }
+      break;
+    case 2:
+      if (fixed) Place(m_pCalendar->Window(), 0, 0, 155, 622);
+      m_pCalendar->Window().show();
+      if (vendor == 3) {
+        if (slot) slot->show();
+        m_frame.Logo().hide();
+      }
+      break;
+    case 3:
+      if (fixed) Place(m_pImage->Window(), 0, 0, 155, 622);
+      m_pImage->Window().show();
+      if (vendor == 3 && slot) slot->show();
+      break;
+    case 4:
+      if (fixed) Place(m_pPanTilt->Window(), 0, 0, 155, 622);
+      m_pPanTilt->Window().show();
+      if (vendor == 3) m_frame.Logo().hide();
+      if (!m_bPanTiltTimer) {
+        SetTimer(kPanTiltTimer, 1000);
+        m_bPanTiltTimer = true;
+      }
+      break;
+    case 5:
+      if (fixed) {
+        m_pDetailPanTilt->UpdateForModel();
+        Place(m_pDetailPanTilt->Window(), 0, 0, 155, 622);
+      }
+      m_pDetailPanTilt->Window().show();
+      break;
+    default:
+      break;
+  }
+}
+
+void CRightPanel::FollowRotationButton() {
+  CSkinButton& r = m_frame.LayoutMenu().Button(framelogic::kBtnRotation);
+  r.m_bEnabled = m_frame.ChannelPanel().HasPages() && !m_frame.App().m_bModem ? 1 : 0;
+  r.Redraw();
+}
+
+void CRightPanel::OnExit() {
+  CDvrClientApp& app = m_frame.App();
+  IDisplayWnd* d = m_frame.Display();
+  const int type = app.m_nServerType;
+  switch (static_cast<int>(app.m_nScreenMode)) {
+    case 0: {
+      const std::string question = m_frame.Text("MESSAGE", "RightMenu_1");
+      if (plat::MessageBox(&m_frame, question, "DVR Client", plat::MB_YESNO) != plat::IDYES) return;
+      if (type == 9) m_frame.Mp4().EndLiveStreaming();
+      m_frame.AudioPanel().StopOpenChannel();
+      {
+        WaitCursor wait;
+        DeleteFamilyFiles(m_frame.DataFolder(), type);
+      }
+      m_bExitRequested = true;
+      update();
+      if (IConfigMenuPanel* bar = m_frame.BottomBar().PageBar()) bar->DestroyPasswordPage();
+      m_frame.KillTimer(CMainFrame::kTimerWatchdog);
+      app.ExitInstance();
+      m_frame.Post(plat::WM_CLOSE);
+      break;
+    }
+    case 2: {
+      if (d) d->ResetView();
+      const uint32_t grade = framelogic::SearchGrade(type, app.m_bConfigRight != 0, app.m_bSearchRight != 0, true);
+      if (grade) m_frame.StartUserGradeWait(grade);
+      m_frame.UpdateServerButtons();
+      if (m_frame.VendorCode() == 3) {
+        CBottomBar& bb = m_frame.BottomBar();
+        bb.CalendarButton().m_bPressed = 0;
+        bb.ControlsButton().m_bPressed = 1;
+        bb.CalendarButton().Redraw();
+        bb.ControlsButton().Redraw();
+        if (IPlaybackBar* bar = bb.PlaybackBar()) bar->OnStop();
+      }
+      m_frame.Mp4().StopChannels(0xFFFFFFFFu);
+      break;
+    }
+    case 3: {
+      WaitCursor wait;
+      if (IPlaybackBar* bar = m_frame.PlaybackBarInUse()) {
+        bar->ReleasePlayButtons();
+        bar->PressStop();
+        bar->KillPlayTimer();
+      }
+      if (m_frame.VendorCode() == 3) {
+        CBottomBar& bb = m_frame.BottomBar();
+        bb.CalendarButton().m_bPressed = 0;
+        bb.ControlsButton().m_bPressed = 1;
+        bb.CalendarButton().Redraw();
+        bb.ControlsButton().Redraw();
+      }
+      app.m_nScreenMode = 2;
+      CLayoutMenu& menu = m_frame.LayoutMenu();
+      for (int i = 1; i < framelogic::kLayoutButtons; ++i) menu.Button(i).m_bEnabled = 1;
+      const uint32_t off = framelogic::DisabledLayoutButtons(m_frame.CameraCount());
+      for (int i = 1; i < framelogic::kLayoutButtons; ++i) {
+        if ((off >> i) & 1) menu.Button(i).m_bEnabled = 0;
+        menu.Button(i).Redraw();
+      }
+      if (d) {
+        d->SetDisplayMode(IDisplayWnd::kSearch);
+        d->LeaveDetailSearch();
+        m_frame.ChannelPanel().UpdateButtons(d->PreviousLayout());
+        menu.SelectLayout(d->PreviousLayout());
+      }
+      m_frame.SetScreenMode(2);
+      break;
+    }
+    case 4: {
+      WaitCursor wait;
+      app.m_nScreenMode = 0;
+      m_frame.SetScreenMode(0);
+      FollowRotationButton();
+      if (m_pPanTilt) m_pPanTilt->SendPTZCommand(1, 25, 0, 0);
+      break;
+    }
+    case 5: {
+      WaitCursor wait;
+      app.m_nScreenMode = 4;
+      m_frame.SetScreenMode(4);
+      if (m_pPanTilt) m_pPanTilt->Refresh();
+      break;
+    }
+    case 8:
+      LeaveConfiguration();
+      break;
+    default:
+      break;
+  }
+}
+
+bool CRightPanel::StartUpload() {
+  CDvrClientApp& app = m_frame.App();
+  const int type = app.m_nServerType;
+  IConfigMenuPanel* bar = m_frame.BottomBar().PageBar();
+  if (TROZConfigRecord::IsTrozType(type)) {
+    m_nFilesToSend = 1;
+    if (m_pUpload) m_pUpload->SetRange(1, 1, 1);
+    const TROZConfigRecord* record = app.TrozRecord(type);
+    if (!record || record->Size() != TROZConfigRecord::SizeForType(type)) return false;
+    m_nUploadSubCode = 1;
+    app.SendConfigData(1, app.TrozRecordIndex(type), static_cast<uint32_t>(record->Size()), record->Data());
+    return true;
+  }
+  if (type == 9 && bar) bar->SetKWTooltips(false);
+  const ConfigFileSet* set = FileSetForServerType(type);
+  if (!set) return false;
+  const std::string path = plat::ResolveCaseInsensitive(plat::JoinPath(m_frame.DataFolder(), (*set)[0]));
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::vector<uint8_t> bytes(kMaxConfigDataBytes);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const uint32_t got = static_cast<uint32_t>(in.gcount());
+  m_nUploadSubCode = static_cast<uint8_t>(m_nFilesToSend);
+  app.SendConfigData(m_nUploadSubCode, 0, got, bytes.data());
+  return true;
+}
+
+void CRightPanel::LeaveConfiguration() {
+  CDvrClientApp& app = m_frame.App();
+  IConfigMenuPanel* bar = m_frame.BottomBar().PageBar();
+  const int type = app.m_nServerType;
+  // 1.-2. Save and send when something changed.
+  m_frame.EnablePanels(false);
+  if (bar && bar->Modified()) {
+    const std::string question = m_frame.Text("MESSAGE", "RightMenu_2");
+    if (plat::MessageBox(&m_frame, question, "Configuration", plat::MB_YESNO | plat::MB_ICONQUESTION) ==
+        plat::IDYES) {
+      m_frame.setEnabled(false);
+      if (!m_bUpload) QApplication::setOverrideCursor(Qt::WaitCursor);
+      bar->SaveAllPages();
+      m_nFilesToSend = m_frame.CameraCount() + 3;
+      m_pUpload = std::make_unique<CDlgSendProgress>();
+      m_pUpload->Create(this, &m_frame);
+      m_pUpload->SetRange(m_nFilesToSend, 1, 1);
+      m_pUpload->SetTitle("Sending Configuration Data...");
+      m_pUpload->show();
+      m_bUpload = true;
+      if (!StartUpload()) {
+        DVR_LOG("Configuration upload could not start: no data for server type %d", type);
+        EndUpload();
+        plat::MessageBox(&m_frame, "The configuration could not be read; nothing was sent to the server.",
+                         "Configuration");
+      }
+    }
+  }
+  // 3. Back to live.
+  m_frame.EnablePanels(true);
+  if (bar) {
+    switch (type) {
+      case 0: bar->CreateLXPages(false); break;
+      case 1: case 2: case 4: case 5: case 6: bar->CreateZNPages(false); break;
+      case 3: case 7: case 8: bar->CreateTROZPages(false); break;
+      case 9: bar->CreateKWPages(false); break;
+      default: break;
+    }
+    bar->ShowPageHost(false);
+  }
+  m_frame.BottomBar().SetupButton().show();
+  if (IDisplayWnd* d = m_frame.Display()) {
+    d->ResetView();
+    d->ClearLiveBusy();
+    d->Widget()->show();
+  }
+  app.m_nScreenMode = 0;
+  m_frame.SetScreenMode(0);
+  m_frame.RestartWatchdog();
+  m_frame.LayoutMenu().SelectLayout(app.m_nLayout);
+  if (IDisplayWnd* d = m_frame.Display()) d->Widget()->update();
+  FollowRotationButton();
+  if (m_bUpload) {
+    m_frame.UpdateServerButtons();
+    m_frame.ChannelPanel().SelectChannel(0);
+  }
+}
+
+void CRightPanel::ReturnToLive(bool skipButtonUpdate) {
+  CDvrClientApp& app = m_frame.App();
+  if (!skipButtonUpdate) m_frame.UpdateServerButtons();
+  WaitCursor wait;
+  app.m_nScreenMode = 0;
+  app.m_bSearchStep = 0;
+  if (IPlaybackBar* bar = m_frame.PlaybackBarInUse()) {
+    bar->ReleasePlayButtons();
+    bar->PressStop();
+    bar->KillPlayTimer();
+    bar->OnStop();
+  }
+  if (IDisplayWnd* d = m_frame.Display()) d->ResetView();
+  m_frame.BottomBar().SetupButton().show();
+  m_frame.SetScreenMode(0);
+  m_frame.RestartWatchdog();
+  m_frame.RequestLive(255);
+  FollowRotationButton();
+}
+
+void CRightPanel::ExitProgram() {
+  CDvrClientApp& app = m_frame.App();
+  m_frame.StopAlarmSound();
+  const int mode = app.m_nScreenMode;
+  if (mode == 2 || mode == 4) {
+    OnExit();
+  } else if (mode == 3) {
+    OnExit();
+    OnExit();
+  }
+  m_frame.AudioPanel().StopOpenChannel();
+  {
+    WaitCursor wait;
+    std::vector<std::string> names = {"zndvrconf.ini", "gamvelt20.oiz"};
+    char name[32];
+    for (int c = 0; c < 16; ++c) {
+      std::snprintf(name, sizeof name, "zncam%.2d.ini", c);
+      names.emplace_back(name);
+    }
+    for (const std::string& n : names) {
+      std::error_code ec;
+      std::filesystem::remove(plat::ResolveCaseInsensitive(plat::JoinPath(m_frame.DataFolder(), n)), ec);
+    }
+  }
+  m_bExitRequested = true;
+  app.ExitInstance();
+  m_frame.Quit(0);
+}
+
+void CRightPanel::ShowBusyPopup(QWidget* parent, const std::string& text) {
+  if (m_bBusyTimer) {
+    KillTimer(kBusyTimer);
+    m_bBusyTimer = false;
+  }
+  if (m_pBusy) m_pBusy->hide();
+  if (!m_pBusy) {
+    m_pBusy = std::make_unique<CDlgSendProgress>();
+    m_pBusy->Create(parent ? parent : this, &m_frame);
+  }
+  m_pBusy->SetRange(240, 1, 1);
+  m_pBusy->SetTitle(text);
+  m_pBusy->show();
+  m_bBusyShown = true;
+  SetTimer(kBusyTimer, 250);
+  m_bBusyTimer = IsTimerRunning(kBusyTimer);
+}
+
+void CRightPanel::HideBusyPopup() {
+  if (m_bBusyTimer) {
+    KillTimer(kBusyTimer);
+    m_bBusyTimer = false;
+  }
+  if (m_pBusy) m_pBusy->hide();
+  m_bBusyShown = false;
+}
+
+void CRightPanel::OnTimer(uintptr_t id) {
+  if (id == kPanTiltTimer) {
+    if (!m_pPanTilt) return;
+    const int camera = m_pPanTilt->GetCurrentCamera();
+    if (camera < 1 || camera > 16) return;
+    const CCameraInfo& info = m_frame.App().m_ServerInfo.m_Camera[camera - 1];
+    if (info.m_strPtzModel == "NONE")
+      m_pPanTilt->EnableForModel(info.m_strPtzModel, info.m_nPtzModelInfo);
+    else
+      m_pPanTilt->ExitPtzControl(camera - 1);
+  } else if (id == kBusyTimer) {
+    if (m_pBusy && m_pBusy->isVisible()) {
+      m_pBusy->StepIt();
+    } else {
+      KillTimer(kBusyTimer);
+      m_bBusyTimer = false;
+      m_bBusyShown = false;
+    }
+  }
+}
+
+// ---- the session's view of the upload ----
+
+void CRightPanel::HideUploadDialog() {
+  if (m_bUpload && m_pUpload) m_pUpload->hide();
+}
+
+void CRightPanel::AbortUpload() {
+  m_frame.RunOnGui([this] {
+    if (m_pUpload) m_pUpload->hide();
+    if (m_bUpload.exchange(false)) QApplication::restoreOverrideCursor();
+  });
+}
+
+void CRightPanel::StepUploadProgress() {
+  m_frame.RunOnGui([this] {
+    if (m_pUpload) m_pUpload->StepIt();
+  });
+}
+
+void CRightPanel::EndUpload() {
+  m_frame.RunOnGui([this] {
+    if (m_pUpload) m_pUpload->hide();
+    if (m_bUpload.exchange(false)) QApplication::restoreOverrideCursor();
+    m_frame.App().LoadServerInfo();
+    if (IDisplayWnd* d = m_frame.Display()) d->Widget()->update();
+    m_frame.setEnabled(true);
+  });
+}
