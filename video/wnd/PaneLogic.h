@@ -111,4 +111,10 @@ struct MenuState {
 
 std::vector<MenuItem> PaneMenuItems(const MenuState& s);
 
+// A picture of bottom-up blue-green-red rows (width x 3 bytes each) as 32-bit
+// pixels 0xFFRRGGBB, top row first, rows dstStride bytes apart. Uses SSSE3
+// where the processor has it; ConvertToRgb32Plain is the reference.
+void ConvertToRgb32(const BYTE* src, int width, int height, uint8_t* dst, size_t dstStride);
+void ConvertToRgb32Plain(const BYTE* src, int width, int height, uint8_t* dst, size_t dstStride);
+
 }  // namespace pane

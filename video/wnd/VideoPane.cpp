@@ -29,13 +29,7 @@ bool FitsStore(int width, int height) {
 void ConvertToView(const BYTE* src, int width, int height, QImage& view) {
   if (view.width() != width || view.height() != height || view.format() != QImage::Format_RGB32)
     view = QImage(width, height, QImage::Format_RGB32);
-  const size_t srcStride = static_cast<size_t>(width) * 3;
-  for (int y = 0; y < height; ++y) {
-    const BYTE* s = src + srcStride * static_cast<size_t>(height - 1 - y);
-    auto* d = reinterpret_cast<uint32_t*>(view.scanLine(y));
-    for (int x = 0; x < width; ++x, s += 3)
-      d[x] = 0xFF000000u | (static_cast<uint32_t>(s[2]) << 16) | (static_cast<uint32_t>(s[1]) << 8) | s[0];
-  }
+  pane::ConvertToRgb32(src, width, height, view.bits(), static_cast<size_t>(view.bytesPerLine()));
 }
 
 }  // namespace

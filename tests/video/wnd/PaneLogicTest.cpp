@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <random>
+#include <vector>
 
 #include "video/wnd/PaneLogic.h"
 
@@ -244,6 +246,31 @@ TEST(PaneLogic, MenuItems) {
   EXPECT_TRUE(PaneMenuItems(s)[2].enabled);
   s.isMp4LiveChannel = true;
   EXPECT_EQ(PaneMenuItems(s)[2].text, "Stop Live Streaming");
+}
+
+TEST(PaneLogic, PictureConversionToThirtyTwoBits) {
+  // A 2 x 2 picture: bottom row first in, top row first out, 0xFFRRGGBB.
+  const BYTE tiny[] = {1, 2, 3, 4, 5, 6, /* bottom */ 7, 8, 9, 10, 11, 12 /* top */};
+  uint32_t out[4] = {};
+  ConvertToRgb32(tiny, 2, 2, reinterpret_cast<uint8_t*>(out), 8);
+  EXPECT_EQ(out[0], 0xFF090807u);
+  EXPECT_EQ(out[1], 0xFF0C0B0Au);
+  EXPECT_EQ(out[2], 0xFF030201u);
+  EXPECT_EQ(out[3], 0xFF060504u);
+  // The fast path equals the reference for every width around its 16-pixel
+  // step, with padded destination rows left untouched.
+  std::mt19937 rng(7);
+  for (int w : {1, 5, 15, 16, 17, 31, 32, 33, 47, 48, 49, 352, 720}) {
+    const int h = 3;
+    std::vector<BYTE> src(static_cast<size_t>(w) * h * 3);
+    for (BYTE& b : src) b = static_cast<BYTE>(rng());
+    const size_t stride = static_cast<size_t>(w) * 4 + 8;
+    std::vector<uint8_t> fast(stride * h, 0xAB), plain(stride * h, 0xAB);
+    ConvertToRgb32(src.data(), w, h, fast.data(), stride);
+    ConvertToRgb32Plain(src.data(), w, h, plain.data(), stride);
+    EXPECT_EQ(fast, plain) << "width " << w;
+    EXPECT_EQ(fast[stride - 1], 0xAB) << "width " << w;
+  }
 }
 
 }  // namespace

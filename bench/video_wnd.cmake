@@ -1,0 +1,8 @@
+# Live video of 1, 4, 9 and 16 cameras from the simulator program on
+# loopback, and the cost of the display window's live picture path.
+if(TARGET dvr_video_wnd AND TARGET dvrsim)
+  dvr_add_bench(video_wnd_bench
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/video_wnd_bench.cpp
+    LIBS dvr_video_wnd dvr_framegen Qt6::Widgets)
+  add_dependencies(video_wnd_bench dvrsim dvr_skins)
+endif()
