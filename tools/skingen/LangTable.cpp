@@ -54,6 +54,7 @@ const std::vector<LangEntry>& LangEntries() {
       {"RESOUCE", "BtnUpdate", "Update"},
       {"RESOUCE", "BtnDelete", "Delete"},
       {"RESOUCE", "BtnNewAddress", "New"},
+      {"RESOUCE", "BtnCancel", "Cancel"},
       {"DetailPanTilt", "Point", "Preset"},
 
       // Tooltips of the bottom bar and its panels.

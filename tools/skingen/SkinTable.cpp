@@ -217,12 +217,12 @@ std::vector<SkinRow> BuildRows() {
       // Server list dialog, 363 x 305.
       R("Data17", 0, L::kButton, 140, 262, 100, 30, "OK|CANCEL").Grid(2, 2, 108, 0),
       R("Data17", 2, L::kPanel, 0, 0, 363, 305, "SERVER LIST"),
-      R("Data17", 3, L::kPicture, 20, 160, 150, 60, "PHONE"),
-      R("Data17", 4, L::kPicture, 180, 160, 163, 60, "NUMBER"),
+      R("Data17", 3, L::kPicture, 20, 196, 150, 22, "PHONE NUMBER"),
+      R("Data17", 4, L::kPicture, 180, 196, 163, 22, "MODEM"),
 
       // Connect dialog, 550 x 467.
-      R("Data18", 0, L::kButton, 318, 420, 100, 32, "CONNECT|CANCEL").Grid(2, 2, 110, 0),
-      R("Data18", 2, L::kButton, 20, 420, 110, 32, "SEARCH"),
+      R("Data18", 0, L::kButton, 320, 340, 100, 32, "CONNECT|CANCEL").Grid(2, 2, 110, 0),
+      R("Data18", 2, L::kButton, 20, 340, 110, 32, "SEARCH"),
       R("Data18", 3, L::kPanel, 0, 0, 550, 467, "CONNECT TO DVR"),
 
       // Administrator password page, 853 x 640.
