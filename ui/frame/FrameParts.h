@@ -203,6 +203,6 @@ struct FrameParts {
   std::function<void(CMainFrame& frame)> clientConfigDialog;
 };
 
-// The parts the next main frame is built with; empty entries get stand-ins.
+// What the next main frame is built with; empty entries get stand-ins.
 void SetFrameParts(FrameParts parts);
 const FrameParts& CurrentFrameParts();

@@ -254,7 +254,9 @@ void CLayoutMenu::Rotate() {
       m_buttons[static_cast<size_t>(page)].m_bPressed = 1;
       m_nFirstPageChannel = r.first;
     }
+    DVR_LOG("TEST");
     for (int i = kBtn2X2A; i < kLayoutButtons; ++i) m_buttons[static_cast<size_t>(i)].Redraw();
+    DVR_LOG("TEST 1");
   }
 }
 

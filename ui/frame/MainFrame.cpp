@@ -74,6 +74,7 @@ bool CMainFrame::LoadFrame() {
     plat::MessageBox(this, "There is no Language file. Check it please.");
     Post(plat::WM_CLOSE);
   }
+  m_strUserLabel = Text("PASSWORD", "User");
   // 5. The display window.
   m_pDisplay = parts.display();
   if (!m_pDisplay || !m_pDisplay->Create(this, this, IDisplayWnd::kChildId)) return false;
@@ -473,7 +474,7 @@ std::string CMainFrame::UserLine() const {
   std::string name = " ";
   if (user >= 0 && user < CServerInfo::kMaxUsers && !m_app.m_ServerInfo.m_strUserName[user].empty())
     name = m_app.m_ServerInfo.m_strUserName[user];
-  std::string line = Text("PASSWORD", "User") + " : " + name;
+  std::string line = m_strUserLabel + " : " + name;
   const int mode = m_pDisplay ? m_pDisplay->DisplayMode() : 1;
   if ((mode == 1 || mode == 3 || mode == 4) && m_app.m_nServerType == 9 && m_pMp4 && m_pMp4->Buffering())
     line += " [ Buffering... ]";
@@ -531,6 +532,11 @@ void CMainFrame::mouseReleaseEvent(QMouseEvent* e) {
   plat::CWnd::mouseReleaseEvent(e);
 }
 
+void CMainFrame::focusInEvent(QFocusEvent* e) {
+  if (m_pDisplay && m_pDisplay->Widget()) m_pDisplay->Widget()->setFocus();
+  plat::CWnd::focusInEvent(e);
+}
+
 void CMainFrame::closeEvent(QCloseEvent* e) {
   DestroyFrame();
   if (m_pMessageDlg) m_pMessageDlg->hide();
@@ -566,6 +572,9 @@ LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case plat::WM_CLOSE:
       close();
+      return 0;
+    case kWmReopenConnect:
+      m_wndRightPanel.MainMenu().Connect();
       return 0;
     case WM_SERVER_DISCONNECT:
       OnServerDisconnect(wParam);
@@ -797,3 +806,36 @@ void CMainFrame::ShowFramePanels(bool show) {
     m_labelTime.setVisible(show);
   }
 }
+
+// ---- the connect dialog's requests ---------------------------------------------------
+
+void CMainFrame::ResetDisplayView() {
+  if (m_pDisplay) m_pDisplay->ResetView();
+}
+
+void CMainFrame::SetNetworkButtonPressed(bool pressed) {
+  CSkinButton& b = m_wndRightPanel.MainMenu().NetworkButton();
+  b.m_bPressed = pressed ? 1 : 0;
+  b.Redraw();
+}
+
+void CMainFrame::OnLoginCancelled() {
+  m_wndRightPanel.MainMenu().DisableSessionButtons(true);
+  if (m_pDisplay) ChannelPanel().UpdateButtons(m_pDisplay->Layout());
+  ResetButtons();
+}
+
+void CMainFrame::OnConnectFinished() {
+  m_wndRightPanel.setEnabled(true);
+  m_wndBottomBar.setEnabled(true);
+  m_wndBottomBar.EnableControls(true);
+  UpdateServerButtons();
+}
+
+void CMainFrame::OnConnectCancelled() {
+  m_wndRightPanel.setEnabled(true);
+  m_wndBottomBar.setEnabled(true);
+  m_wndBottomBar.EnableControls(false);
+}
+
+void CMainFrame::ReopenConnectDialog() { Post(kWmReopenConnect); }

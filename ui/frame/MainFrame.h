@@ -114,6 +114,20 @@ class CMainFrame : public plat::CWnd, public IFrameLink, public IDisplayHost, pu
   // counts, the layout menu's live-requested flags.
   void ClearLiveBookkeeping();
 
+  // ---- what the connect dialog asks of the window (GUI thread) ----
+  void ResetDisplayView();
+  void SetNetworkButtonPressed(bool pressed);
+  // The login was cancelled and the session torn down.
+  void OnLoginCancelled();
+  // The dialog ends after the download: panels usable, controls for a
+  // connected session, the server's buttons.
+  void OnConnectFinished();
+  // The dialog was cancelled: panels usable, controls for no session.
+  void OnConnectCancelled();
+  // The main menu's connect entry runs again once the current dialog's
+  // handlers have returned.
+  void ReopenConnectDialog();
+
   // ---- session events (GUI thread) ----
   void OnServerDisconnect(WPARAM kind);
   void OnServerConfigChanged();
@@ -201,9 +215,11 @@ class CMainFrame : public plat::CWnd, public IFrameLink, public IDisplayHost, pu
   void mouseMoveEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;
   void closeEvent(QCloseEvent*) override;
+  void focusInEvent(QFocusEvent*) override;
 
  private:
   static constexpr UINT kWmRunOnGui = 0x7A0;
+  static constexpr UINT kWmReopenConnect = 0x7A1;
   void ReadClientConfig();
   std::string UserLine() const;
 
@@ -226,6 +242,7 @@ class CMainFrame : public plat::CWnd, public IFrameLink, public IDisplayHost, pu
   std::string m_strDataFolder;
   std::unique_ptr<CDlgMessage> m_pMessageDlg;
   std::string m_strLanguageFile;
+  std::string m_strUserLabel;  // [PASSWORD] User, read once
   QPoint m_ptGrab;
   bool m_bGrabbing = false;
   QRect m_rcGrab;

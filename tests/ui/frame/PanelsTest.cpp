@@ -580,4 +580,59 @@ TEST_F(Panels, BusyPopupStepsAndClosesItself) {
   ASSERT_TRUE(testutil::WaitFor([&] { return !rp.BusyPopupShown(); }));
 }
 
+
+TEST_F(Panels, ClientSettingsAndTheViewerPathByEdition) {
+  struct Row {
+    int vendor;
+    std::string config;
+    std::string viewer;
+  };
+  const Row rows[] = {
+      {0, "", "C:\\Program Files\\DVR\\BackupViewer\\LXBackupView.exe"},
+      {5, "", "C:\\Program Files\\DVR\\Backup Viewer\\Backup Viewer.exe"},
+      {6, "[EXTApp]\r\nExtAppPath3=/opt/viewer\r\n", "/opt/viewer"},
+  };
+  for (const Row& r : rows) {
+    std::vector<std::pair<std::string, std::string>> files;
+    if (!r.config.empty()) files.push_back({"ClientConfig.ini", r.config});
+    FrameEnv e(r.vendor, FrameParts(), "", files);
+    ASSERT_TRUE(e.created);
+    EXPECT_EQ(e.app->m_ServerInfo.m_strExtAppPath[2], r.viewer) << r.vendor;
+    EXPECT_EQ(e.app->m_ServerInfo.m_strExtAppName[0], "App 1");
+    EXPECT_EQ(e.app->m_ServerInfo.m_nSearchTimerInterval, 100);
+    EXPECT_EQ(e.app->m_ServerInfo.m_nLiveQuality, 12);
+    EXPECT_EQ(e.frame->m_bDoBeepEnable, 1);
+  }
+  FrameEnv e(0, FrameParts(), "",
+             {{"ClientConfig.ini", "[DOBeep]\r\nEnable=0\r\nMotion=1\r\n[Search]\r\nLiveScale=2\r\nLiveQuality=5\r\n"}});
+  EXPECT_EQ(e.frame->m_bDoBeepEnable, 0);
+  EXPECT_EQ(e.frame->m_bDoBeepMotion, 1);
+  EXPECT_EQ(e.app->m_ServerInfo.LiveSettings(), 0x52);
+}
+
+TEST_F(Panels, WithoutALanguageFileTheWindowComesUpThenCloses) {
+  testutil::TempDir empty;
+  plat::SetProgramFolder(empty.path());
+  {
+    FrameEnv e;
+    ASSERT_TRUE(e.created);
+    ASSERT_FALSE(e.boxes.Texts().empty());
+    EXPECT_EQ(e.boxes.Texts()[0], "There is no Language file. Check it please.");
+    EXPECT_TRUE(e.frame->LanguageFile().empty());
+    ASSERT_TRUE(testutil::WaitFor([&] { return !e.frame->isVisible(); }));
+  }
+  plat::SetProgramFolder("");
+}
+
+TEST_F(Panels, TypeEightWithBothRightsAsksNoGradeAndStaysLive) {
+  Start(4);
+  app().m_nServerType = 8;
+  app().m_bConfigRight = 1;
+  app().m_bSearchRight = 1;
+  f().RightPanel().MainMenu().OnSearch();
+  EXPECT_TRUE(env->session->Sent(CMD_USER_GRADE_REQUEST).empty());
+  EXPECT_EQ(app().m_nScreenMode, 0);
+  EXPECT_FALSE(app().m_UserGradeWait.Waiting());
+}
+
 }  // namespace

@@ -44,7 +44,6 @@ void ExpectVisibility(const std::vector<Shown>& list, const char* mode) {
 class MainWindowLook : public ::testing::Test {
  protected:
   void SetUp() override {
-    CMainFrame::SetClock(FixedNow);
     ASSERT_TRUE(env.created);
     env.Connect(16);
     CMainFrame::SetClock(FixedNow);
@@ -134,6 +133,23 @@ TEST_F(MainWindowLook, ConfigurationMode) {
                     {"setup button", false, &bar().SetupButton()}},
                    "configuration");
   EXPECT_EQ(f().ModeBackground(), 8);
+}
+
+
+TEST(MainWindowStart, BeforeAnyConnection) {
+  FrameEnv env;
+  ASSERT_TRUE(env.created);
+  CMainFrame::SetClock(FixedNow);
+  env.Shot("frame_start");
+  // Nothing to ask a server for yet: Search and Config are off; no camera
+  // exists, so no live request waits; the date and time are shown.
+  CMainMenuPanel& menu = env.frame->RightPanel().MainMenu();
+  EXPECT_EQ(menu.SearchButton().m_bEnabled, 0);
+  EXPECT_EQ(menu.ConfigButton().m_bEnabled, 0);
+  EXPECT_EQ(env.app->QueuedCount(), 0u);
+  EXPECT_EQ(env.frame->TimeLabel().GetText(), "09:41:27");
+  EXPECT_EQ(env.app->m_nScreenMode, 0);
+  CMainFrame::SetClock(nullptr);
 }
 
 }  // namespace
