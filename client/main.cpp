@@ -6,7 +6,25 @@
 
 #include "platform/Paths.h"
 #include "session/DvrClientApp.h"
+#include "session/dlg/DlgRemoteConnect.h"
 #include "ui/frame/MainFrame.h"
+
+namespace {
+
+// The connect dialog as the main menu owns it.
+class ConnectDialog : public IConnectDialog {
+ public:
+  ConnectDialog(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
+    m_dlg.Create(&frame);
+  }
+  QWidget* Widget() override { return &m_dlg; }
+  void StartAutomatic() override { m_dlg.StartAutomatic(); }
+
+ private:
+  CDlgRemoteConnect m_dlg;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
@@ -18,6 +36,13 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
+
+  // The windows of other components that the main window is built with.
+  FrameParts parts;
+  parts.connectDialog = [&app](CMainMenuPanel& menu, CMainFrame& frame) {
+    return std::make_unique<ConnectDialog>(app, frame, menu);
+  };
+  SetFrameParts(std::move(parts));
 
   std::unique_ptr<CMainFrame> frame;
   CDvrClientApp::Startup startup;

@@ -23,6 +23,7 @@
 #include "platform/WindowMessage.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
+#include "session/dlg/ConnectHost.h"
 #include "ui/frame/BottomBar.h"
 #include "ui/frame/DlgMessage.h"
 #include "ui/frame/FrameParts.h"
@@ -33,7 +34,11 @@
 // Ends the program in order; posted to the main menu by nobody in the system.
 constexpr UINT WM_QUIT_REQUEST = 0x55F;
 
-class CMainFrame : public plat::CWnd, public IFrameLink, public IDisplayHost, public IUserMessages {
+class CMainFrame : public plat::CWnd,
+                   public IFrameLink,
+                   public IDisplayHost,
+                   public IUserMessages,
+                   public IConnectHost {
  public:
   enum Timer : UINT { kTimerDiag = 1, kTimerSecond = 2, kTimerClock = 3, kTimerWatchdog = 4, kTimerPump = 5 };
   static constexpr int kWidth = 1024;
@@ -114,19 +119,20 @@ class CMainFrame : public plat::CWnd, public IFrameLink, public IDisplayHost, pu
   // counts, the layout menu's live-requested flags.
   void ClearLiveBookkeeping();
 
-  // ---- what the connect dialog asks of the window (GUI thread) ----
-  void ResetDisplayView();
-  void SetNetworkButtonPressed(bool pressed);
+  // ---- IConnectHost: what the connect dialog asks of the window ----
+  QWidget* HostWindow() override { return this; }
+  void ResetDisplayView() override;
+  void SetNetworkButtonPressed(bool pressed) override;
   // The login was cancelled and the session torn down.
-  void OnLoginCancelled();
+  void OnLoginCancelled() override;
   // The dialog ends after the download: panels usable, controls for a
   // connected session, the server's buttons.
-  void OnConnectFinished();
+  void OnConnectFinished() override;
   // The dialog was cancelled: panels usable, controls for no session.
-  void OnConnectCancelled();
+  void OnConnectCancelled() override;
   // The main menu's connect entry runs again once the current dialog's
   // handlers have returned.
-  void ReopenConnectDialog();
+  void ReopenConnectDialog() override;
 
   // ---- session events (GUI thread) ----
   void OnServerDisconnect(WPARAM kind);

@@ -295,3 +295,63 @@ TEST_F(SessionEvents, ReceiveThreadLiveRequestsAndCounters) {
 }
 
 }  // namespace
+
+#include "session/dlg/DlgRemoteConnect.h"
+
+namespace {
+
+// The connect dialog of the session's dialogs, as the program plugs it in.
+class RealConnectDialog : public IConnectDialog {
+ public:
+  RealConnectDialog(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : dlg(app, &frame, &menu) {
+    dlg.Create(&frame);
+  }
+  QWidget* Widget() override { return &dlg; }
+  void StartAutomatic() override { dlg.StartAutomatic(); }
+  CDlgRemoteConnect dlg;
+};
+
+TEST(ConnectDialogHost, CancelGivesThePanelsBackAndNetworkOpensItAgain) {
+  FrameParts parts;
+  CDvrClientApp* appPtr = nullptr;
+  parts.connectDialog = [&](CMainMenuPanel& menu, CMainFrame& frame) {
+    return std::make_unique<RealConnectDialog>(*appPtr, frame, menu);
+  };
+  // The real session object: the dialog lists its providers.
+  CDvrClientApp::SetSessionFactory(nullptr);
+  frametest::VendorScope vendor(0);
+  testutil::TempDir data;
+  frametest::Boxes boxes;
+  CDvrClientApp app;
+  appPtr = &app;
+  SetFrameParts(std::move(parts));
+  std::unique_ptr<CMainFrame> frame;
+  CDvrClientApp::Startup s;
+  s.currentDir = data.path();
+  s.exePath = "client";
+  s.createMainWindow = [&](CDvrClientApp& a) {
+    frame = std::make_unique<CMainFrame>(a);
+    return frame->LoadFrame();
+  };
+  s.showMainWindow = [&] { frame->show(); };
+  ASSERT_TRUE(app.InitInstance(s));
+  CMainMenuPanel& menu = frame->RightPanel().MainMenu();
+  auto* dlg = dynamic_cast<RealConnectDialog*>(menu.ConnectDialog());
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_TRUE(dlg->dlg.isVisible());
+  EXPECT_EQ(dlg->dlg.size(), QSize(550, 387));
+  EXPECT_FALSE(frame->RightPanel().isEnabled());
+  EXPECT_FALSE(frame->BottomBar().isEnabled());
+  dlg->dlg.OnCancel();
+  EXPECT_TRUE(frame->RightPanel().isEnabled());
+  EXPECT_TRUE(frame->BottomBar().isEnabled());
+  menu.OnNetwork();
+  auto* again = dynamic_cast<RealConnectDialog*>(menu.ConnectDialog());
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->dlg.isVisible());
+  app.ExitInstance();
+  frame.reset();
+  SetFrameParts(FrameParts());
+}
+
+}  // namespace
