@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -682,7 +683,9 @@ void CDlgRemoteConnect::OnTimer(uintptr_t id) {
       m_Progress.SetPos(static_cast<int>(index + 1));
       if (index >= count - 1) {
         KillTimer(kTimerConfig);
-        AfterDownload();
+        // The login runs modally outside this window's own event handler:
+        // the main window may delete the dialog while the login is up.
+        QTimer::singleShot(0, this, [this] { AfterDownload(); });
       }
       return;
     }

@@ -410,6 +410,27 @@ TEST_F(ConnectDialog, CancelledLoginTearsTheSessionDown) {
   EXPECT_TRUE(sim->WaitFor([](const dvrsim::Simulator::Stats& s) { return s.disconnects >= 1; }));
 }
 
+TEST_F(ConnectDialog, DialogDeletedWhileTheLoginIsUp) {
+  // The main window may end the session, and delete the dialog, while the
+  // login runs; the dialog's code after the login touches nothing of it.
+  StartServer();
+  WriteBook(sim->Port());
+  Open();
+  SearchBookRow1();
+  ASSERT_TRUE(WaitForRow(" - IP:127.0.0.1"));
+  bool loginSeen = false;
+  modal.On<CDlgUserConfirm>([&](CDlgUserConfirm* login) {
+    loginSeen = true;
+    dlg.reset();
+    login->OnCancel();
+  });
+  dlg->OnOK();
+  ASSERT_TRUE(testutil::WaitFor([&] { return loginSeen; }, 15000));
+  testutil::WaitFor([] { return false; }, 200);
+  EXPECT_EQ(dlg, nullptr);
+  EXPECT_EQ(host.Count("finished"), 0);
+}
+
 TEST_F(ConnectDialog, SearchThatFindsNothingReplacesTheDialog) {
   // Nobody listens on this port.
   StartServer();
