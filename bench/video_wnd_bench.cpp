@@ -82,10 +82,21 @@ struct Dialog : ISessionMessageSink {
 };
 
 // CMainFrame's live requests over the display window.
-class LiveFrame : public IFrameLink, public IDisplayFrame {
+class LiveFrame : public IFrameLink, public IDisplayHost {
  public:
   explicit LiveFrame(CDvrClientApp& app) : app_(app) {}
   CDisplayWnd* display = nullptr;
+  DWORD VendorCode() const override { return 0; }
+  void UpdateChannelButtons(int) override {}
+  void SelectChannel(int) override {}
+  void ShowLayoutButtons(int) override {}
+  void ResetLiveRequested(int) override {}
+  void UpdateRotationButton() override {}
+  void RefreshPanTilt() override {}
+  void RedrawPlaybackChannel() override {}
+  void RequestSearchFrameAtClock() override {}
+  void CheckMp4CameraVisible() override {}
+  void ShowFramePanels(bool) override {}
   plat::HWND MainHwnd() const override { return 0; }
   void SetWaitingForRecordMap() override {}
   int DisplayMode() const override { return display ? display->DisplayMode() : 1; }
@@ -283,6 +294,23 @@ class BenchContext : public IDisplayContext {
   void EndLiveStreaming() override {}
 };
 
+class NullHost : public IDisplayHost {
+ public:
+  DWORD VendorCode() const override { return 0; }
+  void UpdateChannelButtons(int) override {}
+  void SelectChannel(int) override {}
+  void ShowLayoutButtons(int) override {}
+  void ResetLiveRequested(int) override {}
+  void UpdateRotationButton() override {}
+  void RefreshPanTilt() override {}
+  void RedrawPlaybackChannel() override {}
+  void RequestSearchFrameAtClock() override {}
+  void CheckMp4CameraVisible() override {}
+  void ShowFramePanels(bool) override {}
+  void RequestLive(int) override {}
+  bool IsChannelShown(int) const override { return true; }
+};
+
 struct PathFixture {
   PathFixture() {
     display.Create(nullptr, &frame, &context);
@@ -292,7 +320,7 @@ struct PathFixture {
     for (int c = 0; c < 16; ++c) pictures[c] = framegen::DrawTestPicture(c, 352, 240, t, 5).BottomUp();
     RunEvents(50);
   }
-  IDisplayFrame frame;
+  NullHost frame;
   BenchContext context;
   CDisplayWnd display;
   std::array<std::vector<uint8_t>, 16> pictures;

@@ -8,6 +8,7 @@
 #include "session/DvrClientApp.h"
 #include "session/dlg/DlgRemoteConnect.h"
 #include "ui/frame/MainFrame.h"
+#include "video/wnd/ClientVideo.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   QApplication::setFont(QFont("DejaVu Sans", 9));
   CDvrClientApp app;
+  // Decoded pictures reach the display window the main frame creates.
+  CClientVideo video(app);
 
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
@@ -39,6 +42,7 @@ int main(int argc, char** argv) {
 
   // The windows of other components that the main window is built with.
   FrameParts parts;
+  parts.display = [&video] { return video.MakeDisplay(); };
   parts.connectDialog = [&app](CMainMenuPanel& menu, CMainFrame& frame) {
     return std::make_unique<ConnectDialog>(app, frame, menu);
   };

@@ -1,10 +1,12 @@
 // What the display window's logic talks to: its panes, the application's
-// data, the main frame's panels and the search views.
+// data, the main frame's panels (IDisplayHost, ui/frame/IDisplayWnd.h) and
+// the search views.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "platform/WinTypes.h"
+#include "ui/frame/IDisplayWnd.h"
 #include "video/wnd/DisplayLayouts.h"
 
 // One video pane as the display's logic drives it (GUI thread only).
@@ -61,35 +63,6 @@ class IDisplayContext {
   virtual void RequestLiveVideo(int camera) = 0;
   virtual void StartLiveStreaming(int camera) = 0;
   virtual void EndLiveStreaming() = 0;
-};
-
-// What the display window asks of the main frame and its panels (GUI thread).
-class IDisplayFrame {
- public:
-  virtual ~IDisplayFrame() = default;
-  virtual DWORD VendorCode() const { return 0; }
-  // The channel panel.
-  virtual void UpdateChannelButtons(int layout) { (void)layout; }
-  virtual void SelectChannel(int camera) { (void)camera; }
-  // The layout menu shows a layout that the display chose itself.
-  virtual void ShowLayoutButtons(int layout) { (void)layout; }
-  // The layout menu's live-requested flags: all cleared, then the camera's set.
-  virtual void ResetLiveRequested(int camera) { (void)camera; }
-  virtual void UpdateRotationButton() {}
-  // CMainFrame::RequestLive (255: every shown camera).
-  virtual void RequestLive(int camera) { (void)camera; }
-  // CMainFrame::IsChannelShown.
-  virtual bool IsChannelShown(int camera) const { (void)camera; return false; }
-  // The pan/tilt panel refreshes (screen modes 4 and 5).
-  virtual void RefreshPanTilt() {}
-  // The playback bar in use redraws its channel number and time line.
-  virtual void RedrawPlaybackChannel() {}
-  // The bottom bar's playback bar asks for search video at the search clock.
-  virtual void RequestSearchFrameAtClock() {}
-  // The MPEG-4 live manager checks that its camera is still shown.
-  virtual void CheckMp4CameraVisible() {}
-  // Full screen hides (false) or shows the frame's panels.
-  virtual void ShowFramePanels(bool show) { (void)show; }
 };
 
 // The thumbnail view and the detail view of detail search, as far as the

@@ -17,7 +17,7 @@ bool FitsStore(int width, int height) {
 }  // namespace
 
 DisplayModel::DisplayModel(IDisplayPane* mainPane, const std::array<IDisplayPane*, kPanes>& panes,
-                           IDisplayFrame* frame, IDisplayContext* context)
+                           IDisplayHost* frame, IDisplayContext* context)
     : m_pMain(mainPane), m_pPanes(panes), m_pFrame(frame), m_pContext(context) {
   for (int i = 0; i < kPanes; ++i) m_nPaneCamera[i] = i;
   for (int i = 0; i < kPanes; ++i) m_nSavedPaneCamera[i] = i;

@@ -38,7 +38,7 @@ class DisplayModel {
 
   // mainPane and panes[16] are the panes' logic side; frame and context must
   // outlive the model; detail may be null (no detail search views).
-  DisplayModel(IDisplayPane* mainPane, const std::array<IDisplayPane*, kPanes>& panes, IDisplayFrame* frame,
+  DisplayModel(IDisplayPane* mainPane, const std::array<IDisplayPane*, kPanes>& panes, IDisplayHost* frame,
                IDisplayContext* context);
   DisplayModel(const DisplayModel&) = delete;
   DisplayModel& operator=(const DisplayModel&) = delete;
@@ -111,7 +111,7 @@ class DisplayModel {
 
   IDisplayPane* m_pMain;
   std::array<IDisplayPane*, kPanes> m_pPanes;
-  IDisplayFrame* m_pFrame;
+  IDisplayHost* m_pFrame;
   IDisplayContext* m_pContext;
   IDetailSearchViews* m_pDetail = nullptr;
 

@@ -18,7 +18,8 @@ bool FitsStore(const VideoPicture& p) {
 }
 }  // namespace
 
-CDisplayWnd::CDisplayWnd() : plat::CWnd(nullptr), m_pSnapshot(std::make_unique<snapshot::CSnapshotWriter>()) {}
+CDisplayWnd::CDisplayWnd(IDisplayContext* context)
+    : plat::CWnd(nullptr), m_pContext(context), m_pSnapshot(std::make_unique<snapshot::CSnapshotWriter>()) {}
 
 CDisplayWnd::~CDisplayWnd() {
   // No receive thread is inside the picture output after this; calls posted
@@ -32,7 +33,9 @@ void CDisplayWnd::ConnectOutput(VideoOutputGate* gate) {
   if (gate) gate->Attach(this);
 }
 
-bool CDisplayWnd::Create(QWidget* parent, IDisplayFrame* frame, IDisplayContext* context, UINT id) {
+bool CDisplayWnd::Create(QWidget* parent, IDisplayHost* host, UINT id) { return Create(parent, host, m_pContext, id); }
+
+bool CDisplayWnd::Create(QWidget* parent, IDisplayHost* frame, IDisplayContext* context, UINT id) {
   (void)id;
   if (!frame || !context || m_pModel) return false;
   m_pFrame = frame;

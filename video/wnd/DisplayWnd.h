@@ -30,9 +30,8 @@ namespace snapshot {
 class CSnapshotWriter;
 }
 
-class CDisplayWnd : public plat::CWnd, public IVideoOutput, public IVideoPaneOwner {
+class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, public IVideoPaneOwner {
  public:
-  static constexpr UINT kChildId = 0xE900;
   static constexpr int kCameras = 16;
 
   // Counts of the live picture path, for the diagnostics and the tests.
@@ -44,13 +43,16 @@ class CDisplayWnd : public plat::CWnd, public IVideoOutput, public IVideoPaneOwn
     std::atomic<uint64_t> drawn{0};         // stored and shown on the GUI thread
   };
 
-  CDisplayWnd();
+  // context: what the window reads of the application; it must outlive the window.
+  explicit CDisplayWnd(IDisplayContext* context = nullptr);
   ~CDisplayWnd() override;
 
   // Creates the window as a child of parent (the frame places it), its
-  // panes, and shows the 4X4 layout in live mode. frame and context must
+  // panes, and shows the 4X4 layout in live mode. host and context must
   // outlive the window.
-  bool Create(QWidget* parent, IDisplayFrame* frame, IDisplayContext* context, UINT id = kChildId);
+  bool Create(QWidget* parent, IDisplayHost* host, UINT id) override;
+  bool Create(QWidget* parent, IDisplayHost* host, IDisplayContext* context, UINT id = kChildId);
+  QWidget* Widget() override { return this; }
   void SetDetailViews(IDetailSearchViews* views);
   // The configuration pages that show a camera's live picture (null: none).
   void SetConfigPageOutput(IVideoOutput* pages) { m_pConfigPages = pages; }
@@ -60,32 +62,32 @@ class CDisplayWnd : public plat::CWnd, public IVideoOutput, public IVideoPaneOwn
   // ---- state, safe to read from any thread ----
   int DisplayMode() const override { return m_pModel ? m_pModel->DisplayMode() : 1; }
   int Layout() const override { return m_pModel ? m_pModel->Layout() : 4; }
-  int PaneCamera(int pane) const { return m_pModel ? m_pModel->PaneCamera(pane) : -1; }
-  int MainViewCamera() const { return m_pModel ? m_pModel->MainViewCamera() : 0; }
-  bool IsMainViewShown() const { return m_pModel && m_pModel->IsMainViewShown(); }
-  int SelectedCamera() const { return m_pModel ? m_pModel->SelectedCamera() : 0; }
-  int PanTiltCamera() const { return m_pModel ? m_pModel->PanTiltCamera() : 0; }
+  int PaneCamera(int pane) const override { return m_pModel ? m_pModel->PaneCamera(pane) : -1; }
+  int MainViewCamera() const override { return m_pModel ? m_pModel->MainViewCamera() : 0; }
+  bool IsMainViewShown() const override { return m_pModel && m_pModel->IsMainViewShown(); }
+  int SelectedCamera() const override { return m_pModel ? m_pModel->SelectedCamera() : 0; }
+  int PanTiltCamera() const override { return m_pModel ? m_pModel->PanTiltCamera() : 0; }
   bool IsFullScreen() const override { return m_pModel && m_pModel->IsFullScreen(); }
   int PreviousLayout() const override { return m_pModel ? m_pModel->PreviousLayout() : 4; }
 
   // ---- GUI thread ----
-  void SetDisplayMode(int mode) { m_pModel->SetDisplayMode(mode); }
-  void SetSelectedCamera(int camera) { m_pModel->SetSelectedCamera(camera); }
-  void SetMainViewCamera(int camera) { m_pModel->SetMainViewCamera(camera); }
-  void SetPanTiltCamera(int camera) { m_pModel->SetPanTiltCamera(camera); }
-  void SetFullScreenFlag(bool on) { m_pModel->SetFullScreenFlag(on); }
+  void SetDisplayMode(int mode) override { m_pModel->SetDisplayMode(mode); }
+  void SetSelectedCamera(int camera) override { m_pModel->SetSelectedCamera(camera); }
+  void SetMainViewCamera(int camera) override { m_pModel->SetMainViewCamera(camera); }
+  void SetPanTiltCamera(int camera) override { m_pModel->SetPanTiltCamera(camera); }
+  void SetFullScreenFlag(bool on) override { m_pModel->SetFullScreenFlag(on); }
   // Applies the full-screen flag: the window's place and the frame's panels.
   // The caller lays the panes out again.
-  void SetFullScreen();
-  void LayoutPanes(int layout) { m_pModel->LayoutPanes(layout); }
-  void SetLayout(int camera, int layout) { m_pModel->SetLayout(camera, layout); }
-  void AssignCamera(int camera, int pane) { m_pModel->AssignCamera(camera, pane); }
+  void SetFullScreen() override;
+  void LayoutPanes(int layout) override { m_pModel->LayoutPanes(layout); }
+  void SetLayout(int camera, int layout) override { m_pModel->SetLayout(camera, layout); }
+  void AssignCamera(int camera, int pane) override { m_pModel->AssignCamera(camera, pane); }
   void SelectPane(int index, int kind) override { m_pModel->SelectPane(index, kind); }
-  void ResetPanes() { m_pModel->ResetPanes(); }
-  void ResetView() { m_pModel->ResetView(); }
-  void LeaveDetailSearch();
+  void ResetPanes() override { m_pModel->ResetPanes(); }
+  void ResetView() override { m_pModel->ResetView(); }
+  void LeaveDetailSearch() override;
   // Clears every camera's live busy flag (configuration and session ends).
-  void ClearLiveBusy();
+  void ClearLiveBusy() override;
   // The window's place in the main frame's client area for the current
   // full-screen flag and edition.
   QRect ViewRect() const;
@@ -152,7 +154,7 @@ class CDisplayWnd : public plat::CWnd, public IVideoOutput, public IVideoPaneOwn
   void DeliverSlot(int camera);
   void PlacePanesForSize();
 
-  IDisplayFrame* m_pFrame = nullptr;
+  IDisplayHost* m_pFrame = nullptr;
   IDisplayContext* m_pContext = nullptr;
   IDetailSearchViews* m_pDetail = nullptr;
   std::atomic<IVideoOutput*> m_pConfigPages{nullptr};

@@ -70,7 +70,7 @@ class FakePane : public IDisplayPane {
   int resets = 0, frames = 0, stretched = 0;
 };
 
-class FakeFrame : public IDisplayFrame {
+class FakeFrame : public IDisplayHost {
  public:
   DWORD VendorCode() const override { return vendor; }
   void UpdateChannelButtons(int layout) override { channelButtons.push_back(layout); }

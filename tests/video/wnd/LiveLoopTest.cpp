@@ -50,11 +50,22 @@ struct Dialog : ISessionMessageSink {
 
 // The main frame as far as live video needs it: CMainFrame::RequestLive and
 // IsChannelShown over the display window, and the 10 ms queue pump.
-class LiveFrame : public IFrameLink, public IDisplayFrame {
+class LiveFrame : public IFrameLink, public IDisplayHost {
  public:
   explicit LiveFrame(CDvrClientApp& app) : app_(app) {}
   CDisplayWnd* display = nullptr;
 
+  DWORD VendorCode() const override { return 0; }
+  void UpdateChannelButtons(int) override {}
+  void SelectChannel(int) override {}
+  void ShowLayoutButtons(int) override {}
+  void ResetLiveRequested(int) override {}
+  void UpdateRotationButton() override {}
+  void RefreshPanTilt() override {}
+  void RedrawPlaybackChannel() override {}
+  void RequestSearchFrameAtClock() override {}
+  void CheckMp4CameraVisible() override {}
+  void ShowFramePanels(bool) override {}
   plat::HWND MainHwnd() const override { return 0; }
   void SetWaitingForRecordMap() override {}
   int DisplayMode() const override { return display ? display->DisplayMode() : 1; }

@@ -1,0 +1,14 @@
+#include "video/wnd/ClientVideo.h"
+
+#include "session/DvrClientApp.h"
+#include "video/wnd/DisplayWnd.h"
+
+CClientVideo::CClientVideo(CDvrClientApp& app) : m_app(app), m_context(app) { m_app.m_VideoDecoder.SetOutput(&m_gate); }
+
+CClientVideo::~CClientVideo() { m_app.m_VideoDecoder.SetOutput(nullptr); }
+
+std::unique_ptr<IDisplayWnd> CClientVideo::MakeDisplay() {
+  auto display = std::make_unique<CDisplayWnd>(&m_context);
+  display->ConnectOutput(&m_gate);
+  return display;
+}
