@@ -1,0 +1,253 @@
+// The whole client against the simulator on 127.0.0.1, as the program is put
+// together: the main window opens the connect dialog, which connects to the
+// command line's server by itself; the login; live video of 16 cameras in the
+// 4X4 layout; disconnect from the main menu; connect again through the
+// address book; live video again.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPointer>
+#include <QTimer>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "session/DvrClientApp.h"
+#include "session/ServerAddressBook.h"
+#include "session/dlg/DlgRemoteConnect.h"
+#include "session/dlg/DlgServerList.h"
+#include "session/dlg/DlgUserConfirm.h"
+#include "support/TestUtil.h"
+#include "tools/dvrsim/Simulator.h"
+#include "tools/simfiles/SimFileSet.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainMenuPanel.h"
+#include "ui/frame/RightPanel.h"
+#include "video/wnd/ClientVideo.h"
+#include "video/wnd/DisplayWnd.h"
+#include "video/wnd/VideoPane.h"
+
+namespace {
+
+// The connect dialog as the main menu owns it (the program's own wiring).
+class ConnectDialogPart : public IConnectDialog {
+ public:
+  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : dlg(app, &frame, &menu) {
+    dlg.Create(&frame);
+  }
+  QWidget* Widget() override { return &dlg; }
+  void StartAutomatic() override { dlg.StartAutomatic(); }
+  CDlgRemoteConnect dlg;
+};
+
+// Answers modal dialogs in turn; one nobody answers is closed (and fails the test).
+class ModalDriver {
+ public:
+  ModalDriver() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+    timer_.start();
+  }
+  template <class T>
+  void On(std::function<void(T*)> fn) {
+    handlers_.push_back([fn](QWidget* w) {
+      T* t = dynamic_cast<T*>(w);
+      if (!t) return false;
+      fn(t);
+      return true;
+    });
+  }
+
+ private:
+  void Tick() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) {
+      waited_ = 0;
+      return;
+    }
+    if (w == last_) return;
+    if (!handlers_.empty() && handlers_.front()(w)) {
+      last_ = w;
+      handlers_.pop_front();
+      return;
+    }
+    if (++waited_ > 500) {
+      ADD_FAILURE() << "unexpected modal dialog " << w->metaObject()->className();
+      last_ = w;
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+      waited_ = 0;
+    }
+  }
+  QTimer timer_;
+  std::deque<std::function<bool(QWidget*)>> handlers_;
+  QPointer<QWidget> last_;
+  int waited_ = 0;
+};
+
+void LogIn(CDlgUserConfirm* login) {
+  login->UserList()->setCurrentIndex(0);
+  for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
+  login->OnOK();
+}
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("DVR_REGISTRY_FILE", dir.file("registry.ini").c_str(), 1);
+    setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
+    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return plat::IDYES;
+    });
+    dvrsim::Options o;
+    o.modelType = 1;
+    o.cameras = 16;
+    o.disabledCamera = -1;
+    o.name = "Demo DVR";
+    sim = std::make_unique<dvrsim::Simulator>(o);
+    ASSERT_EQ(sim->Start(), S_OK);
+    CDvrClientApp::SetSessionFactory(nullptr);
+  }
+  void TearDown() override {
+    app.ExitInstance();
+    frame.reset();
+    video.reset();
+    SetFrameParts(FrameParts());
+    sim->Stop();
+    plat::SetMessageBoxHandler(nullptr);
+    unsetenv("DVR_DP_BROADCAST");
+    unsetenv("DVR_REGISTRY_FILE");
+  }
+
+  CDisplayWnd* Display() { return dynamic_cast<CDisplayWnd*>(frame->Display()); }
+
+  // Every pane of the 4X4 layout shows a picture.
+  bool AllPanesLive() {
+    CDisplayWnd* d = Display();
+    if (!d || d->Layout() != 4) return false;
+    for (int i = 0; i < 16; ++i)
+      if (!d->LayoutPane(i).HasPicture()) return false;
+    return true;
+  }
+
+  ConnectDialogPart* Dialog() { return static_cast<ConnectDialogPart*>(frame->RightPanel().MainMenu().ConnectDialog()); }
+
+  testutil::TempDir dir;
+  std::unique_ptr<dvrsim::Simulator> sim;
+  CDvrClientApp app;
+  std::unique_ptr<CClientVideo> video;
+  std::unique_ptr<CMainFrame> frame;
+  ModalDriver modal;
+  std::vector<std::string> boxes;
+};
+
+TEST_F(EndToEnd, ConnectLogInLiveVideoDisconnectAndConnectAgain) {
+  video = std::make_unique<CClientVideo>(app);
+  FrameParts parts;
+  parts.display = [this] { return video->MakeDisplay(); };
+  parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
+    return std::make_unique<ConnectDialogPart>(app, f, menu);
+  };
+  SetFrameParts(std::move(parts));
+
+  // The address book for the second connection.
+  CIpServerBook book;
+  IpServerEntry e;
+  e.name = "Demo DVR";
+  e.octet[0] = 127, e.octet[3] = 1;
+  e.port = sim->Port();
+  book.Append(e);
+  ASSERT_TRUE(book.Write(dir.file(CIpServerBook::kFileName)));
+
+  // Start-up as the program does it, with the simulator on the command line.
+  modal.On<CDlgUserConfirm>(LogIn);
+  CDvrClientApp::Startup startup;
+  startup.currentDir = dir.path();
+  startup.exePath = plat::JoinPath(plat::ProgramFolder(), "client");
+  startup.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
+  startup.createMainWindow = [this](CDvrClientApp& a) {
+    frame = std::make_unique<CMainFrame>(a);
+    return frame->LoadFrame();
+  };
+  startup.showMainWindow = [this] { frame->show(); };
+  ASSERT_TRUE(app.InitInstance(startup));
+
+  // Connected and logged in without a click; the dialog stayed hidden.
+  ASSERT_TRUE(testutil::WaitFor([&] { return app.m_ServerInfo.m_nCurrentUser == 0; }, 20000)) << "no login";
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_TRUE(Dialog()->dlg.IsDestroyed());
+  EXPECT_EQ(app.m_bSessionUp.load(), 1);
+  EXPECT_EQ(app.m_strServerName, "Demo DVR");
+
+  // Live video of all sixteen cameras in the 4X4 layout, chosen once the
+  // login's user grade has come back (its answer sets the first layout).
+  ASSERT_TRUE(testutil::WaitFor([&] { return app.m_nUserGrade != 238; }, 10000)) << "no user grade";
+  testutil::WaitFor([] { return false; }, 100);
+  frame->LayoutMenu().SelectLayout(4);
+  bool live = testutil::WaitFor([&] { return AllPanesLive(); }, 20000);
+  if (!live) {
+    CDisplayWnd* d = Display();
+    auto st = sim->GetStats();
+    std::string s = "layout " + std::to_string(d ? d->Layout() : -1);
+    for (int i = 0; i < 16 && d; ++i)
+      s += " [" + std::to_string(d->PaneCamera(i)) + ":" + std::to_string(d->LayoutPane(i).HasPicture()) + ":" +
+           std::to_string(st.liveFrames[i]) + "]";
+    ADD_FAILURE() << s;
+  }
+  ASSERT_TRUE(live) << "not every pane shows live video";
+  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/e2e_live_4x4.png")));
+  auto before = sim->GetStats();
+  for (int c = 0; c < 16; ++c) EXPECT_GT(before.liveFrames[c], 0) << "camera " << c;
+
+  // Disconnect from the main menu (the question is answered Yes): the
+  // session ends and a connect dialog opens, this time shown.
+  frame->RightPanel().MainMenu().OnNetwork();
+  EXPECT_EQ(app.m_bSessionUp.load(), 0);
+  ASSERT_TRUE(sim->WaitFor([](const dvrsim::Simulator::Stats& s) { return s.disconnects >= 1; }));
+  ASSERT_NE(Dialog(), nullptr);
+  CDlgRemoteConnect& dlg = Dialog()->dlg;
+  EXPECT_FALSE(dlg.IsDestroyed());
+  EXPECT_TRUE(dlg.isVisible());
+
+  // Connect again through the address book.
+  modal.On<CDlgServerList>([](CDlgServerList* b) {
+    b->Combo()->setCurrentIndex(1);
+    b->OnSelChange();
+    b->OnOK();
+  });
+  dlg.OnSearch();
+  ASSERT_TRUE(testutil::WaitFor([&] { return dlg.OkButton().m_bEnabled == 1; }, 8000)) << "server not found again";
+  ASSERT_EQ(dlg.ServerList()->count(), 1);
+  EXPECT_EQ(dlg.ServerList()->item(0)->text().toStdString().rfind("Demo DVR (0/4) (", 0), 0u);
+  modal.On<CDlgUserConfirm>(LogIn);
+  QPointer<CDlgRemoteConnect> second(&dlg);
+  dlg.OnOK();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !second || second->IsDestroyed(); }, 20000)) << "no second login";
+  EXPECT_EQ(app.m_bSessionUp.load(), 1);
+  EXPECT_EQ(sim->GetStats().connects, 2);
+
+  // Live video again.
+  ASSERT_TRUE(testutil::WaitFor([&] { return app.m_nUserGrade != 238; }, 10000)) << "no user grade";
+  testutil::WaitFor([] { return false; }, 100);
+  frame->LayoutMenu().SelectLayout(4);
+  ASSERT_TRUE(testutil::WaitFor(
+      [&] {
+        auto now = sim->GetStats();
+        for (int c = 0; c < 16; ++c)
+          if (now.liveFrames[c] <= before.liveFrames[c] + 2) return false;
+        return AllPanesLive();
+      },
+      20000))
+      << "no live video after the second connection";
+  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/e2e_live_again.png")));
+  EXPECT_TRUE(boxes.size() == 1) << "only the disconnect question";
+}
+
+}  // namespace
