@@ -19,6 +19,7 @@ class ConnectDialog : public IConnectDialog {
     m_dlg.Create(&frame);
   }
   QWidget* Widget() override { return &m_dlg; }
+  bool Failed() const { return m_dlg.IsDestroyed(); }
   void StartAutomatic() override { m_dlg.StartAutomatic(); }
 
  private:
@@ -43,8 +44,12 @@ int main(int argc, char** argv) {
   // The windows of other components that the main window is built with.
   FrameParts parts;
   parts.display = [&video] { return video.MakeDisplay(); };
-  parts.connectDialog = [&app](CMainMenuPanel& menu, CMainFrame& frame) {
-    return std::make_unique<ConnectDialog>(app, frame, menu);
+  parts.connectDialog = [&app](CMainMenuPanel& menu, CMainFrame& frame) -> std::unique_ptr<IConnectDialog> {
+    auto dlg = std::make_unique<ConnectDialog>(app, frame, menu);
+    // A dialog that could not start has cancelled itself: no dialog, so the
+    // main menu leaves the panels usable.
+    if (dlg->Failed()) return nullptr;
+    return dlg;
   };
   SetFrameParts(std::move(parts));
 
