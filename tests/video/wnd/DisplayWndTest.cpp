@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "Fakes.h"
+#include "platform/MessageBox.h"
 #include "support/TestUtil.h"
+#include "video/image/SnapshotWriter.h"
 #include "video/wnd/DisplayWnd.h"
 
 namespace {
@@ -297,6 +299,75 @@ TEST_F(DisplayWndTest, PaneMenuCommands) {
   // Not offered for a camera the user may not see.
   ctx.allowedMask = 0;
   EXPECT_FALSE(wnd->LayoutPane(6).CurrentMenuItems()[2].enabled);
+}
+
+// A thumbnail view with one 720 x 288 field picture of camera 3.
+class OneThumbnail : public IDetailSearchViews {
+ public:
+  OneThumbnail() : pixels(TwoColourPicture(720, 288, qRgb(30, 90, 160), qRgb(160, 90, 30))) {}
+  void SetDetailCamera(int) override {}
+  void ShowDetailFrame(int, BYTE, const std::string&, int64_t, int, int, int, const BYTE*) override {}
+  void SetThumbnailCamera(int) override {}
+  void AddThumbnail(int, BYTE, const std::string&, int64_t, int, int, int, const BYTE*) override {}
+  void HideThumbnails() override {}
+  void LeaveDetailSearch() override {}
+  void SelectInDetail(int, int) override {}
+  bool GetThumbnail(int index, Thumbnail* out) const override {
+    if (index != 0) return false;
+    *out = Thumbnail{pixels.data(), 720, 288, 1090308439, 50, 3};  // 2004-07-20 07:27:19.05 UTC
+    return true;
+  }
+  void PlaceDetailPane(int, int, double) override {}
+  void EndDetailDrag(int) override {}
+  std::vector<BYTE> pixels;
+};
+
+TEST_F(DisplayWndTest, SnapshotsOfAThumbnail) {
+  const char* tz = std::getenv("TZ");
+  const std::string savedTz = tz ? tz : "";
+  setenv("TZ", "UTC", 1);
+  tzset();
+  std::vector<std::string> boxes;
+  plat::SetMessageBoxHandler([&](const plat::MessageBoxRequest& r) {
+    boxes.push_back(r.text);
+    return plat::IDOK;
+  });
+  testutil::TempDir dir;
+  OneThumbnail views;
+  // Without thumbnails there is nothing to save, and nothing to say.
+  EXPECT_EQ(wnd->SaveBmpSnapshot(0, 1, dir.path() + "/DvrName_CamName_Date_Time", 0), nullptr);
+  wnd->SetDetailViews(&views);
+  wnd->SetSelectedCamera(3);
+  EXPECT_EQ(wnd->SaveBmpSnapshot(5, 1, dir.path() + "/DvrName_CamName_Date_Time", 0), nullptr);
+  EXPECT_TRUE(boxes.empty());
+
+  // BMP: the placeholder gives server, camera and time; the field picture is line-doubled.
+  ASSERT_NE(wnd->SaveBmpSnapshot(0, 1, dir.path() + "/DvrName_CamName_Date_Time", 0), nullptr);
+  const auto bmp = testutil::ReadBytes(dir.file("DVR_Cam 4_2004-07-20_07-27-19.05.bmp"));
+  EXPECT_EQ(bmp.size(), 54u + 720u * 576u * 3u);
+  // Print preview: prepared only, at its height; no file.
+  ASSERT_NE(wnd->SaveBmpSnapshot(0, 0, "", 1), nullptr);
+  EXPECT_EQ(wnd->SnapshotWriter().Height(), 288);
+  // JPEG with the ".jpeg" placeholder names the camera by number.
+  ASSERT_NE(wnd->SaveJpegSnapshot(0, 1, dir.path() + "/DvrName_CamName_Date_Time.jpeg"), nullptr);
+  EXPECT_FALSE(testutil::ReadBytes(dir.file("CAM_3_Cam 4_2004-07-20_07-27-19.05.jpeg")).empty());
+  EXPECT_TRUE(wnd->SnapshotWriter().LastMarkWritten());
+  EXPECT_TRUE(boxes.empty());
+
+  // A folder that does not exist: the message of the language file.
+  EXPECT_EQ(wnd->SaveBmpSnapshot(0, 1, dir.path() + "/missing/shot.bmp", 0), nullptr);
+  EXPECT_EQ(boxes, std::vector<std::string>{"The file could not be created."});
+  EXPECT_EQ(wnd->SaveJpegSnapshot(0, 1, dir.path() + "/missing/shot.jpg"), nullptr);
+  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes.back(), "Cannot write JPG File");
+
+  wnd->SetDetailViews(nullptr);
+  plat::SetMessageBoxHandler(nullptr);
+  if (tz)
+    setenv("TZ", savedTz.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
 }
 
 TEST(VideoPaneLogo, TheGeneratedLogoAndBrokenFiles) {
