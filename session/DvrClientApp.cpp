@@ -118,6 +118,7 @@ HRESULT CDvrClientApp::CreateSession() {
 
 void CDvrClientApp::CloseAndRecreateSession() {
   m_bSessionUp = 0;
+  m_ServerInfo.m_nCurrentUser = -1;  // a session's end is the end of its login
   plat::dp::ClientPtr old;
   {
     std::lock_guard<std::mutex> lock(m_csSession);

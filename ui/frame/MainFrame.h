@@ -215,6 +215,9 @@ class CMainFrame : public plat::CWnd,
   QRect GrabStrip() const { return m_rcGrab; }
   int ModeBackground() const { return m_nModeBackground; }
 
+  // The line drawn at the top left: the logged-in user and the buffering mark.
+  std::string UserLine() const;
+
  protected:
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
@@ -227,7 +230,6 @@ class CMainFrame : public plat::CWnd,
   static constexpr UINT kWmRunOnGui = 0x7A0;
   static constexpr UINT kWmReopenConnect = 0x7A1;
   void ReadClientConfig();
-  std::string UserLine() const;
 
   CDvrClientApp& m_app;
   std::unique_ptr<ILiveAudio> m_pAudio;

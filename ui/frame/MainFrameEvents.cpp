@@ -28,6 +28,7 @@ void CMainFrame::OnServerDisconnect(WPARAM kind) {
   ClearLiveBookkeeping();
   // 5. Without a session the connect dialog goes.
   if (!m_app.m_bSessionUp && m_wndRightPanel.MainMenu().ConnectDialog()) m_wndRightPanel.MainMenu().DeleteConnectDialog();
+  update();  // the user line
 }
 
 void CMainFrame::OnServerConfigChanged() {
@@ -119,6 +120,7 @@ void CMainFrame::OnSessionTerminated() {
   for (auto& p : m_app.m_nPendingLive) p = 0;
   LayoutMenu().ClearLiveRequested();
   m_wndRightPanel.HideUploadDialog();
+  update();  // the user line
   plat::MessageBox(this, Text("MESSAGE", "zndvr_12"));
   if (m_pDisplay) m_pDisplay->ResetView();
 }
@@ -132,10 +134,12 @@ void CMainFrame::OnSessionLost() {
   if (m_pDisplay) ChannelPanel().UpdateButtons(m_pDisplay->Layout());
   m_bSessionLost = 1;
   m_app.m_nUserGrade = 238;
+  m_app.m_ServerInfo.m_nCurrentUser = -1;
   // A lost session, like an ended one, leaves the client in live mode.
   ReturnToLiveAfterSessionEnd(*this, false);
   for (auto& p : m_app.m_nPendingLive) p = 0;
   LayoutMenu().ClearLiveRequested();
   m_wndRightPanel.HideUploadDialog();
+  update();  // the user line
   plat::MessageBox(this, Text("MESSAGE", "zndvr_13"));
 }

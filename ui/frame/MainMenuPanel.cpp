@@ -180,6 +180,7 @@ void CMainMenuPanel::OnNetwork() {
     if (d) d->ResetPanes();
     app.m_bSessionUp = 0;
     app.m_nUserGrade = 238;
+    m_frame.update();  // the user line
     {
       WaitCursor wait;
       if (const ConfigFileSet* set = FileSetForServerType(type)) {

@@ -56,8 +56,10 @@ TEST_F(SessionEvents, LostSessionReturnsToLiveAndClearsTheBookkeeping) {
   f().RightPanel().MainMenu().EnterSearch(true);
   ASSERT_EQ(app().m_nScreenMode, 2);
   MarkLiveBookkeeping();
+  ASSERT_NE(f().UserLine().find("admin"), std::string::npos);
   FromReceiveThread([&] { app().DirectPlayMessageHandler(nullptr, plat::dp::DPN_MSGID_SESSION_LOST, nullptr); });
   ASSERT_TRUE(testutil::WaitFor([&] { return app().m_nScreenMode == 0 && !env.boxes.Texts().empty(); }));
+  EXPECT_EQ(f().UserLine().find("admin"), std::string::npos) << "nobody is logged in any more";
   EXPECT_EQ(f().Display()->DisplayMode(), IDisplayWnd::kLive);
   EXPECT_EQ(f().Display()->Layout(), 1);
   EXPECT_TRUE(f().RightPanel().MainMenu().isVisible());
@@ -123,10 +125,12 @@ TEST_F(SessionEvents, DisconnectKindsTwoKeepsTheSessionZeroEndsIt) {
   EXPECT_EQ(e.sessionsCreated, sessions);
   EXPECT_EQ(e.app->m_bSessionUp, 1);
   EXPECT_EQ(e.frame->RightPanel().MainMenu().SearchButton().m_bEnabled, 1);
+  EXPECT_NE(e.frame->UserLine().find("admin"), std::string::npos) << "kind 2 keeps the login";
 
   FromReceiveThread([&] { e.app->PostServerDisconnect(0); });
   ASSERT_TRUE(testutil::WaitFor([&] { return e.sessionsCreated > sessions; }));
   EXPECT_EQ(e.app->m_bSessionUp, 0);
+  EXPECT_EQ(e.frame->UserLine().find("admin"), std::string::npos) << "the session's end ends its login";
   EXPECT_EQ(e.frame->RightPanel().MainMenu().SearchButton().m_bEnabled, 0);
   EXPECT_FALSE(e.frame->BottomBar().isEnabled());
   EXPECT_TRUE(e.frame->RightPanel().isEnabled());
