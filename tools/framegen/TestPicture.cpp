@@ -86,7 +86,8 @@ Picture DrawTestPicture(int camera, int width, int height, const SYSTEMTIME& tim
   const int scale = std::max(1, p.height / 120);
   char text[32];
   std::snprintf(text, sizeof text, "CAM %02d", camera + 1);
-  DrawText(&p, 6 * scale, 6 * scale, text, scale, 255, 255, 255);
+  // Bottom left: the client draws its own title at the top left.
+  DrawText(&p, 6 * scale, p.height - 14 * scale, text, scale, 255, 255, 255);
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.wHour % 100, time.wMinute % 100, time.wSecond % 100);
   const int textWidth = 8 * 6 * scale * 2;
   DrawText(&p, std::max(0, p.width - textWidth - 6 * scale), p.height - 9 * 2 * scale, text, 2 * scale, 0, 255,
