@@ -20,8 +20,9 @@ void CDib::Free() {
 }
 
 BITMAPINFOHEADER CDib::Header() const {
-  if (m_info.size() < kBitmapInfoHeaderSize) return BITMAPINFOHEADER();
-  return BITMAPINFOHEADER::Load(m_info.data());
+  BITMAPINFOHEADER h;
+  BITMAPINFOHEADER::Read(m_info.data(), m_info.size(), &h);  // stays the default when shorter
+  return h;
 }
 
 int CDib::GetWidth() const { return IsLoaded() ? Header().biWidth : 0; }
@@ -53,7 +54,7 @@ size_t CDib::Read(std::FILE* f) {
   if (!ReadExactly(f, fileHeader, sizeof fileHeader) || fileHeader[0] != 'B' || fileHeader[1] != 'M') return 0;
   const uint32_t pixelOffset = plat::GetU32(fileHeader + 10);
   // The info header must lie whole before the pixels.
-  if (pixelOffset < kBitmapFileHeaderSize + kBitmapInfoHeaderSize) return 0;
+  if (pixelOffset < kBitmapFileHeaderSize + BITMAPINFOHEADER::kSize) return 0;
   const long start = std::ftell(f) - static_cast<long>(kBitmapFileHeaderSize);
   if (std::fseek(f, 0, SEEK_END) != 0) return 0;
   const long end = std::ftell(f);
@@ -68,10 +69,11 @@ size_t CDib::Read(std::FILE* f) {
   try {
     std::vector<uint8_t> info(infoBytes);
     if (!ReadExactly(f, info.data(), info.size())) return 0;
-    const BITMAPINFOHEADER h = BITMAPINFOHEADER::Load(info.data());
+    BITMAPINFOHEADER h;
+    BITMAPINFOHEADER::Read(info.data(), info.size(), &h);
     // Only the headers this class can write back: 40 bytes or more, a
     // colour table inside the bytes before the pixels, no negative width.
-    if (h.biSize < kBitmapInfoHeaderSize || h.biSize > infoBytes || h.biWidth < 0) return 0;
+    if (h.biSize < BITMAPINFOHEADER::kSize || h.biSize > infoBytes || h.biWidth < 0) return 0;
     if (h.biSize + PaletteSize(h) > infoBytes) info.resize(h.biSize + PaletteSize(h), 0);
     const uint64_t stride = BmpStride(h.biWidth, h.biBitCount);
     const uint64_t rows = static_cast<uint64_t>(h.biHeight < 0 ? -static_cast<int64_t>(h.biHeight) : h.biHeight);
@@ -99,7 +101,7 @@ size_t CDib::Write(std::FILE* f) {
   } else {
     imageSize = BmpStride(h.biWidth, h.biBitCount) * rows;
     h.biSizeImage = static_cast<DWORD>(imageSize);
-    h.Store(m_info.data());
+    h.Write(m_info.data());
   }
   if (imageSize > m_bits.size()) return 0;  // a run-length size beyond the pixels read
   const size_t paletteSize = PaletteSize(h);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "video/image/BmpTypes.h"
+#include "platform/BitmapTypes.h"
 
 // The logical palette made from a bitmap's colour table.
 struct DibPalette {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "video/image/BmpTypes.h"
+#include "platform/BitmapTypes.h"
 
 class CImageBuf {
  public:

@@ -10,7 +10,7 @@
 
 #include "inkseal/Inkseal.h"
 #include "platform/Paths.h"
-#include "video/image/BmpTypes.h"
+#include "platform/BitmapTypes.h"
 #include "video/image/Dib.h"
 #include "video/image/JpegFile.h"
 #include "video/image/JpegGlue.h"
@@ -115,14 +115,14 @@ BmpResult WriteMarkedBmp(const std::string& path, const uint8_t* pixels, size_t 
   // The first file: headers, one zero colour entry, padded rows.
   std::FILE* f = std::fopen(path.c_str(), "w+b");
   if (!f) return BmpResult::CannotCreate;
-  uint8_t head[kBitmapFileHeaderSize + kBitmapInfoHeaderSize + 4] = {};
+  uint8_t head[kBitmapFileHeaderSize + BITMAPINFOHEADER::kSize + 4] = {};
   StoreBitmapFileHeader(head, static_cast<DWORD>(imageSize + sizeof head), static_cast<DWORD>(sizeof head));
   BITMAPINFOHEADER info;
   info.biWidth = width;
   info.biHeight = height;
   info.biBitCount = 24;
   info.biSizeImage = static_cast<DWORD>(imageSize);
-  info.Store(head + kBitmapFileHeaderSize);
+  info.Write(head + kBitmapFileHeaderSize);
   bool ok = std::fwrite(head, 1, sizeof head, f) == sizeof head;
   const uint8_t zeros[4] = {};
   for (int r = 0; ok && r < height; ++r) {

@@ -9,7 +9,6 @@
 #include "platform/MessageBox.h"
 #include "session/DebugLog.h"
 #include "ui/kit/Language.h"
-#include "video/image/SnapshotWriter.h"
 #include "video/wnd/GuiThread.h"
 
 namespace {
@@ -19,7 +18,7 @@ bool FitsStore(const VideoPicture& p) {
 }  // namespace
 
 CDisplayWnd::CDisplayWnd(IDisplayContext* context)
-    : plat::CWnd(nullptr), m_pContext(context), m_pSnapshot(std::make_unique<snapshot::CSnapshotWriter>()) {}
+    : plat::CWnd(nullptr), m_pContext(context) {}
 
 CDisplayWnd::~CDisplayWnd() {
   // No receive thread is inside the picture output after this; calls posted
@@ -271,8 +270,8 @@ const BYTE* CDisplayWnd::SaveBmpSnapshot(int thumbnail, int write, const std::st
   const snapshot::SnapshotPicture pic{t.bits, t.width, t.height, t.seconds, t.milliseconds};
   const snapshot::SnapshotNames names{m_pContext->ServerName(), m_pContext->CameraName(SelectedCamera()),
                                       m_pContext->CameraName(t.camera), t.camera};
-  const BYTE* px = m_pSnapshot->SaveBmpSnapshot(pic, names, write, target, keepHeight);
-  if (!px) ShowSnapshotError(this, m_pSnapshot->LastError());
+  const BYTE* px = m_snapshot.SaveBmpSnapshot(pic, names, write, target, keepHeight);
+  if (!px) ShowSnapshotError(this, m_snapshot.LastError());
   return px;
 }
 
@@ -283,11 +282,11 @@ const BYTE* CDisplayWnd::SaveJpegSnapshot(int thumbnail, int flip, const std::st
   const snapshot::SnapshotPicture pic{t.bits, t.width, t.height, t.seconds, t.milliseconds};
   const snapshot::SnapshotNames names{m_pContext->ServerName(), m_pContext->CameraName(SelectedCamera()),
                                       m_pContext->CameraName(t.camera), t.camera};
-  const BYTE* px = m_pSnapshot->SaveJpegSnapshot(pic, names, flip, target);
+  const BYTE* px = m_snapshot.SaveJpegSnapshot(pic, names, flip, target);
   if (!px) {
-    ShowSnapshotError(this, m_pSnapshot->LastError());
-  } else if (!m_pSnapshot->LastMarkWritten()) {
-    DVR_LOG("Snapshot %s keeps its unmarked picture", m_pSnapshot->LastPath().c_str());
+    ShowSnapshotError(this, m_snapshot.LastError());
+  } else if (!m_snapshot.LastMarkWritten()) {
+    DVR_LOG("Snapshot %s keeps its unmarked picture", m_snapshot.LastPath().c_str());
   }
   return px;
 }

@@ -21,14 +21,11 @@
 
 #include "platform/WindowMessage.h"
 #include "video/codec/VideoSinks.h"
+#include "video/image/SnapshotWriter.h"
 #include "video/wnd/DisplayInterfaces.h"
 #include "video/wnd/DisplayModel.h"
 #include "video/wnd/VideoOutputGate.h"
 #include "video/wnd/VideoPane.h"
-
-namespace snapshot {
-class CSnapshotWriter;
-}
 
 class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, public IVideoPaneOwner {
  public:
@@ -97,7 +94,7 @@ class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, 
   // written (a message was shown, when the failure has one).
   const BYTE* SaveBmpSnapshot(int thumbnail, int write, const std::string& target, int keepHeight);
   const BYTE* SaveJpegSnapshot(int thumbnail, int flip, const std::string& target);
-  const snapshot::CSnapshotWriter& SnapshotWriter() const { return *m_pSnapshot; }
+  const snapshot::CSnapshotWriter& SnapshotWriter() const { return m_snapshot; }
 
   // ---- picture output of the decoder (IVideoOutput) ----
   void StretchPane(int channel, const VideoPicture& picture) override;
@@ -176,6 +173,5 @@ class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, 
   std::array<SYSTEMTIME, kCameras> m_liveTime{};
   std::array<bool, kCameras> m_hasLiveTime{};
 
-  // The snapshot writer (its own header defines the bitmap records again).
-  std::unique_ptr<snapshot::CSnapshotWriter> m_pSnapshot;
+  snapshot::CSnapshotWriter m_snapshot;
 };
