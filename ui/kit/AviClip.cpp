@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/BitmapTypes.h"
 #include "platform/ByteIO.h"
 
 namespace {
@@ -25,13 +26,13 @@ struct Format {
 
 Format ReadFormat(const uint8_t* p, size_t n) {
   Format f;
-  plat::RecordReader r(p, n);
-  if (!r.Has(0, 40) || r.u32(0) < 40) return f;
-  f.width = static_cast<int32_t>(r.u32(4));
-  f.height = static_cast<int32_t>(r.u32(8));
-  if (r.u16(12) != 1 || r.u16(14) != 24 || r.u32(16) != 0) return f;
+  BITMAPINFOHEADER info;
+  if (!BITMAPINFOHEADER::Read(p, n, &info) || info.biSize < BITMAPINFOHEADER::kSize) return f;
+  f.width = info.biWidth;
+  f.height = info.biHeight;
+  if (info.biPlanes != 1 || info.biBitCount != 24 || info.biCompression != BI_RGB) return f;
   if (f.width <= 0 || f.width > kMaxSide || f.height == 0 || f.height > kMaxSide || f.height < -kMaxSide) return f;
-  f.stride = ((static_cast<size_t>(f.width) * 24 + 31) / 32) * 4;
+  f.stride = static_cast<size_t>(BmpStride(f.width, 24));
   f.ok = true;
   return f;
 }
@@ -135,7 +136,7 @@ std::vector<uint8_t> List(const char* type, const std::vector<uint8_t>& content)
 std::vector<uint8_t> EncodeAviClip(const std::vector<QImage>& frames, int frameMs) {
   if (frames.empty()) return {};
   const int w = frames[0].width(), h = frames[0].height();
-  const size_t stride = ((static_cast<size_t>(w) * 24 + 31) / 32) * 4;
+  const size_t stride = static_cast<size_t>(BmpStride(w, 24));
   const uint32_t frameBytes = static_cast<uint32_t>(stride * h);
   const uint32_t n = static_cast<uint32_t>(frames.size());
 
@@ -171,15 +172,13 @@ std::vector<uint8_t> EncodeAviClip(const std::vector<QImage>& frames, int frameM
   PutU16(strh, static_cast<uint32_t>(w));
   PutU16(strh, static_cast<uint32_t>(h));
 
-  std::vector<uint8_t> strf;
-  PutU32(strf, 40);
-  PutU32(strf, static_cast<uint32_t>(w));
-  PutU32(strf, static_cast<uint32_t>(h));
-  PutU16(strf, 1);
-  PutU16(strf, 24);
-  PutU32(strf, 0);
-  PutU32(strf, frameBytes);
-  for (int i = 0; i < 4; ++i) PutU32(strf, 0);
+  BITMAPINFOHEADER info;
+  info.biWidth = w;
+  info.biHeight = h;
+  info.biBitCount = 24;
+  info.biSizeImage = frameBytes;
+  std::vector<uint8_t> strf(BITMAPINFOHEADER::kSize);
+  info.Write(strf.data());
 
   std::vector<uint8_t> strl;
   Chunk(strl, "strh", strh);

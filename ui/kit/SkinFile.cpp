@@ -5,12 +5,13 @@
 #include <memory>
 #include <unordered_set>
 
+#include "platform/BitmapTypes.h"
 #include "platform/ByteIO.h"
 
 namespace {
 
-constexpr size_t kFileHeader = 14;
-constexpr size_t kInfoHeader = 40;
+constexpr size_t kFileHeader = kBitmapFileHeaderSize;
+constexpr size_t kInfoHeader = BITMAPINFOHEADER::kSize;
 constexpr int32_t kMaxSide = 16384;
 constexpr int32_t kMaxPolygonPoints = 1024;
 
@@ -50,23 +51,22 @@ struct BmpLayout {
 
 // headers: 54 bytes at the element's offset; available: container bytes from there on.
 bool CheckBmp(const uint8_t* headers, uint64_t available, BmpLayout* out) {
-  plat::RecordReader r(headers, kFileHeader + kInfoHeader);
+  plat::RecordReader r(headers, kFileHeader);
+  BITMAPINFOHEADER info;
+  BITMAPINFOHEADER::Read(headers + kFileHeader, kInfoHeader, &info);
   BmpLayout b;
   b.fileSize = r.u32(2);
   b.bitsOffset = r.u32(10);
-  const uint32_t infoSize = r.u32(14);
-  b.width = static_cast<int32_t>(r.u32(18));
-  b.height = static_cast<int32_t>(r.u32(22));
-  const uint16_t planes = r.u16(26);
-  b.bitCount = r.u16(28);
-  const uint32_t compression = r.u32(30);
-  if (infoSize < kInfoHeader || planes != 1 || compression != 0) return false;
+  b.width = info.biWidth;
+  b.height = info.biHeight;
+  b.bitCount = info.biBitCount;
+  if (info.biSize < kInfoHeader || info.biPlanes != 1 || info.biCompression != BI_RGB) return false;
   if (b.bitCount != 16 && b.bitCount != 24 && b.bitCount != 32) return false;
   if (b.width <= 0 || b.width > kMaxSide || b.height == 0 || b.height < -kMaxSide || b.height > kMaxSide)
     return false;
   if (b.bitsOffset < kFileHeader + kInfoHeader || b.fileSize <= b.bitsOffset) return false;
   if (b.fileSize > available) return false;
-  b.stride = ((static_cast<size_t>(b.width) * b.bitCount + 31) / 32) * 4;
+  b.stride = static_cast<size_t>(BmpStride(b.width, b.bitCount));
   const size_t rows = static_cast<size_t>(b.height < 0 ? -static_cast<int64_t>(b.height) : b.height);
   if (b.stride * rows > b.fileSize - b.bitsOffset) return false;
   *out = b;
@@ -186,23 +186,20 @@ bool ReadSkinBitmapFile(const std::string& path, uint64_t offset, QImage* out) {
 std::vector<uint8_t> EncodeSkinBitmap(const QImage& image) {
   const QImage img = image.convertToFormat(QImage::Format_RGB32);
   const int w = img.width(), h = img.height();
-  const size_t stride = ((static_cast<size_t>(w) * 24 + 31) / 32) * 4;
+  const size_t stride = static_cast<size_t>(BmpStride(w, 24));
   const size_t bitsOffset = kFileHeader + kInfoHeader;
   const size_t total = bitsOffset + stride * h;
   std::vector<uint8_t> out(total, 0);
   uint8_t* p = out.data();
-  p[0] = 'B';
-  p[1] = 'M';
-  plat::PutU32(p + 2, static_cast<uint32_t>(total));
-  plat::PutU32(p + 10, static_cast<uint32_t>(bitsOffset));
-  plat::PutU32(p + 14, 40);
-  plat::PutU32(p + 18, static_cast<uint32_t>(w));
-  plat::PutU32(p + 22, static_cast<uint32_t>(h));
-  plat::PutU16(p + 26, 1);
-  plat::PutU16(p + 28, 24);
-  plat::PutU32(p + 34, static_cast<uint32_t>(stride * h));
-  plat::PutU32(p + 38, 2835);
-  plat::PutU32(p + 42, 2835);
+  StoreBitmapFileHeader(p, static_cast<DWORD>(total), static_cast<DWORD>(bitsOffset));
+  BITMAPINFOHEADER info;
+  info.biWidth = w;
+  info.biHeight = h;
+  info.biBitCount = 24;
+  info.biSizeImage = static_cast<DWORD>(stride * h);
+  info.biXPelsPerMeter = 2835;
+  info.biYPelsPerMeter = 2835;
+  info.Write(p + kFileHeader);
   for (int y = 0; y < h; ++y) {
     const auto* s = reinterpret_cast<const QRgb*>(img.constScanLine(h - 1 - y));
     uint8_t* d = p + bitsOffset + static_cast<size_t>(y) * stride;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/BitmapTypes.h"
 #include "platform/ByteIO.h"
 #include "platform/Paths.h"
 #include "video/wnd/GuiThread.h"
@@ -76,15 +77,15 @@ std::vector<BYTE> CVideoPane::ReadLogo(const std::string& path) {
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && file.size() < 8u * 1024 * 1024)
     file.insert(file.end(), buf, buf + n);
   std::fclose(f);
-  plat::RecordReader r(file.data(), file.size());
-  if (file.size() < 54 || file[0] != 'B' || file[1] != 'M') return out;
-  const uint32_t offset = r.u32(10);
-  const int32_t width = static_cast<int32_t>(r.u32(18));
-  const int32_t height = static_cast<int32_t>(r.u32(22));
-  const uint16_t bits = r.u16(28);
-  const uint32_t compression = r.u32(30);
-  if (width != kLogoWidth || height != kLogoHeight || bits != 24 || compression != 0) return out;
-  if (offset < 54 || offset > file.size() || file.size() - offset < kLogoBytes) return out;
+  constexpr size_t kHeaders = kBitmapFileHeaderSize + BITMAPINFOHEADER::kSize;
+  if (file.size() < kHeaders || file[0] != 'B' || file[1] != 'M') return out;
+  BITMAPINFOHEADER info;
+  BITMAPINFOHEADER::Read(file.data() + kBitmapFileHeaderSize, BITMAPINFOHEADER::kSize, &info);
+  const uint32_t offset = plat::GetU32(file.data() + 10);
+  if (info.biWidth != kLogoWidth || info.biHeight != kLogoHeight || info.biBitCount != 24 ||
+      info.biCompression != BI_RGB)
+    return out;
+  if (offset < kHeaders || offset > file.size() || file.size() - offset < kLogoBytes) return out;
   out.assign(file.begin() + offset, file.begin() + offset + kLogoBytes);
   return out;
 }
