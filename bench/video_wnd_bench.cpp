@@ -17,23 +17,19 @@
 #include <QTimer>
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "platform/Paths.h"
-#include "platform/dp/Net.h"
 #include "session/DvrClientApp.h"
-#include "session/FrameLink.h"
+#include "support/sim/LiveMainFrame.h"
+#include "support/sim/LoopbackConnect.h"
 #include "tools/framegen/TestPicture.h"
 #include "video/wnd/AppDisplayContext.h"
 #include "video/wnd/DisplayWnd.h"
-
-using namespace plat::dp;
 
 namespace {
 
@@ -58,68 +54,6 @@ bool RunUntil(const std::function<bool()>& pred, int ms) {
   }
   return true;
 }
-
-struct Dialog : ISessionMessageSink {
-  std::mutex mu;
-  std::condition_variable cv;
-  AddressPtr host;
-  DPN_APPLICATION_DESC desc;
-  bool connected = false;
-  HRESULT result = S_OK;
-  HRESULT OnSessionMessage(void*, DWORD type, void* msg) override {
-    std::lock_guard<std::mutex> lock(mu);
-    if (type == DPN_MSGID_ENUM_HOSTS_RESPONSE && !host) {
-      auto* r = static_cast<DPNMSG_ENUM_HOSTS_RESPONSE*>(msg);
-      host = r->pAddressSender->Duplicate();
-      desc = *r->pApplicationDescription;
-    } else if (type == DPN_MSGID_CONNECT_COMPLETE) {
-      connected = true;
-      result = static_cast<DPNMSG_CONNECT_COMPLETE*>(msg)->hResultCode;
-    }
-    cv.notify_all();
-    return S_OK;
-  }
-};
-
-// CMainFrame's live requests over the display window.
-class LiveFrame : public IFrameLink, public IDisplayHost {
- public:
-  explicit LiveFrame(CDvrClientApp& app) : app_(app) {}
-  CDisplayWnd* display = nullptr;
-  DWORD VendorCode() const override { return 0; }
-  void UpdateChannelButtons(int) override {}
-  void SelectChannel(int) override {}
-  void ShowLayoutButtons(int) override {}
-  void ResetLiveRequested(int) override {}
-  void UpdateRotationButton() override {}
-  void RefreshPanTilt() override {}
-  void RedrawPlaybackChannel() override {}
-  void RequestSearchFrameAtClock() override {}
-  void CheckMp4CameraVisible() override {}
-  void ShowFramePanels(bool) override {}
-  plat::HWND MainHwnd() const override { return 0; }
-  void SetWaitingForRecordMap() override {}
-  int DisplayMode() const override { return display ? display->DisplayMode() : 1; }
-  bool IsChannelShown(int c) const override {
-    if (!display || c < 0 || c >= app_.m_ServerInfo.m_nCameraCount || !app_.m_ServerInfo.m_Camera[c].m_bPresent)
-      return false;
-    const int n = display::LayoutPaneCount(display->Layout());
-    for (int i = 0; i < n; ++i)
-      if (display->PaneCamera(i) == c) return true;
-    return display::LayoutHasMainView(display->Layout()) && display->MainViewCamera() == c;
-  }
-  void RequestLive(int c) override {
-    if (c == 255) {
-      for (int cam = 0; cam < 16; ++cam)
-        if (IsChannelShown(cam)) app_.RequestLiveVideo(static_cast<uint8_t>(cam));
-    } else if (IsChannelShown(c)) {
-      app_.RequestLiveVideo(static_cast<uint8_t>(c));
-    }
-  }
-
- private:
-  CDvrClientApp& app_;
-};
 
 // The client connected to the simulator program, with its display window.
 class Live {
@@ -187,44 +121,10 @@ class Live {
   }
 
   bool Connect() {
-    ClientPtr s = app_.Session();
-    AddressPtr host = CreateAddress();
-    host->SetSP(CLSID_DP8SP_TCPIP);
-    host->AddComponentString(DPNA_KEY_HOSTNAME, "127.0.0.1");
-    host->AddComponentDWORD(DPNA_KEY_PORT, port_);
-    AddressPtr device = CreateAddress();
-    device->SetSP(CLSID_DP8SP_TCPIP);
-    DPN_SP_CAPS caps;
-    s->GetSPCaps(&CLSID_DP8SP_TCPIP, &caps, 0);
-    DPN_APPLICATION_DESC desc;
-    desc.guidApplication = DVR_APP_GUID;
-    DPNHANDLE enumHandle = 0;
-    s->EnumHosts(&desc, host, device, nullptr, 0, INFINITE, 0, 3 * caps.dwDefaultEnumRetryInterval, nullptr,
-                 &enumHandle, 0);
-    {
-      std::unique_lock<std::mutex> lock(dialog_.mu);
-      if (!dialog_.cv.wait_for(lock, std::chrono::seconds(5), [&] { return dialog_.host != nullptr; }))
-        return Fail("no enumeration answer");
-    }
-    s->CancelAsyncOperation(enumHandle, 0);
-    DPNHANDLE connectHandle = 0;
-    s->Connect(&dialog_.desc, dialog_.host, device, nullptr, nullptr, nullptr, 0, nullptr, &connectHandle,
-               DPNCONNECT_OKTOQUERYFORADDRESSING);
-    {
-      std::unique_lock<std::mutex> lock(dialog_.mu);
-      if (!dialog_.cv.wait_for(lock, std::chrono::seconds(5), [&] { return dialog_.connected; }) ||
-          dialog_.result != S_OK)
-        return Fail("no connection");
-    }
-    app_.m_bSessionUp = 1;
-    app_.SendSessionStart();
-    if (!RunUntil(
-            [&] {
-              const uint32_t count = app_.m_nConfigFileCount;
-              return count != 0 && app_.m_nConfigFileIndex + 1 >= count;
-            },
-            15000))
-      return Fail("no configuration");
+    const std::string failure = testsim::ConnectLoopback(app_, dialog_, port_);
+    if (!failure.empty()) return Fail(failure.c_str());
+    testsim::StartSession(app_);
+    if (!RunUntil([&] { return testsim::ConfigurationDone(app_); }, 15000)) return Fail("no configuration");
     app_.LoadServerInfo();
     app_.m_ServerInfo.m_nCurrentUser = 0;
     return true;
@@ -234,8 +134,8 @@ class Live {
   uint16_t port_ = 0;
   std::string folder_ = (std::filesystem::temp_directory_path() / "dvr_video_wnd_bench").string();
   CDvrClientApp app_;
-  LiveFrame frame_{app_};
-  Dialog dialog_;
+  testsim::LiveMainFrame frame_{app_};
+  testsim::ConnectSink dialog_;
   CAppDisplayContext context_{app_};
   VideoOutputGate gate_;
   std::unique_ptr<CDisplayWnd> display_;

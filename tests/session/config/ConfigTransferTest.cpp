@@ -21,55 +21,10 @@
 #include "session/Protocol.h"
 #include "session/ServerRecords.h"
 #include "support/TestUtil.h"
+#include "support/sim/SessionRecorders.h"
 #include "tools/simfiles/SimFileSet.h"
 
 namespace {
-
-struct Posted {
-  UINT msg;
-  WPARAM wParam;
-  LPARAM lParam;
-};
-
-class Frame : public IFrameLink, public plat::MessageTarget {
- public:
-  Frame() : port_(this) {}
-  LRESULT OnMessage(UINT msg, WPARAM w, LPARAM l) override {
-    posted.push_back({msg, w, l});
-    return 0;
-  }
-  plat::HWND MainHwnd() const override { return port_.hwnd(); }
-  void SetWaitingForRecordMap() override {}
-  bool Got(UINT msg, WPARAM w) const {
-    return std::any_of(posted.begin(), posted.end(), [&](const Posted& p) { return p.msg == msg && p.wParam == w; });
-  }
-  std::vector<Posted> posted;
-
- private:
-  plat::MessagePort port_;
-};
-
-struct Messages : IUserMessages {
-  std::mutex mu;
-  std::vector<std::string> texts;
-  void ShowMessageKey(const char* key) override {
-    std::lock_guard<std::mutex> lock(mu);
-    texts.push_back(std::string("key:") + key);
-  }
-  void ShowText(const char* text) override {
-    std::lock_guard<std::mutex> lock(mu);
-    texts.push_back(text);
-  }
-};
-
-struct PageBar : IConfigPageBar {
-  bool UploadInProgress() const override { return true; }
-  void AbortUpload() override { ++aborted; }
-  uint8_t UploadSubCode() const override { return 5; }
-  void StepUploadProgress() override { ++steps; }
-  void EndUpload() override { ++ended; }
-  std::atomic<int> aborted{0}, steps{0}, ended{0};
-};
 
 unsigned Mode(const std::string& path) {
   struct stat st;
@@ -110,9 +65,9 @@ class ConfigTransfer : public ::testing::Test {
   testutil::TempDir dir;
   RecordingFactory factory;
   CDvrClientApp app;
-  Frame frame;
-  Messages messages;
-  PageBar bar;
+  testsim::RecordingFrame frame;
+  testsim::RecordingMessages messages;
+  testsim::RecordingPageBar bar{5};
 };
 
 }  // namespace

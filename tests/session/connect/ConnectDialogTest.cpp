@@ -32,6 +32,7 @@
 #include "session/dlg/DlgUserConfirm.h"
 #include "session/dlg/IpAddressCtrl.h"
 #include "support/TestUtil.h"
+#include "support/sim/SessionRecorders.h"
 #include "tools/dirsrv/DirectoryServer.h"
 #include "tools/dvrsim/Simulator.h"
 #include "tools/simfiles/SimFileSet.h"
@@ -39,21 +40,6 @@
 using namespace plat::dp;
 
 namespace {
-
-class Frame : public IFrameLink, public plat::MessageTarget {
- public:
-  Frame() : port_(this) {}
-  LRESULT OnMessage(UINT msg, WPARAM, LPARAM) override {
-    posted.push_back(msg);
-    return 0;
-  }
-  plat::HWND MainHwnd() const override { return port_.hwnd(); }
-  void SetWaitingForRecordMap() override {}
-  std::vector<UINT> posted;
-
- private:
-  plat::MessagePort port_;
-};
 
 struct Host : IConnectHost {
   QWidget* HostWindow() override { return nullptr; }
@@ -234,7 +220,7 @@ class ConnectDialog : public ::testing::Test {
 
   testutil::TempDir dir;
   CDvrClientApp app;
-  Frame frame;
+  testsim::RecordingFrame frame;
   Host host;
   ModalDriver modal;
   std::unique_ptr<dvrsim::Simulator> sim;

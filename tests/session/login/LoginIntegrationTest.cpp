@@ -5,101 +5,25 @@
 // against a silent server.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QTest>
-#include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/MessageBox.h"
-#include "platform/WindowMessage.h"
 #include "session/DvrClientApp.h"
-#include "session/FrameLink.h"
 #include "session/PasswordStores.h"
 #include "session/Protocol.h"
 #include "session/dlg/DlgUserConfirm.h"
 #include "support/TestUtil.h"
+#include "support/sim/LoopbackConnect.h"
+#include "support/sim/SessionRecorders.h"
 #include "tools/dvrsim/Simulator.h"
 #include "tools/simfiles/SimFileSet.h"
 
-using namespace plat::dp;
-
 namespace {
-
-struct Posted {
-  UINT msg;
-  WPARAM wParam;
-};
-
-class Frame : public IFrameLink, public plat::MessageTarget {
- public:
-  Frame() : port_(this) {}
-  LRESULT OnMessage(UINT msg, WPARAM w, LPARAM) override {
-    posted.push_back({msg, w});
-    return 0;
-  }
-  plat::HWND MainHwnd() const override { return port_.hwnd(); }
-  void SetWaitingForRecordMap() override {}
-  const Posted* Find(UINT msg) const {
-    for (const Posted& p : posted)
-      if (p.msg == msg) return &p;
-    return nullptr;
-  }
-  std::vector<Posted> posted;  // GUI thread only
-
- private:
-  plat::MessagePort port_;
-};
-
-struct Messages : IUserMessages {
-  std::mutex mu;
-  std::vector<std::string> texts;
-  void ShowMessageKey(const char* key) override {
-    std::lock_guard<std::mutex> lock(mu);
-    texts.push_back(key);
-  }
-  void ShowText(const char* text) override {
-    std::lock_guard<std::mutex> lock(mu);
-    texts.push_back(text);
-  }
-};
-
-struct PageBar : IConfigPageBar {
-  bool UploadInProgress() const override { return true; }
-  void AbortUpload() override {}
-  uint8_t UploadSubCode() const override { return 3; }
-  void StepUploadProgress() override { ++steps; }
-  void EndUpload() override { ++ended; }
-  std::atomic<int> steps{0}, ended{0};
-};
-
-// The connect dialog's share of the session messages.
-struct Dialog : ISessionMessageSink {
-  std::mutex mu;
-  std::condition_variable cv;
-  AddressPtr host;
-  DPN_APPLICATION_DESC desc;
-  bool connected = false;
-  HRESULT result = S_OK;
-  HRESULT OnSessionMessage(void*, DWORD type, void* msg) override {
-    std::lock_guard<std::mutex> lock(mu);
-    if (type == DPN_MSGID_ENUM_HOSTS_RESPONSE && !host) {
-      auto* r = static_cast<DPNMSG_ENUM_HOSTS_RESPONSE*>(msg);
-      host = r->pAddressSender->Duplicate();
-      desc = *r->pApplicationDescription;
-    } else if (type == DPN_MSGID_CONNECT_COMPLETE) {
-      connected = true;
-      result = static_cast<DPNMSG_CONNECT_COMPLETE*>(msg)->hResultCode;
-    }
-    cv.notify_all();
-    return S_OK;
-  }
-};
 
 class Login : public ::testing::Test {
  protected:
@@ -141,51 +65,14 @@ class Login : public ::testing::Test {
   // Finds the simulator on 127.0.0.1, connects and brings the session up as
   // the connect dialog does.
   void Connect() {
-    ClientPtr s = app.Session();
-    ASSERT_TRUE(s);
-    AddressPtr host = CreateAddress();
-    host->SetSP(CLSID_DP8SP_TCPIP);
-    host->AddComponentString(DPNA_KEY_HOSTNAME, "127.0.0.1");
-    host->AddComponentDWORD(DPNA_KEY_PORT, sim->Port());
-    AddressPtr device = CreateAddress();
-    device->SetSP(CLSID_DP8SP_TCPIP);
-    DPN_SP_CAPS caps;
-    ASSERT_EQ(s->GetSPCaps(&CLSID_DP8SP_TCPIP, &caps, 0), S_OK);
-    DPN_APPLICATION_DESC desc;
-    desc.guidApplication = DVR_APP_GUID;
-    DPNHANDLE enumHandle = 0;
-    ASSERT_EQ(s->EnumHosts(&desc, host, device, nullptr, 0, INFINITE, 0, 3 * caps.dwDefaultEnumRetryInterval,
-                           nullptr, &enumHandle, 0),
-              E_PENDING);
-    {
-      std::unique_lock<std::mutex> lock(dialog.mu);
-      ASSERT_TRUE(dialog.cv.wait_for(lock, std::chrono::seconds(5), [&] { return dialog.host != nullptr; }));
-    }
-    s->CancelAsyncOperation(enumHandle, 0);
-    DPNHANDLE connectHandle = 0;
-    ASSERT_EQ(s->Connect(&dialog.desc, dialog.host, device, nullptr, nullptr, nullptr, 0, nullptr, &connectHandle,
-                         DPNCONNECT_OKTOQUERYFORADDRESSING),
-              E_PENDING);
-    {
-      std::unique_lock<std::mutex> lock(dialog.mu);
-      ASSERT_TRUE(dialog.cv.wait_for(lock, std::chrono::seconds(5), [&] { return dialog.connected; }));
-      ASSERT_EQ(dialog.result, S_OK);
-    }
-    app.m_nConfigFileIndex = 0;
-    app.m_nConfigFileCount = 0;
-    app.m_bSessionUp = 1;
-    app.SendSessionStart();
+    ASSERT_EQ(testsim::ConnectLoopback(app, dialog, sim->Port()), "");
+    testsim::StartSession(app);
   }
 
   // The connect dialog's wait for the configuration: a count, and the index
   // of the last file.
   bool WaitForConfiguration(int ms = 10000) {
-    return testutil::WaitFor(
-        [&] {
-          uint32_t count = app.m_nConfigFileCount;
-          return count != 0 && app.m_nConfigFileIndex + 1 >= count;
-        },
-        ms);
+    return testutil::WaitFor([&] { return testsim::ConfigurationDone(app); }, ms);
   }
 
   // Runs the login dialog for a row with a typed password; the user index or -1.
@@ -201,10 +88,10 @@ class Login : public ::testing::Test {
   testutil::TempDir dir;
   std::unique_ptr<dvrsim::Simulator> sim;
   CDvrClientApp app;
-  Frame frame;
-  Messages messages;
-  PageBar bar;
-  Dialog dialog;
+  testsim::RecordingFrame frame;
+  testsim::RecordingMessages messages;
+  testsim::RecordingPageBar bar{3};
+  testsim::ConnectSink dialog;
   std::vector<std::string> boxes;
 };
 

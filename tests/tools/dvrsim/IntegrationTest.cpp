@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -17,6 +16,8 @@
 #include "session/FrameLink.h"
 #include "session/Protocol.h"
 #include "session/SessionLinks.h"
+#include "support/sim/LoopbackConnect.h"
+#include "support/sim/SessionRecorders.h"
 #include "tools/dvrsim/Simulator.h"
 
 using namespace plat::dp;
@@ -25,27 +26,13 @@ namespace {
 
 // The main frame as far as the session needs it: posted messages, and live
 // re-requests that go to the queue as CMainFrame::RequestLive does.
-class Frame : public IFrameLink, public plat::MessageTarget {
+class Frame : public testsim::RecordingFrame {
  public:
-  explicit Frame(CDvrClientApp& app) : app_(app), port_(this) {}
-  LRESULT OnMessage(UINT msg, WPARAM, LPARAM) override {
-    messages.push_back(msg);
-    return 0;
-  }
-  plat::HWND MainHwnd() const override { return port_.hwnd(); }
-  void SetWaitingForRecordMap() override {}
-  void RequestLive(int channel) override {
-    ++requests;
-    app_.RequestLiveVideo(static_cast<uint8_t>(channel));
-  }
-  bool Got(UINT msg) const { return std::find(messages.begin(), messages.end(), msg) != messages.end(); }
-
-  std::vector<UINT> messages;  // GUI thread only
-  std::atomic<int> requests{0};
+  explicit Frame(CDvrClientApp& app) : app_(app) {}
+  void RequestLive(int channel) override { app_.RequestLiveVideo(static_cast<uint8_t>(channel)); }
 
  private:
   CDvrClientApp& app_;
-  plat::MessagePort port_;
 };
 
 struct Decoder : IFrameDecoder {
@@ -56,31 +43,6 @@ struct Decoder : IFrameDecoder {
     lastSize = size;
   }
   void OnSearchFrame(const BYTE*, size_t, BYTE*, size_t) override {}
-};
-
-// The connect dialog's share: enumeration answers and the connect result.
-struct Dialog : ISessionMessageSink {
-  std::mutex mu;
-  std::condition_variable cv;
-  std::vector<std::string> names;
-  AddressPtr host;
-  DPN_APPLICATION_DESC desc;
-  bool connected = false;
-  HRESULT connectResult = S_OK;
-  HRESULT OnSessionMessage(void*, DWORD type, void* msg) override {
-    std::lock_guard<std::mutex> lock(mu);
-    if (type == DPN_MSGID_ENUM_HOSTS_RESPONSE) {
-      auto* r = static_cast<DPNMSG_ENUM_HOSTS_RESPONSE*>(msg);
-      names.push_back(r->pApplicationDescription->pwszSessionName);
-      host = r->pAddressSender->Duplicate();
-      desc = *r->pApplicationDescription;
-    } else if (type == DPN_MSGID_CONNECT_COMPLETE) {
-      connected = true;
-      connectResult = static_cast<DPNMSG_CONNECT_COMPLETE*>(msg)->hResultCode;
-    }
-    cv.notify_all();
-    return S_OK;
-  }
 };
 
 class Integration : public ::testing::Test {
@@ -125,47 +87,12 @@ class Integration : public ::testing::Test {
 
   // Enumerates 127.0.0.1 and connects to what answered; the session is up.
   void EnumerateAndConnect() {
+    ASSERT_EQ(testsim::ConnectLoopback(app_, dialog_, sim_->Port(), "DVR CLIENT"), "");
     {
       std::lock_guard<std::mutex> lock(dialog_.mu);
-      dialog_.names.clear();
-      dialog_.host.reset();
-      dialog_.connected = false;
-    }
-    ClientPtr s = app_.Session();
-    ASSERT_TRUE(s);
-    AddressPtr host = CreateAddress();
-    host->SetSP(CLSID_DP8SP_TCPIP);
-    host->AddComponentString(DPNA_KEY_HOSTNAME, "127.0.0.1");
-    host->AddComponentDWORD(DPNA_KEY_PORT, sim_->Port());
-    AddressPtr device = CreateAddress();
-    device->SetSP(CLSID_DP8SP_TCPIP);
-    DPN_SP_CAPS caps;
-    ASSERT_EQ(s->GetSPCaps(&CLSID_DP8SP_TCPIP, &caps, 0), S_OK);
-    DPN_APPLICATION_DESC desc;
-    desc.guidApplication = DVR_APP_GUID;
-    DPNHANDLE enumHandle = 0;
-    ASSERT_EQ(s->EnumHosts(&desc, host, device, nullptr, 0, INFINITE, 0, 3 * caps.dwDefaultEnumRetryInterval,
-                           nullptr, &enumHandle, 0),
-              E_PENDING);
-    {
-      std::unique_lock<std::mutex> lock(dialog_.mu);
-      ASSERT_TRUE(dialog_.cv.wait_for(lock, std::chrono::seconds(5), [&] { return dialog_.host != nullptr; }));
+      ASSERT_FALSE(dialog_.names.empty());
       EXPECT_EQ(dialog_.names[0], "Test DVR");
       EXPECT_EQ(dialog_.desc.dwCurrentPlayers, 1u);
-    }
-    s->CancelAsyncOperation(enumHandle, 0);
-    DPN_PLAYER_INFO info;
-    info.dwInfoFlags = DPNINFO_NAME;
-    info.pwszName = "DVR CLIENT";
-    ASSERT_EQ(s->SetClientInfo(&info, nullptr, nullptr, DPNSETCLIENTINFO_SYNC), S_OK);
-    DPNHANDLE connectHandle = 0;
-    HRESULT hr = s->Connect(&dialog_.desc, dialog_.host, device, nullptr, nullptr, nullptr, 0, nullptr,
-                            &connectHandle, DPNCONNECT_OKTOQUERYFORADDRESSING);
-    ASSERT_EQ(hr, E_PENDING);
-    {
-      std::unique_lock<std::mutex> lock(dialog_.mu);
-      ASSERT_TRUE(dialog_.cv.wait_for(lock, std::chrono::seconds(5), [&] { return dialog_.connected; }));
-      ASSERT_EQ(dialog_.connectResult, S_OK);
     }
     app_.m_nConfigFileIndex = 0;
     app_.m_bSessionUp = 1;
@@ -210,7 +137,7 @@ class Integration : public ::testing::Test {
   void Disconnected() {
     app_.CloseAndRecreateSession();
     for (auto& p : app_.m_nPendingLive) p = 0;
-    frame_.messages.clear();
+    frame_.posted.clear();
   }
 
   Timings saved_;
@@ -219,7 +146,7 @@ class Integration : public ::testing::Test {
   CDvrClientApp app_;
   Frame frame_{app_};
   Decoder decoder_;
-  Dialog dialog_;
+  testsim::ConnectSink dialog_;
   std::thread pump_;
   std::atomic<bool> stop_{false};
 };

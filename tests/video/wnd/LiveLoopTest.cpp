@@ -5,96 +5,18 @@
 
 #include <QImage>
 #include <QTimer>
-#include <array>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
-#include "platform/dp/Net.h"
 #include "session/DvrClientApp.h"
-#include "session/FrameLink.h"
-#include "session/Protocol.h"
 #include "support/TestUtil.h"
+#include "support/sim/LiveMainFrame.h"
+#include "support/sim/LoopbackConnect.h"
 #include "tools/dvrsim/Simulator.h"
 #include "video/wnd/AppDisplayContext.h"
 #include "video/wnd/DisplayWnd.h"
 
-using namespace plat::dp;
-
 namespace {
-
-// The connect dialog's share of the session messages.
-struct Dialog : ISessionMessageSink {
-  std::mutex mu;
-  std::condition_variable cv;
-  AddressPtr host;
-  DPN_APPLICATION_DESC desc;
-  bool connected = false;
-  HRESULT result = S_OK;
-  HRESULT OnSessionMessage(void*, DWORD type, void* msg) override {
-    std::lock_guard<std::mutex> lock(mu);
-    if (type == DPN_MSGID_ENUM_HOSTS_RESPONSE && !host) {
-      auto* r = static_cast<DPNMSG_ENUM_HOSTS_RESPONSE*>(msg);
-      host = r->pAddressSender->Duplicate();
-      desc = *r->pApplicationDescription;
-    } else if (type == DPN_MSGID_CONNECT_COMPLETE) {
-      connected = true;
-      result = static_cast<DPNMSG_CONNECT_COMPLETE*>(msg)->hResultCode;
-    }
-    cv.notify_all();
-    return S_OK;
-  }
-};
-
-// The main frame as far as live video needs it: CMainFrame::RequestLive and
-// IsChannelShown over the display window, and the 10 ms queue pump.
-class LiveFrame : public IFrameLink, public IDisplayHost {
- public:
-  explicit LiveFrame(CDvrClientApp& app) : app_(app) {}
-  CDisplayWnd* display = nullptr;
-
-  DWORD VendorCode() const override { return 0; }
-  void UpdateChannelButtons(int) override {}
-  void SelectChannel(int) override {}
-  void ShowLayoutButtons(int) override {}
-  void ResetLiveRequested(int) override {}
-  void UpdateRotationButton() override {}
-  void RefreshPanTilt() override {}
-  void RedrawPlaybackChannel() override {}
-  void RequestSearchFrameAtClock() override {}
-  void CheckMp4CameraVisible() override {}
-  void ShowFramePanels(bool) override {}
-  plat::HWND MainHwnd() const override { return 0; }
-  void SetWaitingForRecordMap() override {}
-  int DisplayMode() const override { return display ? display->DisplayMode() : 1; }
-  void SetLastLiveFrameTime(int channel, int64_t seconds) override {
-    if (channel >= 0 && channel < 16) last[channel] = seconds;
-  }
-  bool IsChannelShown(int c) const override {
-    if (!display || c < 0 || c >= app_.m_ServerInfo.m_nCameraCount || !app_.m_ServerInfo.m_Camera[c].m_bPresent)
-      return false;
-    if (display->DisplayMode() != 1) return false;
-    const int n = display::LayoutPaneCount(display->Layout());
-    for (int i = 0; i < n; ++i)
-      if (display->PaneCamera(i) == c) return true;
-    return display::LayoutHasMainView(display->Layout()) && display->MainViewCamera() == c;
-  }
-  void RequestLive(int c) override {
-    if (DisplayMode() == 2 && !IsChannelShown(c)) return;
-    if (c == 255) {
-      for (int cam = 0; cam < app_.m_ServerInfo.m_nCameraCount && cam < 16; ++cam)
-        if (IsChannelShown(cam)) app_.RequestLiveVideo(static_cast<uint8_t>(cam));
-    } else if (IsChannelShown(c)) {
-      app_.RequestLiveVideo(static_cast<uint8_t>(c));
-    }
-  }
-  std::array<std::atomic<int64_t>, 16> last{};
-
- private:
-  CDvrClientApp& app_;
-};
 
 class LiveLoop : public testing::Test {
  protected:
@@ -140,46 +62,9 @@ class LiveLoop : public testing::Test {
   }
 
   void ConnectAndLogIn() {
-    ClientPtr s = app.Session();
-    ASSERT_TRUE(s);
-    AddressPtr host = CreateAddress();
-    host->SetSP(CLSID_DP8SP_TCPIP);
-    host->AddComponentString(DPNA_KEY_HOSTNAME, "127.0.0.1");
-    host->AddComponentDWORD(DPNA_KEY_PORT, sim->Port());
-    AddressPtr device = CreateAddress();
-    device->SetSP(CLSID_DP8SP_TCPIP);
-    DPN_SP_CAPS caps;
-    ASSERT_EQ(s->GetSPCaps(&CLSID_DP8SP_TCPIP, &caps, 0), S_OK);
-    DPN_APPLICATION_DESC desc;
-    desc.guidApplication = DVR_APP_GUID;
-    DPNHANDLE enumHandle = 0;
-    ASSERT_EQ(s->EnumHosts(&desc, host, device, nullptr, 0, INFINITE, 0, 3 * caps.dwDefaultEnumRetryInterval,
-                           nullptr, &enumHandle, 0),
-              E_PENDING);
-    {
-      std::unique_lock<std::mutex> lock(dialog.mu);
-      ASSERT_TRUE(dialog.cv.wait_for(lock, std::chrono::seconds(5), [&] { return dialog.host != nullptr; }));
-    }
-    s->CancelAsyncOperation(enumHandle, 0);
-    DPNHANDLE connectHandle = 0;
-    ASSERT_EQ(s->Connect(&dialog.desc, dialog.host, device, nullptr, nullptr, nullptr, 0, nullptr, &connectHandle,
-                         DPNCONNECT_OKTOQUERYFORADDRESSING),
-              E_PENDING);
-    {
-      std::unique_lock<std::mutex> lock(dialog.mu);
-      ASSERT_TRUE(dialog.cv.wait_for(lock, std::chrono::seconds(5), [&] { return dialog.connected; }));
-      ASSERT_EQ(dialog.result, S_OK);
-    }
-    app.m_nConfigFileIndex = 0;
-    app.m_nConfigFileCount = 0;
-    app.m_bSessionUp = 1;
-    app.SendSessionStart();
-    ASSERT_TRUE(testutil::WaitFor(
-        [&] {
-          const uint32_t count = app.m_nConfigFileCount;
-          return count != 0 && app.m_nConfigFileIndex + 1 >= count;
-        },
-        15000));
+    ASSERT_EQ(testsim::ConnectLoopback(app, dialog, sim->Port()), "");
+    testsim::StartSession(app);
+    ASSERT_TRUE(testutil::WaitFor([&] { return testsim::ConfigurationDone(app); }, 15000));
     app.LoadServerInfo();
     app.m_ServerInfo.m_nCurrentUser = 0;  // the administrator sees every camera
     ASSERT_EQ(app.m_ServerInfo.m_nCameraCount, 16);
@@ -213,8 +98,8 @@ class LiveLoop : public testing::Test {
   testutil::TempDir dataFolder;
   std::unique_ptr<dvrsim::Simulator> sim;
   CDvrClientApp app;
-  LiveFrame frame{app};
-  Dialog dialog;
+  testsim::LiveMainFrame frame{app};
+  testsim::ConnectSink dialog;
   CAppDisplayContext context{app};
   VideoOutputGate gate;
   std::unique_ptr<CDisplayWnd> display;
