@@ -65,7 +65,6 @@ class Integration : public ::testing::Test {
     app_.SetFrameLink(&frame_);
     app_.SetFrameDecoder(&decoder_);
     app_.SetConnectDialog(&dialog_);
-    app_.m_ServerInfo.m_nCurrentUser = 0;
     app_.m_ServerInfo.m_nUserCameraMask[0] = 0xFFFF;
     ASSERT_EQ(app_.CreateSession(), S_OK);
     // The main frame's 10 ms pump, faster here.
@@ -96,6 +95,7 @@ class Integration : public ::testing::Test {
     }
     app_.m_nConfigFileIndex = 0;
     app_.m_bSessionUp = 1;
+    app_.m_ServerInfo.m_nCurrentUser = 0;  // logged in (a session's end forgets the user)
   }
 
   void StartSessionAndExpectServerInfo() {
