@@ -24,6 +24,7 @@
 #include "session/dlg/DlgRemoteConnect.h"
 #include "session/dlg/DlgServerList.h"
 #include "session/dlg/DlgUserConfirm.h"
+#include "ModalDriver.h"
 #include "support/TestUtil.h"
 #include "tools/dvrsim/Simulator.h"
 #include "tools/simfiles/SimFileSet.h"
@@ -45,50 +46,6 @@ class ConnectDialogPart : public IConnectDialog {
   QWidget* Widget() override { return &dlg; }
   void StartAutomatic() override { dlg.StartAutomatic(); }
   CDlgRemoteConnect dlg;
-};
-
-// Answers modal dialogs in turn; one nobody answers is closed (and fails the test).
-class ModalDriver {
- public:
-  ModalDriver() {
-    timer_.setInterval(10);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-    timer_.start();
-  }
-  template <class T>
-  void On(std::function<void(T*)> fn) {
-    handlers_.push_back([fn](QWidget* w) {
-      T* t = dynamic_cast<T*>(w);
-      if (!t) return false;
-      fn(t);
-      return true;
-    });
-  }
-
- private:
-  void Tick() {
-    QWidget* w = QApplication::activeModalWidget();
-    if (!w) {
-      waited_ = 0;
-      return;
-    }
-    if (w == last_) return;
-    if (!handlers_.empty() && handlers_.front()(w)) {
-      last_ = w;
-      handlers_.pop_front();
-      return;
-    }
-    if (++waited_ > 500) {
-      ADD_FAILURE() << "unexpected modal dialog " << w->metaObject()->className();
-      last_ = w;
-      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
-      waited_ = 0;
-    }
-  }
-  QTimer timer_;
-  std::deque<std::function<bool(QWidget*)>> handlers_;
-  QPointer<QWidget> last_;
-  int waited_ = 0;
 };
 
 void LogIn(CDlgUserConfirm* login) {
