@@ -64,24 +64,93 @@ void SkinButtonLogic::Cancel() {
   tracking = false;
 }
 
-CSkinButton::CSkinButton(QWidget* parent)
-    : plat::CWnd(parent), logic_(this, 100, true), m_bEnabled(logic_.enabled), m_bPressed(logic_.pressed) {
-  setFocusPolicy(Qt::ClickFocus);
-}
+// ---- SkinButtonBase ----------------------------------------------------------
 
-CSkinButton::~CSkinButton() { logic_.Cancel(); }
+SkinButtonBase::SkinButtonBase(QWidget* parent, UINT repeatMs, bool watchdog)
+    : plat::CWnd(parent),
+      logic_(this, repeatMs, watchdog),
+      m_bEnabled(logic_.enabled),
+      m_bPressed(logic_.pressed) {}
 
-BOOL CSkinButton::Create(const std::string& caption, bool visible, const SkinRect& rect, QWidget* parent, UINT id) {
+SkinButtonBase::~SkinButtonBase() { logic_.Cancel(); }
+
+void SkinButtonBase::Place(bool visible, const SkinRect& rect, QWidget* parent, UINT id) {
   m_nID = id;
   kit::PlaceChild(this, parent, rect, visible);
-  m_strCaption = caption;
-  return TRUE;
 }
 
-void CSkinButton::SetStrip(const QImage& strip) {
+void SkinButtonBase::SetStrip(const QImage& strip) {
   m_strip = strip;
   m_bHasBitmap = strip.isNull() ? 0 : 1;
   update();
+}
+
+void SkinButtonBase::Hold() {
+  if (!logic_.Press()) return;
+  held_ = logic_.enabled && !logic_.pressed;
+  repaint();
+}
+
+void SkinButtonBase::LetGo(bool inside) {
+  const bool click = logic_.Release(inside);
+  held_ = false;
+  repaint();
+  Notify(click ? 1 : 0);
+}
+
+void SkinButtonBase::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) Hold();
+}
+
+void SkinButtonBase::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+
+void SkinButtonBase::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) LetGo(rect().contains(e->position().toPoint()));
+}
+
+void SkinButtonBase::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::EnabledChange) {
+    logic_.enabled = isEnabled() ? 1 : 0;
+    if (!logic_.enabled) {
+      logic_.Cancel();
+      held_ = false;
+    }
+    update();
+  }
+  plat::CWnd::changeEvent(e);
+}
+
+void SkinButtonBase::hideEvent(QHideEvent* e) {
+  logic_.Cancel();
+  held_ = false;
+  plat::CWnd::hideEvent(e);
+}
+
+void SkinButtonBase::OnTimer(uintptr_t id) {
+  const int clicks = logic_.OnTimer(static_cast<UINT>(id));
+  if (id == SkinButtonLogic::kWatchdogTimer && !logic_.armed) held_ = false;
+  if (clicks) repaint();
+  Notify(clicks);
+}
+
+void SkinButtonBase::Notify(int clicks) {
+  QPointer<SkinButtonBase> self(this);
+  for (int i = 0; i < clicks && self; ++i) {
+    if (plat::HWND parent = kit::HwndOf(parentWidget()))
+      plat::SendMessage(parent, plat::WM_COMMAND, kit::MakeWParam(m_nID, kit::BN_CLICKED),
+                        static_cast<LPARAM>(Hwnd()));
+    if (self) emit clicked(m_nID);
+  }
+}
+
+// ---- CSkinButton --------------------------------------------------------------
+
+CSkinButton::CSkinButton(QWidget* parent) : SkinButtonBase(parent, 100, true) { setFocusPolicy(Qt::ClickFocus); }
+
+BOOL CSkinButton::Create(const std::string& caption, bool visible, const SkinRect& rect, QWidget* parent, UINT id) {
+  Place(visible, rect, parent, id);
+  m_strCaption = caption;
+  return TRUE;
 }
 
 void CSkinButton::Redraw() { repaint(); }
@@ -97,7 +166,7 @@ QImage CSkinButton::CurrentFace() const {
   QImage img(qMax(1, w), qMax(1, h), QImage::Format_RGB32);
   img.fill(Qt::black);
   QPainter p(&img);
-  const int frame = held_ ? 1 : logic_.Frame();
+  const int frame = FaceFrame();
   if (m_bHasBitmap) {
     p.drawImage(0, 0, m_strip, frame * w, 0, w, h);
   } else {
@@ -120,75 +189,16 @@ void CSkinButton::paintEvent(QPaintEvent*) {
 }
 
 void CSkinButton::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return;
-  setFocus(Qt::MouseFocusReason);
-  if (!logic_.Press()) return;
-  held_ = logic_.enabled && !logic_.pressed;
-  repaint();
-}
-
-void CSkinButton::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
-
-void CSkinButton::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return;
-  const bool inside = rect().contains(e->position().toPoint());
-  const bool click = logic_.Release(inside);
-  held_ = false;
-  repaint();
-  Notify(click ? 1 : 0);
+  if (e->button() == Qt::LeftButton) setFocus(Qt::MouseFocusReason);
+  SkinButtonBase::mousePressEvent(e);
 }
 
 void CSkinButton::keyPressEvent(QKeyEvent* e) {
   if (!logic_.enabled) return;
-  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat()) {
-    if (logic_.Press()) {
-      held_ = logic_.enabled && !logic_.pressed;
-      repaint();
-    }
-  }
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat()) Hold();
 }
 
 void CSkinButton::keyReleaseEvent(QKeyEvent* e) {
   if (!logic_.enabled) return;
-  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat()) {
-    const bool click = logic_.Release(true);
-    held_ = false;
-    repaint();
-    Notify(click ? 1 : 0);
-  }
-}
-
-void CSkinButton::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::EnabledChange) {
-    logic_.enabled = isEnabled() ? 1 : 0;
-    if (!logic_.enabled) {
-      logic_.Cancel();
-      held_ = false;
-    }
-    update();
-  }
-  plat::CWnd::changeEvent(e);
-}
-
-void CSkinButton::hideEvent(QHideEvent* e) {
-  logic_.Cancel();
-  held_ = false;
-  plat::CWnd::hideEvent(e);
-}
-
-void CSkinButton::OnTimer(uintptr_t id) {
-  const int clicks = logic_.OnTimer(static_cast<UINT>(id));
-  if (id == SkinButtonLogic::kWatchdogTimer && !logic_.armed) held_ = false;
-  if (clicks) repaint();
-  Notify(clicks);
-}
-
-void CSkinButton::Notify(int clicks) {
-  QPointer<CSkinButton> self(this);
-  for (int i = 0; i < clicks && self; ++i) {
-    if (plat::HWND parent = kit::HwndOf(parentWidget()))
-      plat::SendMessage(parent, plat::WM_COMMAND, kit::MakeWParam(m_nID, kit::BN_CLICKED),
-                        static_cast<LPARAM>(Hwnd()));
-    if (self) emit clicked(m_nID);
-  }
+  if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat()) LetGo(true);
 }

@@ -58,37 +58,23 @@ class SkinButtonLogic {
   bool watchdog_;
 };
 
-class CSkinButton : public plat::CWnd, private IButtonTimers {
+// What the skinned push buttons share: the logic on the window's timers, the
+// strip, the mouse, hiding and disabling, and the click sent to the parent.
+class SkinButtonBase : public plat::CWnd, private IButtonTimers {
   Q_OBJECT
-  Q_DISABLE_COPY(CSkinButton)
+  Q_DISABLE_COPY(SkinButtonBase)
+
+ protected:
   SkinButtonLogic logic_;  // first: the public flags below refer into it
 
  public:
-  explicit CSkinButton(QWidget* parent = nullptr);
-  ~CSkinButton() override;
-
-  // Stores the id, gives the window its parent, place and visibility.
-  BOOL Create(const std::string& caption, bool visible, const SkinRect& rect, QWidget* parent, UINT id);
-  void SetCaption(const std::string& text) { m_strCaption = text; }
-  void GetCaption(std::string& out) const { out = m_strCaption; }
-  const std::string& Caption() const { return m_strCaption; }
-  // Paints the current frame at once (after an owner changed the flags).
-  void Redraw();
-  // Enables the window and sets the logical flag (the enable message).
-  void EnableWindow(bool enable);
+  ~SkinButtonBase() override;
 
   void SetStrip(const QImage& strip);
-  bool HasBitmap() const { return m_bHasBitmap != 0; }
-  const QImage& Strip() const { return m_strip; }
   UINT GetDlgCtrlID() const { return m_nID; }
-  // The picture of the current state (strip frame or the plain face).
-  QImage CurrentFace() const;
-
-  void SetToggle(int on) { logic_.toggle = on; }
-  void SetAutoRepeat(int on) { logic_.autoRepeat = on; }
   SkinButtonLogic& Logic() { return logic_; }
 
-  // Owners write these, then call Redraw.
+  // Owners write these, then repaint.
   int& m_bEnabled;
   int& m_bPressed;
 
@@ -98,14 +84,23 @@ class CSkinButton : public plat::CWnd, private IButtonTimers {
   void clicked(UINT id);
 
  protected:
-  void paintEvent(QPaintEvent*) override;
+  SkinButtonBase(QWidget* parent, UINT repeatMs, bool watchdog);
+  // Stores the id, gives the window its parent, place and visibility.
+  void Place(bool visible, const SkinRect& rect, QWidget* parent, UINT id);
+  // The strip frame to show: pressed while held, else the logic's.
+  int FaceFrame() const { return held_ ? 1 : logic_.Frame(); }
+  // Press and release by the mouse or a key.
+  void Hold();
+  void LetGo(bool inside);
+
   void mousePressEvent(QMouseEvent*) override;
   void mouseReleaseEvent(QMouseEvent*) override;
   void mouseDoubleClickEvent(QMouseEvent*) override;
-  void keyPressEvent(QKeyEvent*) override;
-  void keyReleaseEvent(QKeyEvent*) override;
   void changeEvent(QEvent*) override;
   void hideEvent(QHideEvent*) override;
+
+  QImage m_strip;
+  int m_bHasBitmap = 0;
 
  private:
   void Start(UINT id, UINT ms) override { SetTimer(id, ms); }
@@ -113,8 +108,40 @@ class CSkinButton : public plat::CWnd, private IButtonTimers {
   void Notify(int clicks);
 
   bool held_ = false;  // pressed look while the mouse or Enter holds it
-  QImage m_strip;
-  int m_bHasBitmap = 0;
   UINT m_nID = 0;
+};
+
+class CSkinButton : public SkinButtonBase {
+  Q_OBJECT
+  Q_DISABLE_COPY(CSkinButton)
+
+ public:
+  explicit CSkinButton(QWidget* parent = nullptr);
+
+  // Stores the id and caption, gives the window its parent, place and visibility.
+  BOOL Create(const std::string& caption, bool visible, const SkinRect& rect, QWidget* parent, UINT id);
+  void SetCaption(const std::string& text) { m_strCaption = text; }
+  void GetCaption(std::string& out) const { out = m_strCaption; }
+  const std::string& Caption() const { return m_strCaption; }
+  // Paints the current frame at once (after an owner changed the flags).
+  void Redraw();
+  // Enables the window and sets the logical flag (the enable message).
+  void EnableWindow(bool enable);
+
+  bool HasBitmap() const { return m_bHasBitmap != 0; }
+  const QImage& Strip() const { return m_strip; }
+  // The picture of the current state (strip frame or the plain face).
+  QImage CurrentFace() const;
+
+  void SetToggle(int on) { logic_.toggle = on; }
+  void SetAutoRepeat(int on) { logic_.autoRepeat = on; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+  void keyReleaseEvent(QKeyEvent*) override;
+
+ private:
   std::string m_strCaption;
 };
