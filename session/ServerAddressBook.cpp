@@ -179,6 +179,35 @@ void WalkBook(const std::string& path, const std::string& raw, BookReadReport* r
             rep->read + rep->skipped);
 }
 
+// Reads a book file and walks it; false (the report cleared) when there is
+// no file.
+template <class ReadValues>
+bool ReadBook(const std::string& path, BookReadReport* report, ReadValues readValues) {
+  *report = BookReadReport();
+  std::string raw;
+  bool cut = false;
+  if (!ReadFileText(path, &raw, &cut)) return false;
+  report->fileFound = true;
+  if (cut) DVR_LOG("address book %s: longer than %zu bytes, read that far", path.c_str(), kMaxFileBytes);
+  WalkBook(path, raw, report, readValues);
+  return true;
+}
+
+// Writes the count line, then every entry after entry 0 behind an empty line
+// (writeFields: the entry's lines).
+template <class E, class WriteFields>
+bool WriteBook(const std::string& path, const std::vector<E>& entries, WriteFields writeFields) {
+  std::ostringstream out;
+  out << (entries.size() - 1) << "\r\n";
+  for (size_t i = 1; i < entries.size(); ++i) {
+    out << "\r\n";
+    writeFields(out, entries[i]);
+  }
+  if (WriteFileText(path, out.str())) return true;
+  DVR_LOG("address book %s: cannot be written", path.c_str());
+  return false;
+}
+
 }  // namespace
 
 std::string ClampCharacters(const std::string& text, size_t n) {
@@ -200,23 +229,13 @@ std::string IpServerEntry::DottedAddress() const {
 
 // ---- TCP/IP book ------------------------------------------------------------
 
-CIpServerBook::CIpServerBook() {
-  IpServerEntry all;
-  all.name = kAllLan;
-  entries_.push_back(all);
-}
+CIpServerBook::CIpServerBook() : ServerBookEntries(IpServerEntry{kAllLan}) {}
 
 bool CIpServerBook::Read(const std::string& path, BookReadReport* report) {
   BookReadReport local;
   BookReadReport* rep = report ? report : &local;
-  *rep = BookReadReport();
   entries_.resize(1);
-  std::string raw;
-  bool cut = false;
-  if (!ReadFileText(path, &raw, &cut)) return false;
-  rep->fileFound = true;
-  if (cut) DVR_LOG("address book %s: longer than %zu bytes, read that far", path.c_str(), kMaxFileBytes);
-  WalkBook(path, raw, rep, [&](BookScanner& s, const std::string& name) {
+  return ReadBook(path, rep, [&](BookScanner& s, const std::string& name) {
     int64_t v[5];
     for (int k = 0; k < 5; ++k) {
       if (!s.ReadInt(&v[k])) return s.AtEnd() ? -2 : -1;
@@ -232,55 +251,25 @@ bool CIpServerBook::Read(const std::string& path, BookReadReport* report) {
     entries_.push_back(e);
     return 1;
   });
-  return true;
 }
 
 bool CIpServerBook::Write(const std::string& path) const {
-  std::ostringstream out;
-  out << (entries_.size() - 1) << "\r\n";
-  for (size_t i = 1; i < entries_.size(); ++i) {
-    const IpServerEntry& e = entries_[i];
-    out << "\r\n" << OneLine(e.name) << "\r\n";
+  return WriteBook(path, entries_, [](std::ostream& out, const IpServerEntry& e) {
+    out << OneLine(e.name) << "\r\n";
     for (int k = 0; k < 4; ++k) out << e.octet[k] << "\r\n";
     out << e.port << "\r\n";
-  }
-  if (WriteFileText(path, out.str())) return true;
-  DVR_LOG("address book %s: cannot be written", path.c_str());
-  return false;
-}
-
-bool CIpServerBook::Update(size_t index, const IpServerEntry& entry) {
-  if (index == 0 || index >= entries_.size()) return false;
-  entries_[index] = entry;
-  return true;
-}
-
-size_t CIpServerBook::Append(const IpServerEntry& entry) {
-  entries_.push_back(entry);
-  return entries_.size() - 1;
-}
-
-bool CIpServerBook::Remove(size_t index) {
-  if (index == 0 || index >= entries_.size()) return false;
-  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
-  return true;
+  });
 }
 
 // ---- phone book -------------------------------------------------------------
 
-CPhoneServerBook::CPhoneServerBook() { entries_.push_back(PhoneServerEntry()); }
+CPhoneServerBook::CPhoneServerBook() : ServerBookEntries(PhoneServerEntry()) {}
 
 bool CPhoneServerBook::Read(const std::string& path, BookReadReport* report) {
   BookReadReport local;
   BookReadReport* rep = report ? report : &local;
-  *rep = BookReadReport();
   entries_.resize(1);
-  std::string raw;
-  bool cut = false;
-  if (!ReadFileText(path, &raw, &cut)) return false;
-  rep->fileFound = true;
-  if (cut) DVR_LOG("address book %s: longer than %zu bytes, read that far", path.c_str(), kMaxFileBytes);
-  WalkBook(path, raw, rep, [&](BookScanner& s, const std::string& name) {
+  return ReadBook(path, rep, [&](BookScanner& s, const std::string& name) {
     // The number is one token of its own line: a number with a blank inside
     // is read only up to the blank, an empty number stays empty.
     if (s.AtEnd()) return -2;
@@ -292,32 +281,10 @@ bool CPhoneServerBook::Read(const std::string& path, BookReadReport* report) {
     entries_.push_back(e);
     return 1;
   });
-  return true;
 }
 
 bool CPhoneServerBook::Write(const std::string& path) const {
-  std::ostringstream out;
-  out << (entries_.size() - 1) << "\r\n";
-  for (size_t i = 1; i < entries_.size(); ++i)
-    out << "\r\n" << OneLine(entries_[i].name) << "\r\n" << OneLine(entries_[i].number) << "\r\n";
-  if (WriteFileText(path, out.str())) return true;
-  DVR_LOG("address book %s: cannot be written", path.c_str());
-  return false;
-}
-
-bool CPhoneServerBook::Update(size_t index, const PhoneServerEntry& entry) {
-  if (index == 0 || index >= entries_.size()) return false;
-  entries_[index] = entry;
-  return true;
-}
-
-size_t CPhoneServerBook::Append(const PhoneServerEntry& entry) {
-  entries_.push_back(entry);
-  return entries_.size() - 1;
-}
-
-bool CPhoneServerBook::Remove(size_t index) {
-  if (index == 0 || index >= entries_.size()) return false;
-  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
-  return true;
+  return WriteBook(path, entries_, [](std::ostream& out, const PhoneServerEntry& e) {
+    out << OneLine(e.name) << "\r\n" << OneLine(e.number) << "\r\n";
+  });
 }

@@ -37,7 +37,37 @@ struct BookReadReport {
   bool truncated = false; // the file ended before the announced count
 };
 
-class CIpServerBook {
+// The entries of a book and their changes; entry 0 is fixed.
+template <class E>
+class ServerBookEntries {
+ public:
+  size_t Count() const { return entries_.size(); }
+  const E& Entry(size_t index) const { return entries_.at(index); }
+  const std::vector<E>& Entries() const { return entries_; }
+  // Changes entry index (never 0); false when refused.
+  bool Update(size_t index, const E& entry) {
+    if (index == 0 || index >= entries_.size()) return false;
+    entries_[index] = entry;
+    return true;
+  }
+  // Appends an entry; returns its index.
+  size_t Append(const E& entry) {
+    entries_.push_back(entry);
+    return entries_.size() - 1;
+  }
+  // Deletes entry index (never 0); false when refused.
+  bool Remove(size_t index) {
+    if (index == 0 || index >= entries_.size()) return false;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
+    return true;
+  }
+
+ protected:
+  explicit ServerBookEntries(const E& first) : entries_{first} {}
+  std::vector<E> entries_;
+};
+
+class CIpServerBook : public ServerBookEntries<IpServerEntry> {
  public:
   static constexpr const char* kFileName = "ipserver.lst";
   static constexpr const char* kAllLan = "ALL (LAN)";
@@ -51,22 +81,9 @@ class CIpServerBook {
   bool Read(const std::string& path, BookReadReport* report = nullptr);
   // Creates the file anew; false when it cannot be written (nothing changed).
   bool Write(const std::string& path) const;
-
-  size_t Count() const { return entries_.size(); }
-  const IpServerEntry& Entry(size_t index) const { return entries_.at(index); }
-  const std::vector<IpServerEntry>& Entries() const { return entries_; }
-  // Changes entry index (never 0); false when refused.
-  bool Update(size_t index, const IpServerEntry& entry);
-  // Appends an entry; returns its index.
-  size_t Append(const IpServerEntry& entry);
-  // Deletes entry index (never 0); false when refused.
-  bool Remove(size_t index);
-
- private:
-  std::vector<IpServerEntry> entries_;
 };
 
-class CPhoneServerBook {
+class CPhoneServerBook : public ServerBookEntries<PhoneServerEntry> {
  public:
   static constexpr const char* kFileName = "phoneserver.lst";
   static constexpr size_t kMaxName = 30;
@@ -76,16 +93,6 @@ class CPhoneServerBook {
 
   bool Read(const std::string& path, BookReadReport* report = nullptr);
   bool Write(const std::string& path) const;
-
-  size_t Count() const { return entries_.size(); }
-  const PhoneServerEntry& Entry(size_t index) const { return entries_.at(index); }
-  const std::vector<PhoneServerEntry>& Entries() const { return entries_; }
-  bool Update(size_t index, const PhoneServerEntry& entry);
-  size_t Append(const PhoneServerEntry& entry);
-  bool Remove(size_t index);
-
- private:
-  std::vector<PhoneServerEntry> entries_;
 };
 
 // Cuts UTF-8 text to at most n characters (never inside a character).
