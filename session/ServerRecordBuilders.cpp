@@ -11,6 +11,18 @@ RecordWriter Rec(uint8_t code, size_t length) {
   w.u8(0, code);
   return w;
 }
+
+// The MPEG-4 group records of search and live: the group's frame descriptors,
+// and a piece of its data.
+Bytes Mp4Descriptors(uint8_t code, size_t header, uint16_t channel, uint16_t frameCount, uint32_t daylight,
+                     const uint8_t* descriptors) {
+  size_t n = static_cast<size_t>(frameCount) * kMp4DescSize;
+  return Rec(code, header + n).u16(6, channel).u16(8, frameCount).u32(10, daylight).bytes(14, descriptors, n).take();
+}
+
+Bytes Mp4Data(uint8_t code, size_t header, uint16_t channel, const uint8_t* data, uint32_t n) {
+  return Rec(code, header + n).u16(6, channel).u32(8, n).bytes(12, data, n).take();
+}
 }  // namespace
 
 size_t FixedLength(uint8_t code) {
@@ -122,17 +134,11 @@ Bytes CameraDayMap(uint16_t camera, const uint8_t* minutes) {
 }
 
 Bytes Mp4GopFirst(uint16_t channel, uint16_t frameCount, uint32_t daylight, const uint8_t* descriptors) {
-  size_t n = static_cast<size_t>(frameCount) * kMp4DescSize;
-  return Rec(SVR_MP4_GOP_FIRST, kMp4GopFirstHeader + n)
-      .u16(6, channel)
-      .u16(8, frameCount)
-      .u32(10, daylight)
-      .bytes(14, descriptors, n)
-      .take();
+  return Mp4Descriptors(SVR_MP4_GOP_FIRST, kMp4GopFirstHeader, channel, frameCount, daylight, descriptors);
 }
 
 Bytes Mp4GopNext(uint16_t channel, const uint8_t* data, uint32_t n) {
-  return Rec(SVR_MP4_GOP_NEXT, kMp4GopNextHeader + n).u16(6, channel).u32(8, n).bytes(12, data, n).take();
+  return Mp4Data(SVR_MP4_GOP_NEXT, kMp4GopNextHeader, channel, data, n);
 }
 
 Bytes Mp4Buffering(uint16_t channel) { return Rec(SVR_MP4_BUFFERING, kMp4BufferingLen).u16(6, channel).take(); }
@@ -166,17 +172,11 @@ Bytes Mp4LiveReply(uint8_t channel, uint32_t granted) {
 }
 
 Bytes Mp4LiveHeader(uint16_t channel, uint16_t frameCount, uint32_t daylight, const uint8_t* descriptors) {
-  size_t n = static_cast<size_t>(frameCount) * kMp4DescSize;
-  return Rec(SVR_MP4_LIVE_HEADER, kMp4LiveHeaderHeader + n)
-      .u16(6, channel)
-      .u16(8, frameCount)
-      .u32(10, daylight)
-      .bytes(14, descriptors, n)
-      .take();
+  return Mp4Descriptors(SVR_MP4_LIVE_HEADER, kMp4LiveHeaderHeader, channel, frameCount, daylight, descriptors);
 }
 
 Bytes Mp4LiveData(uint16_t channel, const uint8_t* data, uint32_t n) {
-  return Rec(SVR_MP4_LIVE_DATA, kMp4LiveDataHeader + n).u16(6, channel).u32(8, n).bytes(12, data, n).take();
+  return Mp4Data(SVR_MP4_LIVE_DATA, kMp4LiveDataHeader, channel, data, n);
 }
 
 Bytes Mp4LiveEnd(uint16_t channel) { return Rec(SVR_MP4_LIVE_END, kMp4LiveEndLen).u16(6, channel).take(); }
