@@ -31,9 +31,30 @@ struct Compression {
   ErrorManager err{};
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
+  Compression() {
+    cinfo.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = OnError;
+    err.pub.output_message = OnMessage;
+  }
   ~Compression() {
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
+  }
+
+  // A compressor of a width x height picture in colour space into memory,
+  // with the library's defaults. Called after setjmp(err.jump).
+  void Start(int width, int height, J_COLOR_SPACE space) {
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = space;
+    jpeg_set_defaults(&cinfo);
+  }
+  std::vector<uint8_t> Finish() {
+    jpeg_finish_compress(&cinfo);
+    return std::vector<uint8_t>(buffer, buffer + size);
   }
 };
 
@@ -120,17 +141,8 @@ Carrier Pack(const Picture& p) {
 
 std::vector<uint8_t> CompressCarrier(const Carrier& c, int quality) {
   Compression z;
-  z.cinfo.err = jpeg_std_error(&z.err.pub);
-  z.err.pub.error_exit = OnError;
-  z.err.pub.output_message = OnMessage;
   if (setjmp(z.err.jump)) return {};
-  jpeg_create_compress(&z.cinfo);
-  jpeg_mem_dest(&z.cinfo, &z.buffer, &z.size);
-  z.cinfo.image_width = static_cast<JDIMENSION>(c.w);
-  z.cinfo.image_height = static_cast<JDIMENSION>(c.hc);
-  z.cinfo.input_components = 3;
-  z.cinfo.in_color_space = JCS_YCbCr;
-  jpeg_set_defaults(&z.cinfo);
+  z.Start(c.w, c.hc, JCS_YCbCr);
   jpeg_set_colorspace(&z.cinfo, JCS_YCbCr);
   jpeg_set_quality(&z.cinfo, quality, TRUE);
   z.cinfo.raw_data_in = TRUE;
@@ -152,8 +164,7 @@ std::vector<uint8_t> CompressCarrier(const Carrier& c, int quality) {
     }
     jpeg_write_raw_data(&z.cinfo, planes, 8);
   }
-  jpeg_finish_compress(&z.cinfo);
-  return std::vector<uint8_t>(z.buffer, z.buffer + z.size);
+  return z.Finish();
 }
 
 }  // namespace
@@ -162,17 +173,8 @@ std::vector<uint8_t> EncodeJpeg(const Picture& p, int quality, int hSamp, int vS
                                 const uint16_t* chromaQuant) {
   if (p.width < 1 || p.height < 1) return {};
   Compression z;
-  z.cinfo.err = jpeg_std_error(&z.err.pub);
-  z.err.pub.error_exit = OnError;
-  z.err.pub.output_message = OnMessage;
   if (setjmp(z.err.jump)) return {};
-  jpeg_create_compress(&z.cinfo);
-  jpeg_mem_dest(&z.cinfo, &z.buffer, &z.size);
-  z.cinfo.image_width = static_cast<JDIMENSION>(p.width);
-  z.cinfo.image_height = static_cast<JDIMENSION>(p.height);
-  z.cinfo.input_components = 3;
-  z.cinfo.in_color_space = JCS_EXT_BGR;
-  jpeg_set_defaults(&z.cinfo);
+  z.Start(p.width, p.height, JCS_EXT_BGR);
   if (lumaQuant && chromaQuant)
     UseTables(&z.cinfo, lumaQuant, chromaQuant);
   else
@@ -185,8 +187,7 @@ std::vector<uint8_t> EncodeJpeg(const Picture& p, int quality, int hSamp, int vS
     JSAMPROW row = const_cast<JSAMPROW>(p.Row(static_cast<int>(z.cinfo.next_scanline)));
     jpeg_write_scanlines(&z.cinfo, &row, 1);
   }
-  jpeg_finish_compress(&z.cinfo);
-  return std::vector<uint8_t>(z.buffer, z.buffer + z.size);
+  return z.Finish();
 }
 
 std::vector<uint8_t> FrameHeader(int width, int height, DWORD compression, WORD bitCount, uint32_t imageSize,
