@@ -171,6 +171,21 @@ class SessionHost::Core : public std::enable_shared_from_this<SessionHost::Core>
     return it->second.conn;
   }
 
+  // Forgets the player and closes its connection (orderly: the client is told
+  // the session ended); false when there is no such player.
+  bool EndPlayer(PlayerId id, bool orderly) {
+    std::shared_ptr<Connection> conn;
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      auto it = players.find(id);
+      if (it == players.end() || !it->second.conn) return false;
+      conn = it->second.conn;
+      players.erase(it);
+    }
+    conn->Close(orderly);
+    return true;
+  }
+
   void OnFrame(PlayerId id, uint8_t kind, const uint8_t* body, size_t n) {
     std::shared_ptr<Connection> conn;
     bool admitted;
@@ -287,28 +302,12 @@ HRESULT SessionHost::SendTo(PlayerId player, const uint8_t* data, size_t n) {
 
 bool SessionHost::Terminate(PlayerId player) {
   auto core = C();
-  if (!core) return false;
-  auto conn = core->Conn(player, false);
-  if (!conn) return false;
-  {
-    std::lock_guard<std::mutex> lock(core->mu);
-    core->players.erase(player);
-  }
-  conn->Close(true);
-  return true;
+  return core && core->EndPlayer(player, true);
 }
 
 bool SessionHost::Drop(PlayerId player) {
   auto core = C();
-  if (!core) return false;
-  auto conn = core->Conn(player, false);
-  if (!conn) return false;
-  {
-    std::lock_guard<std::mutex> lock(core->mu);
-    core->players.erase(player);
-  }
-  conn->Close(false);
-  return true;
+  return core && core->EndPlayer(player, false);
 }
 
 bool SessionHost::SetSilent(PlayerId player, bool silent) {
