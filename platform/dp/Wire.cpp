@@ -1,5 +1,6 @@
 #include "platform/dp/Wire.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/ByteIO.h"
@@ -22,6 +23,19 @@ void PutU32(Bytes& out, uint32_t v) {
 void PutRaw(Bytes& out, const void* p, size_t n) {
   const uint8_t* b = static_cast<const uint8_t*>(p);
   out.insert(out.end(), b, b + n);
+}
+// A 16- or 32-bit length, then that many bytes: the data cut to limit.
+template <class Data>
+void PutCounted16(Bytes& out, const Data& data, size_t limit) {
+  const size_t n = std::min(data.size(), limit);
+  PutU16(out, static_cast<uint32_t>(n));
+  PutRaw(out, data.data(), n);
+}
+template <class Data>
+void PutCounted32(Bytes& out, const Data& data, size_t limit) {
+  const size_t n = std::min(data.size(), limit);
+  PutU32(out, static_cast<uint32_t>(n));
+  PutRaw(out, data.data(), n);
 }
 
 // Sequential checked reader over one body.
@@ -59,6 +73,13 @@ class Cursor {
     if (!p && len) return false;
     if (len) out->assign(p, p + len);
     return ok_;
+  }
+  // A name: 16-bit length, then its bytes.
+  bool Name(std::string* out) {
+    Bytes bytes;
+    if (!Blob(U16(), kMaxName, &bytes)) return false;
+    out->assign(bytes.begin(), bytes.end());
+    return true;
   }
 
  private:
@@ -109,12 +130,8 @@ Bytes EncodeConnect(const ConnectBody& c) {
   PutRaw(out, kConnectMagic, 4);
   PutU16(out, kVersion);
   PutGuid(out, c.application);
-  size_t nameLen = std::min(c.name.size(), kMaxName);
-  PutU16(out, static_cast<uint32_t>(nameLen));
-  PutRaw(out, c.name.data(), nameLen);
-  size_t dataLen = std::min(c.data.size(), kMaxConnectData);
-  PutU32(out, static_cast<uint32_t>(dataLen));
-  PutRaw(out, c.data.data(), dataLen);
+  PutCounted16(out, c.name, kMaxName);
+  PutCounted32(out, c.data, kMaxConnectData);
   return out;
 }
 
@@ -124,10 +141,7 @@ std::optional<ConnectBody> DecodeConnect(const uint8_t* p, size_t n) {
   if (c.U16() != kVersion) return std::nullopt;
   ConnectBody out;
   out.application = c.Guid();
-  Bytes name;
-  size_t nameLen = c.U16();
-  if (!c.Blob(nameLen, kMaxName, &name)) return std::nullopt;
-  out.name.assign(name.begin(), name.end());
+  if (!c.Name(&out.name)) return std::nullopt;
   size_t dataLen = c.U32();
   if (!c.Blob(dataLen, kMaxConnectData, &out.data)) return std::nullopt;
   if (!c.AtEnd()) return std::nullopt;
@@ -137,9 +151,7 @@ std::optional<ConnectBody> DecodeConnect(const uint8_t* p, size_t n) {
 Bytes EncodeAccept(const AcceptBody& a) {
   Bytes out;
   PutGuid(out, a.instance);
-  size_t len = std::min(a.reply.size(), kMaxConnectData);
-  PutU32(out, static_cast<uint32_t>(len));
-  PutRaw(out, a.reply.data(), len);
+  PutCounted32(out, a.reply, kMaxConnectData);
   return out;
 }
 
@@ -171,9 +183,7 @@ Bytes EncodeQuery(const EnumQuery& q) {
   PutU16(out, kVersion);
   PutU32(out, q.queryId);
   PutGuid(out, q.application);
-  size_t len = std::min(q.userData.size(), kMaxEnumUserData);
-  PutU16(out, static_cast<uint32_t>(len));
-  PutRaw(out, q.userData.data(), len);
+  PutCounted16(out, q.userData, kMaxEnumUserData);
   return out;
 }
 
@@ -199,12 +209,8 @@ Bytes EncodeResponse(const EnumResponse& r) {
   PutGuid(out, r.application);
   PutU32(out, r.maxPlayers);
   PutU32(out, r.currentPlayers);
-  size_t nameLen = std::min(r.sessionName.size(), kMaxName);
-  PutU16(out, static_cast<uint32_t>(nameLen));
-  PutRaw(out, r.sessionName.data(), nameLen);
-  size_t len = std::min(r.responseData.size(), kMaxEnumUserData);
-  PutU16(out, static_cast<uint32_t>(len));
-  PutRaw(out, r.responseData.data(), len);
+  PutCounted16(out, r.sessionName, kMaxName);
+  PutCounted16(out, r.responseData, kMaxEnumUserData);
   return out;
 }
 
@@ -219,10 +225,7 @@ std::optional<EnumResponse> DecodeResponse(const uint8_t* p, size_t n) {
   r.application = c.Guid();
   r.maxPlayers = c.U32();
   r.currentPlayers = c.U32();
-  Bytes name;
-  size_t nameLen = c.U16();
-  if (!c.Blob(nameLen, kMaxName, &name)) return std::nullopt;
-  r.sessionName.assign(name.begin(), name.end());
+  if (!c.Name(&r.sessionName)) return std::nullopt;
   size_t len = c.U16();
   if (!c.Blob(len, kMaxEnumUserData, &r.responseData) || !c.AtEnd()) return std::nullopt;
   if (r.tcpPort == 0) return std::nullopt;
