@@ -10,7 +10,6 @@
 // and hand window work to the GUI thread by posted messages. Everything else
 // runs on the GUI thread.
 #pragma once
-#include <QPoint>
 #include <QPointer>
 #include <atomic>
 #include <cstdint>
@@ -20,6 +19,7 @@
 #include "platform/DirectPlay8.h"
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
+#include "session/dlg/CaptionDrag.h"
 #include "session/FoundHostList.h"
 #include "session/SessionLinks.h"
 #include "ui/kit/Skin.h"
@@ -162,6 +162,5 @@ class CDlgRemoteConnect : public plat::CDialogWnd, public ISessionMessageSink {
   CTextProgressCtrl m_Progress;
   QLineEdit* m_pPlayerEdit = nullptr;
   QListWidget* m_pProviders = nullptr;
-  bool m_bDragging = false;
-  QPoint m_DragOffset;
+  CaptionDrag m_Drag{kCaptionHeight};
 };

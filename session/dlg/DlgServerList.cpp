@@ -425,24 +425,18 @@ void CDlgServerList::paintEvent(QPaintEvent*) {
 
 void CDlgServerList::resizeEvent(QResizeEvent* e) {
   QDialog::resizeEvent(e);
-  m_bDragging = false;
+  m_Drag.End();
 }
 
 void CDlgServerList::mousePressEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && e->position().y() < kCaptionHeight && e->position().x() < kWidth) {
-    m_bDragging = true;
-    m_DragOffset = e->globalPosition().toPoint() - frameGeometry().topLeft();
-    return;
-  }
-  QDialog::mousePressEvent(e);
+  if (!m_Drag.Press(this, e)) QDialog::mousePressEvent(e);
 }
 
 void CDlgServerList::mouseMoveEvent(QMouseEvent* e) {
-  if (m_bDragging) move(e->globalPosition().toPoint() - m_DragOffset);
-  else QDialog::mouseMoveEvent(e);
+  if (!m_Drag.Move(this, e)) QDialog::mouseMoveEvent(e);
 }
 
 void CDlgServerList::mouseReleaseEvent(QMouseEvent* e) {
-  m_bDragging = false;
+  m_Drag.End();
   QDialog::mouseReleaseEvent(e);
 }

@@ -5,7 +5,6 @@
 // the background. The connect dialog runs it modally and reads the chosen
 // entry after OK. The books reach their files only through OK.
 #pragma once
-#include <QPoint>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
+#include "session/dlg/CaptionDrag.h"
 #include "session/IpServerClient.h"
 #include "session/ServerAddressBook.h"
 #include "ui/kit/Skin.h"
@@ -141,6 +141,5 @@ class CDlgServerList : public plat::CDialogWnd, public IIpServerListSink {
   CSkinBitmap m_Background;  // element 2
   CSkinBitmap m_PhonePicture;   // element 3
   CSkinBitmap m_NumberPicture;  // element 4
-  bool m_bDragging = false;
-  QPoint m_DragOffset;
+  CaptionDrag m_Drag{kCaptionHeight};
 };

@@ -235,20 +235,14 @@ void CDlgUserConfirm::paintEvent(QPaintEvent*) {
 }
 
 void CDlgUserConfirm::mousePressEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && e->position().y() < kCaptionHeight) {
-    m_bDragging = true;
-    m_DragOffset = e->globalPosition().toPoint() - frameGeometry().topLeft();
-    return;
-  }
-  QDialog::mousePressEvent(e);
+  if (!m_Drag.Press(this, e)) QDialog::mousePressEvent(e);
 }
 
 void CDlgUserConfirm::mouseMoveEvent(QMouseEvent* e) {
-  if (m_bDragging) move(e->globalPosition().toPoint() - m_DragOffset);
-  else QDialog::mouseMoveEvent(e);
+  if (!m_Drag.Move(this, e)) QDialog::mouseMoveEvent(e);
 }
 
 void CDlgUserConfirm::mouseReleaseEvent(QMouseEvent* e) {
-  m_bDragging = false;
+  m_Drag.End();
   QDialog::mouseReleaseEvent(e);
 }

@@ -4,7 +4,6 @@
 // server's family.
 #pragma once
 #include <QDialog>
-#include <QPoint>
 #include <array>
 #include <atomic>
 #include <functional>
@@ -12,6 +11,7 @@
 
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
+#include "session/dlg/CaptionDrag.h"
 #include "session/PasswordStores.h"
 #include "ui/kit/Skin.h"
 #include "ui/kit/SkinBitmap.h"
@@ -99,6 +99,5 @@ class CDlgUserConfirm : public plat::CDialogWnd {
   CToolTipWnd m_ToolTip;
   // OK, Cancel, digits 1-9, 0, Reset: skin elements 0 to 12.
   std::array<CSkinButton, 13> m_Buttons;
-  bool m_bDragging = false;
-  QPoint m_DragOffset;
+  CaptionDrag m_Drag{kCaptionHeight};
 };

@@ -230,3 +230,23 @@ TEST_F(LoginDialog, Screenshot) {
   EXPECT_EQ(shot.height(), CDlgUserConfirm::kDefaultHeight);
   EXPECT_TRUE(shot.save(QString::fromStdString(testutil::OutputDir() + "/login_dialog.png")));
 }
+
+TEST_F(LoginDialog, MovesWhenDraggedByTheCaptionOnly) {
+  CDlgUserConfirm dlg(Server(1));
+  dlg.show();
+  dlg.move(100, 100);
+  const QPoint start = dlg.pos();
+  QTest::mousePress(&dlg, Qt::LeftButton, {}, QPoint(40, 10));
+  QTest::mouseMove(&dlg, QPoint(70, 30));
+  QTest::mouseRelease(&dlg, Qt::LeftButton, {}, QPoint(70, 30));
+  EXPECT_EQ(dlg.pos(), start + QPoint(30, 20));
+
+  // A press below the caption, or a move after the release, moves nothing.
+  const QPoint moved = dlg.pos();
+  QTest::mouseMove(&dlg, QPoint(90, 40));
+  EXPECT_EQ(dlg.pos(), moved);
+  QTest::mousePress(&dlg, Qt::LeftButton, {}, QPoint(5, CDlgUserConfirm::kCaptionHeight + 2));
+  QTest::mouseMove(&dlg, QPoint(60, CDlgUserConfirm::kCaptionHeight + 40));
+  QTest::mouseRelease(&dlg, Qt::LeftButton, {}, QPoint(60, CDlgUserConfirm::kCaptionHeight + 40));
+  EXPECT_EQ(dlg.pos(), moved);
+}
