@@ -83,45 +83,33 @@ std::vector<TrackSliderModel::Notice> TrackSliderModel::ButtonDown(int x, int y,
 std::vector<TrackSliderModel::Notice> TrackSliderModel::MouseMove(int x, int y, bool onlyLeftDown) {
   std::vector<Notice> out;
   if (!dragging || !onlyLeftDown) return out;
-  dragX = ClampDrag(dragX + x - lastX);
-  lastX = x;
-  lastY = y;
-  if (stepping) {
-    if (Mapped(dragX) != reported) {
-      Snap(x);
-      if (thumbX < 0) thumbX = 0;
-      reported = thumbX;
-    }
-  } else if (thumbX != dragX) {
-    thumbX = dragX < 0 ? 0 : dragX;
-    reported = thumbX;
-    out.push_back({WM_TRACK_MOVED, reported});
-  }
+  // A stepping slider reports its place on release only.
+  if (FollowDrag(x, y) && !stepping) out.push_back({WM_TRACK_MOVED, reported});
   return out;
 }
 
 std::vector<TrackSliderModel::Notice> TrackSliderModel::ButtonUp(int x, int y) {
   std::vector<Notice> out;
-  if (OnThumb(x, y)) {
-    dragX = ClampDrag(dragX + x - lastX);
-    lastX = x;
-    lastY = y;
-    if (stepping) {
-      if (Mapped(dragX) != reported) {
-        Snap(x);
-        if (thumbX < 0) thumbX = 0;
-        reported = thumbX;
-        out.push_back({WM_TRACK_RELEASED, reported});
-      }
-    } else if (thumbX != dragX) {
-      thumbX = dragX < 0 ? 0 : dragX;
-      reported = thumbX;
-      out.push_back({WM_TRACK_RELEASED, reported});
-    }
-  }
+  if (OnThumb(x, y) && FollowDrag(x, y)) out.push_back({WM_TRACK_RELEASED, reported});
   pressed = 0;
   dragging = 0;
   return out;
+}
+
+bool TrackSliderModel::FollowDrag(int x, int y) {
+  dragX = ClampDrag(dragX + x - lastX);
+  lastX = x;
+  lastY = y;
+  if (stepping) {
+    if (Mapped(dragX) == reported) return false;
+    Snap(x);
+    if (thumbX < 0) thumbX = 0;
+  } else {
+    if (thumbX == dragX) return false;
+    thumbX = dragX < 0 ? 0 : dragX;
+  }
+  reported = thumbX;
+  return true;
 }
 
 int TrackSliderModel::PaintThumbX() {

@@ -56,6 +56,8 @@ class TrackSliderModel {
  private:
   int ClampDrag(int v) const;
   int StepWidth() const;
+  // The thumb follows a drag to x, y; true when the reported place changed.
+  bool FollowDrag(int x, int y);
 };
 
 class CTrackSlider : public plat::CWnd {
