@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/ByteIO.h"
+#include "platform/SystemTime.h"
 #include "session/DebugLog.h"
 #include "video/codec/PictureHeader.h"
 #include "video/codec/VfwDecompressor.h"
@@ -35,18 +36,6 @@ int LivePageIndex(int serverType) {
     default:
       return -1;
   }
-}
-
-int64_t LocalSeconds(const SYSTEMTIME& t) {
-  std::tm tm{};
-  tm.tm_year = t.wYear - 1900;
-  tm.tm_mon = t.wMonth - 1;
-  tm.tm_mday = t.wDay;
-  tm.tm_hour = t.wHour;
-  tm.tm_min = t.wMinute;
-  tm.tm_sec = t.wSecond;
-  tm.tm_isdst = -1;
-  return static_cast<int64_t>(std::mktime(&tm));
 }
 
 }  // namespace
@@ -352,7 +341,7 @@ void CVideoDecodeMgr::OnSearchFrame(const BYTE* record, size_t recordSize, BYTE*
     clearBlue();
     return;
   }
-  const int64_t seconds = LocalSeconds(time);
+  const int64_t seconds = plat::LocalSeconds(time);
   m_nPlayTimeBase = seconds * 1000 + time.wMilliseconds;
   g_lastSearchSeconds = seconds;
   g_lastSearchMs = time.wMilliseconds;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/SystemTime.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define DVR_PANE_X86 1
@@ -93,16 +95,8 @@ std::string TimeStampText(int64_t seconds, int milliseconds) {
 std::string LiveTimeText(const SYSTEMTIME& st) {
   time_t t = 0;
   if (st.wYear >= 1900) {
-    struct tm tmv {};
-    tmv.tm_year = st.wYear - 1900;
-    tmv.tm_mon = st.wMonth - 1;
-    tmv.tm_mday = st.wDay;
-    tmv.tm_hour = st.wHour;
-    tmv.tm_min = st.wMinute;
-    tmv.tm_sec = st.wSecond;
-    tmv.tm_isdst = -1;
-    t = mktime(&tmv);
-    if (t == static_cast<time_t>(-1)) t = 0;
+    const int64_t seconds = plat::LocalSeconds(st);
+    if (seconds != -1) t = static_cast<time_t>(seconds);
   }
   struct tm out {};
   if (!localtime_r(&t, &out)) return std::string();
