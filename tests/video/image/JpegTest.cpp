@@ -223,28 +223,7 @@ TEST_F(JpegFileTest, ResolutionSurvivesAndMissingDensityBecomesZeroDpi) {
   EXPECT_EQ(img.Header().biYPelsPerMeter, 2835);
 
   // A file without density (unit 0, as the library writes by default).
-  {
-    jpeg_compress_struct c;
-    jpeg_error_mgr e;
-    c.err = jpeg_std_error(&e);
-    jpeg_create_compress(&c);
-    std::FILE* out = std::fopen(Path("nod.jpg").c_str(), "wb");
-    jpeg_stdio_dest(&c, out);
-    c.image_width = 16;
-    c.image_height = 16;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<uint8_t> row(48, 90);
-    while (c.next_scanline < 16) {
-      JSAMPROW r = row.data();
-      jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::fclose(out);
-  }
+  testutil::WriteBytes(Path("nod.jpg"), pictest::SolidJpeg(JCS_RGB, 3, 90));
   ASSERT_EQ(pictest::ReadDensity(Path("nod.jpg")).unit, 0);
   ASSERT_EQ(f.Read(Path("nod.jpg"), 0, 0, nullptr), 0);
   EXPECT_EQ(img.Header().biXPelsPerMeter, 0);
@@ -328,31 +307,7 @@ TEST_F(JpegFileTest, DamagedFilesGiveErrorCodes) {
       huge[i + 5] = 0xEA, huge[i + 6] = 0x60, huge[i + 7] = 0xEA, huge[i + 8] = 0x60;
       break;
     }
-  std::vector<uint8_t> cmyk;
-  {
-    jpeg_compress_struct c;
-    jpeg_error_mgr e;
-    c.err = jpeg_std_error(&e);
-    jpeg_create_compress(&c);
-    unsigned char* buf = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &buf, &size);
-    c.image_width = 16;
-    c.image_height = 16;
-    c.input_components = 4;
-    c.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<uint8_t> row(64, 100);
-    while (c.next_scanline < 16) {
-      JSAMPROW r = row.data();
-      jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    cmyk.assign(buf, buf + size);
-    jpeg_destroy_compress(&c);
-    std::free(buf);
-  }
+  const std::vector<uint8_t> cmyk = pictest::SolidJpeg(JCS_CMYK, 4, 100);
   struct Case {
     const char* what;
     std::vector<uint8_t> data;

@@ -35,6 +35,10 @@ jpegmark::TamperMap MapOf(const std::string& path, uint8_t key);
 // (mx, my) of a 2x2-sampled colour file, keeping it nonzero.
 void FlipFirstCarrier(const std::string& path, int mx, int my);
 
+// A 16 x 16 JPEG with every sample at value, in the given colour space of 3
+// or 4 components, with the library's defaults (no density).
+std::vector<uint8_t> SolidJpeg(J_COLOR_SPACE space, int components, uint8_t value);
+
 // Density fields of a file's JFIF marker.
 struct Density {
   int unit, x, y;
