@@ -149,7 +149,7 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
                                         set[0].c_str());
       m_nRotationInterval = ReadInt("Layout", "RotInterval", 5, main);
       for (int c = 0; c < 8; ++c) {
-        char key[16];
+        char key[20];
         std::snprintf(key, sizeof(key), "Enable%02d", c);
         m_bAudioEnable[c] = static_cast<uint32_t>(ReadInt("Audio", key, 0, main));
       }

@@ -166,7 +166,9 @@ TEST_F(IniTest, StructRoundTripAndChecksum) {
     uint8_t buf[8];
     std::memset(buf, 0xEE, sizeof(buf));
     EXPECT_EQ(GetPrivateProfileStruct("S", "v", buf, c.size, Path()) != FALSE, c.ok) << c.value;
-    if (!c.ok) EXPECT_EQ(buf[0], 0xEE) << "a failed read leaves the buffer alone";
+    if (!c.ok) {
+      EXPECT_EQ(buf[0], 0xEE) << "a failed read leaves the buffer alone";
+    }
   }
 }
 
