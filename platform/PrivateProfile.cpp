@@ -4,16 +4,13 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <strings.h>
-#include <unistd.h>
 
+#include "platform/FileReplace.h"
 #include "platform/Paths.h"
-
-namespace fs = std::filesystem;
 
 namespace plat {
 namespace {
@@ -120,26 +117,8 @@ std::string IniDocument::Text() const {
 }
 
 bool IniDocument::Save(const std::string& path) const {
-  std::string tmp = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    std::string text = Text();
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
+  const std::string text = Text();
+  return ReplaceFileContents(path, text.data(), text.size());
 }
 
 int IniDocument::FindSection(const std::string& section) const {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/FileReplace.h"
 #include "session/DebugLog.h"
 
 namespace {
@@ -103,25 +104,6 @@ std::string OneLine(const std::string& s) {
   return out;
 }
 
-bool WriteFileText(const std::string& path, const std::string& text) {
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
-}
-
 // The common walk over a book file: count, then per entry two discarded
 // line reads, the name and the entry's own values (readValues). readValues
 // returns 1 for an entry taken, 0 for one skipped with the text still in
@@ -203,7 +185,8 @@ bool WriteBook(const std::string& path, const std::vector<E>& entries, WriteFiel
     out << "\r\n";
     writeFields(out, entries[i]);
   }
-  if (WriteFileText(path, out.str())) return true;
+  const std::string text = out.str();
+  if (plat::ReplaceFileContents(path, text.data(), text.size())) return true;
   DVR_LOG("address book %s: cannot be written", path.c_str());
   return false;
 }

@@ -3,9 +3,9 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
+#include "platform/FileReplace.h"
 #include "platform/PrivateProfile.h"
 #include "tools/skingen/SkinArt.h"
 #include "tools/skingen/SkinTable.h"
@@ -17,16 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  const fs::path tmp = path.string() + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  return !ec;
+  return plat::ReplaceFileContents(path.string(), bytes.data(), bytes.size());
 }
 
 bool WriteSkins(const fs::path& rsc) {

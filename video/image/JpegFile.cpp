@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/FileReplace.h"
 #include "video/image/JpegGlue.h"
 #include "video/image/JpegMark.h"
 
@@ -261,6 +262,6 @@ int CJpegFile::Write(const std::string& path, uint8_t mark, int quality, uint8_t
     }
     result = &job.marked;
   }
-  if (!jpegglue::WriteFileReplacing(path.c_str(), result->data(), result->size())) return kWriteCannotCreate;
+  if (!plat::ReplaceFileContents(path, result->data(), result->size())) return kWriteCannotCreate;
   return kWriteOk;
 }

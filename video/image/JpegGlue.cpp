@@ -1,9 +1,7 @@
 #include "video/image/JpegGlue.h"
 
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace jpegglue {
 namespace {
@@ -93,22 +91,6 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>* out, size_t maxBytes,
   }
   if (std::ferror(f)) ok = false;
   std::fclose(f);
-  return ok;
-}
-
-bool WriteFileReplacing(const char* path, const uint8_t* data, size_t size) {
-  const std::string target(path);
-  const std::string temp = target + ".part" + std::to_string(static_cast<long>(getpid()));
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-  if (std::fclose(f) != 0) ok = false;
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(temp, target, ec);
-    ok = !ec;
-  }
-  if (!ok) std::filesystem::remove(temp, ec);
   return ok;
 }
 

@@ -33,9 +33,4 @@ void VectorDest(j_compress_ptr cinfo, std::vector<uint8_t>* out);
 // than maxBytes.
 bool ReadWholeFile(const char* path, std::vector<uint8_t>* out, size_t maxBytes, bool* openFailed);
 
-// Writes bytes to path through a temporary file in the same folder that is
-// renamed over the target, so a failure never leaves a half-written file.
-// Returns false when the file cannot be created or written.
-bool WriteFileReplacing(const char* path, const uint8_t* data, size_t size);
-
 }  // namespace jpegglue

@@ -11,6 +11,7 @@
 #include "inkseal/Inkseal.h"
 #include "platform/Paths.h"
 #include "platform/BitmapTypes.h"
+#include "platform/FileReplace.h"
 #include "video/image/Dib.h"
 #include "video/image/JpegFile.h"
 #include "video/image/JpegGlue.h"
@@ -292,7 +293,7 @@ int WriteJpegFromProperties(const JpegProperties& props) {
   job.props = &props;
   job.row.resize(static_cast<size_t>(props.dibWidth) * props.dibChannels);
   if (!EncodeFromProperties(&job)) return -2;
-  return jpegglue::WriteFileReplacing(props.jpgFile.c_str(), job.out.data(), job.out.size()) ? 0 : -3;
+  return plat::ReplaceFileContents(props.jpgFile, job.out.data(), job.out.size()) ? 0 : -3;
 }
 
 }  // namespace snapshot
