@@ -148,6 +148,8 @@ class IpServerClientTest : public ::testing::Test {
     client.SetOwner(owner.port.hwnd());
     ASSERT_TRUE(client.Connect("127.0.0.1", server->Port()));
     ASSERT_TRUE(testutil::WaitFor([&] { return client.IsConnected(); }));
+    // The server has taken the connection too: what it sends from now on reaches the client.
+    ASSERT_TRUE(WaitServer([](const dirsrv::Stats& s) { return s.connects == 1; }));
   }
   void TearDown() override {
     client.Close();
