@@ -13,7 +13,7 @@ RecordWriter Rec(uint8_t code, size_t length) {
 }
 
 // The MPEG-4 group records of search and live: the group's frame descriptors,
-// and a piece of its data.
+// and a run of its data bytes.
 Bytes Mp4Descriptors(uint8_t code, size_t header, uint16_t channel, uint16_t frameCount, uint32_t daylight,
                      const uint8_t* descriptors) {
   size_t n = static_cast<size_t>(frameCount) * kMp4DescSize;
