@@ -32,7 +32,7 @@ struct LayoutSpec {
   int mainColumn;
 };
 
-// The spec of layout 1 to 9, or null.
+// The description of layout 1 to 9, or null.
 const LayoutSpec* FindLayout(int layout);
 // Panes of the layout (1, 4, 9, 16, 5, 7, 9, 12, 16); 0 outside 1 to 9.
 int LayoutPaneCount(int layout);
