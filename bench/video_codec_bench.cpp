@@ -103,7 +103,9 @@ void StandInDecode(benchmark::State& state, BYTE kind, std::vector<uint8_t> fram
   state.counters["bytes"] = static_cast<double>(frame.size());
 }
 
-void MjpegStandIn(benchmark::State& state) { StandInDecode(state, 1, framegen::MjpegKeyFrame(Scene(704, 480), kQuality)); }
+void MjpegStandIn(benchmark::State& state) {
+  StandInDecode(state, 1, framegen::MjpegKeyFrame(Scene(704, 480), kQuality));
+}
 void Mp42StandIn(benchmark::State& state) {
   framegen::CMpeg4Encoder enc(framegen::Mpeg4Codec::Mp42, 704, 480, 1, 4);
   StandInDecode(state, 1, enc.EncodeFrame(Scene(704, 480)));

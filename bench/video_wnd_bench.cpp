@@ -60,8 +60,8 @@ class Live {
  public:
   bool Start() {
     const std::string dvrsim = plat::JoinPath(plat::ProgramFolder(), "dvrsim");
-    sim_.start(QString::fromStdString(dvrsim), {"--port", "0", "--cameras", "16", "--live-delay", "0", "--form",
-                                                "own", "--disabled-camera", "0", "--name", "Bench DVR"});
+    sim_.start(QString::fromStdString(dvrsim), {"--port", "0", "--cameras", "16", "--live-delay", "0", "--form", "own",
+                                                "--disabled-camera", "0", "--name", "Bench DVR"});
     if (!sim_.waitForStarted(5000)) return Fail("dvrsim does not start");
     QString out;
     QRegularExpressionMatch m;
@@ -290,7 +290,8 @@ int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
   if (!std::getenv("DVR_PROGRAM_DIR")) {
-    const std::filesystem::path bin = std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / "bin";
+    const std::filesystem::path bin =
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / "bin";
     plat::SetProgramFolder(bin.lexically_normal().string());
   }
   benchmark::Initialize(&argc, argv);

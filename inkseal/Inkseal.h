@@ -18,9 +18,9 @@ extern "C" {
 #endif
 
 // Results of both entry points.
-#define INKSEAL_MARKED 1           // the mark was embedded
+#define INKSEAL_MARKED 1             // the mark was embedded
 #define INKSEAL_ALREADY_MARKED (-1)  // a mark was present; the bytes are unchanged
-#define INKSEAL_REFUSED 0          // bad arguments or no memory; the bytes are unchanged
+#define INKSEAL_REFUSED 0            // bad arguments or no memory; the bytes are unchanged
 
 // pixels: rows * columns pixels, rows one after another without padding;
 // bitsPerPixel 8 (grey) or 24 (three bytes taken as red, green, blue).
@@ -29,8 +29,7 @@ extern "C" {
 INKSEAL_API int DVRWMEmbed(unsigned char* pixels, int rows, int columns, int bitsPerPixel);
 
 // As DVRWMEmbed, refusing a buffer shorter than the picture.
-INKSEAL_API int DVRWMEmbedChecked(unsigned char* pixels, size_t length, int rows, int columns,
-                                  int bitsPerPixel);
+INKSEAL_API int DVRWMEmbedChecked(unsigned char* pixels, size_t length, int rows, int columns, int bitsPerPixel);
 
 #ifdef __cplusplus
 }

@@ -7,13 +7,13 @@
 
 namespace inkseal {
 
-constexpr int kSubRows = 10;       // sub-block height
-constexpr int kSubCols = 10;       // sub-block width
-constexpr int kSubDown = 4;        // sub-blocks down a block
-constexpr int kSubAcross = 2;      // sub-blocks across a half
-constexpr int kBlock = 40;         // block edge in pixels
-constexpr int kHalf = 20;          // half width
-constexpr double kRefStep = 1.0;   // reference quantisation step
+constexpr int kSubRows = 10;      // sub-block height
+constexpr int kSubCols = 10;      // sub-block width
+constexpr int kSubDown = 4;       // sub-blocks down a block
+constexpr int kSubAcross = 2;     // sub-blocks across a half
+constexpr int kBlock = 40;        // block edge in pixels
+constexpr int kHalf = 20;         // half width
+constexpr double kRefStep = 1.0;  // reference quantisation step
 constexpr double kCarrierStep = 2.0;
 constexpr int kClampLow = 16;
 constexpr int kClampHigh = 239;

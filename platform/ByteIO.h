@@ -52,13 +52,10 @@ class RecordReader {
   const uint8_t* data() const { return p_; }
   bool Has(size_t off, size_t len) const { return off <= n_ && len <= n_ - off; }
   uint8_t u8(size_t off) const { return Has(off, 1) ? p_[off] : 0; }
-  uint16_t u16(size_t off) const {
-    return Has(off, 2) ? static_cast<uint16_t>(p_[off] | (p_[off + 1] << 8)) : 0;
-  }
+  uint16_t u16(size_t off) const { return Has(off, 2) ? static_cast<uint16_t>(p_[off] | (p_[off + 1] << 8)) : 0; }
   uint32_t u32(size_t off) const {
     return Has(off, 4) ? static_cast<uint32_t>(p_[off]) | (static_cast<uint32_t>(p_[off + 1]) << 8) |
-                             (static_cast<uint32_t>(p_[off + 2]) << 16) |
-                             (static_cast<uint32_t>(p_[off + 3]) << 24)
+                             (static_cast<uint32_t>(p_[off + 2]) << 16) | (static_cast<uint32_t>(p_[off + 3]) << 24)
                        : 0;
   }
   SYSTEMTIME time(size_t off) const {

@@ -130,8 +130,8 @@ struct DPN_APPLICATION_DESC {
   DWORD dwFlags = 0;
   GUID guidInstance;
   GUID guidApplication;
-  DWORD dwMaxPlayers = 0;      // 0: no limit
-  DWORD dwCurrentPlayers = 0;  // the host counts itself
+  DWORD dwMaxPlayers = 0;       // 0: no limit
+  DWORD dwCurrentPlayers = 0;   // the host counts itself
   std::string pwszSessionName;  // UTF-8
 };
 
@@ -208,9 +208,8 @@ class IDirectPlay8Client {
   // With provider null: the providers. With a provider: its adapters. A call
   // with too small a buffer (or none) returns DPNERR_BUFFERTOOSMALL and the
   // size needed in *bufferSize (bytes).
-  virtual HRESULT EnumServiceProviders(const GUID* provider, const GUID* application,
-                                       DPN_SERVICE_PROVIDER_INFO* buffer, DWORD* bufferSize, DWORD* returned,
-                                       DWORD flags) {
+  virtual HRESULT EnumServiceProviders(const GUID* provider, const GUID* application, DPN_SERVICE_PROVIDER_INFO* buffer,
+                                       DWORD* bufferSize, DWORD* returned, DWORD flags) {
     (void)provider, (void)application, (void)buffer, (void)bufferSize, (void)returned, (void)flags;
     return DPNERR_UNSUPPORTED;
   }
@@ -222,11 +221,11 @@ class IDirectPlay8Client {
   // DPN_MSGID_ENUM_HOSTS_RESPONSE, the end as DPN_MSGID_ASYNC_OP_COMPLETE.
   // Count, retry interval and time-out 0 take the provider's defaults;
   // INFINITE count repeats until cancelled.
-  virtual HRESULT EnumHosts(const DPN_APPLICATION_DESC* desc, AddressPtr host, AddressPtr device,
-                            const void* userData, DWORD userDataSize, DWORD enumCount, DWORD retryInterval,
-                            DWORD timeOut, void* asyncContext, DPNHANDLE* handle, DWORD flags) {
-    (void)desc, (void)host, (void)device, (void)userData, (void)userDataSize, (void)enumCount,
-        (void)retryInterval, (void)timeOut, (void)asyncContext, (void)handle, (void)flags;
+  virtual HRESULT EnumHosts(const DPN_APPLICATION_DESC* desc, AddressPtr host, AddressPtr device, const void* userData,
+                            DWORD userDataSize, DWORD enumCount, DWORD retryInterval, DWORD timeOut, void* asyncContext,
+                            DPNHANDLE* handle, DWORD flags) {
+    (void)desc, (void)host, (void)device, (void)userData, (void)userDataSize, (void)enumCount, (void)retryInterval,
+        (void)timeOut, (void)asyncContext, (void)handle, (void)flags;
     return DPNERR_UNSUPPORTED;
   }
   // Handle 0 cancels every running operation.
@@ -240,9 +239,9 @@ class IDirectPlay8Client {
   }
   // Asynchronous unless DPNCONNECT_SYNC: returns E_PENDING and reports the
   // outcome as DPN_MSGID_CONNECT_COMPLETE.
-  virtual HRESULT Connect(const DPN_APPLICATION_DESC* desc, AddressPtr host, AddressPtr device,
-                          const void* security, const void* credentials, const void* userConnectData,
-                          DWORD userConnectDataSize, void* asyncContext, DPNHANDLE* handle, DWORD flags) {
+  virtual HRESULT Connect(const DPN_APPLICATION_DESC* desc, AddressPtr host, AddressPtr device, const void* security,
+                          const void* credentials, const void* userConnectData, DWORD userConnectDataSize,
+                          void* asyncContext, DPNHANDLE* handle, DWORD flags) {
     (void)desc, (void)host, (void)device, (void)security, (void)credentials, (void)userConnectData,
         (void)userConnectDataSize, (void)asyncContext, (void)handle, (void)flags;
     return DPNERR_UNSUPPORTED;

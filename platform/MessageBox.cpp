@@ -17,22 +17,41 @@ int DefaultBox(QWidget* parent, const MessageBoxRequest& req) {
   box.setText(QString::fromStdString(req.text));
   box.setWindowTitle(QString::fromStdString(req.caption.empty() ? "DVR Client" : req.caption));
   switch (req.flags & 0xF0) {
-    case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case MB_ICONSTOP:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MB_ICONQUESTION:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MB_ICONEXCLAMATION:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MB_ICONINFORMATION:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      break;
   }
   switch (req.flags & 0xF) {
-    case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-    default: box.setStandardButtons(QMessageBox::Ok); break;
+    case MB_OKCANCEL:
+      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case MB_YESNO:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
+    default:
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
   }
   switch (box.exec()) {
-    case QMessageBox::Cancel: return IDCANCEL;
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    default: return IDOK;
+    case QMessageBox::Cancel:
+      return IDCANCEL;
+    case QMessageBox::Yes:
+      return IDYES;
+    case QMessageBox::No:
+      return IDNO;
+    default:
+      return IDOK;
   }
 }
 
@@ -59,7 +78,8 @@ int MessageBox(QWidget* parent, const std::string& text, const std::string& capt
   if (!app) return IDOK;
   if (QThread::currentThread() == app->thread()) return RunBox(parent, req);
   // The parent may not be touched from this thread: the queued box has none.
-  QMetaObject::invokeMethod(app, [req]() { RunBox(nullptr, req); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      app, [req]() { RunBox(nullptr, req); }, Qt::QueuedConnection);
   return IDOK;
 }
 

@@ -91,13 +91,12 @@ std::string SanitizeFileName(const std::string& name) {
   std::string out;
   out.reserve(name.size());
   for (unsigned char c : name) {
-    bool bad = c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' ||
-               c == '"' || c == '<' || c == '>' || c == '|';
+    bool bad = c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' ||
+               c == '<' || c == '>' || c == '|';
     out.push_back(bad ? '_' : static_cast<char>(c));
   }
   // No ".." may survive anywhere in the name.
-  for (size_t pos = out.find(".."); pos != std::string::npos; pos = out.find("..", pos))
-    out[pos + 1] = '_';
+  for (size_t pos = out.find(".."); pos != std::string::npos; pos = out.find("..", pos)) out[pos + 1] = '_';
   if (out.empty()) out = "_";
   return out;
 }

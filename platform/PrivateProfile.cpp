@@ -217,8 +217,8 @@ std::string ProfilePath(const std::string& file) {
   return ResolveCaseInsensitive(f);
 }
 
-DWORD GetPrivateProfileString(const char* section, const char* key, const char* def, char* buf,
-                              DWORD size, const std::string& file) {
+DWORD GetPrivateProfileString(const char* section, const char* key, const char* def, char* buf, DWORD size,
+                              const std::string& file) {
   if (!buf || size == 0) return 0;
   std::lock_guard<std::recursive_mutex> lock(g_fileMutex);
   IniDocument doc = IniDocument::Load(ProfilePath(file));
@@ -250,9 +250,12 @@ long ParseProfileInt(const std::string& text) {
   int base = 10;
   if (i + 1 < text.size() && text[i] == '0') {
     char p = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
-    if (p == 'x') base = 16;
-    else if (p == 'o') base = 8;
-    else if (p == 'b') base = 2;
+    if (p == 'x')
+      base = 16;
+    else if (p == 'o')
+      base = 8;
+    else if (p == 'b')
+      base = 2;
     if (base != 10) i += 2;
   }
   unsigned long value = 0;
@@ -275,8 +278,7 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int def, const s
   return static_cast<UINT>(ParseProfileInt(buf));
 }
 
-BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
-                               const std::string& file) {
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const std::string& file) {
   if (!section) return FALSE;
   std::lock_guard<std::recursive_mutex> lock(g_fileMutex);
   std::string path = ProfilePath(file);
@@ -291,8 +293,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   return doc.Save(path) ? TRUE : FALSE;
 }
 
-BOOL GetPrivateProfileStruct(const char* section, const char* key, void* buf, UINT size,
-                             const std::string& file) {
+BOOL GetPrivateProfileStruct(const char* section, const char* key, void* buf, UINT size, const std::string& file) {
   if (!section || !key || !buf) return FALSE;
   std::string value;
   {
@@ -367,8 +368,7 @@ bool WriteProfileString(const std::string& section, const std::string& key, cons
   return WritePrivateProfileString(section.c_str(), key.c_str(), value.c_str(), file) != FALSE;
 }
 
-bool WriteProfileInt(const std::string& section, const std::string& key, long value,
-                     const std::string& file) {
+bool WriteProfileInt(const std::string& section, const std::string& key, long value, const std::string& file) {
   return WriteProfileString(section, key, std::to_string(value), file);
 }
 

@@ -26,13 +26,11 @@ namespace plat {
 // Path the INI functions use for a given file argument.
 std::string ProfilePath(const std::string& file);
 
-DWORD GetPrivateProfileString(const char* section, const char* key, const char* def, char* buf,
-                              DWORD size, const std::string& file);
+DWORD GetPrivateProfileString(const char* section, const char* key, const char* def, char* buf, DWORD size,
+                              const std::string& file);
 UINT GetPrivateProfileInt(const char* section, const char* key, int def, const std::string& file);
-BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
-                               const std::string& file);
-BOOL GetPrivateProfileStruct(const char* section, const char* key, void* buf, UINT size,
-                             const std::string& file);
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const std::string& file);
+BOOL GetPrivateProfileStruct(const char* section, const char* key, void* buf, UINT size, const std::string& file);
 BOOL WritePrivateProfileStruct(const char* section, const char* key, const void* buf, UINT size,
                                const std::string& file);
 // Section names, each zero-terminated, the list ending with an extra zero.
@@ -41,12 +39,11 @@ DWORD GetPrivateProfileSectionNames(char* buf, DWORD size, const std::string& fi
 DWORD GetPrivateProfileSection(const char* section, char* buf, DWORD size, const std::string& file);
 
 // Convenience forms for the program's own code.
-std::string ReadProfileString(const std::string& section, const std::string& key,
-                              const std::string& def, const std::string& file);
+std::string ReadProfileString(const std::string& section, const std::string& key, const std::string& def,
+                              const std::string& file);
 bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
                         const std::string& file);
-bool WriteProfileInt(const std::string& section, const std::string& key, long value,
-                     const std::string& file);
+bool WriteProfileInt(const std::string& section, const std::string& key, long value, const std::string& file);
 
 // Parses an integer as the Windows function does: leading blanks, an optional
 // sign, "0x"/"0o"/"0b" prefixes, digits up to the first other character; no
@@ -72,10 +69,10 @@ class IniDocument {
 
  private:
   struct Line {
-    std::string text;     // the line as stored
-    int kind = 0;         // 0 other, 1 section, 2 key
-    std::string name;     // section or key name, trimmed
-    std::string value;    // key value, trimmed
+    std::string text;   // the line as stored
+    int kind = 0;       // 0 other, 1 section, 2 key
+    std::string name;   // section or key name, trimmed
+    std::string value;  // key value, trimmed
   };
   static Line Classify(const std::string& text);
   int FindSection(const std::string& section) const;  // line index or -1

@@ -20,8 +20,8 @@ void AppVideoSession::RequestDayMap(int year, int month, int day) {
 }
 
 void AppVideoSession::RequestCameraDayMaps(int year, int month, int day) {
-  m_app.RequestCameraDayMaps(0, 99, m_app.m_nSearchId, 0, static_cast<uint16_t>(year),
-                             static_cast<uint16_t>(month), static_cast<uint16_t>(day));
+  m_app.RequestCameraDayMaps(0, 99, m_app.m_nSearchId, 0, static_cast<uint16_t>(year), static_cast<uint16_t>(month),
+                             static_cast<uint16_t>(day));
 }
 
 bool AppVideoSession::ConvertServerTime(int64_t seconds, SYSTEMTIME* out) const {

@@ -27,14 +27,14 @@ void CDvrClientApp::RequestMonthMap(int a, int b, uint16_t searchId, uint16_t ye
   SendPacket(cmd::MonthMapRequest(ServerWord(a, b), searchId, year, month));
 }
 
-void CDvrClientApp::RequestDayMap(int a, int b, uint16_t searchId, uint32_t camera, uint16_t year,
-                                  uint16_t month, uint16_t day) {
+void CDvrClientApp::RequestDayMap(int a, int b, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month,
+                                  uint16_t day) {
   if (m_pFrame) m_pFrame->SetWaitingForRecordMap();
   SendPacket(cmd::DayMapRequest(ServerWord(a, b), searchId, camera, year, month, day));
 }
 
-void CDvrClientApp::SendSearchCancel(int a, int b, uint16_t searchId, uint32_t camera, uint16_t year,
-                                     uint16_t month, uint16_t day) {
+void CDvrClientApp::SendSearchCancel(int a, int b, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month,
+                                     uint16_t day) {
   SendPacket(cmd::SearchCancel(ServerWord(a, b), searchId, camera, year, month, day));
   DVR_LOG("Cancel");
 }
@@ -43,16 +43,16 @@ void CDvrClientApp::OpenSearchKW(int a, int b, uint16_t value) {
   SendPacket(cmd::SearchOpenKW(ServerWord(a, b), value));
 }
 
-void CDvrClientApp::RequestCameraDayMaps(int a, int b, uint16_t searchId, int /*unused*/, uint16_t year,
-                                         uint16_t month, uint16_t day) {
+void CDvrClientApp::RequestCameraDayMaps(int a, int b, uint16_t searchId, int /*unused*/, uint16_t year, uint16_t month,
+                                         uint16_t day) {
   m_nCameraDayMapReplies = 0;
   if (m_pFrame) m_pFrame->SetWaitingForRecordMap();
   for (uint16_t camera = 0; camera < kChannels; ++camera)
     SendPacket(cmd::CameraDayMapRequest(ServerWord(a, b), searchId, camera, year, month, day));
 }
 
-void CDvrClientApp::RequestMp4Gop(int a, int b, uint16_t searchId, uint8_t direction, uint16_t channel,
-                                  uint8_t speed, uint8_t flag) {
+void CDvrClientApp::RequestMp4Gop(int a, int b, uint16_t searchId, uint8_t direction, uint16_t channel, uint8_t speed,
+                                  uint8_t flag) {
   SendPacket(cmd::Mp4GopRequest(ServerWord(a, b), searchId, direction, channel, speed, flag));
 }
 

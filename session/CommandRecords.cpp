@@ -56,8 +56,7 @@ Bytes MonthMapRequest(uint16_t word, uint16_t searchId, uint16_t year, uint16_t 
   return Rec(CMD_MONTH_MAP_REQUEST, 22).u16(2, word).u16(4, searchId).u16(6, year).u16(8, month).take();
 }
 
-Bytes DayMapRequest(uint16_t word, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month,
-                    uint16_t day) {
+Bytes DayMapRequest(uint16_t word, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month, uint16_t day) {
   return Rec(CMD_DAY_MAP_REQUEST, 26)
       .u16(2, word)
       .u16(4, searchId)
@@ -86,8 +85,8 @@ Bytes PlaySkipForward(uint8_t flag, uint16_t word, uint16_t searchId, uint32_t c
   return Play(CMD_PLAY_SKIP_FORWARD, flag, word, searchId, cameraMask, 10);
 }
 
-Bytes PlayGoto(uint8_t flag, uint16_t word, uint16_t searchId, uint32_t cameraMask, uint16_t year,
-               uint16_t month, uint16_t day, uint16_t hour, uint16_t minute) {
+Bytes PlayGoto(uint8_t flag, uint16_t word, uint16_t searchId, uint32_t cameraMask, uint16_t year, uint16_t month,
+               uint16_t day, uint16_t hour, uint16_t minute) {
   return Rec(CMD_PLAY_GOTO, 26)
       .u8(1, flag)
       .u16(2, word)
@@ -97,8 +96,7 @@ Bytes PlayGoto(uint8_t flag, uint16_t word, uint16_t searchId, uint32_t cameraMa
       .take();
 }
 
-Bytes SearchCancel(uint16_t word, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month,
-                   uint16_t day) {
+Bytes SearchCancel(uint16_t word, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month, uint16_t day) {
   return Rec(CMD_SEARCH_CANCEL, 26)
       .u16(2, word)
       .u16(4, searchId)
@@ -133,8 +131,8 @@ Bytes Mp4GopRequest(uint16_t word, uint16_t searchId, uint8_t direction, uint16_
       .take();
 }
 
-Bytes Mp4SearchStart(uint16_t word, uint16_t searchId, uint16_t channel, uint8_t flag, uint16_t year,
-                     uint16_t month, uint16_t day, uint16_t hour, uint16_t minute) {
+Bytes Mp4SearchStart(uint16_t word, uint16_t searchId, uint16_t channel, uint8_t flag, uint16_t year, uint16_t month,
+                     uint16_t day, uint16_t hour, uint16_t minute) {
   return Rec(CMD_MP4_SEARCH_START, 25)
       .u16(2, word)
       .u16(4, searchId)

@@ -19,24 +19,21 @@ Bytes AudioStop(uint8_t value);
 Bytes SearchOpen(uint16_t word);
 Bytes MonthMapRequest(uint16_t word, uint16_t searchId, uint16_t year, uint16_t month);
 // camera: the field carries 1 << (camera % 32).
-Bytes DayMapRequest(uint16_t word, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month,
-                    uint16_t day);
+Bytes DayMapRequest(uint16_t word, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month, uint16_t day);
 Bytes PlayForward(uint8_t flag, uint16_t word, uint16_t searchId, uint32_t cameraMask, uint8_t speed);
 Bytes PlayBackward(uint8_t flag, uint16_t word, uint16_t searchId, uint32_t cameraMask, uint8_t speed);
 Bytes PlaySkipBack(uint8_t flag, uint16_t word, uint16_t searchId, uint32_t cameraMask);
 Bytes PlaySkipForward(uint8_t flag, uint16_t word, uint16_t searchId, uint32_t cameraMask);
-Bytes PlayGoto(uint8_t flag, uint16_t word, uint16_t searchId, uint32_t cameraMask, uint16_t year,
-               uint16_t month, uint16_t day, uint16_t hour, uint16_t minute);
-Bytes SearchCancel(uint16_t word, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month,
-                   uint16_t day);
+Bytes PlayGoto(uint8_t flag, uint16_t word, uint16_t searchId, uint32_t cameraMask, uint16_t year, uint16_t month,
+               uint16_t day, uint16_t hour, uint16_t minute);
+Bytes SearchCancel(uint16_t word, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month, uint16_t day);
 Bytes SearchOpenKW(uint16_t word, uint16_t value);
 Bytes CameraDayMapRequest(uint16_t word, uint16_t searchId, uint16_t camera, uint16_t year, uint16_t month,
                           uint16_t day);
 // speed is sent only when flag is set; otherwise the last byte is 1.
-Bytes Mp4GopRequest(uint16_t word, uint16_t searchId, uint8_t direction, uint16_t channel, uint8_t speed,
-                    uint8_t flag);
-Bytes Mp4SearchStart(uint16_t word, uint16_t searchId, uint16_t channel, uint8_t flag, uint16_t year,
-                     uint16_t month, uint16_t day, uint16_t hour, uint16_t minute);
+Bytes Mp4GopRequest(uint16_t word, uint16_t searchId, uint8_t direction, uint16_t channel, uint8_t speed, uint8_t flag);
+Bytes Mp4SearchStart(uint16_t word, uint16_t searchId, uint16_t channel, uint8_t flag, uint16_t year, uint16_t month,
+                     uint16_t day, uint16_t hour, uint16_t minute);
 Bytes Ptz(uint8_t camera, uint8_t command, uint8_t parameter, uint8_t extra);
 Bytes PtzExit(uint8_t camera);
 Bytes LiveColor(uint8_t camera, uint32_t item, uint32_t value);

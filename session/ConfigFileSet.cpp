@@ -35,17 +35,24 @@ const ConfigFileSet& OlderZnFileSet() {
 }
 
 const ConfigFileSet& KwFileSet() {
-  static const ConfigFileSet set =
-      Make("KWDVRConfig.ini", "kwdvrholiday.lst", "tavrosumle.pqd", "KWDVRCam%02d.ini");
+  static const ConfigFileSet set = Make("KWDVRConfig.ini", "kwdvrholiday.lst", "tavrosumle.pqd", "KWDVRCam%02d.ini");
   return set;
 }
 
 const ConfigFileSet* FileSetForServerType(int serverType) {
   switch (serverType) {
-    case 0: return &LxFileSet();
-    case 1: case 4: case 5: case 6: return &ZnFileSet();
-    case 2: return &OlderZnFileSet();
-    case 9: return &KwFileSet();
-    default: return nullptr;
+    case 0:
+      return &LxFileSet();
+    case 1:
+    case 4:
+    case 5:
+    case 6:
+      return &ZnFileSet();
+    case 2:
+      return &OlderZnFileSet();
+    case 9:
+      return &KwFileSet();
+    default:
+      return nullptr;
   }
 }

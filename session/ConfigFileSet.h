@@ -13,10 +13,10 @@ struct ConfigFileSet {
   const std::string& operator[](int i) const { return names[static_cast<size_t>(i)]; }
 };
 
-const ConfigFileSet& LxFileSet();        // type 0
-const ConfigFileSet& ZnFileSet();        // types 1, 4, 5, 6
-const ConfigFileSet& OlderZnFileSet();   // type 2
-const ConfigFileSet& KwFileSet();        // type 9
+const ConfigFileSet& LxFileSet();       // type 0
+const ConfigFileSet& ZnFileSet();       // types 1, 4, 5, 6
+const ConfigFileSet& OlderZnFileSet();  // type 2
+const ConfigFileSet& KwFileSet();       // type 9
 
 // The set of a server model type, or null for TROZ (3, 7, 8) and unknown types.
 const ConfigFileSet* FileSetForServerType(int serverType);

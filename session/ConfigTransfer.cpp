@@ -223,7 +223,8 @@ void CDvrClientApp::OnConfigApplyResult(const BYTE* rec, size_t n) {
     case 97:  // backup mode
       if (troz) {
         std::lock_guard<std::mutex> lock(m_csTroz);
-        if (TROZConfigRecord* record = m_pTrozConfig[TrozSlot(type)].get()) record->Set(TrozField::RemovableHddType, 0, 0);
+        if (TROZConfigRecord* record = m_pTrozConfig[TrozSlot(type)].get())
+          record->Set(TrozField::RemovableHddType, 0, 0);
       }
       if (messages) messages->ShowText(kBackupModeText);
       EndConfigUpload();

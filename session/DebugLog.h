@@ -19,8 +19,7 @@ struct DebugLogRecord {
   std::array<uint8_t, kSize> bytes{};
 
   // Zero-fills and fills every field, each text cut to its field's size - 1.
-  void Pack(uint32_t level, const char* application, const char* location, const char* message,
-            const char* extra);
+  void Pack(uint32_t level, const char* application, const char* location, const char* message, const char* extra);
   uint32_t Level() const;
   std::string Application() const;
   std::string Location() const;

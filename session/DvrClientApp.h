@@ -99,15 +99,11 @@ class CDvrClientApp {
   void SendAudioStop(uint8_t value);
   void OpenSearch(int a, int b);
   void RequestMonthMap(int a, int b, uint16_t searchId, uint16_t year, uint16_t month);
-  void RequestDayMap(int a, int b, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month,
-                     uint16_t day);
-  void SendSearchCancel(int a, int b, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month,
-                        uint16_t day);
+  void RequestDayMap(int a, int b, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month, uint16_t day);
+  void SendSearchCancel(int a, int b, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month, uint16_t day);
   void OpenSearchKW(int a, int b, uint16_t value);
-  void RequestCameraDayMaps(int a, int b, uint16_t searchId, int unused, uint16_t year, uint16_t month,
-                            uint16_t day);
-  void RequestMp4Gop(int a, int b, uint16_t searchId, uint8_t direction, uint16_t channel, uint8_t speed,
-                     uint8_t flag);
+  void RequestCameraDayMaps(int a, int b, uint16_t searchId, int unused, uint16_t year, uint16_t month, uint16_t day);
+  void RequestMp4Gop(int a, int b, uint16_t searchId, uint8_t direction, uint16_t channel, uint8_t speed, uint8_t flag);
   void SendPtzCommand(uint8_t camera, uint8_t command, uint8_t parameter, uint8_t extra);
   void SendPtzExit(uint8_t camera);
   void SendLiveColor(uint8_t camera, uint32_t item, uint32_t value);

@@ -36,10 +36,10 @@ class CFoundHostList {
 
   struct Node {
     plat::dp::DPN_APPLICATION_DESC desc;  // private copy, session name included
-    plat::dp::AddressPtr host;             // duplicate of the sender's address
-    plat::dp::AddressPtr device;           // duplicate of the device address
+    plat::dp::AddressPtr host;            // duplicate of the sender's address
+    plat::dp::AddressPtr device;          // duplicate of the device address
     std::string displayText;
-    uint32_t lastResponse = 0;             // milliseconds, wraps
+    uint32_t lastResponse = 0;  // milliseconds, wraps
     bool valid = false;
   };
 

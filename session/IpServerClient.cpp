@@ -37,11 +37,15 @@ namespace {
 // The length of a server record by its code; 0 for a code of no known length.
 size_t RecordSize(uint8_t code) {
   switch (code) {
-    case kProbe: return kProbeSize;
+    case kProbe:
+      return kProbeSize;
     case kStatusA:
-    case kStatusB: return kStatusSize;
-    case kEntry: return kEntrySize;
-    default: return 0;
+    case kStatusB:
+      return kStatusSize;
+    case kEntry:
+      return kEntrySize;
+    default:
+      return 0;
   }
 }
 

@@ -34,10 +34,10 @@ constexpr size_t kAskListSize = 2;
 constexpr size_t kAskEntrySize = 52;
 constexpr size_t kProbeAnswerSize = 2;
 // Server records.
-constexpr uint8_t kProbe = 4;          // 2 bytes
-constexpr uint8_t kStatusA = 10;       // 4 bytes: 2 status
-constexpr uint8_t kStatusB = 20;       // 4 bytes: 2 status
-constexpr uint8_t kEntry = 30;         // 150 bytes: 2 index, 4 count, 6 name, 54 address, 102 third
+constexpr uint8_t kProbe = 4;     // 2 bytes
+constexpr uint8_t kStatusA = 10;  // 4 bytes: 2 status
+constexpr uint8_t kStatusB = 20;  // 4 bytes: 2 status
+constexpr uint8_t kEntry = 30;    // 150 bytes: 2 index, 4 count, 6 name, 54 address, 102 third
 constexpr size_t kProbeSize = 2;
 constexpr size_t kStatusSize = 4;
 constexpr size_t kEntrySize = 150;

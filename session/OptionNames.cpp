@@ -3,9 +3,9 @@
 const char* const OnOffNames[kOnOffNameCount] = {"OFF", "ON"};
 
 const char* const PtzModelNames[kPtzModelNameCount] = {
-    "NONE",     "VC-C50i",    "NK-97CHE", "SCC-641",  "SPD-1600", "PELCO-D",  "H7720",
-    "TC700S",   "VICON",      "COMINS",   "CNB LOGIX", "KODICOM RX", "CCR-20G", "GRX-2000",
-    "KD-1062",  "CRR-1600",   "PELCON",   "PTZ100",   "LXH-7000", "HSD-251N", "WV-CS850",
+    "NONE",    "VC-C50i",  "NK-97CHE", "SCC-641",   "SPD-1600",   "PELCO-D",  "H7720",
+    "TC700S",  "VICON",    "COMINS",   "CNB LOGIX", "KODICOM RX", "CCR-20G",  "GRX-2000",
+    "KD-1062", "CRR-1600", "PELCON",   "PTZ100",    "LXH-7000",   "HSD-251N", "WV-CS850",
 };
 
 const char* const PictureWidthNames[kPictureWidthNameCount] = {"320", "640"};

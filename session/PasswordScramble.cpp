@@ -19,8 +19,7 @@ uint32_t Mix(uint32_t x) {
 }
 
 uint32_t Word(uint32_t user, int position, uint32_t symbol) {
-  uint32_t x = kSeed ^ (user * kUserMul) ^ (static_cast<uint32_t>(position) * kPosMul) ^
-               ((symbol + 1) * kSymbolMul);
+  uint32_t x = kSeed ^ (user * kUserMul) ^ (static_cast<uint32_t>(position) * kPosMul) ^ ((symbol + 1) * kSymbolMul);
   return Mix(x);
 }
 

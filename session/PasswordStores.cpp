@@ -113,7 +113,8 @@ bool ReadPasswordRecords(const std::string& path, PasswordRecordMap* records) {
   for (size_t off = 0; rd.Has(off, PasswordRecord::kSize); off += PasswordRecord::kSize) {
     PasswordRecord r;
     r.user = rd.u32(off);
-    for (int i = 0; i < kPasswordWords; ++i) r.words[static_cast<size_t>(i)] = rd.u32(off + 4 + 4 * static_cast<size_t>(i));
+    for (int i = 0; i < kPasswordWords; ++i)
+      r.words[static_cast<size_t>(i)] = rd.u32(off + 4 + 4 * static_cast<size_t>(i));
     (*records)[r.user] = r;
   }
   return true;
@@ -124,7 +125,8 @@ std::vector<uint8_t> EncodePasswordRecords(const PasswordRecordMap& records) {
   size_t off = 0;
   for (const auto& kv : records) {
     w.u32(off, kv.second.user);
-    for (int i = 0; i < kPasswordWords; ++i) w.u32(off + 4 + 4 * static_cast<size_t>(i), kv.second.words[static_cast<size_t>(i)]);
+    for (int i = 0; i < kPasswordWords; ++i)
+      w.u32(off + 4 + 4 * static_cast<size_t>(i), kv.second.words[static_cast<size_t>(i)]);
     off += PasswordRecord::kSize;
   }
   return w.take();
@@ -200,8 +202,10 @@ bool ParseDefaultPasswordValue(const std::string& value, std::vector<uint32_t>* 
     uint32_t w = 0;
     while (i < value.size() && value[i] != ' ') {
       char c = value[i];
-      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                               : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+      int d = (c >= '0' && c <= '9')   ? c - '0'
+              : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+              : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                       : -1;
       if (d < 0 || i - start >= 8) return false;
       w = (w << 4) | static_cast<uint32_t>(d);
       ++i;
@@ -227,8 +231,7 @@ bool ReadDefaultPasswordSetting(uint32_t user, std::vector<uint32_t>* words) {
 
 bool WriteDefaultPasswordSetting(uint32_t user, const std::string& digits) {
   std::vector<uint32_t> words;
-  if (digits.size() > static_cast<size_t>(kMaxPasswordDigits) || !ScrambleDigits(digits, user, &words))
-    return false;
+  if (digits.size() > static_cast<size_t>(kMaxPasswordDigits) || !ScrambleDigits(digits, user, &words)) return false;
   return plat::Registry::WriteString(kDefaultPasswordKey, DefaultValueName(user), FormatDefaultPasswordValue(words));
 }
 
@@ -269,8 +272,10 @@ bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t n, unsi
   while (ok && done < n) {
     ssize_t w = ::write(fd, data + done, n - done);
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) ok = false;
-    else done += static_cast<size_t>(w);
+    if (w <= 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(w);
   }
   if (::close(fd) != 0) ok = false;
   if (ok && ::rename(name.data(), path.c_str()) != 0) ok = false;
@@ -309,7 +314,11 @@ bool CheckLoginPassword(const PasswordContext& ctx, const std::string& password,
         return false;
       return CheckRecordStore(ctx, password, user);
     }
-    case 1: case 4: case 5: case 6: case 2: {
+    case 1:
+    case 4:
+    case 5:
+    case 6:
+    case 2: {
       bool older = ctx.serverType == 2;
       const char* name = older ? kOlderZnPasswordFile : kZnPasswordFile;
       int count = older ? kOlderZnPasswordEntries : kZnPasswordEntries;
@@ -320,7 +329,8 @@ bool CheckLoginPassword(const PasswordContext& ctx, const std::string& password,
       if (!ReadZnPasswordFile(path, count, &entries)) return false;
       return CheckZnEntry(entries, password, user);
     }
-    case 3: case 7:
+    case 3:
+    case 7:
       return CheckTrozField(ctx.troz, ctx.serverType, password, 0);
     case 8: {
       if (user < 0 || user > 2) return false;
@@ -340,9 +350,13 @@ bool CheckLoginPassword(const PasswordContext& ctx, const std::string& password,
 AdminCheck VerifyAdminPassword(const PasswordContext& ctx, const std::string& password, int user) {
   auto result = [](bool ok) { return ok ? AdminCheck::Accepted : AdminCheck::Refused; };
   switch (ctx.serverType) {
-    case 0: case 9:
+    case 0:
+    case 9:
       return result(CheckRecordStore(ctx, password, user));
-    case 1: case 4: case 5: case 6: {
+    case 1:
+    case 4:
+    case 5:
+    case 6: {
       std::string path = InFolder(ctx.dataFolder, kZnPasswordFile);
       std::vector<ZnPasswordEntry> entries;
       if (!FileExists(path) || !ReadZnPasswordFile(path, 3, &entries)) return AdminCheck::ZnFileMissing;
@@ -357,7 +371,8 @@ AdminCheck VerifyAdminPassword(const PasswordContext& ctx, const std::string& pa
       if (!ReadZnPasswordFile(path, kOlderZnPasswordEntries, &entries)) return AdminCheck::Refused;
       return result(user >= 0 && user < kOlderZnPasswordEntries && CheckZnEntry(entries, password, user));
     }
-    case 3: case 7:
+    case 3:
+    case 7:
       return result(CheckTrozField(ctx.troz, ctx.serverType, password, 0));
     case 8:
       return result(CheckTrozField(ctx.troz, 8, password, 0));

@@ -98,8 +98,7 @@ struct LoginGrant {
 // The login check for a listed user (types 0, 9: the user number; ZN: the
 // entry index; types 3, 7: any; type 8: user 0, 1 or 2). On a KW server
 // without a password file the file is created with the typed password.
-bool CheckLoginPassword(const PasswordContext& ctx, const std::string& password, int user,
-                        LoginGrant* grant = nullptr);
+bool CheckLoginPassword(const PasswordContext& ctx, const std::string& password, int user, LoginGrant* grant = nullptr);
 
 // Stores a user's password in the data folder's tavrosumle.pqd, keeping the
 // other users' records.

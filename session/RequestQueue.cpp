@@ -78,17 +78,27 @@ void CDvrClientApp::ClearLiveWanted(uint32_t keepMask) {
     if (!((keepMask >> c) & 1)) m_bLiveWanted[c] = false;
 }
 
-void CDvrClientApp::QueuePlaybackRequest(int a, int b, uint16_t searchId, int mode, uint32_t cameraMask,
-                                         uint8_t speed, uint16_t year, uint16_t month, uint16_t day,
-                                         uint16_t hour, uint16_t minute) {
+void CDvrClientApp::QueuePlaybackRequest(int a, int b, uint16_t searchId, int mode, uint32_t cameraMask, uint8_t speed,
+                                         uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute) {
   uint8_t code;
   switch (mode) {
-    case 1: code = CMD_PLAY_FORWARD; break;
-    case -1: code = CMD_PLAY_BACKWARD; break;
-    case 2: code = CMD_PLAY_SKIP_FORWARD; break;
-    case -2: code = CMD_PLAY_SKIP_BACK; break;
-    case 0: code = CMD_PLAY_GOTO; break;
-    default: return;
+    case 1:
+      code = CMD_PLAY_FORWARD;
+      break;
+    case -1:
+      code = CMD_PLAY_BACKWARD;
+      break;
+    case 2:
+      code = CMD_PLAY_SKIP_FORWARD;
+      break;
+    case -2:
+      code = CMD_PLAY_SKIP_BACK;
+      break;
+    case 0:
+      code = CMD_PLAY_GOTO;
+      break;
+    default:
+      return;
   }
   m_bSearchStep = 0;
   if (m_nServerType == 8) speed = static_cast<uint8_t>(speed - 1);

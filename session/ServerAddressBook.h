@@ -30,11 +30,11 @@ struct PhoneServerEntry {
 // What a read met on the way; every kind of bad input is counted (and logged).
 struct BookReadReport {
   bool fileFound = false;
-  int announced = 0;      // the count line (negative or unreadable counts as 0)
-  int read = 0;           // entries taken into the book
-  int skipped = 0;        // entries with a value out of range or unreadable
-  int clamped = 0;        // names or numbers cut to their length
-  bool truncated = false; // the file ended before the announced count
+  int announced = 0;       // the count line (negative or unreadable counts as 0)
+  int read = 0;            // entries taken into the book
+  int skipped = 0;         // entries with a value out of range or unreadable
+  int clamped = 0;         // names or numbers cut to their length
+  bool truncated = false;  // the file ended before the announced count
 };
 
 // The entries of a book and their changes; entry 0 is fixed.

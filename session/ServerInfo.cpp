@@ -55,8 +55,7 @@ uint32_t CameraBits(int count) { return count <= 0 ? 0u : (count >= 32 ? 0xFFFFF
 
 // Picture size of the ZN [Frame] Size code.
 void ZnFrameSize(int code, bool older, CCameraInfo* cam) {
-  static const int kSizes[7][2] = {{160, 120}, {320, 240}, {640, 240}, {640, 480},
-                                   {352, 232}, {704, 232}, {704, 464}};
+  static const int kSizes[7][2] = {{160, 120}, {320, 240}, {640, 240}, {640, 480}, {352, 232}, {704, 232}, {704, 464}};
   if (older && (code < 0 || code > 3)) return;  // the older family keeps its size
   int i = (code >= 0 && code <= 5) ? code : 6;
   cam->m_nWidth = kSizes[i][0];
@@ -139,14 +138,18 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
   m_nEnabledCamerasLow = m_nEnabledCamerasHigh = 0;
 
   switch (serverType) {
-    case 1: case 4: case 5: case 6: case 2: {
+    case 1:
+    case 4:
+    case 5:
+    case 6:
+    case 2: {
       // 2., 3. ZN and the older ZN family.
       const bool older = serverType == 2;
       const ConfigFileSet& set = older ? OlderZnFileSet() : ZnFileSet();
       const std::string main = FilePath(dataFolder, set, 0);
       m_nDvrType = ReadInt("General", "DVRType", 0, main);
-      m_nCameraCount = ClampCameraCount(static_cast<int>(plat::GetPrivateProfileInt("General", "CamNum", 16, main)),
-                                        set[0].c_str());
+      m_nCameraCount =
+          ClampCameraCount(static_cast<int>(plat::GetPrivateProfileInt("General", "CamNum", 16, main)), set[0].c_str());
       m_nRotationInterval = ReadInt("Layout", "RotInterval", 5, main);
       for (int c = 0; c < 8; ++c) {
         char key[20];
@@ -189,7 +192,9 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
       break;
     }
 
-    case 3: case 7: case 8: {
+    case 3:
+    case 7:
+    case 8: {
       // 4. TROZ: the record of the server's type.
       m_nDvrType = 0;
       if (serverType == 8) {
@@ -240,8 +245,8 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
       const ConfigFileSet& set = KwFileSet();
       const std::string main = FilePath(dataFolder, set, 0);
       m_nDvrType = ReadInt("General", "DVRType", 0, main);
-      m_nCameraCount = ClampCameraCount(static_cast<int>(plat::GetPrivateProfileInt("General", "CamNum", 16, main)),
-                                        set[0].c_str());
+      m_nCameraCount =
+          ClampCameraCount(static_cast<int>(plat::GetPrivateProfileInt("General", "CamNum", 16, main)), set[0].c_str());
       m_nRotationInterval = ReadInt("Layout", "RotateInterval", 5, main);
       m_nUserCount = 8;
       for (int u = 0; u < 8; ++u) {

@@ -13,12 +13,12 @@ class CCameraInfo {
  public:
   virtual ~CCameraInfo() = default;
 
-  uint32_t m_bPresent = 0;        // the camera exists (enabled) on the server
+  uint32_t m_bPresent = 0;  // the camera exists (enabled) on the server
   std::string m_strName;
   int m_nWidth = 320;
   int m_nHeight = 240;
   std::string m_strPtzModel = "NONE";  // "NONE" = no pan/tilt/zoom
-  int m_nPtzModelInfo = 0;        // protocol variant; -1 when the family has none
+  int m_nPtzModelInfo = 0;             // protocol variant; -1 when the family has none
   int m_nIndex = -1;
 };
 
@@ -34,10 +34,10 @@ class CServerInfo {
   int m_nDvrType = 2;
   int m_bLoaded = 0;
   int m_nCameraCount = 16;
-  int16_t m_nLocalTimeZone = 0;   // minutes west of UTC
+  int16_t m_nLocalTimeZone = 0;  // minutes west of UTC
   int16_t m_nLocalDaylight = 0;
-  int m_nRotationInterval = 5;    // seconds
-  int m_nDayFlags[31] = {};       // flag d-1: day d of the shown month has recordings
+  int m_nRotationInterval = 5;  // seconds
+  int m_nDayFlags[31] = {};     // flag d-1: day d of the shown month has recordings
   int m_nSearchTimerInterval = 100;
   int m_nLiveScale = 0;
   int m_nLiveQuality = 12;
@@ -52,7 +52,7 @@ class CServerInfo {
   uint32_t m_nGuestCameraMask = 0;
   uint32_t m_nGuestRights = 0;
   std::string m_strGuestName = "Guest";
-  std::atomic<int> m_nCurrentUser{-1};        // logged-in user, -1 = none
+  std::atomic<int> m_nCurrentUser{-1};  // logged-in user, -1 = none
   uint8_t m_nHardwareModel = 0;
   int m_nEnabledCamerasLow = 0;
   int m_nEnabledCamerasHigh = 0;
@@ -68,9 +68,7 @@ class CServerInfo {
 
   // The live request's settings byte: scale in the low four bits, quality in
   // the high four bits.
-  uint8_t LiveSettings() const {
-    return static_cast<uint8_t>((m_nLiveScale & 0x0F) | ((m_nLiveQuality & 0x0F) << 4));
-  }
+  uint8_t LiveSettings() const { return static_cast<uint8_t>((m_nLiveScale & 0x0F) | ((m_nLiveQuality & 0x0F) << 4)); }
 };
 
 // Server seconds since 1970 with the server's time zone (minutes west of UTC,

@@ -27,37 +27,66 @@ Bytes Mp4Data(uint8_t code, size_t header, uint16_t channel, const uint8_t* data
 
 size_t FixedLength(uint8_t code) {
   switch (code) {
-    case SVR_NOTICE: return kNoticeLen;
-    case SVR_SERVER_INFO: return kServerInfoLen;
-    case SVR_CONFIG_FILE: return kConfigFileHeader;
-    case SVR_USER_GRADE: return kUserGradeLen;
-    case SVR_LIVE_FRAME: return kLiveFrameHeader;
-    case SVR_AUDIO_RESET: return kAudioResetLen;
-    case SVR_AUDIO_DATA: return kAudioDataLen;
+    case SVR_NOTICE:
+      return kNoticeLen;
+    case SVR_SERVER_INFO:
+      return kServerInfoLen;
+    case SVR_CONFIG_FILE:
+      return kConfigFileHeader;
+    case SVR_USER_GRADE:
+      return kUserGradeLen;
+    case SVR_LIVE_FRAME:
+      return kLiveFrameHeader;
+    case SVR_AUDIO_RESET:
+      return kAudioResetLen;
+    case SVR_AUDIO_DATA:
+      return kAudioDataLen;
     case SVR_SEARCH_OPENED:
-    case SVR_SEARCH_OPENED_2: return kSearchOpenedLen;
-    case SVR_MONTH_MAP: return kMonthMapLen;
-    case SVR_DAY_MAP: return kDayMapHeader;
-    case SVR_SEARCH_FRAME: return kSearchFrameHeader;
-    case SVR_SEARCH_STATUS: return kSearchStatusLen;
-    case SVR_CAMERA_DAY_MAP: return kCameraDayMapLen;
-    case SVR_MP4_GOP_FIRST: return kMp4GopFirstHeader;
-    case SVR_MP4_GOP_NEXT: return kMp4GopNextHeader;
-    case SVR_MP4_BUFFERING: return kMp4BufferingLen;
+    case SVR_SEARCH_OPENED_2:
+      return kSearchOpenedLen;
+    case SVR_MONTH_MAP:
+      return kMonthMapLen;
+    case SVR_DAY_MAP:
+      return kDayMapHeader;
+    case SVR_SEARCH_FRAME:
+      return kSearchFrameHeader;
+    case SVR_SEARCH_STATUS:
+      return kSearchStatusLen;
+    case SVR_CAMERA_DAY_MAP:
+      return kCameraDayMapLen;
+    case SVR_MP4_GOP_FIRST:
+      return kMp4GopFirstHeader;
+    case SVR_MP4_GOP_NEXT:
+      return kMp4GopNextHeader;
+    case SVR_MP4_BUFFERING:
+      return kMp4BufferingLen;
     case SVR_REQUEST_RESULT:
-    case SVR_REQUEST_RESULT_2: return kRequestResultLen;
-    case SVR_PTZ_INFO: return kPtzInfoLen;
-    case SVR_ALARM_OUTPUTS: return kAlarmOutputsLen;
-    case SVR_CONFIG_APPLY_RESULT: return kConfigApplyResultLen;
-    case SVR_BACKUP_INFO: return kBackupInfoLen;
-    case SVR_BACKUP_SIZE: return kBackupSizeLen;
-    case SVR_BACKUP_GO: return kBackupGoLen;
-    case SVR_BACKUP_RESULT: return kBackupResultLen;
-    case SVR_MP4_LIVE_REPLY: return kMp4LiveReplyLen;
-    case SVR_MP4_LIVE_HEADER: return kMp4LiveHeaderHeader;
-    case SVR_MP4_LIVE_DATA: return kMp4LiveDataHeader;
-    case SVR_MP4_LIVE_END: return kMp4LiveEndLen;
-    default: return 0;
+    case SVR_REQUEST_RESULT_2:
+      return kRequestResultLen;
+    case SVR_PTZ_INFO:
+      return kPtzInfoLen;
+    case SVR_ALARM_OUTPUTS:
+      return kAlarmOutputsLen;
+    case SVR_CONFIG_APPLY_RESULT:
+      return kConfigApplyResultLen;
+    case SVR_BACKUP_INFO:
+      return kBackupInfoLen;
+    case SVR_BACKUP_SIZE:
+      return kBackupSizeLen;
+    case SVR_BACKUP_GO:
+      return kBackupGoLen;
+    case SVR_BACKUP_RESULT:
+      return kBackupResultLen;
+    case SVR_MP4_LIVE_REPLY:
+      return kMp4LiveReplyLen;
+    case SVR_MP4_LIVE_HEADER:
+      return kMp4LiveHeaderHeader;
+    case SVR_MP4_LIVE_DATA:
+      return kMp4LiveDataHeader;
+    case SVR_MP4_LIVE_END:
+      return kMp4LiveEndLen;
+    default:
+      return 0;
   }
 }
 
@@ -68,7 +97,12 @@ Bytes ServerInfo(uint8_t byte1, uint8_t modelType, uint8_t versionHi, uint8_t ve
 }
 
 Bytes ConfigFile(uint8_t fileCount, uint16_t fileIndex, const uint8_t* data, uint32_t n) {
-  return Rec(SVR_CONFIG_FILE, kConfigFileHeader + n).u8(2, fileCount).u16(3, fileIndex).u32(5, n).bytes(9, data, n).take();
+  return Rec(SVR_CONFIG_FILE, kConfigFileHeader + n)
+      .u8(2, fileCount)
+      .u16(3, fileIndex)
+      .u32(5, n)
+      .bytes(9, data, n)
+      .take();
 }
 
 Bytes UserGrade(uint16_t grade, uint32_t granted) {

@@ -37,8 +37,10 @@ void CDvrClientApp::PostToFrame(UINT msg, WPARAM wParam) {
 void CDvrClientApp::PostServerDisconnect(WPARAM wParam) { PostToFrame(WM_SERVER_DISCONNECT, wParam); }
 
 void CDvrClientApp::ShowKey(const char* key) {
-  if (IUserMessages* m = m_pMessages) m->ShowMessageKey(key);
-  else DVR_LOG("Message %s (no window to show it)", key);
+  if (IUserMessages* m = m_pMessages)
+    m->ShowMessageKey(key);
+  else
+    DVR_LOG("Message %s (no window to show it)", key);
 }
 
 bool CDvrClientApp::TakeFrameBuffer() { return !m_bDecoding.exchange(true); }
@@ -55,37 +57,94 @@ void CDvrClientApp::DispatchPacket(const BYTE* data, size_t size) {
     return;
   }
   switch (code) {
-    case SVR_NOTICE: OnNotice(data, size); break;
-    case SVR_SERVER_INFO: OnServerInfo(data, size); break;
-    case SVR_CONFIG_FILE: OnConfigFile(data, size); break;
-    case SVR_USER_GRADE: OnUserGrade(data, size); break;
-    case SVR_LIVE_FRAME: OnLiveFrame(data, size); break;
-    case SVR_AUDIO_RESET: OnAudioReset(data, size); break;
-    case SVR_AUDIO_DATA: OnAudioData(data, size); break;
+    case SVR_NOTICE:
+      OnNotice(data, size);
+      break;
+    case SVR_SERVER_INFO:
+      OnServerInfo(data, size);
+      break;
+    case SVR_CONFIG_FILE:
+      OnConfigFile(data, size);
+      break;
+    case SVR_USER_GRADE:
+      OnUserGrade(data, size);
+      break;
+    case SVR_LIVE_FRAME:
+      OnLiveFrame(data, size);
+      break;
+    case SVR_AUDIO_RESET:
+      OnAudioReset(data, size);
+      break;
+    case SVR_AUDIO_DATA:
+      OnAudioData(data, size);
+      break;
     case SVR_SEARCH_OPENED:
-    case SVR_SEARCH_OPENED_2: OnSearchOpened(data, size); break;
-    case SVR_MONTH_MAP: OnMonthMap(data, size); break;
-    case SVR_DAY_MAP: OnDayMap(data, size); break;
-    case SVR_SEARCH_FRAME: OnSearchFrame(data, size); break;
-    case SVR_SEARCH_STATUS: OnSearchStatus(data, size); break;
-    case SVR_CAMERA_DAY_MAP: OnCameraDayMap(data, size); break;
-    case SVR_MP4_GOP_FIRST: OnMp4GopFirst(data, size); break;
-    case SVR_MP4_GOP_NEXT: OnMp4GopNext(data, size); break;
-    case SVR_MP4_BUFFERING: OnMp4Buffering(data, size); break;
+    case SVR_SEARCH_OPENED_2:
+      OnSearchOpened(data, size);
+      break;
+    case SVR_MONTH_MAP:
+      OnMonthMap(data, size);
+      break;
+    case SVR_DAY_MAP:
+      OnDayMap(data, size);
+      break;
+    case SVR_SEARCH_FRAME:
+      OnSearchFrame(data, size);
+      break;
+    case SVR_SEARCH_STATUS:
+      OnSearchStatus(data, size);
+      break;
+    case SVR_CAMERA_DAY_MAP:
+      OnCameraDayMap(data, size);
+      break;
+    case SVR_MP4_GOP_FIRST:
+      OnMp4GopFirst(data, size);
+      break;
+    case SVR_MP4_GOP_NEXT:
+      OnMp4GopNext(data, size);
+      break;
+    case SVR_MP4_BUFFERING:
+      OnMp4Buffering(data, size);
+      break;
     case SVR_REQUEST_RESULT:
-    case SVR_REQUEST_RESULT_2: OnRequestResult(data, size); break;
-    case SVR_PTZ_INFO: OnPtzInfo(data, size); break;
-    case SVR_ALARM_OUTPUTS: OnAlarmOutputs(data, size); break;
-    case SVR_CONFIG_APPLY_RESULT: OnConfigApplyResult(data, size); break;
-    case SVR_BACKUP_INFO: OnBackupInfo(data, size); break;
-    case SVR_BACKUP_SIZE: OnBackupSize(data, size); break;
-    case SVR_BACKUP_GO: OnBackupGo(data, size); break;
-    case SVR_BACKUP_RESULT: OnBackupResult(data, size); break;
-    case SVR_MP4_LIVE_REPLY: OnMp4LiveReply(data, size); break;
-    case SVR_MP4_LIVE_HEADER: OnMp4LiveHeader(data, size); break;
-    case SVR_MP4_LIVE_DATA: OnMp4LiveData(data, size); break;
-    case SVR_MP4_LIVE_END: OnMp4LiveEnd(data, size); break;
-    default: break;
+    case SVR_REQUEST_RESULT_2:
+      OnRequestResult(data, size);
+      break;
+    case SVR_PTZ_INFO:
+      OnPtzInfo(data, size);
+      break;
+    case SVR_ALARM_OUTPUTS:
+      OnAlarmOutputs(data, size);
+      break;
+    case SVR_CONFIG_APPLY_RESULT:
+      OnConfigApplyResult(data, size);
+      break;
+    case SVR_BACKUP_INFO:
+      OnBackupInfo(data, size);
+      break;
+    case SVR_BACKUP_SIZE:
+      OnBackupSize(data, size);
+      break;
+    case SVR_BACKUP_GO:
+      OnBackupGo(data, size);
+      break;
+    case SVR_BACKUP_RESULT:
+      OnBackupResult(data, size);
+      break;
+    case SVR_MP4_LIVE_REPLY:
+      OnMp4LiveReply(data, size);
+      break;
+    case SVR_MP4_LIVE_HEADER:
+      OnMp4LiveHeader(data, size);
+      break;
+    case SVR_MP4_LIVE_DATA:
+      OnMp4LiveData(data, size);
+      break;
+    case SVR_MP4_LIVE_END:
+      OnMp4LiveEnd(data, size);
+      break;
+    default:
+      break;
   }
 }
 
@@ -229,8 +288,10 @@ void CDvrClientApp::OnUserGrade(const BYTE* rec, size_t n) {
   }
   const int now = m_nUserGrade;
   if (now == 1 || now == 2) {
-    if (m_nServerType == 9) OpenSearchKW(0, 99, 99);
-    else OpenSearch(0, 99);
+    if (m_nServerType == 9)
+      OpenSearchKW(0, 99, 99);
+    else
+      OpenSearch(0, 99);
   }
 }
 

@@ -68,10 +68,14 @@ const Row* FindRow(TrozField field) {
 
 size_t TROZConfigRecord::SizeForType(int type) {
   switch (type) {
-    case 3: return kType3Size;
-    case 7: return kType7Size;
-    case 8: return kType8Size;
-    default: return 0;
+    case 3:
+      return kType3Size;
+    case 7:
+      return kType7Size;
+    case 8:
+      return kType8Size;
+    default:
+      return 0;
   }
 }
 
@@ -95,9 +99,10 @@ std::vector<TrozReserved> TROZConfigRecord::ReservedStretches(int type) {
     case 7:
       return {{8, 8}, {17, 4}, {22, 258}, {293, 349}, {643, 268}, {920, 256}, {1424, 32}, {1808, 2}, {2009, 32}};
     case 8:
-      return {{0, 32},    {208, 2},   {214, 32},   {254, 8},    {263, 4},
+      return {{0, 32},    {208, 2},   {214, 32},  {254, 8},    {263, 4},
               {268, 322}, {621, 349}, {971, 285}, {1265, 256}, {1773, 12}};
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -129,10 +134,14 @@ uint32_t TROZConfigRecord::Get(TrozField field, int index) const {
   const uint8_t* p = Element(field, index);
   if (!p) return 0;
   switch (Spec(type_, field).width) {
-    case 1: return p[0];
-    case 2: return plat::GetU16(p);
-    case 4: return plat::GetU32(p);
-    default: return 0;  // not an integer field
+    case 1:
+      return p[0];
+    case 2:
+      return plat::GetU16(p);
+    case 4:
+      return plat::GetU32(p);
+    default:
+      return 0;  // not an integer field
   }
 }
 
@@ -140,10 +149,17 @@ bool TROZConfigRecord::Set(TrozField field, int index, uint32_t value) {
   uint8_t* p = Element(field, index);
   if (!p) return false;
   switch (Spec(type_, field).width) {
-    case 1: p[0] = static_cast<uint8_t>(value); return true;
-    case 2: plat::PutU16(p, value); return true;
-    case 4: plat::PutU32(p, value); return true;
-    default: return false;
+    case 1:
+      p[0] = static_cast<uint8_t>(value);
+      return true;
+    case 2:
+      plat::PutU16(p, value);
+      return true;
+    case 4:
+      plat::PutU32(p, value);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -169,8 +185,8 @@ bool TROZConfigRecord::SetText(TrozField field, int index, const std::string& te
 int TROZConfigRecord::CameraCount() const {
   uint64_t product = static_cast<uint64_t>(Get(TrozField::GroupCount)) * Get(TrozField::CamerasPerGroup);
   if (product > static_cast<uint64_t>(kMaxCameras)) {
-    DVR_LOG("TROZ record: camera count %llu above %d, using %d", static_cast<unsigned long long>(product),
-            kMaxCameras, kMaxCameras);
+    DVR_LOG("TROZ record: camera count %llu above %d, using %d", static_cast<unsigned long long>(product), kMaxCameras,
+            kMaxCameras);
     return kMaxCameras;
   }
   return static_cast<int>(product);

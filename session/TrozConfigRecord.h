@@ -14,42 +14,42 @@
 #include <vector>
 
 enum class TrozField : int {
-  GroupCount,          // A: number of camera groups
-  CamerasPerGroup,     // B: cameras per group; A x B cameras
-  VideoStandard,       // 1 NTSC, 3 PAL
-  BorderLine,          // 0 OFF, 1 ON
-  Password,            // length byte + 8 characters; type 8: users 0, 1, 2
-  RemoteControlId,     // 0-99
-  RemovableHddType,    // 0 BACKUP, 1 RECORD
-  DvrName,             // 9 bytes, zero-terminated
+  GroupCount,        // A: number of camera groups
+  CamerasPerGroup,   // B: cameras per group; A x B cameras
+  VideoStandard,     // 1 NTSC, 3 PAL
+  BorderLine,        // 0 OFF, 1 ON
+  Password,          // length byte + 8 characters; type 8: users 0, 1, 2
+  RemoteControlId,   // 0-99
+  RemovableHddType,  // 0 BACKUP, 1 RECORD
+  DvrName,           // 9 bytes, zero-terminated
   EmailOnOff,
-  SmtpServer,          // 41 bytes, zero-terminated
-  MailAddress,         // 5 x 41 bytes, zero-terminated
-  SpotOutput,          // types 7, 8: 0 ROTATION, 1 EVENT
-  EmailFunction,       // type 8: 0 = the server has no e-mail function
-  CameraActive,        // 16 x 1
-  CameraName,          // 16 x 9: length byte + 8 characters
-  PtzModel,            // 16 x 1: index into PtzModelNames
-  Rotation,            // seconds, 4 bytes
-  RecordRate,          // 16 x 2
-  SensorRecording,     // 16 x 1
-  AlarmOutput,         // type 3: 16 x 1
-  MotionAlarmOutput,   // types 7, 8: 16 x 1
-  SensorAlarmOutput,   // types 7, 8: 16 x 1
-  RecordSchedule,      // types 3, 7: 16 x 4, bit k = hour k
-  PreAlarm,            // 16 x 2
-  SensorType,          // 16 x 1
-  Resolution,          // 16 x 1
-  MotionRegionMode,    // 16 x 1
-  MotionRecording,     // 16 x 1
-  MotionArea,          // 16 x 8 bytes of cell bits
+  SmtpServer,         // 41 bytes, zero-terminated
+  MailAddress,        // 5 x 41 bytes, zero-terminated
+  SpotOutput,         // types 7, 8: 0 ROTATION, 1 EVENT
+  EmailFunction,      // type 8: 0 = the server has no e-mail function
+  CameraActive,       // 16 x 1
+  CameraName,         // 16 x 9: length byte + 8 characters
+  PtzModel,           // 16 x 1: index into PtzModelNames
+  Rotation,           // seconds, 4 bytes
+  RecordRate,         // 16 x 2
+  SensorRecording,    // 16 x 1
+  AlarmOutput,        // type 3: 16 x 1
+  MotionAlarmOutput,  // types 7, 8: 16 x 1
+  SensorAlarmOutput,  // types 7, 8: 16 x 1
+  RecordSchedule,     // types 3, 7: 16 x 4, bit k = hour k
+  PreAlarm,           // 16 x 2
+  SensorType,         // 16 x 1
+  Resolution,         // 16 x 1
+  MotionRegionMode,   // 16 x 1
+  MotionRecording,    // 16 x 1
+  MotionArea,         // 16 x 8 bytes of cell bits
   MotionSensitivity,
   MotionDuration,
   SensorDuration,
   MotionBeep,
-  AudioRecording,      // 16 x 1
-  ImageQuality,        // 4 bytes
-  EmailOnEvent,        // types 7, 8: 16 x 1
+  AudioRecording,  // 16 x 1
+  ImageQuality,    // 4 bytes
+  EmailOnEvent,    // types 7, 8: 16 x 1
   kCount
 };
 

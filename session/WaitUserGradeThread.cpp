@@ -31,8 +31,10 @@ bool CGradeEvent::IsSet() const {
 bool CGradeEvent::Wait(int ms) {
   std::unique_lock<std::mutex> lock(m_);
   auto ready = [this] { return set_ || cancelled_; };
-  if (ms < 0) cv_.wait(lock, ready);
-  else cv_.wait_for(lock, std::chrono::milliseconds(ms), ready);
+  if (ms < 0)
+    cv_.wait(lock, ready);
+  else
+    cv_.wait_for(lock, std::chrono::milliseconds(ms), ready);
   return set_;
 }
 

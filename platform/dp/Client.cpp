@@ -146,9 +146,12 @@ class Core : public std::enable_shared_from_this<Core> {
         if (state_ == State::kConnecting) conn = conn_;
       } else {
         auto it = enums_.find(handle);
-        if (it != enums_.end()) ops.push_back(it->second);
-        else if (handle == connectHandle_ && state_ == State::kConnecting) conn = conn_;
-        else return DPNERR_INVALIDHANDLE;
+        if (it != enums_.end())
+          ops.push_back(it->second);
+        else if (handle == connectHandle_ && state_ == State::kConnecting)
+          conn = conn_;
+        else
+          return DPNERR_INVALIDHANDLE;
       }
     }
     for (auto& op : ops) {
@@ -260,8 +263,8 @@ class Core : public std::enable_shared_from_this<Core> {
   }
 
   // ---- session ----
-  HRESULT StartConnect(const std::string& host, uint16_t port, const GUID& app, const wire::Bytes& data,
-                       void* context, DPNHANDLE handle, bool sync) {
+  HRESULT StartConnect(const std::string& host, uint16_t port, const GUID& app, const wire::Bytes& data, void* context,
+                       DPNHANDLE handle, bool sync) {
     std::weak_ptr<Core> weak = shared_from_this();
     wire::ConnectBody body;
     body.application = app;
@@ -388,9 +391,9 @@ class Core : public std::enable_shared_from_this<Core> {
       state_ = State::kEnded;
     }
     if (st == State::kConnecting) {
-      HRESULT hr = cancelConnect_ ? DPNERR_USERCANCEL
+      HRESULT hr = cancelConnect_                       ? DPNERR_USERCANCEL
                    : reason == CloseReason::kTerminated ? DPNERR_HOSTREJECTEDCONNECTION
-                                                       : DPNERR_NOCONNECTION;
+                                                        : DPNERR_NOCONNECTION;
       CompleteConnect(hr, {});
       return;
     }
@@ -457,9 +460,8 @@ class DirectPlay8Client : public IDirectPlay8Client {
     return S_OK;
   }
 
-  HRESULT EnumServiceProviders(const GUID* provider, const GUID* /*application*/,
-                               DPN_SERVICE_PROVIDER_INFO* buffer, DWORD* bufferSize, DWORD* returned,
-                               DWORD /*flags*/) override {
+  HRESULT EnumServiceProviders(const GUID* provider, const GUID* /*application*/, DPN_SERVICE_PROVIDER_INFO* buffer,
+                               DWORD* bufferSize, DWORD* returned, DWORD /*flags*/) override {
     auto core = GetCore();
     if (!core) return DPNERR_NOTINITIALIZED;
     if (!bufferSize || !returned) return E_POINTER;
@@ -521,8 +523,8 @@ class DirectPlay8Client : public IDirectPlay8Client {
       op->port = static_cast<uint16_t>(port);
     }
     op->device = device ? device->Duplicate() : nullptr;
-    if (userDataSize) op->userData.assign(static_cast<const uint8_t*>(userData),
-                                          static_cast<const uint8_t*>(userData) + userDataSize);
+    if (userDataSize)
+      op->userData.assign(static_cast<const uint8_t*>(userData), static_cast<const uint8_t*>(userData) + userDataSize);
     op->count = enumCount ? enumCount : row->caps.dwDefaultEnumCount;
     op->retryMs = retryInterval ? retryInterval : row->caps.dwDefaultEnumRetryInterval;
     op->timeoutMs = timeOut ? timeOut : row->caps.dwDefaultEnumTimeout;
@@ -547,9 +549,9 @@ class DirectPlay8Client : public IDirectPlay8Client {
     return S_OK;
   }
 
-  HRESULT Connect(const DPN_APPLICATION_DESC* desc, AddressPtr host, AddressPtr /*device*/,
-                  const void* /*security*/, const void* /*credentials*/, const void* userConnectData,
-                  DWORD userConnectDataSize, void* asyncContext, DPNHANDLE* handle, DWORD flags) override {
+  HRESULT Connect(const DPN_APPLICATION_DESC* desc, AddressPtr host, AddressPtr /*device*/, const void* /*security*/,
+                  const void* /*credentials*/, const void* userConnectData, DWORD userConnectDataSize,
+                  void* asyncContext, DPNHANDLE* handle, DWORD flags) override {
     auto core = GetCore();
     if (!core) return DPNERR_NOTINITIALIZED;
     if (!desc || !host) return DPNERR_INVALIDPARAM;
@@ -559,8 +561,7 @@ class DirectPlay8Client : public IDirectPlay8Client {
     if (FAILED(host->GetSP(&sp)) || !FindProvider(sp)) return DPNERR_ADDRESSING;
     if (sp != CLSID_DP8SP_TCPIP) return DPNERR_UNSUPPORTED;
     std::string hostname;
-    if (FAILED(host->GetComponentString(DPNA_KEY_HOSTNAME, &hostname)) || hostname.empty())
-      return DPNERR_ADDRESSING;
+    if (FAILED(host->GetComponentString(DPNA_KEY_HOSTNAME, &hostname)) || hostname.empty()) return DPNERR_ADDRESSING;
     DWORD port = wire::kDefaultPort;
     if (SUCCEEDED(host->GetComponentDWORD(DPNA_KEY_PORT, &port)) && (port == 0 || port > 65535))
       return DPNERR_ADDRESSING;
@@ -570,8 +571,8 @@ class DirectPlay8Client : public IDirectPlay8Client {
                   static_cast<const uint8_t*>(userConnectData) + userConnectDataSize);
     DPNHANDLE h = core->NewHandle();
     if (handle) *handle = h;
-    return core->StartConnect(hostname, static_cast<uint16_t>(port), desc->guidApplication, data, asyncContext,
-                              h, (flags & DPNCONNECT_SYNC) != 0);
+    return core->StartConnect(hostname, static_cast<uint16_t>(port), desc->guidApplication, data, asyncContext, h,
+                              (flags & DPNCONNECT_SYNC) != 0);
   }
 
   HRESULT Send(const DPN_BUFFER_DESC* buffers, DWORD count, DWORD /*timeout*/, void* /*asyncContext*/,

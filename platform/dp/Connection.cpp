@@ -73,8 +73,8 @@ void Connection::Close(bool orderly, const wire::Bytes& terminateData) {
     closing_ = true;
     orderly_ = orderly;
     if (orderly) {
-      queue_.push_back(wire::Frame(wire::kTerminate, terminateData.data(),
-                                   std::min(terminateData.size(), wire::kMaxConnectData)));
+      queue_.push_back(
+          wire::Frame(wire::kTerminate, terminateData.data(), std::min(terminateData.size(), wire::kMaxConnectData)));
       queuedBytes_ += queue_.back().size();
     }
   }

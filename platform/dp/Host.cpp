@@ -200,9 +200,12 @@ class SessionHost::Core : public std::enable_shared_from_this<SessionHost::Core>
       if (kind != wire::kConnect) return;
       auto c = wire::DecodeConnect(body, n);
       HRESULT hr = S_OK;
-      if (!c) hr = DPNERR_INVALIDPARAM;
-      else if (c->application != config.application) hr = DPNERR_INVALIDAPPLICATION;
-      else if (config.maxPlayers && CurrentPlayers() >= config.maxPlayers) hr = DPNERR_SESSIONFULL;
+      if (!c)
+        hr = DPNERR_INVALIDPARAM;
+      else if (c->application != config.application)
+        hr = DPNERR_INVALIDAPPLICATION;
+      else if (config.maxPlayers && CurrentPlayers() >= config.maxPlayers)
+        hr = DPNERR_SESSIONFULL;
       if (SUCCEEDED(hr) && handler) {
         hr = E_FAIL;
         Deliver([&] { hr = handler->OnPlayerConnect(id, c->name, c->data.data(), c->data.size()); });

@@ -18,9 +18,9 @@ struct HostConfig {
   GUID application;
   GUID instance;
   std::string sessionName;
-  DWORD maxPlayers = 0;                  // counts the host itself; 0 = no limit
+  DWORD maxPlayers = 0;                   // counts the host itself; 0 = no limit
   std::string bindAddress = "127.0.0.1";  // tests and demos stay on loopback
-  uint16_t port = 0;                     // 0: a free port (TCP and UDP alike)
+  uint16_t port = 0;                      // 0: a free port (TCP and UDP alike)
 };
 
 // Callbacks run on the transport's threads, possibly several at once.

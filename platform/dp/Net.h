@@ -10,10 +10,10 @@ namespace plat::dp {
 // Timings of the transport, in milliseconds. One set per process; tests
 // shorten them.
 struct Timings {
-  int keepAliveMs = 1000;      // a side sends KEEPALIVE after this long without sending
-  int silenceLimitMs = 10000;  // nothing received for this long: the session is lost
-  int connectTimeoutMs = 5000; // TCP connect plus handshake
-  int closeFlushMs = 1000;     // how long a closing connection may spend flushing
+  int keepAliveMs = 1000;       // a side sends KEEPALIVE after this long without sending
+  int silenceLimitMs = 10000;   // nothing received for this long: the session is lost
+  int connectTimeoutMs = 5000;  // TCP connect plus handshake
+  int closeFlushMs = 1000;      // how long a closing connection may spend flushing
 };
 Timings GetTimings();
 void SetTimings(const Timings& t);

@@ -62,8 +62,10 @@ class Cursor {
   }
   GUID Guid() {
     GUID g;
-    if (!GetGuid(r_.data(), r_.size(), off_, &g)) ok_ = false;
-    else off_ += 16;
+    if (!GetGuid(r_.data(), r_.size(), off_, &g))
+      ok_ = false;
+    else
+      off_ += 16;
     return g;
   }
   // A byte string whose length came from the wire, at most limit bytes.

@@ -14,13 +14,13 @@ constexpr uint16_t kVersion = 1;
 constexpr uint16_t kDefaultPort = 6073;
 
 // Limits.
-constexpr size_t kMaxMessage = 1024 * 1024;     // one DATA message
-constexpr size_t kMaxFrameBody = kMaxMessage;   // any frame's body
-constexpr size_t kMaxName = 256;                // client or session name, bytes
-constexpr size_t kMaxConnectData = 4096;        // connect data, reply data, terminate data
-constexpr size_t kMaxEnumUserData = 1000;       // query user data and response data
+constexpr size_t kMaxMessage = 1024 * 1024;    // one DATA message
+constexpr size_t kMaxFrameBody = kMaxMessage;  // any frame's body
+constexpr size_t kMaxName = 256;               // client or session name, bytes
+constexpr size_t kMaxConnectData = 4096;       // connect data, reply data, terminate data
+constexpr size_t kMaxEnumUserData = 1000;      // query user data and response data
 constexpr size_t kMaxDatagram = 1400;
-constexpr size_t kFrameHeader = 5;              // u32 length + u8 kind
+constexpr size_t kFrameHeader = 5;  // u32 length + u8 kind
 
 // TCP frame kinds.
 enum FrameKind : uint8_t {

@@ -54,8 +54,8 @@ bool GuidFromBytes(const QVariant& v, GUID* g) {
 std::string ProviderName(const char* raw) {
   std::string name = raw ? raw : "";
   if (GetLocaleId() == "0412") {
-    const std::string part = "\xEC\x84\x9C\xEB\xB9\x84";                  // 서비
-    const std::string whole = "\xEC\x84\x9C\xEB\xB9\x84\xEC\x8A\xA4";     // 서비스
+    const std::string part = "\xEC\x84\x9C\xEB\xB9\x84";               // 서비
+    const std::string whole = "\xEC\x84\x9C\xEB\xB9\x84\xEC\x8A\xA4";  // 서비스
     size_t at = name.find(part);
     if (at != std::string::npos && name.find(whole) == std::string::npos) name = name.substr(0, at) + whole;
   }
@@ -464,7 +464,8 @@ void CDlgRemoteConnect::RefreshHostList() {
   if (!m_Hosts.TakeChanged()) return;
   GUID remembered{};
   bool haveRemembered = false;
-  if (QListWidgetItem* sel = m_pServers->currentItem()) haveRemembered = GuidFromBytes(sel->data(Qt::UserRole), &remembered);
+  if (QListWidgetItem* sel = m_pServers->currentItem())
+    haveRemembered = GuidFromBytes(sel->data(Qt::UserRole), &remembered);
   m_pServers->setUpdatesEnabled(false);
 
   const std::vector<CFoundHostList::Row> rows = m_Hosts.ValidRows();
@@ -501,7 +502,8 @@ void CDlgRemoteConnect::RefreshHostList() {
       }
       QListWidgetItem* reselect = nullptr;
       for (const CFoundHostList::Row* row : shown) {
-        auto* item = new QListWidgetItem(QString::fromStdString(FormatHostRowText(row->displayText, row->address, modem)));
+        auto* item =
+            new QListWidgetItem(QString::fromStdString(FormatHostRowText(row->displayText, row->address, modem)));
         item->setData(Qt::UserRole, GuidBytes(row->instance));
         m_pServers->addItem(item);
         if (haveRemembered && row->instance == remembered) reselect = item;
@@ -644,8 +646,10 @@ void CDlgRemoteConnect::OnTimer(uintptr_t id) {
       }
       RefreshHostList();
       if (!m_bSearching) return;  // the search found its servers
-      if (m_nSearchTicks > kMaxSearchTicks) EndFailedSearch();
-      else ++m_nSearchTicks;
+      if (m_nSearchTicks > kMaxSearchTicks)
+        EndFailedSearch();
+      else
+        ++m_nSearchTicks;
       return;
 
     case kTimerConnect: {
@@ -798,8 +802,10 @@ void CDlgRemoteConnect::ShowKey(const char* key, bool titled) {
 
 void CDlgRemoteConnect::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (m_Background.IsEmpty()) p.fillRect(rect(), QColor(0x1d, 0x21, 0x27));
-  else m_Background.Draw(p);
+  if (m_Background.IsEmpty())
+    p.fillRect(rect(), QColor(0x1d, 0x21, 0x27));
+  else
+    m_Background.Draw(p);
   QFont f("DejaVu Sans");
   f.setPixelSize(11);
   f.setBold(true);

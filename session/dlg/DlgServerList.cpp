@@ -44,8 +44,10 @@ void SplitDotted(const std::string& text, uint32_t octets[4]) {
     uint32_t v = 0;
     bool digits = !part.empty() && part.size() <= 3;
     for (char c : part) {
-      if (c < '0' || c > '9') digits = false;
-      else v = v * 10 + static_cast<uint32_t>(c - '0');
+      if (c < '0' || c > '9')
+        digits = false;
+      else
+        v = v * 10 + static_cast<uint32_t>(c - '0');
     }
     octets[i] = digits ? (v > 255 ? 255 : v) : 0;
   }
@@ -132,11 +134,16 @@ void CDlgServerList::BuildControls() {
 
 QPushButton* CDlgServerList::Button(UINT id) const {
   switch (id) {
-    case kNewId: return m_pNew;
-    case kUpdateId: return m_pUpdate;
-    case kDeleteId: return m_pDelete;
-    case kDirectoryId: return m_pDirectory;
-    default: return nullptr;
+    case kNewId:
+      return m_pNew;
+    case kUpdateId:
+      return m_pUpdate;
+    case kDeleteId:
+      return m_pDelete;
+    case kDirectoryId:
+      return m_pDirectory;
+    default:
+      return nullptr;
   }
 }
 
@@ -185,16 +192,17 @@ void CDlgServerList::OnInitDialog() {
   // The directory server runs in the background when the client's settings
   // enable it; its button only becomes usable once it has answered.
   const std::string ini = plat::JoinPath(m_ctx.folder, kClientConfig);
-  const int enable = static_cast<int>(plat::GetPrivateProfileInt(IpServerKeys::kSection, IpServerKeys::kEnable, 0, ini));
+  const int enable =
+      static_cast<int>(plat::GetPrivateProfileInt(IpServerKeys::kSection, IpServerKeys::kEnable, 0, ini));
   m_pDirectory->setEnabled(false);
   if (enable != 0 && m_ctx.directory) {
     m_ctx.directory->SetListSink(this);
     char address[256] = {};
     const std::string def = ipserver::DefaultAddress();
-    plat::GetPrivateProfileString(IpServerKeys::kSection, IpServerKeys::kAddress, def.c_str(), address,
-                                  sizeof address, ini);
-    const int port = static_cast<int>(plat::GetPrivateProfileInt(
-        IpServerKeys::kSection, IpServerKeys::kPort, static_cast<int>(ipserver::kDefaultPort), ini));
+    plat::GetPrivateProfileString(IpServerKeys::kSection, IpServerKeys::kAddress, def.c_str(), address, sizeof address,
+                                  ini);
+    const int port = static_cast<int>(plat::GetPrivateProfileInt(IpServerKeys::kSection, IpServerKeys::kPort,
+                                                                 static_cast<int>(ipserver::kDefaultPort), ini));
     m_ctx.directory->Connect(address, port < 0 ? 0u : static_cast<uint32_t>(port));
     SetTimer(kTimerConnected, 500);
   }
@@ -245,7 +253,8 @@ void CDlgServerList::OnSelChange() {
     if (row <= 0) return;
     bool ok = false;
     int slot = m_pCombo->itemData(row).toInt(&ok);
-    if (!ok || slot < 0 || static_cast<size_t>(slot) >= m_DirectoryItems.size() || !m_DirectoryItems[static_cast<size_t>(slot)])
+    if (!ok || slot < 0 || static_cast<size_t>(slot) >= m_DirectoryItems.size() ||
+        !m_DirectoryItems[static_cast<size_t>(slot)])
       return;
     const ipserver::Item& item = *m_DirectoryItems[static_cast<size_t>(slot)];
     m_pName->setText(QString::fromStdString(item.Name()));
@@ -313,7 +322,8 @@ void CDlgServerList::OnDelete() {
   if (m_pDirectory->isChecked()) return;
   const int row = m_pCombo->currentIndex();
   if (row <= 0) return;  // entry 0 stays, and nothing is selected
-  bool removed = m_bPhoneMode ? m_PhoneBook.Remove(static_cast<size_t>(row)) : m_IpBook.Remove(static_cast<size_t>(row));
+  bool removed =
+      m_bPhoneMode ? m_PhoneBook.Remove(static_cast<size_t>(row)) : m_IpBook.Remove(static_cast<size_t>(row));
   if (!removed) return;
   m_pCombo->removeItem(row);
   m_pCombo->setCurrentIndex(0);
@@ -402,8 +412,10 @@ void CDlgServerList::Cleanup() {
 
 void CDlgServerList::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (m_Background.IsEmpty()) p.fillRect(rect(), QColor(0x1d, 0x21, 0x27));
-  else m_Background.Draw(p);
+  if (m_Background.IsEmpty())
+    p.fillRect(rect(), QColor(0x1d, 0x21, 0x27));
+  else
+    m_Background.Draw(p);
   p.setPen(QColor(0xe8, 0xec, 0xf1));
   QFont f("DejaVu Sans");
   f.setPixelSize(11);

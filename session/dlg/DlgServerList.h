@@ -26,7 +26,7 @@ class QPushButton;
 
 // Where the dialog keeps its files and which directory client it drives.
 struct ServerListContext {
-  std::string folder;                  // ipserver.lst, phoneserver.lst and ClientConfig.ini
+  std::string folder;  // ipserver.lst, phoneserver.lst and ClientConfig.ini
   DWORD vendor = 0;
   CIpServerClient* directory = nullptr;  // null: no directory
 };
@@ -138,7 +138,7 @@ class CDlgServerList : public plat::CDialogWnd, public IIpServerListSink {
   CSkin m_Skin;
   CSkinButton m_Ok;
   CSkinButton m_Cancel;
-  CSkinBitmap m_Background;  // element 2
+  CSkinBitmap m_Background;     // element 2
   CSkinBitmap m_PhonePicture;   // element 3
   CSkinBitmap m_NumberPicture;  // element 4
   CaptionDrag m_Drag{kCaptionHeight};

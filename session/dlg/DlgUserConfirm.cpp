@@ -68,8 +68,11 @@ void CDlgUserConfirm::BuildControls() {
   int w = kDefaultWidth, h = kDefaultHeight;
   m_Skin.Open(plat::ProgramFolder(), "Data16", this);
   for (int slot = 0; slot < 13; ++slot) {
-    UINT id = slot == kOkSlot ? 1 : slot == kCancelSlot ? 2 : slot == kResetSlot ? kResetId
-            : slot == kZeroSlot ? kFirstDigitId : static_cast<UINT>(kFirstDigitId + slot - 1);
+    UINT id = slot == kOkSlot       ? 1
+              : slot == kCancelSlot ? 2
+              : slot == kResetSlot  ? kResetId
+              : slot == kZeroSlot   ? kFirstDigitId
+                                    : static_cast<UINT>(kFirstDigitId + slot - 1);
     m_Skin.CreateButton("", static_cast<DWORD>(slot), 0, 0, m_Buttons[static_cast<size_t>(slot)], id);
   }
   m_Skin.LoadBitmap(kBackground, m_Background);
@@ -129,7 +132,8 @@ void CDlgUserConfirm::FillUserList() {
 CSkinButton* CDlgUserConfirm::Button(int id) {
   if (id == 1) return &m_Buttons[kOkSlot];
   if (id == 2) return &m_Buttons[kCancelSlot];
-  if (id >= kFirstDigitId && id <= kFirstDigitId + 9) return &m_Buttons[static_cast<size_t>(SlotOfDigit(id - kFirstDigitId))];
+  if (id >= kFirstDigitId && id <= kFirstDigitId + 9)
+    return &m_Buttons[static_cast<size_t>(SlotOfDigit(id - kFirstDigitId))];
   if (id == kResetId) return &m_Buttons[kResetSlot];
   return nullptr;
 }
@@ -230,8 +234,10 @@ void CDlgUserConfirm::keyPressEvent(QKeyEvent* e) {
 
 void CDlgUserConfirm::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (m_Background.IsEmpty()) p.fillRect(rect(), QColor(0x1d, 0x21, 0x27));
-  else p.drawImage(0, 0, m_Background.m_bitmap);
+  if (m_Background.IsEmpty())
+    p.fillRect(rect(), QColor(0x1d, 0x21, 0x27));
+  else
+    p.drawImage(0, 0, m_Background.m_bitmap);
 }
 
 void CDlgUserConfirm::mousePressEvent(QMouseEvent* e) {

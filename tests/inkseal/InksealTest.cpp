@@ -55,8 +55,8 @@ TEST_P(MarkOnce, MarksOnceThenRefusesWithBytesUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MarkOnce,
-                         ::testing::Values(Shape{40, 40, 8}, Shape{40, 40, 24}, Shape{97, 123, 8},
-                                           Shape{97, 123, 24}, Shape{480, 720, 24}, Shape{288, 352, 8}));
+                         ::testing::Values(Shape{40, 40, 8}, Shape{40, 40, 24}, Shape{97, 123, 8}, Shape{97, 123, 24},
+                                           Shape{480, 720, 24}, Shape{288, 352, 8}));
 
 TEST(Inkseal, FreshBlocksAgreeForFlatAndTwoToneColours) {
   // Flat and two-tone blocks are where the conversion's rounding errors are
@@ -77,8 +77,8 @@ TEST(Inkseal, FreshBlocksAgreeForFlatAndTwoToneColours) {
     inkseal::Embed(px.data(), 40, 40, 24);
     std::vector<uint8_t> agree;
     inkseal::CheckScore(px.data(), 40, 40, 24, &agree);
-    ASSERT_EQ(agree.at(0), 1) << "colours " << int(a[0]) << "," << int(a[1]) << "," << int(a[2]) << " / "
-                              << int(b[0]) << "," << int(b[1]) << "," << int(b[2]);
+    ASSERT_EQ(agree.at(0), 1) << "colours " << int(a[0]) << "," << int(a[1]) << "," << int(a[2]) << " / " << int(b[0])
+                              << "," << int(b[1]) << "," << int(b[2]);
   }
 }
 
@@ -135,7 +135,7 @@ TEST(Inkseal, AlteredBlocksAreFoundAndMarkStillRecognised) {
     for (int c = 120; c < 160; ++c) {
       uint8_t* p = &px[(static_cast<size_t>(r) * cols + c) * 3];
       for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(std::min(255, p[k] + 9));
-    }  // block (2,3) = 15
+    }                                                   // block (2,3) = 15
   for (int c = 200; c < 240; ++c) setPixel(170, c, 0);  // block (4,5) = 29
 
   std::vector<uint8_t> agree;
@@ -187,10 +187,14 @@ TEST(Inkseal, BadArgumentsAreRefusedWithoutTouchingTheBuffer) {
     unsigned char* p;
     int rows, cols, bpp;
   } cases[] = {
-      {"null", nullptr, 64, 64, 24},       {"zero rows", px.data(), 0, 64, 24},
-      {"negative cols", px.data(), 64, -1, 24}, {"16 bits", px.data(), 64, 64, 16},
-      {"32 bits", px.data(), 64, 64, 32},  {"0 bits", px.data(), 64, 64, 0},
-      {"overflow", px.data(), INT_MAX, INT_MAX, 24}, {"too many pixels", px.data(), 1 << 15, 1 << 14, 8},
+      {"null", nullptr, 64, 64, 24},
+      {"zero rows", px.data(), 0, 64, 24},
+      {"negative cols", px.data(), 64, -1, 24},
+      {"16 bits", px.data(), 64, 64, 16},
+      {"32 bits", px.data(), 64, 64, 32},
+      {"0 bits", px.data(), 64, 64, 0},
+      {"overflow", px.data(), INT_MAX, INT_MAX, 24},
+      {"too many pixels", px.data(), 1 << 15, 1 << 14, 8},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DVRWMEmbed(c.p, c.rows, c.cols, c.bpp), INKSEAL_REFUSED) << c.what;

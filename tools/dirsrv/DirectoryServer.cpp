@@ -21,10 +21,14 @@ using Clock = std::chrono::steady_clock;
 // The length of a client record by its code; 0 for an unknown code.
 size_t ClientRecordSize(uint8_t code) {
   switch (code) {
-    case ipserver::kAskList: return ipserver::kAskListSize;
-    case ipserver::kAskEntry: return ipserver::kAskEntrySize;
-    case ipserver::kProbeAnswer: return ipserver::kProbeAnswerSize;
-    default: return 0;
+    case ipserver::kAskList:
+      return ipserver::kAskListSize;
+    case ipserver::kAskEntry:
+      return ipserver::kAskEntrySize;
+    case ipserver::kProbeAnswer:
+      return ipserver::kProbeAnswerSize;
+    default:
+      return 0;
   }
 }
 

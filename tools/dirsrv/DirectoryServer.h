@@ -24,13 +24,13 @@ struct Entry {
 
 struct Options {
   std::string bindAddress = "127.0.0.1";
-  uint16_t port = 0;            // 0: a free port
+  uint16_t port = 0;  // 0: a free port
   std::vector<Entry> entries;
-  uint8_t statusCode = 10;      // the answer to the list request: 10 or 20
+  uint8_t statusCode = 10;  // the answer to the list request: 10 or 20
   uint8_t status = 1;
-  int probeIntervalMs = 0;      // 0: probes only on request
-  size_t writeChunk = 0;        // 0: every record in one write; n: n bytes a write
-  int chunkPauseMs = 20;        // pause between the pieces of a record
+  int probeIntervalMs = 0;  // 0: probes only on request
+  size_t writeChunk = 0;    // 0: every record in one write; n: n bytes a write
+  int chunkPauseMs = 20;    // pause between the pieces of a record
 };
 
 struct Stats {
@@ -38,7 +38,7 @@ struct Stats {
   std::vector<uint16_t> entryRequests;   // indices asked for, in order
   int connects = 0;
   int probesSent = 0;
-  int droppedBytesEvents = 0;            // client bytes of no known record
+  int droppedBytesEvents = 0;  // client bytes of no known record
 };
 
 class DirectoryServer {
@@ -84,7 +84,7 @@ class DirectoryServer {
   mutable std::mutex mu_;
   mutable std::condition_variable cv_;
   Stats stats_;
-  std::vector<Client> clients_;           // server thread only
+  std::vector<Client> clients_;               // server thread only
   std::vector<std::vector<uint8_t>> outbox_;  // raw sends queued for the server thread
   int pendingProbes_ = 0;
   bool closeRequested_ = false;

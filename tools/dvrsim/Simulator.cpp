@@ -46,23 +46,34 @@ GUID InstanceGuid(uint16_t port) {
 
 const char* MisbehaveName(Misbehave m) {
   switch (m) {
-    case Misbehave::kNone: return "none";
-    case Misbehave::kTruncate: return "truncate";
-    case Misbehave::kOversizedCount: return "oversized";
-    case Misbehave::kBadChannel: return "channel200";
-    case Misbehave::kSilence: return "silence";
-    case Misbehave::kDrop: return "drop";
+    case Misbehave::kNone:
+      return "none";
+    case Misbehave::kTruncate:
+      return "truncate";
+    case Misbehave::kOversizedCount:
+      return "oversized";
+    case Misbehave::kBadChannel:
+      return "channel200";
+    case Misbehave::kSilence:
+      return "silence";
+    case Misbehave::kDrop:
+      return "drop";
   }
   return "?";
 }
 
 const char* LiveFormName(LiveForm form) {
   switch (form) {
-    case LiveForm::kStatusOnly: return "none";
-    case LiveForm::kOwn: return "own";
-    case LiveForm::kMotionJpeg: return "mjpeg";
-    case LiveForm::kMpeg4: return "mpeg4";
-    case LiveForm::kDivx: return "divx";
+    case LiveForm::kStatusOnly:
+      return "none";
+    case LiveForm::kOwn:
+      return "own";
+    case LiveForm::kMotionJpeg:
+      return "mjpeg";
+    case LiveForm::kMpeg4:
+      return "mpeg4";
+    case LiveForm::kDivx:
+      return "divx";
   }
   return "?";
 }
@@ -145,8 +156,7 @@ void Simulator::Stop() {
 
 // ---- sending ----------------------------------------------------------------
 
-void Simulator::Send(PlayerId player, std::vector<uint8_t> rec, int channelOffset, int countOffset,
-                     int countWidth) {
+void Simulator::Send(PlayerId player, std::vector<uint8_t> rec, int channelOffset, int countOffset, int countWidth) {
   Misbehave mode;
   {
     std::lock_guard<std::mutex> lock(mu_);
@@ -165,8 +175,10 @@ void Simulator::Send(PlayerId player, std::vector<uint8_t> rec, int channelOffse
       break;
     case Misbehave::kOversizedCount:
       if (countOffset >= 0 && static_cast<size_t>(countOffset + countWidth) <= rec.size()) {
-        if (countWidth == 2) plat::PutU16(&rec[countOffset], 0xFFFF);
-        else plat::PutU32(&rec[countOffset], 0xFFFFFFF0u);
+        if (countWidth == 2)
+          plat::PutU16(&rec[countOffset], 0xFFFF);
+        else
+          plat::PutU32(&rec[countOffset], 0xFFFFFFF0u);
       }
       break;
     case Misbehave::kBadChannel:
@@ -276,8 +288,7 @@ void Simulator::OnLiveRequest(PlayerId p, const uint8_t* rec, size_t n) {
     int& out = outstanding_[p][channel];
     ++out;
     stats_.maxOutstanding[channel] = std::max(stats_.maxOutstanding[channel], out);
-    if (channel < options_.cameras)
-      pending_.push_back({plat::dp::NowMs() + options_.liveDelayMs, p, channel});
+    if (channel < options_.cameras) pending_.push_back({plat::dp::NowMs() + options_.liveDelayMs, p, channel});
     cv_.notify_all();
   }
   liveCv_.notify_all();
@@ -304,8 +315,10 @@ void Simulator::RunLive() {
     }
     int64_t next = INT64_MAX;
     for (const auto& p : pending_) next = std::min(next, p.dueMs);
-    if (next == INT64_MAX) liveCv_.wait(lock);
-    else liveCv_.wait_for(lock, std::chrono::milliseconds(next - now));
+    if (next == INT64_MAX)
+      liveCv_.wait(lock);
+    else
+      liveCv_.wait_for(lock, std::chrono::milliseconds(next - now));
   }
 }
 
@@ -336,10 +349,17 @@ LiveFrame Simulator::GeneratedFrame(int channel, const SYSTEMTIME& time) {
   if (!gen) gen = std::make_unique<framegen::FrameSource>(channel, options_.pictureWidth, options_.pictureHeight);
   framegen::FrameForm form = framegen::FrameForm::Own;
   switch (options_.liveForm) {
-    case LiveForm::kMotionJpeg: form = framegen::FrameForm::MotionJpeg; break;
-    case LiveForm::kMpeg4: form = framegen::FrameForm::Mp42; break;
-    case LiveForm::kDivx: form = framegen::FrameForm::Divx; break;
-    default: break;
+    case LiveForm::kMotionJpeg:
+      form = framegen::FrameForm::MotionJpeg;
+      break;
+    case LiveForm::kMpeg4:
+      form = framegen::FrameForm::Mp42;
+      break;
+    case LiveForm::kDivx:
+      form = framegen::FrameForm::Divx;
+      break;
+    default:
+      break;
   }
   framegen::FramePayload p = gen->NextLiveFrame(form, time);
   frame.streamType = p.streamType;

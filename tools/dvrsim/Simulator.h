@@ -37,19 +37,19 @@ const char* LiveFormName(LiveForm form);
 bool ParseLiveForm(const std::string& name, LiveForm* out);
 
 struct Options {
-  int modelType = 1;             // server model type sent in SVR_SERVER_INFO
-  int cameras = 4;               // cameras 0..cameras-1 answer live requests
+  int modelType = 1;  // server model type sent in SVR_SERVER_INFO
+  int cameras = 4;    // cameras 0..cameras-1 answer live requests
   std::string name = "DVR Simulator";
   std::string bindAddress = "127.0.0.1";
-  uint16_t port = 0;             // 0: a free port (TCP and UDP)
-  uint8_t serverInfoByte1 = 1;   // 1: the server scales live pictures
+  uint16_t port = 0;            // 0: a free port (TCP and UDP)
+  uint8_t serverInfoByte1 = 1;  // 1: the server scales live pictures
   uint8_t versionHi = 1, versionLo = 0;
   int maxClients = 4;
-  int liveDelayMs = 20;          // a live request is answered this much later
-  int disabledCamera = 2;        // this camera is disabled in the configuration (-1: none)
+  int liveDelayMs = 20;            // a live request is answered this much later
+  int disabledCamera = 2;          // this camera is disabled in the configuration (-1: none)
   bool emptyPasswordFile = false;  // the password file is served with no bytes
   LiveForm liveForm = LiveForm::kOwn;
-  int pictureWidth = 352;        // size of the served live pictures
+  int pictureWidth = 352;  // size of the served live pictures
   int pictureHeight = 240;
 };
 
@@ -66,11 +66,11 @@ using FrameSource = std::function<LiveFrame(int channel, const SYSTEMTIME& time)
 // Ways to misbehave, applied to every answer until changed.
 enum class Misbehave {
   kNone,
-  kTruncate,       // answers cut short (half their length, at least the code)
-  kOversizedCount, // size and count fields far beyond the record
-  kBadChannel,     // channel 200 in every answer that names one
-  kSilence,        // nothing more is sent, keep-alives included
-  kDrop,           // the connection is dropped at the next record
+  kTruncate,        // answers cut short (half their length, at least the code)
+  kOversizedCount,  // size and count fields far beyond the record
+  kBadChannel,      // channel 200 in every answer that names one
+  kSilence,         // nothing more is sent, keep-alives included
+  kDrop,            // the connection is dropped at the next record
 };
 
 class Simulator : public plat::dp::ISessionHostHandler {
@@ -117,7 +117,7 @@ class Simulator : public plat::dp::ISessionHostHandler {
     std::map<uint8_t, int> recordsByCode;  // client records received
     int liveRequests[16] = {};
     int liveFrames[16] = {};
-    int maxOutstanding[16] = {};           // most live requests of a channel waiting at once
+    int maxOutstanding[16] = {};  // most live requests of a channel waiting at once
     int connects = 0, disconnects = 0;
   };
   Stats GetStats() const;

@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   sim.SetMisbehave(mode);
-  std::printf("dvrsim: model type %d, %d cameras, %s live pictures, listening on %s:%u\n", opt.modelType,
-              opt.cameras, dvrsim::LiveFormName(opt.liveForm), opt.bindAddress.c_str(), sim.Port());
+  std::printf("dvrsim: model type %d, %d cameras, %s live pictures, listening on %s:%u\n", opt.modelType, opt.cameras,
+              dvrsim::LiveFormName(opt.liveForm), opt.bindAddress.c_str(), sim.Port());
   std::fflush(stdout);
 
   std::string line;
@@ -151,13 +151,18 @@ int main(int argc, char** argv) {
       std::vector<uint16_t> grades;
       bool all = false, silent = false;
       while (in >> arg) {
-        if (arg == "all") all = true;
-        else if (arg == "silent") silent = true;
-        else if (ParseInt(arg.c_str(), &v)) grades.push_back(static_cast<uint16_t>(v));
+        if (arg == "all")
+          all = true;
+        else if (arg == "silent")
+          silent = true;
+        else if (ParseInt(arg.c_str(), &v))
+          grades.push_back(static_cast<uint16_t>(v));
       }
       sim.SetGradeSilence(silent);
-      if (all) sim.GrantAllGrades();
-      else if (!silent) sim.SetGrantedGrades(grades);
+      if (all)
+        sim.GrantAllGrades();
+      else if (!silent)
+        sim.SetGrantedGrades(grades);
     } else if (cmd == "misbehave" && (in >> arg) && dvrsim::ParseMisbehave(arg, &mode)) {
       sim.SetMisbehave(mode);
     } else if (cmd == "terminate") {

@@ -46,11 +46,11 @@ struct FramePayload {
 class FrameSource {
  public:
   struct Options {
-    int quality = 80;              // own codec and JPEG quality
-    int sampling = 9;              // own codec: 9 (half) or 0 (quarter)
-    int intraInterval = 10;        // search path: key frame every n frames
+    int quality = 80;        // own codec and JPEG quality
+    int sampling = 9;        // own codec: 9 (half) or 0 (quarter)
+    int intraInterval = 10;  // search path: key frame every n frames
     int mpeg4Quantiser = 5;
-    bool tiled = false;            // own codec and MotionJpeg: send the tiled form
+    bool tiled = false;  // own codec and MotionJpeg: send the tiled form
   };
 
   FrameSource(int camera, int width, int height);

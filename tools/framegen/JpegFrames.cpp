@@ -69,8 +69,7 @@ void UseTables(jpeg_compress_struct* cinfo, const uint16_t* luma, const uint16_t
 }
 
 // The decoder's colour matrix (16.16) inverted, as for the own codec.
-void ToPlanar(const Picture& p, std::vector<uint8_t>* luma, std::vector<uint8_t>* first,
-              std::vector<uint8_t>* second) {
+void ToPlanar(const Picture& p, std::vector<uint8_t>* luma, std::vector<uint8_t>* first, std::vector<uint8_t>* second) {
   const double kA = 117504.0 / 65536, kB = 138453.0 / 65536, kC = 34903.0 / 65536, kD = 13954.0 / 65536;
   const double kK = 76309.0 / 65536, ca = kC / kA, db = kD / kB;
   const int w = p.width, h = p.height, cw = w / 4, ch = h / 4;
@@ -128,8 +127,10 @@ Carrier Pack(const Picture& p) {
   }
   auto put = [&](int planeRow, int planeCol, int carrierRow, int firstPair, int pairs) {
     for (int k = 0; k < pairs; ++k) {
-      c.b1[static_cast<size_t>(carrierRow) * half + firstPair + k] = first[static_cast<size_t>(planeRow) * cw + planeCol + k];
-      c.b3[static_cast<size_t>(carrierRow) * half + firstPair + k] = second[static_cast<size_t>(planeRow) * cw + planeCol + k];
+      c.b1[static_cast<size_t>(carrierRow) * half + firstPair + k] =
+          first[static_cast<size_t>(planeRow) * cw + planeCol + k];
+      c.b3[static_cast<size_t>(carrierRow) * half + firstPair + k] =
+          second[static_cast<size_t>(planeRow) * cw + planeCol + k];
     }
   };
   for (int r = 0; r < 32 * v; ++r) put(r, 0, cs + r, 0, 80 * s);
@@ -240,7 +241,8 @@ std::vector<uint8_t> PackedFieldMask(const Picture& key, const Picture& picture,
     int worst = 0;
     for (int y = y0; y < y0 + 8; ++y)
       for (int i = x0 * 3; i < (x0 + 8) * 3; ++i) worst = std::max(worst, std::abs(key.Row(y)[i] - picture.Row(y)[i]));
-    if (worst > threshold && static_cast<size_t>(b / 8) < mask.size()) mask[b / 8] |= static_cast<uint8_t>(0x80 >> (b % 8));
+    if (worst > threshold && static_cast<size_t>(b / 8) < mask.size())
+      mask[b / 8] |= static_cast<uint8_t>(0x80 >> (b % 8));
   }
   return mask;
 }

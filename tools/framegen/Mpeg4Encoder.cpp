@@ -63,8 +63,8 @@ bool CMpeg4Encoder::Ok() const { return m_pImpl->ctx != nullptr; }
 std::vector<uint8_t> CMpeg4Encoder::Encode(const Picture& picture, bool* keyFrame) {
   Impl& d = *m_pImpl;
   if (!d.ctx || picture.width != m_nWidth || picture.height != m_nHeight) return {};
-  d.sws = sws_getCachedContext(d.sws, m_nWidth, m_nHeight, AV_PIX_FMT_BGR24, m_nWidth, m_nHeight,
-                               AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  d.sws = sws_getCachedContext(d.sws, m_nWidth, m_nHeight, AV_PIX_FMT_BGR24, m_nWidth, m_nHeight, AV_PIX_FMT_YUV420P,
+                               SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!d.sws || av_frame_make_writable(d.frame) < 0) return {};
   const uint8_t* src[1] = {picture.bgr.data()};
   const int stride[1] = {m_nWidth * 3};

@@ -236,8 +236,7 @@ std::vector<uint8_t> COwnEncoder::Encode(const Picture& pic, uint8_t frameType, 
   double blk[64];
   int pred = 0;
   for (int n = 0; n < g.lumaBlocks; ++n) {
-    for (int i = 0; i < 64; ++i)
-      blk[i] = planes.y[64 * n + i] - ((inter && flags[n]) ? m_Refs.y[64 * n + i] : 0);
+    for (int i = 0; i < 64; ++i) blk[i] = planes.y[64 * n + i] - ((inter && flags[n]) ? m_Refs.y[64 * n + i] : 0);
     CodeBlock(blk, lq, LumaCoder(), &pred, &bw);
   }
   for (int plane = 0; plane < 2; ++plane) {

@@ -18,13 +18,13 @@ namespace fs = std::filesystem;
 namespace simfiles {
 namespace {
 
-const char* const kCameraNames[16] = {"Entrance", "Lobby",       "Parking", "Warehouse", "Office",  "Corridor",
-                                      "Gate",     "Loading Bay", "Stairs",  "Garden",    "Reception", "Server Room",
+const char* const kCameraNames[16] = {"Entrance", "Lobby",       "Parking",   "Warehouse", "Office",    "Corridor",
+                                      "Gate",     "Loading Bay", "Stairs",    "Garden",    "Reception", "Server Room",
                                       "Roof",     "Cashier",     "Back Door", "Yard"};
 
 // The record holds at most 8 characters a name.
-const char* const kShortCameraNames[16] = {"Entrance", "Lobby",  "Parking", "Store",   "Office", "Corridor",
-                                           "Gate",     "Dock",   "Stairs",  "Garden",  "Desk",   "Servers",
+const char* const kShortCameraNames[16] = {"Entrance", "Lobby",   "Parking",  "Store",  "Office", "Corridor",
+                                           "Gate",     "Dock",    "Stairs",   "Garden", "Desk",   "Servers",
                                            "Roof",     "Cashier", "BackDoor", "Yard"};
 
 std::vector<uint8_t> TextBytes(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
@@ -91,7 +91,8 @@ int PtzModelIndex(int c) { return c == 0 ? 5 : c == 3 ? 3 : 0; }
 
 std::vector<uint8_t> RecordStore(int users) {
   PasswordRecordMap records;
-  for (int u = 0; u < users; ++u) records[static_cast<uint32_t>(u)] = PasswordRecord::Make(static_cast<uint32_t>(u), DemoPassword(u));
+  for (int u = 0; u < users; ++u)
+    records[static_cast<uint32_t>(u)] = PasswordRecord::Make(static_cast<uint32_t>(u), DemoPassword(u));
   return EncodePasswordRecords(records);
 }
 
@@ -130,7 +131,8 @@ std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
   }
   files.push_back({set[0], IniBytes(main)});
   files.push_back({set[1], HolidayList()});
-  files.push_back({set[2], o.emptyPasswordFile ? std::vector<uint8_t>() : ZnStore(older ? kOlderZnPasswordEntries : kZnPasswordEntries)});
+  files.push_back({set[2], o.emptyPasswordFile ? std::vector<uint8_t>()
+                                               : ZnStore(older ? kOlderZnPasswordEntries : kZnPasswordEntries)});
 
   static const int kSizes[4] = {1, 3, 2, 1};
   for (int c = 0; c < o.cameras; ++c) {
@@ -262,23 +264,29 @@ std::string DemoPassword(int user) {
   return p;
 }
 
-std::string DemoCameraName(int camera) {
-  return camera >= 0 && camera < 16 ? kCameraNames[camera] : std::string();
-}
+std::string DemoCameraName(int camera) { return camera >= 0 && camera < 16 ? kCameraNames[camera] : std::string(); }
 
 std::vector<DemoUser> DemoUsers(int serverType) {
   switch (serverType) {
     case 0:
       return {{"Administrator", 15, 0xFFFF}, {"Operator", 10, 0x000F}, {"Guard", 0, 0x0003}};
-    case 1: case 4: case 5: case 6:
-      return {{"Administrator", 15, 0xFFFF}, {"Operator", 10, 0x000F}, {"Guard", 0, 0x0003},
-              {"Viewer", 2, 0x0001},         {"USER04", 0, 0},         {"USER05", 0, 0},
+    case 1:
+    case 4:
+    case 5:
+    case 6:
+      return {{"Administrator", 15, 0xFFFF},
+              {"Operator", 10, 0x000F},
+              {"Guard", 0, 0x0003},
+              {"Viewer", 2, 0x0001},
+              {"USER04", 0, 0},
+              {"USER05", 0, 0},
               {"USER06", 0, 0}};
     case 2:
       return {{"Administrator", 15, 0xFFFF}, {"Search User", 2, 0xFFFF}, {"Client User", 0, 0xFFFF}};
     case 9:
       return {{"Administrator", 15, 0xFFFF}, {"Operator", 10, 0xFFFF}, {"Guard", 0, 0xFFFF}};
-    case 3: case 7:
+    case 3:
+    case 7:
       return {{"Administrator", 15, 0xFFFF}};
     case 8:
       return {{"Administrator", 15, 0xFFFF}, {"Search", 10, 0xFFFF}, {"Display", 0, 0xFFFF}};
@@ -292,10 +300,18 @@ std::vector<ConfigFile> BuildFileSet(const FileSetOptions& options) {
   if (o.cameras < 0) o.cameras = 0;
   if (o.cameras > 16) o.cameras = 16;
   switch (o.serverType) {
-    case 0: return LxFiles(o);
-    case 1: case 2: case 4: case 5: case 6: return ZnFiles(o);
-    case 9: return KwFiles(o);
-    default: return {};
+    case 0:
+      return LxFiles(o);
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+      return ZnFiles(o);
+    case 9:
+      return KwFiles(o);
+    default:
+      return {};
   }
 }
 

@@ -258,8 +258,7 @@ void LampFrame(QPainter& p, const QRect& r, int frame, const QString& caption) {
   if (!caption.isEmpty()) {
     p.setFont(FitFont(caption, r.width() / 2, std::max(7, r.height() / 2)));
     p.setPen(frame == 2 ? kDisabledText : kText);
-    p.drawText(QRectF(c.x() + d * 0.7, r.top(), r.right() - c.x() - d * 0.7, r.height()), Qt::AlignCenter,
-               caption);
+    p.drawText(QRectF(c.x() + d * 0.7, r.top(), r.right() - c.x() - d * 0.7, r.height()), Qt::AlignCenter, caption);
   }
 }
 

@@ -177,8 +177,7 @@ std::vector<SkinRow> BuildRows() {
       R("Data13", 1, L::kButton, 20, 187, 32, 24, "-"),
       R("Data13", 2, L::kButton, 103, 235, 32, 24, "+"),
       R("Data13", 3, L::kButton, 20, 235, 32, 24, "-"),
-      R("Data13", 4, L::kButton, 12, 280, 62, 30, "ZOOM|PAN|FILTER|PREVIEW|PRINT|THUMBS|LOCK")
-          .Grid(7, 2, 68, 36),
+      R("Data13", 4, L::kButton, 12, 280, 62, 30, "ZOOM|PAN|FILTER|PREVIEW|PRINT|THUMBS|LOCK").Grid(7, 2, 68, 36),
       R("Data13", 11, L::kButton, 12, 424, 130, 34, "SAVE"),
       R("Data13", 12, L::kPanel, 0, 0, 155, 300, "IMAGE"),
       R("Data13", 13, L::kPanel, 0, 300, 155, 322).Source(80),
@@ -233,8 +232,7 @@ std::vector<SkinRow> BuildRows() {
       R("Data19", 12, L::kPanel, 0, 0, 853, 640, "ADMINISTRATOR PASSWORD"),
 
       // Print preview dialog, 799 x 600.
-      R("Data20", 0, L::kButton, 10, 12, 72, 30,
-        "PRINT|@left|@right|ZOOM +|ZOOM -|1X2|2X4|4X8|SETUP|CLOSE")
+      R("Data20", 0, L::kButton, 10, 12, 72, 30, "PRINT|@left|@right|ZOOM +|ZOOM -|1X2|2X4|4X8|SETUP|CLOSE")
           .Grid(10, 10, 78, 0),
       R("Data20", 10, L::kPanel, 0, 0, 799, 600, "PRINT PREVIEW"),
 
@@ -331,7 +329,8 @@ std::string CaptionFor(const SkinRow& r, int i) {
   const size_t d = c.find("%d");
   if (d != std::string::npos) return c.substr(0, d) + std::to_string(i + 1) + c.substr(d + 2);
   const size_t m = c.find("%m");
-  if (m != std::string::npos) return c.substr(0, m) + std::to_string(i % (r.cols > 0 ? r.cols : 1) + 1) + c.substr(m + 2);
+  if (m != std::string::npos)
+    return c.substr(0, m) + std::to_string(i % (r.cols > 0 ? r.cols : 1) + 1) + c.substr(m + 2);
   return c;
 }
 
@@ -387,23 +386,23 @@ std::vector<std::string> SkinNames() {
 
 const std::vector<ResourceSpec>& Resources() {
   static const std::vector<ResourceSpec> res = {
-      {302, Look::kVolFull, 79, 15, ""},              // clock panel gauge
-      {359, Look::kPanel, 450, 252, "MESSAGE"},        // skinned dialog face
-      {360, Look::kButton, 102, 27, "OK"},             // its OK button strip
-      {203, Look::kPicture, 51, 17, "@folders"},       // folder tree images, 17 wide
-      {325, Look::kButton, 42, 42, "@dot"},            // motion page delay buttons
+      {302, Look::kVolFull, 79, 15, ""},          // clock panel gauge
+      {359, Look::kPanel, 450, 252, "MESSAGE"},   // skinned dialog face
+      {360, Look::kButton, 102, 27, "OK"},        // its OK button strip
+      {203, Look::kPicture, 51, 17, "@folders"},  // folder tree images, 17 wide
+      {325, Look::kButton, 42, 42, "@dot"},       // motion page delay buttons
       {326, Look::kButton, 30, 70, "@left"},
       {329, Look::kButton, 71, 30, "@up"},
       {330, Look::kButton, 32, 70, "@right"},
       {331, Look::kButton, 70, 32, "@down"},
-      {138, Look::kPicture, 135, 21, "CAMERA"},       // page title pictures
+      {138, Look::kPicture, 135, 21, "CAMERA"},  // page title pictures
       {143, Look::kPicture, 135, 21, "SENSOR / DO"},
       {148, Look::kPicture, 135, 21, "SCHEDULE"},
       {150, Look::kPicture, 135, 21, "SPEED"},
       {159, Look::kPicture, 135, 21, "PASSWORD"},
       {324, Look::kPicture, 135, 21, "MOTION"},
       {334, Look::kPicture, 135, 21, "D/O SCHEDULE"},
-      {146, Look::kLamp, 13, 13, "on"},                // camera icons
+      {146, Look::kLamp, 13, 13, "on"},  // camera icons
       {147, Look::kLamp, 13, 13, "off"},
       {333, Look::kLamp, 13, 13, "on"},
   };

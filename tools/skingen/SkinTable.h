@@ -9,26 +9,26 @@ namespace skingen {
 
 // What an element is and how the generator draws it.
 enum class Look {
-  kButton,    // kind 4, strip of three frames with a caption or glyph
-  kLamp,      // kind 4, strip of three frames, a round indicator
-  kPanel,     // background of a panel or dialog (caption: title)
-  kTopBar,    // the main window's title strip
-  kAccent,    // a thin accent line
-  kBadge,     // a screen-mode badge
-  kPicture,   // a plain picture piece with a caption (headings, row pieces)
-  kLabel,     // label background (extra: font height, colour: text colour)
-  kTrack,     // slider track (extra: stepping flag)
-  kThumb,     // slider thumb (extra: 1 = fill follows, link: steps)
-  kVolFull,   // volume bar, full look (extra: mode x 100 + step)
-  kVolEmpty,  // volume bar, empty look (extra: points, link: first point element)
-  kLampStrip, // two 14-pixel lamp frames (off, on)
-  kClockFace, // the clock panel's face with its gauge well
-  kRegion,    // a child window's rectangle, no bitmap
-  kRect,      // kind 20 rectangle (GetRect), no bitmap
-  kPoint,     // kind 20 point element (extra: 1 or 2 points, link: next)
-  kAnim,      // animation window rectangle (visible 1), no bitmap
-  kPictureWnd,// picture window rectangle (visible 1), no bitmap
-  kCombo,     // combo box rectangle (extra 1: drop-down list)
+  kButton,      // kind 4, strip of three frames with a caption or glyph
+  kLamp,        // kind 4, strip of three frames, a round indicator
+  kPanel,       // background of a panel or dialog (caption: title)
+  kTopBar,      // the main window's title strip
+  kAccent,      // a thin accent line
+  kBadge,       // a screen-mode badge
+  kPicture,     // a plain picture piece with a caption (headings, row pieces)
+  kLabel,       // label background (extra: font height, colour: text colour)
+  kTrack,       // slider track (extra: stepping flag)
+  kThumb,       // slider thumb (extra: 1 = fill follows, link: steps)
+  kVolFull,     // volume bar, full look (extra: mode x 100 + step)
+  kVolEmpty,    // volume bar, empty look (extra: points, link: first point element)
+  kLampStrip,   // two 14-pixel lamp frames (off, on)
+  kClockFace,   // the clock panel's face with its gauge well
+  kRegion,      // a child window's rectangle, no bitmap
+  kRect,        // kind 20 rectangle (GetRect), no bitmap
+  kPoint,       // kind 20 point element (extra: 1 or 2 points, link: next)
+  kAnim,        // animation window rectangle (visible 1), no bitmap
+  kPictureWnd,  // picture window rectangle (visible 1), no bitmap
+  kCombo,       // combo box rectangle (extra 1: drop-down list)
 };
 
 // One row: an element, or a run of `count` elements laid out in a grid of

@@ -69,11 +69,23 @@ void CBottomBar::paintEvent(QPaintEvent*) {
   const int mode = m_frame.App().m_nScreenMode;
   const CSkinBitmap* b = nullptr;
   switch (mode) {
-    case 0: case 4: case 5: b = &m_backgrounds[1]; break;
-    case 1: b = &m_backgrounds[0]; break;
-    case 2: case 3: b = &m_backgrounds[2]; break;
-    case 8: b = &m_backgrounds[3]; break;
-    default: break;
+    case 0:
+    case 4:
+    case 5:
+      b = &m_backgrounds[1];
+      break;
+    case 1:
+      b = &m_backgrounds[0];
+      break;
+    case 2:
+    case 3:
+      b = &m_backgrounds[2];
+      break;
+    case 8:
+      b = &m_backgrounds[3];
+      break;
+    default:
+      break;
   }
   if (b) b->Draw(p);
 }
@@ -81,8 +93,8 @@ void CBottomBar::paintEvent(QPaintEvent*) {
 void CBottomBar::SetMode(int mode) {
   const DWORD vendor = m_frame.VendorCode();
   const bool fixed = FixedLayout();
-  QWidget* playbackOrCalendar = vendor == 3 ? (m_pCalendar ? &m_pCalendar->Window() : nullptr)
-                                            : (m_pPlayback ? &m_pPlayback->Window() : nullptr);
+  QWidget* playbackOrCalendar =
+      vendor == 3 ? (m_pCalendar ? &m_pCalendar->Window() : nullptr) : (m_pPlayback ? &m_pPlayback->Window() : nullptr);
   QWidget* pageBar = m_pPageBar ? &m_pPageBar->Window() : nullptr;
   switch (mode) {
     case 0:

@@ -186,6 +186,6 @@ void CChannelPanel::PreviousPage() {
 void CChannelPanel::NextPage() {
   IDisplayWnd* d = m_frame.Display();
   if (!d) return;
-  ShowPage(framelogic::NextPage(d->Layout(), Panes(), m_nChannelCount,
-                                [this](int c) { return m_frame.CameraUsable(c); }));
+  ShowPage(
+      framelogic::NextPage(d->Layout(), Panes(), m_nChannelCount, [this](int c) { return m_frame.CameraUsable(c); }));
 }

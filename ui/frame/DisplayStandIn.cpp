@@ -96,15 +96,15 @@ void CDisplayStandIn::ComputeRects() {
   int k = 0;
   for (int r = 0; r < gr.g; ++r) {
     for (int c = 0; c < gr.g; ++c) {
-      const bool inMain = gr.blocks > 0 && r >= gr.row0 && r < gr.row0 + gr.blocks && c >= gr.col0 &&
-                          c < gr.col0 + gr.blocks;
+      const bool inMain =
+          gr.blocks > 0 && r >= gr.row0 && r < gr.row0 + gr.blocks && c >= gr.col0 && c < gr.col0 + gr.blocks;
       if (inMain || k >= 16) continue;
       m_rcPane[static_cast<size_t>(k++)] = QRect(c * cw, r * ch, cw - 1, ch - 1);
     }
   }
   for (int i = n; i < 16; ++i) m_rcPane[static_cast<size_t>(i)] = QRect();
-  m_rcMain = framelogic::HasMainView(layout) ? QRect(gr.col0 * cw, gr.row0 * ch, gr.blocks * cw, gr.blocks * ch)
-                                             : QRect();
+  m_rcMain =
+      framelogic::HasMainView(layout) ? QRect(gr.col0 * cw, gr.row0 * ch, gr.blocks * cw, gr.blocks * ch) : QRect();
 }
 
 void CDisplayStandIn::resizeEvent(QResizeEvent*) { ComputeRects(); }

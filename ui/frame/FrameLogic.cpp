@@ -9,7 +9,7 @@ namespace framelogic {
 namespace {
 
 constexpr int kPanes[kLayouts + 1] = {0, 1, 4, 9, 16, 5, 7, 9, 12, 16};
-constexpr int kButtonOfLayout[kLayouts + 1] = {-1, kBtn1X1, kBtn2X2, kBtn3X3, kBtn4X4,
+constexpr int kButtonOfLayout[kLayouts + 1] = {-1,      kBtn1X1, kBtn2X2, kBtn3X3,  kBtn4X4,
                                                kBtn1P5, kBtn1P7, kBtn1P9, kBtn1P12, kBtn1P16};
 constexpr const char* kNames[kLayouts + 1] = {"", "1X1", "2X2", "3X3", "4X4", "1P5", "1P7", "1P9", "1P12", "1P16"};
 
@@ -54,11 +54,16 @@ int LayoutOfButton(int button) {
 int PageButton(int layout, int firstPageChannel) {
   if (layout == 2) {
     switch (firstPageChannel) {
-      case 0: return kBtn2X2A;
-      case 4: return kBtn2X2A + 1;
-      case 8: return kBtn2X2A + 2;
-      case 12: return kBtn2X2A + 3;
-      default: return -1;
+      case 0:
+        return kBtn2X2A;
+      case 4:
+        return kBtn2X2A + 1;
+      case 8:
+        return kBtn2X2A + 2;
+      case 12:
+        return kBtn2X2A + 3;
+      default:
+        return -1;
     }
   }
   if (layout == 3) {
@@ -172,8 +177,7 @@ PageResult PreviousPage(int layout, const PaneCameras& panes, int channelCount,
   return out;
 }
 
-PageResult NextPage(int layout, const PaneCameras& panes, int channelCount,
-                    const std::function<bool(int)>& usable) {
+PageResult NextPage(int layout, const PaneCameras& panes, int channelCount, const std::function<bool(int)>& usable) {
   PageResult out;
   out.panes = panes;
   const int n = PaneCount(layout);
@@ -236,13 +240,26 @@ uint32_t SearchGrade(int serverType, bool configRight, bool searchRight, bool le
 ResultText ServerResultText(uintptr_t number) {
   ResultText t;
   switch (number) {
-    case 0: t.key = "zndvr_2"; break;
-    case 1: t.key = "zndvr_10"; break;
-    case 2: t.key = "zndvr_11"; break;
-    case 3: t.text = "Configuration was not applied to server. please retry again"; break;
-    case 4: t.text = "PLOX is Search now. please retry again"; break;
-    case 5: t.text = "Server is PTZ mode."; break;
-    default: break;
+    case 0:
+      t.key = "zndvr_2";
+      break;
+    case 1:
+      t.key = "zndvr_10";
+      break;
+    case 2:
+      t.key = "zndvr_11";
+      break;
+    case 3:
+      t.text = "Configuration was not applied to server. please retry again";
+      break;
+    case 4:
+      t.text = "PLOX is Search now. please retry again";
+      break;
+    case 5:
+      t.text = "Server is PTZ mode.";
+      break;
+    default:
+      break;
   }
   return t;
 }

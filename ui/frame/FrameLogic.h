@@ -98,10 +98,8 @@ struct PageResult {
   bool found = false;
   PaneCameras panes{};
 };
-PageResult PreviousPage(int layout, const PaneCameras& panes, int channelCount,
-                        const std::function<bool(int)>& usable);
-PageResult NextPage(int layout, const PaneCameras& panes, int channelCount,
-                    const std::function<bool(int)>& usable);
+PageResult PreviousPage(int layout, const PaneCameras& panes, int channelCount, const std::function<bool(int)>& usable);
+PageResult NextPage(int layout, const PaneCameras& panes, int channelCount, const std::function<bool(int)>& usable);
 
 // The audio panel's choice of a live audio channel, with its 2 s cool-down.
 class AudioSelection {
@@ -150,8 +148,8 @@ uint32_t SearchGrade(int serverType, bool configRight, bool searchRight, bool le
 
 // Texts of WM_SERVER_RESULT: a language key of [MESSAGE] or a fixed text.
 struct ResultText {
-  const char* key = nullptr;   // read from the language file when set
-  const char* text = "";       // otherwise this
+  const char* key = nullptr;  // read from the language file when set
+  const char* text = "";      // otherwise this
 };
 ResultText ServerResultText(uintptr_t number);
 

@@ -116,7 +116,7 @@ class CPageBarStandIn : public CSkinPanelStandIn, public IConfigMenuPanel {
   void ShowPageButtons(bool show) override { buttonsShown = show; }
   int LiveImageCamera(int) const override { return -1; }
 
-  std::string family;   // family whose pages exist ("" none)
+  std::string family;  // family whose pages exist ("" none)
   int shownPage = -1;
   int saves = 0;
   int hides = 0;

@@ -16,11 +16,24 @@ struct ButtonSpec {
   const char* tipDefault;
 };
 constexpr ButtonSpec kSpecs[kLayoutButtons] = {
-    {0, "1X1", ""},         {1, "1P5", ""},           {2, "2X2", ""},           {3, "1P7", ""},
-    {4, "3X3", ""},         {5, "1P9", ""},           {6, "4X4", ""},           {7, "1P12", ""},
-    {8, "Popup", ""},       {9, "1P16", ""},          {10, "Rotation", ""},     {11, "FullScreen", ""},
-    {14, "2X2A", "2X2 A Layout"}, {15, "2X2B", "2X2 B Layout"}, {16, "2X2C", "2X2 C Layout"},
-    {17, "2X2D", "2X2 D Layout"}, {18, "3X3A", "3X3 A Layout"}, {19, "3X3B", "3X3 B Layout"},
+    {0, "1X1", ""},
+    {1, "1P5", ""},
+    {2, "2X2", ""},
+    {3, "1P7", ""},
+    {4, "3X3", ""},
+    {5, "1P9", ""},
+    {6, "4X4", ""},
+    {7, "1P12", ""},
+    {8, "Popup", ""},
+    {9, "1P16", ""},
+    {10, "Rotation", ""},
+    {11, "FullScreen", ""},
+    {14, "2X2A", "2X2 A Layout"},
+    {15, "2X2B", "2X2 B Layout"},
+    {16, "2X2C", "2X2 C Layout"},
+    {17, "2X2D", "2X2 D Layout"},
+    {18, "3X3A", "3X3 A Layout"},
+    {19, "3X3B", "3X3 B Layout"},
 };
 constexpr int kPageChannel[6] = {0, 4, 8, 12, 0, 9};
 
@@ -51,16 +64,27 @@ int CLayoutMenu::OnCreate() {
 void CLayoutMenu::SetTooltips() {
   m_tooltip.Create(this);
   for (int i = 0; i < kLayoutButtons; ++i)
-    m_tooltip.AddTool(&m_buttons[static_cast<size_t>(i)], m_frame.Text("TT_Bottom", kSpecs[i].tipKey, kSpecs[i].tipDefault));
+    m_tooltip.AddTool(&m_buttons[static_cast<size_t>(i)],
+                      m_frame.Text("TT_Bottom", kSpecs[i].tipKey, kSpecs[i].tipDefault));
 }
 
 void CLayoutMenu::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const int mode = m_frame.App().m_nScreenMode;
   switch (mode) {
-    case 0: case 1: case 4: case 5: case 8: m_liveBackground.Draw(p); break;
-    case 2: case 3: m_searchBackground.Draw(p); break;
-    default: break;
+    case 0:
+    case 1:
+    case 4:
+    case 5:
+    case 8:
+      m_liveBackground.Draw(p);
+      break;
+    case 2:
+    case 3:
+      m_searchBackground.Draw(p);
+      break;
+    default:
+      break;
   }
 }
 
@@ -273,10 +297,17 @@ void CLayoutMenu::OnCommand(UINT id) {
   const int i = static_cast<int>(id - kFirstLayoutCommand);
   CSkinButton& b = m_buttons[static_cast<size_t>(i)];
   switch (i) {
-    case kBtnPopup: TogglePopup(); return;
-    case kBtnRotation: ToggleRotation(); return;
-    case kBtnFullScreen: ToggleFullScreen(); return;
-    default: break;
+    case kBtnPopup:
+      TogglePopup();
+      return;
+    case kBtnRotation:
+      ToggleRotation();
+      return;
+    case kBtnFullScreen:
+      ToggleFullScreen();
+      return;
+    default:
+      break;
   }
   if (b.m_bPressed) return;  // the layout or page shown already
   if (i >= kBtn2X2A) {

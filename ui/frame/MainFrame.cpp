@@ -34,8 +34,7 @@ std::time_t CMainFrame::Now() {
   return c ? c() : std::time(nullptr);
 }
 
-CMainFrame::CMainFrame(CDvrClientApp& app)
-    : m_app(app), m_wndBottomBar(*this), m_wndRightPanel(*this) {
+CMainFrame::CMainFrame(CDvrClientApp& app) : m_app(app), m_wndBottomBar(*this), m_wndRightPanel(*this) {
   g_frame = this;
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -200,8 +199,8 @@ void CMainFrame::DestroyFrame() {
 
 bool CMainFrame::SelectLanguageFile() {
   const std::string folder = plat::ProgramFolder();
-  std::string candidate = plat::ResolveCaseInsensitive(
-      plat::JoinPath(folder, framelogic::LanguageFileName(GetLocaleId())));
+  std::string candidate =
+      plat::ResolveCaseInsensitive(plat::JoinPath(folder, framelogic::LanguageFileName(GetLocaleId())));
   if (!std::ifstream(candidate).good()) candidate = plat::ResolveCaseInsensitive(plat::JoinPath(folder, "znclang.ini"));
   if (!std::ifstream(candidate).good()) return false;
   m_strLanguageFile = candidate;
@@ -242,8 +241,9 @@ IPlaybackBar* CMainFrame::PlaybackBarInUse() {
 // ---- operations ----------------------------------------------------------------
 
 void CMainFrame::EnablePanels(bool on) {
-  QWidget* list[] = {&m_wndBottomBar, &AudioPanel(), &ChannelPanel(), &m_wndBottomBar.ClockPanel(), &AlarmBar(),
-                     &LayoutMenu(), &m_wndRightPanel, &m_wndRightPanel.MainMenu(), &m_wndLogo};
+  QWidget* list[] = {&m_wndBottomBar, &AudioPanel(), &ChannelPanel(),  &m_wndBottomBar.ClockPanel(),
+                     &AlarmBar(),     &LayoutMenu(), &m_wndRightPanel, &m_wndRightPanel.MainMenu(),
+                     &m_wndLogo};
   for (QWidget* w : list) w->setEnabled(on);
   if (IConfigMenuPanel* bar = m_wndBottomBar.PageBar()) bar->Window().setEnabled(on);
   if (IPlaybackBar* bar = PlaybackBarInUse()) bar->Window().setEnabled(on);
@@ -283,12 +283,25 @@ void CMainFrame::SetScreenMode(int mode) {
 
 void CMainFrame::DrawModeBackground(int mode) {
   switch (mode) {
-    case 0: case 1: m_nModeBackground = 4; break;
-    case 2: m_nModeBackground = 5; break;
-    case 3: m_nModeBackground = 6; break;
-    case 4: case 5: m_nModeBackground = 7; break;
-    case 8: m_nModeBackground = 8; break;
-    default: return;  // nothing drawn
+    case 0:
+    case 1:
+      m_nModeBackground = 4;
+      break;
+    case 2:
+      m_nModeBackground = 5;
+      break;
+    case 3:
+      m_nModeBackground = 6;
+      break;
+    case 4:
+    case 5:
+      m_nModeBackground = 7;
+      break;
+    case 8:
+      m_nModeBackground = 8;
+      break;
+    default:
+      return;  // nothing drawn
   }
   update();
 }
@@ -429,8 +442,7 @@ void CMainFrame::EnableMenuByRights() {
   RunOnGui([this] {
     update(QRect(20, 0, 230, 24));
     const int user = m_app.m_ServerInfo.m_nCurrentUser;
-    const uint32_t rights =
-        user >= 0 && user < CServerInfo::kMaxUsers ? m_app.m_ServerInfo.m_nUserRights[user] : 0;
+    const uint32_t rights = user >= 0 && user < CServerInfo::kMaxUsers ? m_app.m_ServerInfo.m_nUserRights[user] : 0;
     CMainMenuPanel& menu = m_wndRightPanel.MainMenu();
     const bool config = rights & 0x01, search = rights & 0x02, ptz = (rights & 0x08) && AnyPanTiltCamera();
     menu.ConfigButton().EnableWindow(config);

@@ -27,17 +27,31 @@ void CMainFrame::OnServerDisconnect(WPARAM kind) {
   // 4. Always: the live-request bookkeeping.
   ClearLiveBookkeeping();
   // 5. Without a session the connect dialog goes.
-  if (!m_app.m_bSessionUp && m_wndRightPanel.MainMenu().ConnectDialog()) m_wndRightPanel.MainMenu().DeleteConnectDialog();
+  if (!m_app.m_bSessionUp && m_wndRightPanel.MainMenu().ConnectDialog())
+    m_wndRightPanel.MainMenu().DeleteConnectDialog();
   update();  // the user line
 }
 
 void CMainFrame::OnServerConfigChanged() {
   if (IConfigMenuPanel* bar = m_wndBottomBar.PageBar()) {
     switch (static_cast<int>(m_app.m_nServerType)) {
-      case 0: bar->CreateLXPages(false); break;
-      case 1: case 2: case 4: case 5: case 6: bar->CreateZNPages(false); break;
-      case 3: case 7: case 8: bar->CreateTROZPages(false); break;
-      default: break;
+      case 0:
+        bar->CreateLXPages(false);
+        break;
+      case 1:
+      case 2:
+      case 4:
+      case 5:
+      case 6:
+        bar->CreateZNPages(false);
+        break;
+      case 3:
+      case 7:
+      case 8:
+        bar->CreateTROZPages(false);
+        break;
+      default:
+        break;
     }
   }
   UpdateServerButtons();

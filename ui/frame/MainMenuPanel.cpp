@@ -60,11 +60,20 @@ LRESULT CMainMenuPanel::OnMessage(UINT msg, WPARAM wParam, LPARAM) {
   }
   if (msg != plat::WM_COMMAND) return 0;
   switch (static_cast<UINT>(wParam & 0xFFFF)) {
-    case kSearchCommand: OnSearch(); break;
-    case kPanTiltCommand: OnPanTilt(); break;
-    case kNetworkCommand: OnNetwork(); break;
-    case kConfigCommand: OnConfig(); break;
-    default: break;
+    case kSearchCommand:
+      OnSearch();
+      break;
+    case kPanTiltCommand:
+      OnPanTilt();
+      break;
+    case kNetworkCommand:
+      OnNetwork();
+      break;
+    case kConfigCommand:
+      OnConfig();
+      break;
+    default:
+      break;
   }
   return 0;
 }
@@ -89,7 +98,8 @@ void CMainMenuPanel::OnSearch() {
     m_frame.StartUserGradeWait(1);
   }
   if (m_frame.VendorCode() == 3)
-    if (ISearchCalendarPanel* c = m_frame.RightPanel().SearchCalendar()) c->SetRemoteBackupEnabled(app.m_bConfigRight != 0);
+    if (ISearchCalendarPanel* c = m_frame.RightPanel().SearchCalendar())
+      c->SetRemoteBackupEnabled(app.m_bConfigRight != 0);
 }
 
 void CMainMenuPanel::EnterSearch(bool granted) {
@@ -147,14 +157,27 @@ void CMainMenuPanel::OnConfig() {
   if (bar) {
     bar->ShowPageHost(true);
     switch (type) {
-      case 0: bar->CreateLXPages(true); break;
-      case 1: case 2: case 4: case 5: case 6: bar->CreateZNPages(true); break;
-      case 3: case 7: case 8: bar->CreateTROZPages(true); break;
+      case 0:
+        bar->CreateLXPages(true);
+        break;
+      case 1:
+      case 2:
+      case 4:
+      case 5:
+      case 6:
+        bar->CreateZNPages(true);
+        break;
+      case 3:
+      case 7:
+      case 8:
+        bar->CreateTROZPages(true);
+        break;
       case 9:
         bar->SetKWTooltips(true);
         bar->CreateKWPages(true);
         break;
-      default: break;
+      default:
+        break;
     }
     bar->SetModified(false);
   }

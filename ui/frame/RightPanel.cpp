@@ -92,8 +92,7 @@ void CRightPanel::SetMode(int mode) {
   const bool fixed = FixedLayout();
   // In the editions other than 3 the slot under the main menu holds this
   // panel's own logo window; in edition 3 the playback bar.
-  QWidget* slot = vendor == 3 ? (m_pPlayback ? &m_pPlayback->Window() : nullptr)
-                              : static_cast<QWidget*>(m_pLogo.get());
+  QWidget* slot = vendor == 3 ? (m_pPlayback ? &m_pPlayback->Window() : nullptr) : static_cast<QWidget*>(m_pLogo.get());
   m_menu.hide();
   m_pDetailPanTilt->Window().hide();
   if (slot) slot->hide();
@@ -281,8 +280,7 @@ void CRightPanel::LeaveConfiguration() {
   m_frame.EnablePanels(false);
   if (bar && bar->Modified()) {
     const std::string question = m_frame.Text("MESSAGE", "RightMenu_2");
-    if (plat::MessageBox(&m_frame, question, "Configuration", plat::MB_YESNO | plat::MB_ICONQUESTION) ==
-        plat::IDYES) {
+    if (plat::MessageBox(&m_frame, question, "Configuration", plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES) {
       m_frame.setEnabled(false);
       if (!m_bUpload) QApplication::setOverrideCursor(Qt::WaitCursor);
       bar->SaveAllPages();
@@ -305,11 +303,26 @@ void CRightPanel::LeaveConfiguration() {
   m_frame.EnablePanels(true);
   if (bar) {
     switch (type) {
-      case 0: bar->CreateLXPages(false); break;
-      case 1: case 2: case 4: case 5: case 6: bar->CreateZNPages(false); break;
-      case 3: case 7: case 8: bar->CreateTROZPages(false); break;
-      case 9: bar->CreateKWPages(false); break;
-      default: break;
+      case 0:
+        bar->CreateLXPages(false);
+        break;
+      case 1:
+      case 2:
+      case 4:
+      case 5:
+      case 6:
+        bar->CreateZNPages(false);
+        break;
+      case 3:
+      case 7:
+      case 8:
+        bar->CreateTROZPages(false);
+        break;
+      case 9:
+        bar->CreateKWPages(false);
+        break;
+      default:
+        break;
     }
     bar->ShowPageHost(false);
   }

@@ -161,7 +161,7 @@ std::vector<uint8_t> EncodeAviClip(const std::vector<QImage>& frames, int frameM
   PutU16(strh, 0);
   PutU32(strh, 0);
   PutU32(strh, static_cast<uint32_t>(frameMs));  // scale
-  PutU32(strh, 1000);                             // rate
+  PutU32(strh, 1000);                            // rate
   PutU32(strh, 0);
   PutU32(strh, n);
   PutU32(strh, frameBytes);

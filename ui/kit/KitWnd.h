@@ -12,9 +12,7 @@ namespace kit {
 constexpr UINT BN_CLICKED = 0;
 constexpr UINT WM_NOTIFY = 0x004E;
 
-inline WPARAM MakeWParam(UINT low, UINT high) {
-  return static_cast<WPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
-}
+inline WPARAM MakeWParam(UINT low, UINT high) { return static_cast<WPARAM>((low & 0xFFFF) | ((high & 0xFFFF) << 16)); }
 
 // The message handle of a window of ours (0 for a plain widget).
 plat::HWND HwndOf(const QWidget* w);

@@ -92,9 +92,9 @@ void CPictureWnd::paintEvent(QPaintEvent*) {
 
 void CPictureWnd::mousePressEvent(QMouseEvent* e) {
   if (m_bVersionBox && e->button() == Qt::LeftButton) {
-    const std::string ver = plat::ReadProfileString("PLOX", "VER", "Unknown",
-                                                    plat::JoinPath(plat::ProgramFolder(), "verInfo.ini"))
-                                .substr(0, 255);
+    const std::string ver =
+        plat::ReadProfileString("PLOX", "VER", "Unknown", plat::JoinPath(plat::ProgramFolder(), "verInfo.ini"))
+            .substr(0, 255);
     plat::MessageBox(this, " Backup Viewer Version " + ver, "Version Info", plat::MB_ICONINFORMATION);
   }
   plat::CWnd::mousePressEvent(e);

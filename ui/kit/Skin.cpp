@@ -126,8 +126,7 @@ void CSkin::GetRect(DWORD id, SkinRect& rect) {
   rect = e->Rect();
 }
 
-void CSkin::CreateButton(std::string caption, DWORD id, int toggle, int autoRepeat, CSkinButton& button,
-                         UINT ctrlId) {
+void CSkin::CreateButton(std::string caption, DWORD id, int toggle, int autoRepeat, CSkinButton& button, UINT ctrlId) {
   const SkinElement* e = Find(id);
   if (e && !VendorTakesAnyButton(m_nVendorCode) && e->kind != SkinElement::kKindButton) e = nullptr;
   QImage strip;

@@ -67,10 +67,7 @@ void SkinButtonLogic::Cancel() {
 // ---- SkinButtonBase ----------------------------------------------------------
 
 SkinButtonBase::SkinButtonBase(QWidget* parent, UINT repeatMs, bool watchdog)
-    : plat::CWnd(parent),
-      logic_(this, repeatMs, watchdog),
-      m_bEnabled(logic_.enabled),
-      m_bPressed(logic_.pressed) {}
+    : plat::CWnd(parent), logic_(this, repeatMs, watchdog), m_bEnabled(logic_.enabled), m_bPressed(logic_.pressed) {}
 
 SkinButtonBase::~SkinButtonBase() { logic_.Cancel(); }
 
@@ -137,8 +134,7 @@ void SkinButtonBase::Notify(int clicks) {
   QPointer<SkinButtonBase> self(this);
   for (int i = 0; i < clicks && self; ++i) {
     if (plat::HWND parent = kit::HwndOf(parentWidget()))
-      plat::SendMessage(parent, plat::WM_COMMAND, kit::MakeWParam(m_nID, kit::BN_CLICKED),
-                        static_cast<LPARAM>(Hwnd()));
+      plat::SendMessage(parent, plat::WM_COMMAND, kit::MakeWParam(m_nID, kit::BN_CLICKED), static_cast<LPARAM>(Hwnd()));
     if (self) emit clicked(m_nID);
   }
 }

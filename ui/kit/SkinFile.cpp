@@ -62,8 +62,7 @@ bool CheckBmp(const uint8_t* headers, uint64_t available, BmpLayout* out) {
   b.bitCount = info.biBitCount;
   if (info.biSize < kInfoHeader || info.biPlanes != 1 || info.biCompression != BI_RGB) return false;
   if (b.bitCount != 16 && b.bitCount != 24 && b.bitCount != 32) return false;
-  if (b.width <= 0 || b.width > kMaxSide || b.height == 0 || b.height < -kMaxSide || b.height > kMaxSide)
-    return false;
+  if (b.width <= 0 || b.width > kMaxSide || b.height == 0 || b.height < -kMaxSide || b.height > kMaxSide) return false;
   if (b.bitsOffset < kFileHeader + kInfoHeader || b.fileSize <= b.bitsOffset) return false;
   if (b.fileSize > available) return false;
   b.stride = static_cast<size_t>(BmpStride(b.width, b.bitCount));

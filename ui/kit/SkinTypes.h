@@ -36,18 +36,18 @@ struct SkinElement {
   static constexpr int32_t kKindButton = 4;
   static constexpr int32_t kKindPoint = 20;
 
-  uint32_t id = 0;         // unique within the skin
-  int32_t kind = 0;        // 4 button, 20 rectangle or polygon points, else plain
-  int32_t left = 0;        // rectangle, or first point (left, top)
+  uint32_t id = 0;   // unique within the skin
+  int32_t kind = 0;  // 4 button, 20 rectangle or polygon points, else plain
+  int32_t left = 0;  // rectangle, or first point (left, top)
   int32_t top = 0;
-  int32_t right = 0;       // second point (right, bottom) in a point element
+  int32_t right = 0;  // second point (right, bottom) in a point element
   int32_t bottom = 0;
-  uint32_t colour = 0;     // label text colour (COLORREF)
-  int32_t hasBitmap = 0;   // buttons: a strip exists in the container
+  uint32_t colour = 0;    // label text colour (COLORREF)
+  int32_t hasBitmap = 0;  // buttons: a strip exists in the container
   uint32_t bitmapOffset = 0;
   int32_t visible = 0;
-  int32_t extra = 0;       // point count, font height, slider flags ... by use
-  uint32_t link = 0;       // next point element, or a count by use
+  int32_t extra = 0;  // point count, font height, slider flags ... by use
+  uint32_t link = 0;  // next point element, or a count by use
 
   SkinRect Rect() const { return {left, top, right, bottom}; }
 };

@@ -13,8 +13,7 @@ int TextProgressModel::SetPos(int position, int clientWidth, bool* repaint) {
   if (position > upper) position = lower;
   pos = position;
   int width = 0;
-  if (upper != lower)
-    width = static_cast<int>(static_cast<double>(pos - lower) / (upper - lower) * clientWidth);
+  if (upper != lower) width = static_cast<int>(static_cast<double>(pos - lower) / (upper - lower) * clientWidth);
   if (width != barWidth) {
     barWidth = width;
     *repaint = true;

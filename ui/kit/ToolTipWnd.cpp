@@ -17,8 +17,8 @@ namespace {
 constexpr UINT WM_KEYFIRST = 0x100, WM_KEYLAST = 0x109;
 constexpr UINT WM_MOUSEMOVE = 0x200, WM_LBUTTONDOWN = 0x201, WM_LBUTTONDBLCLK = 0x203, WM_RBUTTONDOWN = 0x204,
                WM_RBUTTONDBLCLK = 0x206, WM_MBUTTONDOWN = 0x207, WM_MBUTTONDBLCLK = 0x209;
-constexpr UINT WM_NCLBUTTONDOWN = 0xA1, WM_NCLBUTTONDBLCLK = 0xA3, WM_NCRBUTTONDOWN = 0xA4,
-               WM_NCRBUTTONDBLCLK = 0xA6, WM_NCMBUTTONDOWN = 0xA7, WM_NCMBUTTONDBLCLK = 0xA9;
+constexpr UINT WM_NCLBUTTONDOWN = 0xA1, WM_NCLBUTTONDBLCLK = 0xA3, WM_NCRBUTTONDOWN = 0xA4, WM_NCRBUTTONDBLCLK = 0xA6,
+               WM_NCMBUTTONDOWN = 0xA7, WM_NCMBUTTONDBLCLK = 0xA9;
 
 QFont StatusFont() {
   QFont f("DejaVu Sans");
@@ -192,8 +192,7 @@ void CToolTipWnd::ShowTip(const QPoint& pt, bool second) {
     screen = QRect(0, 0, 1024, 768);
   }
   QRect toolWindow;
-  if (m_pCurrent->window)
-    toolWindow = QRect(m_pCurrent->window->mapToGlobal(QPoint(0, 0)), m_pCurrent->window->size());
+  if (m_pCurrent->window) toolWindow = QRect(m_pCurrent->window->mapToGlobal(QPoint(0, 0)), m_pCurrent->window->size());
   const QRect r = tiptext::FitToScreen(QRect(pt, size), screen, toolWindow);
   hide();
   setGeometry(r);
@@ -245,9 +244,7 @@ bool CToolTipWnd::IsCursorInTool() const {
   return m_pCurrent->rect.contains(m_owner->mapFromGlobal(CursorPos()));
 }
 
-bool CToolTipWnd::IsCursorOverTip(const QPoint& screenPt) const {
-  return isVisible() && geometry().contains(screenPt);
-}
+bool CToolTipWnd::IsCursorOverTip(const QPoint& screenPt) const { return isVisible() && geometry().contains(screenPt); }
 
 void CToolTipWnd::OnTimer(uintptr_t id) {
   if (!m_pCurrent || m_bHidden) {

@@ -77,9 +77,7 @@ class CToolTipWnd : public plat::CWnd {
   }
   void DelTool(QWidget* window, UINT id = 0);
   void UpdateTipText(QWidget* window, const char* text, UINT id = 0);
-  void UpdateTipText(QWidget* window, const std::string& text, UINT id = 0) {
-    UpdateTipText(window, text.c_str(), id);
-  }
+  void UpdateTipText(QWidget* window, const std::string& text, UINT id = 0) { UpdateTipText(window, text.c_str(), id); }
   void SetFont(const QFont& font, bool redraw = true);
   QFont GetFont() const { return m_font; }
   // Feeds one message (WM_MOUSEMOVE, button and key messages) at a screen point.

@@ -25,8 +25,7 @@ void TrackSliderModel::SetPos(int n) {
 
 int TrackSliderModel::Mapped(int x) const {
   if (trackW <= 0) return minimum;
-  const long long v =
-      minimum + (static_cast<long long>(x) + thumbW - thumbW / 2) * (maximum - minimum) / trackW;
+  const long long v = minimum + (static_cast<long long>(x) + thumbW - thumbW / 2) * (maximum - minimum) / trackW;
   return static_cast<int>(v < minimum ? minimum : (v > maximum ? maximum : v));
 }
 
@@ -147,8 +146,7 @@ QImage CTrackSlider::Render() {
     p.drawImage(0, 0, m_track, 0, 0, tx, m.trackH);
     p.drawImage(tx + m.thumbW, 0, m_track, tx + m.thumbW, 0, m.trackW - (tx + m.thumbW), m.trackH);
   }
-  if (m.hasFill && !m_fill.isNull())
-    p.drawImage(0, m.trackH, m_fill, 0, 0, m.trackW + 15, m.fillH + m.trackH);
+  if (m.hasFill && !m_fill.isNull()) p.drawImage(0, m.trackH, m_fill, 0, 0, m.trackW + 15, m.fillH + m.trackH);
   if (!m_thumb.isNull()) p.drawImage(tx, 0, m_thumb, 0, 0, m.thumbW, m.thumbH);
   return img;
 }

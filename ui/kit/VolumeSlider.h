@@ -20,7 +20,7 @@ class IMasterVolume {
 class VolumeSliderModel {
  public:
   struct Part {
-    bool full;  // from the full bitmap, else the empty one
+    bool full;   // from the full bitmap, else the empty one
     QRect rect;  // the same place in the bitmap and the window
   };
 

@@ -48,9 +48,7 @@ struct Geometry {
   static bool For(int width, int height, int sampling, Geometry* out);
   // Bytes of the predicted-block mask of an inter frame.
   int MaskBytes() const { return (lumaBlocks + 7) / 8; }
-  bool SameAs(const Geometry& o) const {
-    return width == o.width && height == o.height && sampling == o.sampling;
-  }
+  bool SameAs(const Geometry& o) const { return width == o.width && height == o.height && sampling == o.sampling; }
 };
 
 constexpr int kMaxWidth = 720;

@@ -55,12 +55,12 @@ const HuffTables& Tables() {
 // Colour conversion, 16.16 fixed point (ITU-R BT.709 row of ISO/IEC 13818-2
 // Table 6-9), as lookup tables over the 8-bit samples.
 struct ColourTables {
-  int32_t y[256];      // (Y - 16) * 76309 + 32768
-  int32_t b0[256];     // 117504 * (P2 - 128)
-  int32_t b2[256];     // 138453 * (P3 - 128)
-  int32_t g2[256];     // -34903 * (P2 - 128)
-  int32_t g3[256];     // -13954 * (P3 - 128)
-  uint8_t clamp[1024]; // index v + 384 for v in -384..639
+  int32_t y[256];       // (Y - 16) * 76309 + 32768
+  int32_t b0[256];      // 117504 * (P2 - 128)
+  int32_t b2[256];      // 138453 * (P3 - 128)
+  int32_t g2[256];      // -34903 * (P2 - 128)
+  int32_t g3[256];      // -13954 * (P3 - 128)
+  uint8_t clamp[1024];  // index v + 384 for v in -384..639
   ColourTables() {
     for (int i = 0; i < 256; ++i) {
       y[i] = (i - 16) * 76309 + 32768;
@@ -107,9 +107,9 @@ inline ColourTerms Terms4(__m128i u4, __m128i v4) {
   const __m128i uv = _mm_unpacklo_epi16(u4, v4);
   const __m128i u16 = _mm_unpacklo_epi16(zero, u4), v16 = _mm_unpacklo_epi16(zero, v4);
   ColourTerms t;
-  t.t0 = _mm_add_epi32(_mm_madd_epi16(uv, _mm_set1_epi32(0x0000CB00)), _mm_slli_epi32(u16, 1));  // (-13568, 0)
+  t.t0 = _mm_add_epi32(_mm_madd_epi16(uv, _mm_set1_epi32(0x0000CB00)), _mm_slli_epi32(u16, 1));      // (-13568, 0)
   t.t1 = _mm_sub_epi32(_mm_madd_epi16(uv, _mm_set1_epi32(static_cast<int32_t>(0xC97E77A9u))), u16);  // (30633, -13954)
-  t.t2 = _mm_add_epi32(_mm_madd_epi16(uv, _mm_set1_epi32(0x1CD50000)), _mm_slli_epi32(v16, 1));  // (0, 7381)
+  t.t2 = _mm_add_epi32(_mm_madd_epi16(uv, _mm_set1_epi32(0x1CD50000)), _mm_slli_epi32(v16, 1));      // (0, 7381)
   return t;
 }
 
@@ -124,7 +124,8 @@ inline void Pixels8(__m128i y, const __m128i lo[3], const __m128i hi[3], __m128i
   yhi = _mm_add_epi32(_mm_add_epi32(yhi, _mm_unpackhi_epi16(zero, y)), round);
   __m128i b[3];
   for (int c = 0; c < 3; ++c)
-    b[c] = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(ylo, lo[c]), 16), _mm_srai_epi32(_mm_add_epi32(yhi, hi[c]), 16));
+    b[c] =
+        _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(ylo, lo[c]), 16), _mm_srai_epi32(_mm_add_epi32(yhi, hi[c]), 16));
   // Saturation to 0..255 is the clamp.
   *p01 = _mm_packus_epi16(b[0], b[1]);
   *p2 = _mm_packus_epi16(b[2], b[2]);
@@ -147,7 +148,8 @@ __attribute__((target("ssse3"), always_inline)) inline void Store24Ssse3(__m128i
   const __m128i c = _mm_setr_epi8(13, -1, 6, 14, -1, 7, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1);
   const __m128i e = _mm_setr_epi8(-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, -1, -1, -1, -1, -1, -1);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_shuffle_epi8(p01, a), _mm_shuffle_epi8(p2, b)));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm_or_si128(_mm_shuffle_epi8(p01, c), _mm_shuffle_epi8(p2, e)));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16),
+                   _mm_or_si128(_mm_shuffle_epi8(p01, c), _mm_shuffle_epi8(p2, e)));
 }
 
 // One picture row of whole 8-pixel groups whose colour samples exist.
@@ -161,39 +163,38 @@ struct RowJob {
   int divisor;
 };
 
-#define DVR_CONVERT_ROW(STORE)                                                                       \
-  for (int bx = 0; bx < job.groups; ++bx) {                                                          \
-    const int c0 = bx * (8 / job.divisor);                                                           \
-    const int16_t* c2 = job.p2 + (c0 >> 3) * 64 + (c0 & 7);                                          \
-    const int16_t* c3 = job.p3 + (c0 >> 3) * 64 + (c0 & 7);                                          \
-    const __m128i yv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.luma + bx * 64));       \
-    __m128i u4, v4, lo[3], hi[3];                                                                    \
-    if (job.divisor == 2) {                                                                          \
-      u4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c2));                                    \
-      v4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c3));                                    \
-    } else {                                                                                         \
-      int32_t ua, va;                                                                                \
-      std::memcpy(&ua, c2, 4);                                                                       \
-      std::memcpy(&va, c3, 4);                                                                       \
-      u4 = _mm_cvtsi32_si128(ua);                                                                    \
-      v4 = _mm_cvtsi32_si128(va);                                                                    \
-    }                                                                                                \
-    const ColourTerms t = Terms4(u4, v4);                                                            \
-    const __m128i tt[3] = {t.t0, t.t1, t.t2};                                                        \
-    for (int c = 0; c < 3; ++c) {                                                                    \
-      if (job.divisor == 2) {                                                                        \
-        lo[c] = _mm_unpacklo_epi32(tt[c], tt[c]);                                                    \
-        hi[c] = _mm_unpackhi_epi32(tt[c], tt[c]);                                                    \
-      } else {                                                                                       \
-        lo[c] = _mm_shuffle_epi32(tt[c], 0x00);                                                      \
-        hi[c] = _mm_shuffle_epi32(tt[c], 0x55);                                                      \
-      }                                                                                              \
-    }                                                                                                \
-    __m128i p01, p2;                                                                                 \
-    Pixels8(yv, lo, hi, &p01, &p2);                                                                  \
-    STORE(p01, p2, job.out + 24 * bx);                                                               \
-    if (job.luma8)                                                                                   \
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(job.luma8 + 8 * bx), _mm_packus_epi16(yv, yv));    \
+#define DVR_CONVERT_ROW(STORE)                                                                                 \
+  for (int bx = 0; bx < job.groups; ++bx) {                                                                    \
+    const int c0 = bx * (8 / job.divisor);                                                                     \
+    const int16_t* c2 = job.p2 + (c0 >> 3) * 64 + (c0 & 7);                                                    \
+    const int16_t* c3 = job.p3 + (c0 >> 3) * 64 + (c0 & 7);                                                    \
+    const __m128i yv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(job.luma + bx * 64));                  \
+    __m128i u4, v4, lo[3], hi[3];                                                                              \
+    if (job.divisor == 2) {                                                                                    \
+      u4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c2));                                              \
+      v4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c3));                                              \
+    } else {                                                                                                   \
+      int32_t ua, va;                                                                                          \
+      std::memcpy(&ua, c2, 4);                                                                                 \
+      std::memcpy(&va, c3, 4);                                                                                 \
+      u4 = _mm_cvtsi32_si128(ua);                                                                              \
+      v4 = _mm_cvtsi32_si128(va);                                                                              \
+    }                                                                                                          \
+    const ColourTerms t = Terms4(u4, v4);                                                                      \
+    const __m128i tt[3] = {t.t0, t.t1, t.t2};                                                                  \
+    for (int c = 0; c < 3; ++c) {                                                                              \
+      if (job.divisor == 2) {                                                                                  \
+        lo[c] = _mm_unpacklo_epi32(tt[c], tt[c]);                                                              \
+        hi[c] = _mm_unpackhi_epi32(tt[c], tt[c]);                                                              \
+      } else {                                                                                                 \
+        lo[c] = _mm_shuffle_epi32(tt[c], 0x00);                                                                \
+        hi[c] = _mm_shuffle_epi32(tt[c], 0x55);                                                                \
+      }                                                                                                        \
+    }                                                                                                          \
+    __m128i p01, p2;                                                                                           \
+    Pixels8(yv, lo, hi, &p01, &p2);                                                                            \
+    STORE(p01, p2, job.out + 24 * bx);                                                                         \
+    if (job.luma8) _mm_storel_epi64(reinterpret_cast<__m128i*>(job.luma8 + 8 * bx), _mm_packus_epi16(yv, yv)); \
   }
 
 void ConvertRowSse2(const RowJob& job) { DVR_CONVERT_ROW(Store24Sse2) }
@@ -441,8 +442,7 @@ int CFrameCodec::Decode(const BYTE* data, size_t size, FrameReferences* refs, in
   if (!m_pOutput || !m_pLuma || !m_pPlane2 || !m_pPlane3) return kUnsupported;
   PictureHeader h;
   if (!PictureHeader::Read(data, size, &h)) return kBadHeader;
-  if (h.width == 0 || h.height == 0 || h.width > codec::kMaxWidth || h.height > codec::kMaxHeight)
-    return kBadHeader;
+  if (h.width == 0 || h.height == 0 || h.width > codec::kMaxWidth || h.height > codec::kMaxHeight) return kBadHeader;
   codec::Geometry geo;
   if (!codec::Geometry::For(h.width, h.height, h.sampling, &geo)) return kUnsupported;
   size_t pos = PictureHeader::kSize;
@@ -535,7 +535,8 @@ void CFrameCodec::WritePicture24(BYTE* lumaOut) {
   for (int y = 0; y < h; ++y) {
     const int16_t* lumaRow = m_pLuma + (y >> 3) * lumaBlocksPerRow * 64 + (y & 7) * 8;
     const int cy = std::min(y / d, cyLast);
-    const size_t chromaRowOff = haveChroma ? static_cast<size_t>((cy >> 3) * chromaBlocksPerRow * 64 + (cy & 7) * 8) : 0;
+    const size_t chromaRowOff =
+        haveChroma ? static_cast<size_t>((cy >> 3) * chromaBlocksPerRow * 64 + (cy & 7) * 8) : 0;
     const int16_t* p2Row = m_pPlane2 + chromaRowOff;
     const int16_t* p3Row = m_pPlane3 + chromaRowOff;
     BYTE* out = m_pOutput + static_cast<size_t>(h - 1 - y) * w * 3;
@@ -598,7 +599,8 @@ void CFrameCodec::WritePictureYuy2(BYTE* lumaOut) {
   for (int y = 0; y < h; ++y) {
     const int16_t* lumaRow = m_pLuma + (y >> 3) * lumaBlocksPerRow * 64 + (y & 7) * 8;
     const int cy = std::min(y / d, cyLast);
-    const size_t chromaRowOff = haveChroma ? static_cast<size_t>((cy >> 3) * chromaBlocksPerRow * 64 + (cy & 7) * 8) : 0;
+    const size_t chromaRowOff =
+        haveChroma ? static_cast<size_t>((cy >> 3) * chromaBlocksPerRow * 64 + (cy & 7) * 8) : 0;
     BYTE* out = m_pOutput + static_cast<size_t>(y) * w * 2;
     for (int x = 0; x < w; ++x) {
       const BYTE ys = static_cast<BYTE>(lumaRow[(x >> 3) * 64 + (x & 7)]);

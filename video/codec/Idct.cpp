@@ -28,10 +28,10 @@ namespace {
 
 constexpr int kRowShift = 11;
 constexpr int kColShift = 6;
-constexpr int16_t kTan1 = 13036;   // tan(pi/16) * 65536
-constexpr int16_t kTan2 = 27146;   // tan(2pi/16) * 65536
+constexpr int16_t kTan1 = 13036;     // tan(pi/16) * 65536
+constexpr int16_t kTan2 = 27146;     // tan(2pi/16) * 65536
 constexpr int16_t kTan3m1 = -21746;  // (tan(3pi/16) - 1) * 65536
-constexpr int16_t kCos4 = 23170;   // cos(pi/4) * 32768
+constexpr int16_t kCos4 = 23170;     // cos(pi/4) * 32768
 
 inline int16_t Sat16(int32_t v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
 inline int16_t AddS(int16_t a, int16_t b) { return Sat16(int32_t(a) + b); }
@@ -100,9 +100,7 @@ void ColumnReference(int16_t* c) {
   c[32] = static_cast<int16_t>(SubS(a3, b3) >> kColShift);
 }
 
-bool RowIsZero(const int16_t* x) {
-  return (x[0] | x[1] | x[2] | x[3] | x[4] | x[5] | x[6] | x[7]) == 0;
-}
+bool RowIsZero(const int16_t* x) { return (x[0] | x[1] | x[2] | x[3] | x[4] | x[5] | x[6] | x[7]) == 0; }
 
 #if defined(__SSE2__)
 // Pair tables for the packed multiply-add: lanes give a0..a3 (even part) and

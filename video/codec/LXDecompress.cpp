@@ -88,8 +88,8 @@ bool CLXDecompress::Reopen(DWORD handler, bool mpeg4, size_t headerLength) {
 }
 
 BOOL CLXDecompress::Decompress(BYTE streamKind, BYTE* data, DWORD size, int outputMode, BYTE** picture,
-                               BITMAPINFOHEADER* header, FrameReferences* refs, const BYTE* fieldLuma,
-                               const BYTE* mask, size_t maskSize) {
+                               BITMAPINFOHEADER* header, FrameReferences* refs, const BYTE* fieldLuma, const BYTE* mask,
+                               size_t maskSize) {
   m_nLastError = kErrNone;
   if (!data || !picture || !header) return Fail(kErrShortHeader);
   if (outputMode != 1 && outputMode != 2) return Fail(kErrUnsupported);
@@ -236,8 +236,8 @@ BOOL CLXDecompress::DecodeMpeg4(const BITMAPINFOHEADER& bih, BYTE* data, DWORD s
 }
 
 BOOL CLXDecompress::DecodePackedField(const BITMAPINFOHEADER& bih, BYTE* data, DWORD size, int outputMode,
-                                      BYTE** picture, BITMAPINFOHEADER* header, const BYTE* fieldLuma,
-                                      const BYTE* mask, size_t maskSize) {
+                                      BYTE** picture, BITMAPINFOHEADER* header, const BYTE* fieldLuma, const BYTE* mask,
+                                      size_t maskSize) {
   const int w = bih.biWidth, hc = bih.biHeight;
   // Carriers with an unpacking rule: 320 x 136, 640 x 136, 640 x 272.
   if (w == 320 && hc == 272) return Fail(kErrPackedFieldSize);
@@ -310,8 +310,8 @@ BOOL CLXDecompress::DecodePackedField(const BITMAPINFOHEADER& bih, BYTE* data, D
 }
 
 void CLXDecompress::UnpackCarrier(const BYTE* carrier, int w, int hc, int h) {
-  const int s = w / 320;    // column scale
-  const int v = hc / 136;   // row scale
+  const int s = w / 320;   // column scale
+  const int v = hc / 136;  // row scale
   const int cw = w / 4, ch = h / 4;
   BYTE* luma = m_pLuma.get();
   BYTE* first = luma + static_cast<size_t>(w) * h;

@@ -62,9 +62,9 @@ class CLXDecompress {
   // block, first block in the top bit; a 0 bit keeps the key's block).
   // TRUE when a picture was produced: *picture and *header describe it.
   // FALSE leaves the caller's references and buffers as they were.
-  BOOL Decompress(BYTE streamKind, BYTE* data, DWORD size, int outputMode, BYTE** picture,
-                  BITMAPINFOHEADER* header, FrameReferences* refs = nullptr, const BYTE* fieldLuma = nullptr,
-                  const BYTE* mask = nullptr, size_t maskSize = 0);
+  BOOL Decompress(BYTE streamKind, BYTE* data, DWORD size, int outputMode, BYTE** picture, BITMAPINFOHEADER* header,
+                  FrameReferences* refs = nullptr, const BYTE* fieldLuma = nullptr, const BYTE* mask = nullptr,
+                  size_t maskSize = 0);
 
   Error LastError() const { return m_nLastError; }
   // The own codec's result code of the last own-codec frame.

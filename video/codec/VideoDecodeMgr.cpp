@@ -198,8 +198,8 @@ void CVideoDecodeMgr::DispatchLive(int channel, const VideoPicture& picture) {
   }
 }
 
-bool CVideoDecodeMgr::DecodeSearch(int channel, BYTE type, BYTE* data, size_t size, int recordWidth,
-                                   int recordHeight, bool tiled, BYTE** picture, int* width, int* height) {
+bool CVideoDecodeMgr::DecodeSearch(int channel, BYTE type, BYTE* data, size_t size, int recordWidth, int recordHeight,
+                                   bool tiled, BYTE** picture, int* width, int* height) {
   BITMAPINFOHEADER header;
   auto vfwTake = [&]() {
     int expected = 0;
@@ -235,9 +235,9 @@ bool CVideoDecodeMgr::DecodeSearch(int channel, BYTE type, BYTE* data, size_t si
       const int outH = bih.biHeight == 136 ? 240 : (bih.biHeight == 272 ? 480 : 0);
       if (bih.biWidth != m_nKeyLumaWidth[channel] || outH != m_nKeyLumaHeight[channel] || outH == 0) return false;
       if (!vfwTake()) return false;
-      const BOOL ok = m_Decompressor.Decompress(type, data + maskLen, static_cast<DWORD>(size - maskLen), 2, picture,
-                                                &header, nullptr, reinterpret_cast<const BYTE*>(m_Refs[channel].y),
-                                                data, maskLen);
+      const BOOL ok =
+          m_Decompressor.Decompress(type, data + maskLen, static_cast<DWORD>(size - maskLen), 2, picture, &header,
+                                    nullptr, reinterpret_cast<const BYTE*>(m_Refs[channel].y), data, maskLen);
       SearchBusy() = 0;
       if (!ok) return false;
       *width = header.biWidth;

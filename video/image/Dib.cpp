@@ -36,10 +36,14 @@ size_t CDib::Stride() const {
 int CDib::NumColors(const BITMAPINFOHEADER& h) {
   if (h.biClrUsed != 0) return static_cast<int>(h.biClrUsed & 0xFFFF);
   switch (h.biBitCount) {
-    case 1: return 2;
-    case 4: return 16;
-    case 8: return 256;
-    default: return 0;
+    case 1:
+      return 2;
+    case 4:
+      return 16;
+    case 8:
+      return 256;
+    default:
+      return 0;
   }
 }
 
@@ -58,8 +62,7 @@ size_t CDib::Read(std::FILE* f) {
   const long start = std::ftell(f) - static_cast<long>(kBitmapFileHeaderSize);
   if (std::fseek(f, 0, SEEK_END) != 0) return 0;
   const long end = std::ftell(f);
-  if (start < 0 || end < 0 || std::fseek(f, start + static_cast<long>(kBitmapFileHeaderSize), SEEK_SET) != 0)
-    return 0;
+  if (start < 0 || end < 0 || std::fseek(f, start + static_cast<long>(kBitmapFileHeaderSize), SEEK_SET) != 0) return 0;
   const uint64_t fileLength = static_cast<uint64_t>(end - start);
   if (fileLength < pixelOffset) return 0;
   const uint64_t pixelSize = fileLength - pixelOffset;

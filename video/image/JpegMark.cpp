@@ -70,10 +70,9 @@ bool ForEachMcu(j_decompress_ptr cinfo, jvirt_barray_ptr* coefs, bool writable, 
   for (int my = 0; my < mcuRows; ++my) {
     for (int ci = 0; ci < ncomp; ++ci) {
       jpeg_component_info* comp = cinfo->cur_comp_info[ci];
-      rows[ci] = (*cinfo->mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(cinfo),
-                                                     coefs[comp->component_index],
-                                                     static_cast<JDIMENSION>(my * comp->MCU_height),
-                                                     static_cast<JDIMENSION>(comp->MCU_height), writable ? TRUE : FALSE);
+      rows[ci] = (*cinfo->mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(cinfo), coefs[comp->component_index],
+                                                   static_cast<JDIMENSION>(my * comp->MCU_height),
+                                                   static_cast<JDIMENSION>(comp->MCU_height), writable ? TRUE : FALSE);
     }
     for (int mx = 0; mx < mcusPerRow; ++mx) {
       JCOEF* blocks[kMarkBlocks];

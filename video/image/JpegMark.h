@@ -51,7 +51,7 @@ int mark_check_mcu(MarkChainState& state, const JCOEF* const blocks[], int nbloc
 struct TamperMap {
   int mcusPerRow = 0;
   int mcuRows = 0;
-  int mcuWidth = 0;   // pixels covered by one MCU
+  int mcuWidth = 0;  // pixels covered by one MCU
   int mcuHeight = 0;
   std::vector<uint8_t> flags;
 

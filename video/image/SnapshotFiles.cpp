@@ -285,7 +285,8 @@ int WriteJpegFromProperties(const JpegProperties& props) {
     return -1;
   if (props.dibPadBytes < 0 || props.dibPadBytes > 31) return -1;
   if (grey ? (props.dibColor != JpegProperties::kGray || props.jpgColor != JpegProperties::kGray)
-           : (props.dibChannels != 3 || (props.dibColor != JpegProperties::kRgb && props.dibColor != JpegProperties::kBgr) ||
+           : (props.dibChannels != 3 ||
+              (props.dibColor != JpegProperties::kRgb && props.dibColor != JpegProperties::kBgr) ||
               props.jpgColor != JpegProperties::kYCbCr))
     return -1;
   if (static_cast<int64_t>(props.jpgWidth) * props.jpgHeight > (int64_t(1) << 26)) return -1;

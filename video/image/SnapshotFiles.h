@@ -85,13 +85,13 @@ struct JpegProperties {
 
 // Description of an in-memory picture handed to FillJpegProperties.
 struct ImageDescription {
-  int depth = 8;              // bits per channel
-  bool pixelOrder = true;     // channels interleaved per pixel
-  std::string colorModel;     // "RGB" or "GRAY"
-  std::string channelSeq;     // "RGB", "BGR", ...
+  int depth = 8;           // bits per channel
+  bool pixelOrder = true;  // channels interleaved per pixel
+  std::string colorModel;  // "RGB" or "GRAY"
+  std::string channelSeq;  // "RGB", "BGR", ...
   int channels = 3;
   bool bottomLeftOrigin = false;
-  int align = 4;              // row alignment in bytes
+  int align = 4;  // row alignment in bytes
   int width = 0, height = 0;
   const uint8_t* pixels = nullptr;
 };

@@ -35,7 +35,6 @@ QFont MakeOverlayFont() {
   return font;
 }
 
-
 void DrawOutlined(QPainter& p, int x, int y, const QString& text) {
   static const int ring[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}};
   const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;

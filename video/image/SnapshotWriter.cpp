@@ -17,10 +17,14 @@ constexpr int kMaxSide = 4096;
 
 const char* SnapshotMessageKey(SnapshotError e) {
   switch (e) {
-    case SnapshotError::CannotCreate: return "ProcessingMenu_3";
-    case SnapshotError::CannotWrite: return "ProcessingMenu_4";
-    case SnapshotError::CannotClose: return "ProcessingMenu_5";
-    default: return nullptr;
+    case SnapshotError::CannotCreate:
+      return "ProcessingMenu_3";
+    case SnapshotError::CannotWrite:
+      return "ProcessingMenu_4";
+    case SnapshotError::CannotClose:
+      return "ProcessingMenu_5";
+    default:
+      return nullptr;
   }
 }
 
@@ -86,10 +90,16 @@ const uint8_t* CSnapshotWriter::SaveBmpSnapshot(const SnapshotPicture& picture, 
     case BmpResult::Ok:
       m_markWritten = true;
       return m_rgb.data();
-    case BmpResult::CannotCreate: m_error = SnapshotError::CannotCreate; break;
-    case BmpResult::CannotClose: m_error = SnapshotError::CannotClose; break;
+    case BmpResult::CannotCreate:
+      m_error = SnapshotError::CannotCreate;
+      break;
+    case BmpResult::CannotClose:
+      m_error = SnapshotError::CannotClose;
+      break;
     case BmpResult::CannotWrite:
-    case BmpResult::MarkFailed: m_error = SnapshotError::CannotWrite; break;
+    case BmpResult::MarkFailed:
+      m_error = SnapshotError::CannotWrite;
+      break;
   }
   return nullptr;
 }

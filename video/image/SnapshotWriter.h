@@ -25,20 +25,20 @@ struct SnapshotPicture {
 };
 
 struct SnapshotNames {
-  std::string serverName;    // the connected server's name (file name)
-  std::string overlayCamera; // the display's selected camera's name (drawn)
-  std::string fileCamera;    // the thumbnail view's camera's name (file name)
-  int fileCameraNumber = 0;  // the thumbnail view's camera, 0 to 15 (".jpeg" names)
+  std::string serverName;     // the connected server's name (file name)
+  std::string overlayCamera;  // the display's selected camera's name (drawn)
+  std::string fileCamera;     // the thumbnail view's camera's name (file name)
+  int fileCameraNumber = 0;   // the thumbnail view's camera, 0 to 15 (".jpeg" names)
 };
 
 enum class SnapshotError {
   None,
-  BadPicture,        // no pixels or impossible size; no message
-  CannotCreate,      // [MESSAGE] ProcessingMenu_3
-  CannotWrite,       // [MESSAGE] ProcessingMenu_4
-  CannotClose,       // [MESSAGE] ProcessingMenu_5
-  PropertiesRefused, // no message
-  JpegWriteFailed,   // "Cannot write JPG File"
+  BadPicture,         // no pixels or impossible size; no message
+  CannotCreate,       // [MESSAGE] ProcessingMenu_3
+  CannotWrite,        // [MESSAGE] ProcessingMenu_4
+  CannotClose,        // [MESSAGE] ProcessingMenu_5
+  PropertiesRefused,  // no message
+  JpegWriteFailed,    // "Cannot write JPG File"
 };
 
 // The language file key of the message to show for an error ([MESSAGE]
@@ -91,7 +91,7 @@ class CSnapshotWriter {
   std::vector<uint8_t> m_rgb;  // working image: rows 4-byte aligned
   int m_width = 0, m_height = 0;
   size_t m_stride = 0;
-  CImageBuf m_jpegImage;       // the picture read back from the JPEG file
+  CImageBuf m_jpegImage;  // the picture read back from the JPEG file
   SnapshotError m_error = SnapshotError::None;
   std::string m_path;
   bool m_markWritten = false;

@@ -28,8 +28,7 @@ class IDisplayPane {
   virtual void ShowFrame(int camera, BYTE status, const std::string& title, int64_t seconds, int milliseconds,
                          int width, int height, const BYTE* bits) = 0;
   // A live picture: keeps the pane's camera and time, draws no time stamp.
-  virtual void ShowStretchedFrame(const BYTE* bits, int width, int height, BYTE status,
-                                  const std::string& title) = 0;
+  virtual void ShowStretchedFrame(const BYTE* bits, int width, int height, BYTE status, const std::string& title) = 0;
   // The pane's current picture (the logo after Reset) and its size.
   virtual const BYTE* Picture(int* width, int* height) const = 0;
 };
@@ -71,8 +70,8 @@ class IDetailSearchViews {
  public:
   virtual ~IDetailSearchViews() = default;
   virtual void SetDetailCamera(int camera) = 0;
-  virtual void ShowDetailFrame(int camera, BYTE status, const std::string& name, int64_t seconds,
-                               int milliseconds, int width, int height, const BYTE* bits) = 0;
+  virtual void ShowDetailFrame(int camera, BYTE status, const std::string& name, int64_t seconds, int milliseconds,
+                               int width, int height, const BYTE* bits) = 0;
   virtual void SetThumbnailCamera(int camera) = 0;
   virtual void AddThumbnail(int camera, BYTE status, const std::string& name, int64_t seconds, int milliseconds,
                             int width, int height, const BYTE* bits) = 0;

@@ -41,8 +41,8 @@ PaneGeometry ComputePaneGeometry(int layout, int width, int height) {
   int k = 0;
   for (int r = 0; r < s->grid; ++r) {
     for (int c = 0; c < s->grid; ++c) {
-      const bool inMain = s->mainCells > 0 && r >= s->mainRow && r < s->mainRow + s->mainCells &&
-                          c >= s->mainColumn && c < s->mainColumn + s->mainCells;
+      const bool inMain = s->mainCells > 0 && r >= s->mainRow && r < s->mainRow + s->mainCells && c >= s->mainColumn &&
+                          c < s->mainColumn + s->mainCells;
       if (inMain || k >= kLayoutPanes) continue;
       g.pane[k] = PaneRect{c * g.cellWidth, r * g.cellHeight, g.cellWidth - 1, g.cellHeight - 1};
       g.shown[k] = true;

@@ -12,9 +12,7 @@ struct PaneRect {
   int y = 0;
   int width = 0;
   int height = 0;
-  bool operator==(const PaneRect& o) const {
-    return x == o.x && y == o.y && width == o.width && height == o.height;
-  }
+  bool operator==(const PaneRect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
   bool operator!=(const PaneRect& o) const { return !(*this == o); }
 };
 

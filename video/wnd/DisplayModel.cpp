@@ -16,8 +16,8 @@ bool FitsStore(int width, int height) {
 }
 }  // namespace
 
-DisplayModel::DisplayModel(IDisplayPane* mainPane, const std::array<IDisplayPane*, kPanes>& panes,
-                           IDisplayHost* frame, IDisplayContext* context)
+DisplayModel::DisplayModel(IDisplayPane* mainPane, const std::array<IDisplayPane*, kPanes>& panes, IDisplayHost* frame,
+                           IDisplayContext* context)
     : m_pMain(mainPane), m_pPanes(panes), m_pFrame(frame), m_pContext(context) {
   for (int i = 0; i < kPanes; ++i) m_nPaneCamera[i] = i;
   for (int i = 0; i < kPanes; ++i) m_nSavedPaneCamera[i] = i;
@@ -130,8 +130,8 @@ void DisplayModel::AssignCamera(int camera, int p) {
     if (mode == kLive || mode == kConfiguration) {
       m_pMain->SetCamera(camera);
     } else {
-      m_pMain->ShowFrame(camera, s.status, m_pContext->CameraName(camera), s.seconds, s.milliseconds, s.width,
-                         s.height, s.bits);
+      m_pMain->ShowFrame(camera, s.status, m_pContext->CameraName(camera), s.seconds, s.milliseconds, s.width, s.height,
+                         s.bits);
     }
     m_pFrame->UpdateChannelButtons(m_nLayout);
     return;
@@ -147,8 +147,8 @@ void DisplayModel::AssignCamera(int camera, int p) {
   if (mode == kLive || mode == kConfiguration) {
     Pane(p).SetCamera(camera);
   } else {
-    Pane(p).ShowFrame(camera, s.status, m_pContext->CameraName(camera), s.seconds, s.milliseconds, s.width,
-                      s.height, s.bits);
+    Pane(p).ShowFrame(camera, s.status, m_pContext->CameraName(camera), s.seconds, s.milliseconds, s.width, s.height,
+                      s.bits);
   }
 }
 
@@ -244,16 +244,15 @@ bool DisplayModel::StretchPane(int camera, const BYTE* bits, int width, int heig
   std::memcpy(s.bits, bits, static_cast<size_t>(width) * height * 3);
   const std::string name = m_pContext->CameraName(camera);
   const int layout = m_nLayout;
-  if (LayoutHasMainView(layout) && m_nMainCamera == camera)
-    m_pMain->ShowStretchedFrame(s.bits, width, height, 0, name);
+  if (LayoutHasMainView(layout) && m_nMainCamera == camera) m_pMain->ShowStretchedFrame(s.bits, width, height, 0, name);
   const int n = LayoutPaneCount(layout);
   for (int i = 0; i < n; ++i)
     if (Pane(i).Camera() == camera) Pane(i).ShowStretchedFrame(s.bits, width, height, 0, name);
   return true;
 }
 
-bool DisplayModel::DrawFrame(int camera, BYTE status, int64_t seconds, int milliseconds, int timeZoneMinutes,
-                             int width, int height, const BYTE* bits) {
+bool DisplayModel::DrawFrame(int camera, BYTE status, int64_t seconds, int milliseconds, int timeZoneMinutes, int width,
+                             int height, const BYTE* bits) {
   (void)timeZoneMinutes;  // accepted, not used
   const int mode = m_nDisplayMode;
   if ((mode != kSearch && mode != kDetailSearch) || !ValidCamera(camera)) return false;

@@ -100,8 +100,8 @@ class DisplayModel {
   bool StretchPane(int camera, const BYTE* bits, int width, int height);
   // The search picture path: stores the picture and shows it. False when it
   // was dropped.
-  bool DrawFrame(int camera, BYTE status, int64_t seconds, int milliseconds, int timeZoneMinutes, int width,
-                 int height, const BYTE* bits);
+  bool DrawFrame(int camera, BYTE status, int64_t seconds, int milliseconds, int timeZoneMinutes, int width, int height,
+                 const BYTE* bits);
 
   const Still& StoredPicture(int camera) const { return m_Still[camera]; }
 

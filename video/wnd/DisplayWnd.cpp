@@ -17,8 +17,7 @@ bool FitsStore(const VideoPicture& p) {
 }
 }  // namespace
 
-CDisplayWnd::CDisplayWnd(IDisplayContext* context)
-    : plat::CWnd(nullptr), m_pContext(context) {}
+CDisplayWnd::CDisplayWnd(IDisplayContext* context) : plat::CWnd(nullptr), m_pContext(context) {}
 
 CDisplayWnd::~CDisplayWnd() {
   // No receive thread is inside the picture output after this; calls posted
@@ -149,7 +148,8 @@ bool CDisplayWnd::CopyIntoSlot(Slot& slot, const VideoPicture& picture) {
 void CDisplayWnd::MarkReady(int camera) {
   m_nReadyMask.fetch_or(1u << camera);
   if (!m_bDeliveryPosted.exchange(true))
-    QMetaObject::invokeMethod(this, [this] { DeliverReady(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { DeliverReady(); }, Qt::QueuedConnection);
 }
 
 void CDisplayWnd::DeliverReady() {
@@ -164,8 +164,7 @@ void CDisplayWnd::DeliverSlot(int camera) {
   std::lock_guard<std::mutex> lock(s.lock);
   if (s.bits) {
     if (s.search) {
-      m_pModel->DrawFrame(camera, s.status, s.seconds, s.milliseconds, s.timeZone, s.width, s.height,
-                          s.bits.get());
+      m_pModel->DrawFrame(camera, s.status, s.seconds, s.milliseconds, s.timeZone, s.width, s.height, s.bits.get());
     } else {
       if (s.hasLiveTime) {
         m_liveTime[camera] = s.liveTime;
@@ -217,8 +216,8 @@ void CDisplayWnd::DrawFrame(int channel, BYTE recordStatus, int64_t seconds, int
   if (channel < 0 || channel >= kCameras || !FitsStore(picture)) return;
   if (OnGuiThread()) {
     if (m_pModel)
-      m_pModel->DrawFrame(channel, recordStatus, seconds, milliseconds, timeZoneMinutes, picture.width,
-                          picture.height, picture.bits);
+      m_pModel->DrawFrame(channel, recordStatus, seconds, milliseconds, timeZoneMinutes, picture.width, picture.height,
+                          picture.bits);
     return;
   }
   if (!m_pModel) return;

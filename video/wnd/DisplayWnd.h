@@ -33,11 +33,11 @@ class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, 
 
   // Counts of the live picture path, for the diagnostics and the tests.
   struct LiveCounters {
-    std::atomic<uint64_t> handedOver{0};    // copied and posted to the GUI thread
-    std::atomic<uint64_t> droppedBusy{0};   // the camera's previous picture was not drawn yet
-    std::atomic<uint64_t> droppedHidden{0}; // not live mode, or the camera is not shown
-    std::atomic<uint64_t> droppedBad{0};    // camera >= 16, no picture, larger than the store
-    std::atomic<uint64_t> drawn{0};         // stored and shown on the GUI thread
+    std::atomic<uint64_t> handedOver{0};     // copied and posted to the GUI thread
+    std::atomic<uint64_t> droppedBusy{0};    // the camera's previous picture was not drawn yet
+    std::atomic<uint64_t> droppedHidden{0};  // not live mode, or the camera is not shown
+    std::atomic<uint64_t> droppedBad{0};     // camera >= 16, no picture, larger than the store
+    std::atomic<uint64_t> drawn{0};          // stored and shown on the GUI thread
   };
 
   // context: what the window reads of the application; it must outlive the window.

@@ -87,8 +87,8 @@ std::string TimeStampText(int64_t seconds, int milliseconds) {
   if (hundredths < 0) hundredths = 0;
   if (hundredths > 99) hundredths = 99;
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%d/%02d/%02d, %02d:%02d:%02d.%c%c", tmv.tm_year + 1900, tmv.tm_mon + 1,
-                tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec, '0' + hundredths / 10, '0' + hundredths % 10);
+  std::snprintf(buf, sizeof buf, "%d/%02d/%02d, %02d:%02d:%02d.%c%c", tmv.tm_year + 1900, tmv.tm_mon + 1, tmv.tm_mday,
+                tmv.tm_hour, tmv.tm_min, tmv.tm_sec, '0' + hundredths / 10, '0' + hundredths % 10);
   return buf;
 }
 
@@ -131,8 +131,8 @@ std::vector<OverlayText> OverlayTexts(const OverlayState& s) {
     }
   }
   if (s.overlayMode == 1 && s.shown && s.hasPicture && (s.seconds != 0 || s.milliseconds != 0)) {
-    out.push_back({TimeStampText(s.seconds, s.milliseconds), W - 3, H - 15, Anchor::kTopRight, 0xFFFF00,
-                   FontKind::kPane});
+    out.push_back(
+        {TimeStampText(s.seconds, s.milliseconds), W - 3, H - 15, Anchor::kTopRight, 0xFFFF00, FontKind::kPane});
   }
   return out;
 }
@@ -142,10 +142,18 @@ std::vector<MenuItem> PaneMenuItems(const MenuState& s) {
   items[0].id = ID_PANE_LAYOUT;
   if (s.layout == 1) {
     switch (s.previousLayout) {
-      case 2: items[0].text = "2X2 Layout"; break;
-      case 3: items[0].text = "3X3 Layout"; break;
-      case 4: items[0].text = "4X4 Layout"; break;
-      default: items[0].text = "Prev Layout"; break;
+      case 2:
+        items[0].text = "2X2 Layout";
+        break;
+      case 3:
+        items[0].text = "3X3 Layout";
+        break;
+      case 4:
+        items[0].text = "4X4 Layout";
+        break;
+      default:
+        items[0].text = "Prev Layout";
+        break;
     }
   } else if (s.layout >= 2 && s.layout <= 4) {
     items[0].text = "1X1 Layout";

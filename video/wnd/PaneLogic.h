@@ -14,9 +14,7 @@ struct Rect {
   int y = 0;
   int width = 0;
   int height = 0;
-  bool operator==(const Rect& o) const {
-    return x == o.x && y == o.y && width == o.width && height == o.height;
-  }
+  bool operator==(const Rect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
 };
 
 // Where the whole picture is stretched to in a client area of width x height

@@ -161,8 +161,7 @@ void CVideoPane::ShowFrame(int camera, BYTE status, const std::string& title, in
   update();
 }
 
-void CVideoPane::ShowStretchedFrame(const BYTE* bits, int width, int height, BYTE status,
-                                    const std::string& title) {
+void CVideoPane::ShowStretchedFrame(const BYTE* bits, int width, int height, BYTE status, const std::string& title) {
   CheckWindowThread(this, "CVideoPane::ShowStretchedFrame");
   if (!m_bShown || m_bRubberBand) return;
   if (!StorePicture(bits, width, height)) return;
@@ -278,8 +277,7 @@ void CVideoPane::paintEvent(QPaintEvent*) {
     return;
   }
   UpdateView();
-  const pane::Rect r = pane::PicturePlacement(W, H, m_zoom.factor, m_zoom.panX, m_zoom.panY,
-                                              Fixed640(m_bStretched));
+  const pane::Rect r = pane::PicturePlacement(W, H, m_zoom.factor, m_zoom.panX, m_zoom.panY, Fixed640(m_bStretched));
   const QRect target(r.x, r.y, r.width, r.height);
   for (const QRect& gap : QRegion(rect()).subtracted(QRegion(target))) p.fillRect(gap, Qt::black);
   if (r.width > 0 && r.height > 0) p.drawImage(target, m_view, m_view.rect());

@@ -72,8 +72,7 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
   void SetOverlayMode(int mode) override;
   void ShowFrame(int camera, BYTE status, const std::string& title, int64_t seconds, int milliseconds, int width,
                  int height, const BYTE* bits) override;
-  void ShowStretchedFrame(const BYTE* bits, int width, int height, BYTE status,
-                          const std::string& title) override;
+  void ShowStretchedFrame(const BYTE* bits, int width, int height, BYTE status, const std::string& title) override;
   const BYTE* Picture(int* width, int* height) const override;
 
   // ---- the rest of the pane ----

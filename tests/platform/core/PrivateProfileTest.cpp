@@ -16,8 +16,7 @@ class IniTest : public ::testing::Test {
  protected:
   std::string Path(const std::string& name = "a.ini") { return dir.file(name); }
   void Write(const std::string& text, const std::string& name = "a.ini") { testutil::WriteText(Path(name), text); }
-  std::string Get(const char* sec, const char* key, const char* def = "DEF", DWORD size = 256,
-                  DWORD* ret = nullptr) {
+  std::string Get(const char* sec, const char* key, const char* def = "DEF", DWORD size = 256, DWORD* ret = nullptr) {
     std::vector<char> buf(size ? size : 1, 'X');
     DWORD n = GetPrivateProfileString(sec, key, def, buf.data(), size, Path());
     if (ret) *ret = n;
@@ -49,19 +48,19 @@ TEST_F(IniTest, ReadsValuesWithWindowsRules) {
     const char* key;
     std::string want;
   } cases[] = {
-      {"General", "Name", "Front Door"},   // names and values trimmed
-      {"GENERAL", "name", "Front Door"},   // no regard to case
-      {"General", "Quoted", "  spaced  "}, // matching quotes stripped, inside kept
+      {"General", "Name", "Front Door"},    // names and values trimmed
+      {"GENERAL", "name", "Front Door"},    // no regard to case
+      {"General", "Quoted", "  spaced  "},  // matching quotes stripped, inside kept
       {"General", "Single", "x"},
-      {"General", "Half", "\"open"},       // unmatched quote stays
-      {"General", "Empty", ""},            // present but empty: not the default
-      {"General", "; Comment", "DEF"},     // comments are no keys
-      {"General", "NoEquals", "DEF"},      // neither are lines without '='
-      {"General", "dup", "first"},         // first duplicate wins
-      {"General", "Inline", "a ; b"},      // no inline comments
-      {"Other", "Name", "other"},          // section name trimmed
-      {"General", "Late", "DEF"},          // the first of duplicate sections wins
-      {"General", "top", "DEF"},           // lines before any section belong nowhere
+      {"General", "Half", "\"open"},    // unmatched quote stays
+      {"General", "Empty", ""},         // present but empty: not the default
+      {"General", "; Comment", "DEF"},  // comments are no keys
+      {"General", "NoEquals", "DEF"},   // neither are lines without '='
+      {"General", "dup", "first"},      // first duplicate wins
+      {"General", "Inline", "a ; b"},   // no inline comments
+      {"Other", "Name", "other"},       // section name trimmed
+      {"General", "Late", "DEF"},       // the first of duplicate sections wins
+      {"General", "top", "DEF"},        // lines before any section belong nowhere
       {"Missing", "Name", "DEF"},
   };
   for (const Case& c : cases) EXPECT_EQ(Get(c.section, c.key), c.want) << c.section << "/" << c.key;
@@ -109,11 +108,12 @@ TEST_F(IniTest, IntegersParseLikeWindows) {
     int def;
     UINT want;
   } cases[] = {
-      {"a", 0, 42u},           {"b", 0, static_cast<UINT>(-7)}, {"c", 0, 31u}, {"d", 0, 12u},
-      {"e", 9, 0u},            // present but no digits: 0
-      {"f", 9, 9u},            // empty value: the default
-      {"g", 0, 5u},            {"h", 0, 5u},  {"i", 0, 0xFFFFFFFFu},
-      {"missing", 77, 77u},
+      {"a", 0, 42u},         {"b", 0, static_cast<UINT>(-7)},
+      {"c", 0, 31u},         {"d", 0, 12u},
+      {"e", 9, 0u},  // present but no digits: 0
+      {"f", 9, 9u},  // empty value: the default
+      {"g", 0, 5u},          {"h", 0, 5u},
+      {"i", 0, 0xFFFFFFFFu}, {"missing", 77, 77u},
   };
   for (const Case& c : cases) EXPECT_EQ(GetPrivateProfileInt("n", c.key, c.def, Path()), c.want) << c.key;
 }
@@ -124,8 +124,7 @@ TEST_F(IniTest, WritesKeepOtherLinesInOrder) {
   ASSERT_TRUE(WritePrivateProfileString("A", "z", "3", Path()));      // append after the last line of A
   ASSERT_TRUE(WritePrivateProfileString("C", "w", "4", Path()));      // new section at the end
   ASSERT_TRUE(WritePrivateProfileString("B", "y", nullptr, Path()));  // delete a key
-  EXPECT_EQ(testutil::ReadText(Path()),
-            "; header comment\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[B]\r\n[C]\r\nw=4\r\n");
+  EXPECT_EQ(testutil::ReadText(Path()), "; header comment\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[B]\r\n[C]\r\nw=4\r\n");
   ASSERT_TRUE(WritePrivateProfileString("B", nullptr, nullptr, Path()));  // delete a section
   EXPECT_EQ(testutil::ReadText(Path()), "; header comment\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[C]\r\nw=4\r\n");
 }
@@ -154,12 +153,12 @@ TEST_F(IniTest, StructRoundTripAndChecksum) {
     UINT size;
     bool ok;
   } cases[] = {
-      {"01abff0010bb", 5, true},   // lower-case digits are read
-      {"01ABFF0010BC", 5, false},  // checksum off by one
-      {"01ABFF0010", 5, false},    // too short
-      {"01ABFF0010BB00", 5, false},// too long
-      {"01ABFG0010BB", 5, false},  // not hex
-      {"00", 0, true},             // empty structure
+      {"01abff0010bb", 5, true},     // lower-case digits are read
+      {"01ABFF0010BC", 5, false},    // checksum off by one
+      {"01ABFF0010", 5, false},      // too short
+      {"01ABFF0010BB00", 5, false},  // too long
+      {"01ABFG0010BB", 5, false},    // not hex
+      {"00", 0, true},               // empty structure
   };
   for (const Case& c : cases) {
     Write(std::string("[S]\nv=") + c.value + "\n");

@@ -61,10 +61,18 @@ struct Recorder {
         r->pAddressSender->GetComponentDWORD(DPNA_KEY_PORT, &rec.port);
         break;
       }
-      case DPN_MSGID_CONNECT_COMPLETE: rec.hr = static_cast<DPNMSG_CONNECT_COMPLETE*>(m)->hResultCode; break;
-      case DPN_MSGID_ASYNC_OP_COMPLETE: rec.hr = static_cast<DPNMSG_ASYNC_OP_COMPLETE*>(m)->hResultCode; break;
-      case DPN_MSGID_TERMINATE_SESSION: rec.hr = static_cast<DPNMSG_TERMINATE_SESSION*>(m)->hResultCode; break;
-      case DPN_MSGID_SESSION_LOST: rec.hr = static_cast<DPNMSG_SESSION_LOST*>(m)->hResultCode; break;
+      case DPN_MSGID_CONNECT_COMPLETE:
+        rec.hr = static_cast<DPNMSG_CONNECT_COMPLETE*>(m)->hResultCode;
+        break;
+      case DPN_MSGID_ASYNC_OP_COMPLETE:
+        rec.hr = static_cast<DPNMSG_ASYNC_OP_COMPLETE*>(m)->hResultCode;
+        break;
+      case DPN_MSGID_TERMINATE_SESSION:
+        rec.hr = static_cast<DPNMSG_TERMINATE_SESSION*>(m)->hResultCode;
+        break;
+      case DPN_MSGID_SESSION_LOST:
+        rec.hr = static_cast<DPNMSG_SESSION_LOST*>(m)->hResultCode;
+        break;
     }
     {
       std::lock_guard<std::mutex> lock(mu);
@@ -155,7 +163,9 @@ AddressPtr HostAddress(uint16_t port, const GUID& sp = CLSID_DP8SP_TCPIP) {
 
 ClientPtr NewClient(Recorder& rec) {
   ClientPtr c = CreateDirectPlay8Client();
-  EXPECT_EQ(c->Initialize(nullptr, [&rec](void*, DWORD t, void* m) { return rec.Handle(t, m); }, 0), S_OK);
+  EXPECT_EQ(c->Initialize(
+                nullptr, [&rec](void*, DWORD t, void* m) { return rec.Handle(t, m); }, 0),
+            S_OK);
   return c;
 }
 
@@ -240,8 +250,8 @@ TEST_F(TransportTest, EnumerationFindsTheHostWithItsDescription) {
   DPN_APPLICATION_DESC desc;
   desc.guidApplication = kApp;
   DPNHANDLE h = 0;
-  HRESULT hr = c->EnumHosts(&desc, HostAddress(host.host.Port()), nullptr, nullptr, 0, INFINITE, 100, 0, nullptr,
-                            &h, 0);
+  HRESULT hr =
+      c->EnumHosts(&desc, HostAddress(host.host.Port()), nullptr, nullptr, 0, INFINITE, 100, 0, nullptr, &h, 0);
   ASSERT_EQ(hr, E_PENDING);
   ASSERT_NE(h, 0u);
   Recorder::Msg m;
@@ -388,8 +398,8 @@ TEST_F(TransportTest, EndsOfASessionAndReconnect) {
   const struct {
     How how;
     DWORD expected;
-  } cases[] = {{kTerminate, DPN_MSGID_TERMINATE_SESSION}, {kDrop, DPN_MSGID_SESSION_LOST},
-               {kSilence, DPN_MSGID_SESSION_LOST}};
+  } cases[] = {
+      {kTerminate, DPN_MSGID_TERMINATE_SESSION}, {kDrop, DPN_MSGID_SESSION_LOST}, {kSilence, DPN_MSGID_SESSION_LOST}};
   size_t joined = 0;
   for (const auto& k : cases) {
     SCOPED_TRACE(static_cast<int>(k.how));

@@ -60,7 +60,9 @@ class ConfigTransfer : public ::testing::Test {
     return out;
   }
   std::vector<std::vector<uint8_t>> Sent() { return factory.latest->Take(); }
-  void ProcessPosted() { testutil::WaitFor([] { return false; }, 20); }
+  void ProcessPosted() {
+    testutil::WaitFor([] { return false; }, 20);
+  }
 
   testutil::TempDir dir;
   RecordingFactory factory;

@@ -74,12 +74,12 @@ TEST(ServerTime, ConvertsWithZoneAndDaylight) {
   } cases[] = {
       {0, -540, 0, true, 1970, 1, 1, 9, 0, 0},
       {0, -540, 1, true, 1970, 1, 1, 10, 0, 0},
-      {0, -540, -1, true, 1970, 1, 1, 9, 0, 0},               // only a positive flag adds the hour
-      {3600, 60, 0, true, 1970, 1, 1, 0, 0, 0},               // an hour west of UTC
-      {951782400, 0, 0, true, 2000, 2, 29, 0, 0, 0},          // leap day
+      {0, -540, -1, true, 1970, 1, 1, 9, 0, 0},       // only a positive flag adds the hour
+      {3600, 60, 0, true, 1970, 1, 1, 0, 0, 0},       // an hour west of UTC
+      {951782400, 0, 0, true, 2000, 2, 29, 0, 0, 0},  // leap day
       {1700000000, -60, 1, true, 2023, 11, 15, 0, 13, 20},
-      {0, 65536 - 540, 0, true, 1970, 1, 1, 9, 0, 0},         // the zone is a signed 16-bit value
-      {0, 60, 0, false, 0, 0, 0, 0, 0, 0},                    // before 1970
+      {0, 65536 - 540, 0, true, 1970, 1, 1, 9, 0, 0},  // the zone is a signed 16-bit value
+      {0, 60, 0, false, 0, 0, 0, 0, 0, 0},             // before 1970
       {~0ull, 0, 0, false, 0, 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {

@@ -8,18 +8,15 @@
 namespace {
 
 constexpr TrozField kAllFields[] = {
-    TrozField::GroupCount,      TrozField::CamerasPerGroup,  TrozField::VideoStandard,
-    TrozField::BorderLine,      TrozField::Password,         TrozField::RemoteControlId,
-    TrozField::RemovableHddType, TrozField::DvrName,         TrozField::EmailOnOff,
-    TrozField::SmtpServer,      TrozField::MailAddress,      TrozField::SpotOutput,
-    TrozField::EmailFunction,   TrozField::CameraActive,     TrozField::CameraName,
-    TrozField::PtzModel,        TrozField::Rotation,         TrozField::RecordRate,
-    TrozField::SensorRecording, TrozField::AlarmOutput,      TrozField::MotionAlarmOutput,
-    TrozField::SensorAlarmOutput, TrozField::RecordSchedule, TrozField::PreAlarm,
-    TrozField::SensorType,      TrozField::Resolution,       TrozField::MotionRegionMode,
-    TrozField::MotionRecording, TrozField::MotionArea,       TrozField::MotionSensitivity,
-    TrozField::MotionDuration,  TrozField::SensorDuration,   TrozField::MotionBeep,
-    TrozField::AudioRecording,  TrozField::ImageQuality,     TrozField::EmailOnEvent,
+    TrozField::GroupCount,        TrozField::CamerasPerGroup,   TrozField::VideoStandard,    TrozField::BorderLine,
+    TrozField::Password,          TrozField::RemoteControlId,   TrozField::RemovableHddType, TrozField::DvrName,
+    TrozField::EmailOnOff,        TrozField::SmtpServer,        TrozField::MailAddress,      TrozField::SpotOutput,
+    TrozField::EmailFunction,     TrozField::CameraActive,      TrozField::CameraName,       TrozField::PtzModel,
+    TrozField::Rotation,          TrozField::RecordRate,        TrozField::SensorRecording,  TrozField::AlarmOutput,
+    TrozField::MotionAlarmOutput, TrozField::SensorAlarmOutput, TrozField::RecordSchedule,   TrozField::PreAlarm,
+    TrozField::SensorType,        TrozField::Resolution,        TrozField::MotionRegionMode, TrozField::MotionRecording,
+    TrozField::MotionArea,        TrozField::MotionSensitivity, TrozField::MotionDuration,   TrozField::SensorDuration,
+    TrozField::MotionBeep,        TrozField::AudioRecording,    TrozField::ImageQuality,     TrozField::EmailOnEvent,
 };
 static_assert(sizeof(kAllFields) / sizeof(kAllFields[0]) == static_cast<size_t>(TrozField::kCount), "");
 
@@ -70,25 +67,20 @@ TEST(TrozRecord, FieldsLandAtTheirOffsets) {
     size_t offset;
     int width;
   } cases[] = {
-      {3, TrozField::Rotation, 0, 0x01020304, 2044, 4},
-      {7, TrozField::Rotation, 0, 9, 2061, 4},
-      {8, TrozField::Rotation, 0, 10, 210, 4},
-      {8, TrozField::GroupCount, 0, 4, 246, 4},
-      {8, TrozField::CamerasPerGroup, 0, 2, 250, 4},
-      {3, TrozField::CameraActive, 15, 1, 1455 + 15, 1},
-      {7, TrozField::CameraActive, 2, 1, 1458, 1},
-      {8, TrozField::PtzModel, 3, 5, 195, 1},
-      {7, TrozField::PtzModel, 0, 5, 1986, 1},
-      {3, TrozField::RemovableHddType, 0, 1, 642, 1},
-      {8, TrozField::RemovableHddType, 0, 1, 970, 1},
-      {8, TrozField::RecordRate, 1, 0x1E, 1787, 2},
+      {3, TrozField::Rotation, 0, 0x01020304, 2044, 4}, {7, TrozField::Rotation, 0, 9, 2061, 4},
+      {8, TrozField::Rotation, 0, 10, 210, 4},          {8, TrozField::GroupCount, 0, 4, 246, 4},
+      {8, TrozField::CamerasPerGroup, 0, 2, 250, 4},    {3, TrozField::CameraActive, 15, 1, 1455 + 15, 1},
+      {7, TrozField::CameraActive, 2, 1, 1458, 1},      {8, TrozField::PtzModel, 3, 5, 195, 1},
+      {7, TrozField::PtzModel, 0, 5, 1986, 1},          {3, TrozField::RemovableHddType, 0, 1, 642, 1},
+      {8, TrozField::RemovableHddType, 0, 1, 970, 1},   {8, TrozField::RecordRate, 1, 0x1E, 1787, 2},
       {7, TrozField::EmailOnEvent, 15, 1, 2080, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);
     TROZConfigRecord r(c.type);
     ASSERT_TRUE(r.Set(c.field, c.index, c.value));
-    for (int i = 0; i < c.width; ++i) EXPECT_EQ(r.Data()[c.offset + static_cast<size_t>(i)], (c.value >> (8 * i)) & 0xFF);
+    for (int i = 0; i < c.width; ++i)
+      EXPECT_EQ(r.Data()[c.offset + static_cast<size_t>(i)], (c.value >> (8 * i)) & 0xFF);
     EXPECT_EQ(r.Get(c.field, c.index), c.value);
   }
 }
@@ -162,10 +154,10 @@ TEST(TrozRecord, PictureSizes) {
     bool ok;
     int w, h;
   } cases[] = {
-      {3, 0, true, 320, 240}, {3, 1, true, 640, 240}, {7, 5, true, 640, 240},
-      {8, 0, true, 320, 240}, {8, 1, true, 640, 240}, {8, 2, true, 352, 232}, {8, 3, true, 352, 288},
-      {8, 4, true, 704, 464}, {8, 5, true, 704, 576}, {8, 6, true, 704, 232}, {8, 7, true, 704, 288},
-      {8, 8, false, 0, 0},    {8, 255, false, 0, 0},
+      {3, 0, true, 320, 240}, {3, 1, true, 640, 240}, {7, 5, true, 640, 240}, {8, 0, true, 320, 240},
+      {8, 1, true, 640, 240}, {8, 2, true, 352, 232}, {8, 3, true, 352, 288}, {8, 4, true, 704, 464},
+      {8, 5, true, 704, 576}, {8, 6, true, 704, 232}, {8, 7, true, 704, 288}, {8, 8, false, 0, 0},
+      {8, 255, false, 0, 0},
   };
   for (const Case& c : cases) {
     int w = 0, h = 0;

@@ -29,7 +29,8 @@ class GradeWait : public ::testing::Test {
  protected:
   void TearDown() override { CWaitUserGradeThread::SetWaitLimitMs(kUserGradeWaitMs); }
   bool StartWait(uint32_t grade, bool modem) {
-    return wait.Start(grade, wnd.Hwnd(), [modem] { return modem; }, [this](uint32_t g) { sent.push_back(g); });
+    return wait.Start(
+        grade, wnd.Hwnd(), [modem] { return modem; }, [this](uint32_t g) { sent.push_back(g); });
   }
   ResultWnd wnd;
   CUserGradeWait wait;

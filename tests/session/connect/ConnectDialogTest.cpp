@@ -45,7 +45,9 @@ namespace {
 struct Host : IConnectHost {
   QWidget* HostWindow() override { return nullptr; }
   void ResetDisplayView() override { calls.push_back("reset view"); }
-  void SetNetworkButtonPressed(bool pressed) override { calls.push_back(pressed ? "network pressed" : "network released"); }
+  void SetNetworkButtonPressed(bool pressed) override {
+    calls.push_back(pressed ? "network pressed" : "network released");
+  }
   void OnLoginCancelled() override { calls.push_back("login cancelled"); }
   void OnConnectFinished() override { calls.push_back("finished"); }
   void OnConnectCancelled() override { calls.push_back("cancelled"); }
@@ -162,7 +164,8 @@ class ConnectDialog : public ::testing::Test {
     return testutil::WaitFor(
         [&] {
           for (const auto& r : Rows(dlg->ServerList()))
-            if (r.size() >= suffix.size() && r.compare(r.size() - suffix.size(), suffix.size(), suffix) == 0) return true;
+            if (r.size() >= suffix.size() && r.compare(r.size() - suffix.size(), suffix.size(), suffix) == 0)
+              return true;
           return false;
         },
         ms);
@@ -603,8 +606,8 @@ TEST_F(ServerList, DirectoryRunsInTheBackgroundAndFillsTheDirectoryView) {
   // The directory view (reached only where its button is shown).
   book->OnDirectory(true);
   ASSERT_TRUE(testutil::WaitFor([&] { return book->Combo()->count() == 4; }));
-  EXPECT_EQ(Rows(book->Combo()), (std::vector<std::string>{"From IP Server", "North [10.0.0.1]", "South [10.0.0.2]",
-                                                           "Bad [1.x.300]"}));
+  EXPECT_EQ(Rows(book->Combo()),
+            (std::vector<std::string>{"From IP Server", "North [10.0.0.1]", "South [10.0.0.2]", "Bad [1.x.300]"}));
   EXPECT_EQ(server->GetStats().entryRequests, (std::vector<uint16_t>{0, 1, 2}));
   Choose(book.get(), 2);
   EXPECT_EQ(book->NameEdit()->text().toStdString(), "South");

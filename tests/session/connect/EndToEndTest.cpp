@@ -94,7 +94,9 @@ class EndToEnd : public ::testing::Test {
     return true;
   }
 
-  ConnectDialogPart* Dialog() { return static_cast<ConnectDialogPart*>(frame->RightPanel().MainMenu().ConnectDialog()); }
+  ConnectDialogPart* Dialog() {
+    return static_cast<ConnectDialogPart*>(frame->RightPanel().MainMenu().ConnectDialog());
+  }
 
   testutil::TempDir dir;
   std::unique_ptr<dvrsim::Simulator> sim;

@@ -263,8 +263,10 @@ TEST(ConnectTarget, CommandLineTargets) {
 }
 
 TEST(ConnectTarget, DottedAddresses) {
-  for (const char* yes : {"127.0.0.1", "0.0.0.0", "255.255.255.255", "10.01.2.3"}) EXPECT_TRUE(IsDottedIPv4(yes)) << yes;
-  for (const char* no : {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "1..2.3", "1.2.3.4.", "a.b.c.d", "1234.1.1.1", "localhost"})
+  for (const char* yes : {"127.0.0.1", "0.0.0.0", "255.255.255.255", "10.01.2.3"})
+    EXPECT_TRUE(IsDottedIPv4(yes)) << yes;
+  for (const char* no :
+       {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "1..2.3", "1.2.3.4.", "a.b.c.d", "1234.1.1.1", "localhost"})
     EXPECT_FALSE(IsDottedIPv4(no)) << no;
   std::string dotted;
   ASSERT_TRUE(ResolveIPv4("127.0.0.1", &dotted));

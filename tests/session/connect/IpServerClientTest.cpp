@@ -57,9 +57,9 @@ std::string Describe(const Record& r) {
 }
 
 TEST(IpServerStream, RecordsReassembledWhereverTheStreamIsCut) {
-  const std::vector<uint8_t> bytes = Concat({ipserver::BuildProbe(), ipserver::BuildStatus(20, 7),
-                                             ipserver::BuildEntry(0, 3, "Front", "127.0.0.1", "x"),
-                                             UnterminatedEntry(), ipserver::BuildProbe()});
+  const std::vector<uint8_t> bytes =
+      Concat({ipserver::BuildProbe(), ipserver::BuildStatus(20, 7),
+              ipserver::BuildEntry(0, 3, "Front", "127.0.0.1", "x"), UnterminatedEntry(), ipserver::BuildProbe()});
   std::vector<std::string> whole;
   {
     ipserver::Stream s;
@@ -73,9 +73,9 @@ TEST(IpServerStream, RecordsReassembledWhereverTheStreamIsCut) {
     for (size_t i = 0; i < 48; ++i) s.push_back(static_cast<char>('a' + i % 26));
     return s;
   }();
-  EXPECT_EQ(whole, (std::vector<std::string>{"4/0/0/0///", "20/7/0/0///", "30/0/0/3/Front/127.0.0.1/x",
-                                             "30/0/1/2/" + name48 + "/10.0.0.9/" + std::string(48, 'T'),
-                                             "4/0/0/0///"}));
+  EXPECT_EQ(whole,
+            (std::vector<std::string>{"4/0/0/0///", "20/7/0/0///", "30/0/0/3/Front/127.0.0.1/x",
+                                      "30/0/1/2/" + name48 + "/10.0.0.9/" + std::string(48, 'T'), "4/0/0/0///"}));
   // Two reads, cut at every position.
   for (size_t cut = 1; cut < bytes.size(); ++cut) {
     ipserver::Stream s;
@@ -171,8 +171,8 @@ TEST_F(IpServerClientTest, ThreeEntriesTakeExactlyTwoFollowUpRequests) {
   Start(o);
   client.RequestEntry(0, "");
   ASSERT_TRUE(testutil::WaitFor([&] { return sink.rows.size() == 4; }));
-  EXPECT_EQ(sink.rows, (std::vector<std::string>{"From IP Server", "Front [127.0.0.1]", "Yard [10.0.0.2]",
-                                                 "Gate [10.0.0.3]"}));
+  EXPECT_EQ(sink.rows,
+            (std::vector<std::string>{"From IP Server", "Front [127.0.0.1]", "Yard [10.0.0.2]", "Gate [10.0.0.3]"}));
   EXPECT_EQ(sink.items[2].Third(), "g");
   // Nothing more is asked after the last entry.
   testutil::WaitFor([] { return false; }, 200);
@@ -194,7 +194,8 @@ TEST_F(IpServerClientTest, EmptyListAddsTheHeadingOnly) {
 TEST_F(IpServerClientTest, ProbeIsAnsweredBeforeAnyRequest) {
   Start(dirsrv::Options());
   server->SendProbe();
-  ASSERT_TRUE(WaitServer([](const dirsrv::Stats& s) { return s.recordsByCode.count(40) && s.recordsByCode.at(40) == 1; }));
+  ASSERT_TRUE(
+      WaitServer([](const dirsrv::Stats& s) { return s.recordsByCode.count(40) && s.recordsByCode.at(40) == 1; }));
   EXPECT_EQ(server->GetStats().recordsByCode.count(1), 0u);
   EXPECT_EQ(client.ProbesAnswered(), 1);
 }

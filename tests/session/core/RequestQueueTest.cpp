@@ -27,8 +27,8 @@ TEST_F(Queue, OneOutstandingLiveRequestPerChannel) {
   app.m_ServerInfo.m_nLiveScale = 2;
   app.m_ServerInfo.m_nLiveQuality = 0x1C;  // only the low four bits count
   app.RequestLiveVideo(4);
-  app.RequestLiveVideo(4);  // frame not arrived yet: nothing more
-  app.RequestLiveVideo(16); // no such channel
+  app.RequestLiveVideo(4);   // frame not arrived yet: nothing more
+  app.RequestLiveVideo(16);  // no such channel
   app.RequestLiveVideo(200);
   auto sent = Drain();
   ASSERT_EQ(sent.size(), 1u);
@@ -89,10 +89,8 @@ TEST_F(Queue, PlaybackModesAndServerTypeEight) {
     int mode;
     Bytes want;
   } cases[] = {
-      {1, 1, Bytes{23, 0, 99, 0, 16, 0, 0x0F, 0, 0, 0, 4}},
-      {1, -1, Bytes{24, 0, 99, 0, 16, 0, 0x0F, 0, 0, 0, 4}},
-      {1, 2, Bytes{26, 0, 99, 0, 16, 0, 0x0F, 0, 0, 0}},
-      {1, -2, Bytes{25, 0, 99, 0, 16, 0, 0x0F, 0, 0, 0}},
+      {1, 1, Bytes{23, 0, 99, 0, 16, 0, 0x0F, 0, 0, 0, 4}}, {1, -1, Bytes{24, 0, 99, 0, 16, 0, 0x0F, 0, 0, 0, 4}},
+      {1, 2, Bytes{26, 0, 99, 0, 16, 0, 0x0F, 0, 0, 0}},    {1, -2, Bytes{25, 0, 99, 0, 16, 0, 0x0F, 0, 0, 0}},
       {8, 1, Bytes{23, 0, 99, 0, 16, 0, 0x0F, 0, 0, 0, 3}},  // speed one lower, flag stays 0
       {8, 2, Bytes{26, 8, 99, 0, 16, 0, 0x0F, 0, 0, 0}},     // skip carries flag 8
       {8, -2, Bytes{25, 8, 99, 0, 16, 0, 0x0F, 0, 0, 0}},

@@ -93,11 +93,9 @@ TEST_F(Startup, ApplicationNameRule) {
     const char* exeName;
     const char* appName;
   } cases[] = {
-      {5, "C:\\Program Files\\QT58HN.exe", "QT58HN", "QT58HN"},
-      {5, "/opt/dvr/QT58HN", "QT58HN", "QT58HN"},
+      {5, "C:\\Program Files\\QT58HN.exe", "QT58HN", "QT58HN"}, {5, "/opt/dvr/QT58HN", "QT58HN", "QT58HN"},
       {5, "/opt/dvr/qt58hn", "qt58hn", "DVR Client"},  // exactly that name only
-      {0, "/opt/dvr/QT58HN", "QT58HN", "DVR Client"},
-      {5, "/opt/dvr/client", "client", "DVR Client"},
+      {0, "/opt/dvr/QT58HN", "QT58HN", "DVR Client"},           {5, "/opt/dvr/client", "client", "DVR Client"},
   };
   for (const Case& c : cases) {
     SetVendor(c.vendor);
@@ -115,11 +113,9 @@ TEST_F(Startup, DiagnosticSwitchAndServerAddress) {
     bool debug;
     const char* rest;
   } cases[] = {
-      {"/d", true, ""},
-      {"/dextra words", true, ""},          // anything after the switch is ignored
-      {" /d", false, " /d"},                // a leading blank is not the switch
-      {"-d", false, "-d"},
-      {"192.168.0.10:2300", false, "192.168.0.10:2300"},
+      {"/d", true, ""},      {"/dextra words", true, ""},  // anything after the switch is ignored
+      {" /d", false, " /d"},                               // a leading blank is not the switch
+      {"-d", false, "-d"},   {"192.168.0.10:2300", false, "192.168.0.10:2300"},
       {"", false, ""},
   };
   for (const Case& c : cases) {

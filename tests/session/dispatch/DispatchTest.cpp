@@ -133,8 +133,10 @@ TEST(Dispatch, CountsAndSizesThatDoNotFitAreDropped) {
       SCOPED_TRACE(std::string(c.name) + " value " + std::to_string(value));
       Harness h;
       Bytes rec = c.rec;
-      if (c.width == 2) plat::PutU16(&rec[c.offset], value);
-      else plat::PutU32(&rec[c.offset], value);
+      if (c.width == 2)
+        plat::PutU16(&rec[c.offset], value);
+      else
+        plat::PutU32(&rec[c.offset], value);
       h.Dispatch(rec);
       EXPECT_EQ(h.Effects(), 0u);
       EXPECT_TRUE(h.Logged("dropped"));
@@ -159,8 +161,8 @@ TEST(Dispatch, FramesLargerThanTheFrameBufferAreDropped) {
     }
     {
       Harness h;
-      h.Dispatch(svr::SearchFrame(0, 99, 1, 2, 0, SYSTEMTIME(), 32, 0, 8, 8, frame.data(),
-                                  static_cast<uint32_t>(size)));
+      h.Dispatch(
+          svr::SearchFrame(0, 99, 1, 2, 0, SYSTEMTIME(), 32, 0, 8, 8, frame.data(), static_cast<uint32_t>(size)));
       EXPECT_EQ(h.services.lastData.size() == size, fits);
       EXPECT_EQ(h.Logged("dropped"), !fits);
     }
@@ -194,8 +196,10 @@ TEST(Dispatch, ChannelsOfSixteenAndAboveAreDropped) {
       SCOPED_TRACE(std::string(c.name) + " channel " + std::to_string(channel));
       Harness h;
       Bytes rec = c.rec;
-      if (c.width == 1) rec[c.offset] = static_cast<uint8_t>(channel);
-      else plat::PutU16(&rec[c.offset], channel);
+      if (c.width == 1)
+        rec[c.offset] = static_cast<uint8_t>(channel);
+      else
+        plat::PutU16(&rec[c.offset], channel);
       h.Dispatch(rec);
       EXPECT_EQ(h.Effects(), 0u);
       EXPECT_TRUE(h.Logged("dropped"));
@@ -222,8 +226,8 @@ TEST(LiveFrame, DecodesCountsAndAsksForTheNextOne) {
   h.app.m_nPendingLive[3] = 1;
   const Bytes data = Pattern(1000);
   h.Dispatch(svr::LiveFrame(3, Time(2024, 5, 6, 7, 8, 9), 32, data.data(), 1000));
-  EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"count 1,8", "lasttime 3", "live 3 type 32 size 1000",
-                                                  "requestlive 3"}));
+  EXPECT_EQ(h.fx.calls,
+            (std::vector<std::string>{"count 1,8", "lasttime 3", "live 3 type 32 size 1000", "requestlive 3"}));
   EXPECT_EQ(h.services.lastData, data);
   EXPECT_EQ(h.app.m_nPendingLive[3], 0);
   EXPECT_EQ(h.app.m_LiveFrameTime[3].wSecond, 9);
@@ -432,7 +436,12 @@ TEST(Notices, EachCodeDoesItsShare) {
     std::vector<std::string> calls;
   };
   const N cases[] = {
-      {1, 1, 2, true, false, false,
+      {1,
+       1,
+       2,
+       true,
+       false,
+       false,
        {"leaveconfig", "audioclose", "backupabort", "post 1926,0", "post 1925,0", "post 1927,0"}},
       {1, 8, 2, true, false, false, {}},
       {7, 8, 3, true, false, false, {"leavesearch", "audioclose", "post 1925,0", "post 1927,0"}},

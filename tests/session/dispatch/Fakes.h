@@ -60,7 +60,9 @@ class Frame : public IFrameLink, public plat::MessageTarget {
   bool IsChannelInPanes(int channel, int panes) const override { return channel < panes && shown; }
   bool ExitRequested() const override { return exitRequested; }
   bool IsBusyPopupShown() const override { return busyPopup; }
-  void AddFrameCounters(uint32_t f, uint32_t k) override { fx.Add("count " + std::to_string(f) + "," + std::to_string(k)); }
+  void AddFrameCounters(uint32_t f, uint32_t k) override {
+    fx.Add("count " + std::to_string(f) + "," + std::to_string(k));
+  }
   void SetLastLiveFrameTime(int ch, int64_t) override { fx.Add("lasttime " + std::to_string(ch)); }
   void RequestLive(int ch) override { fx.Add("requestlive " + std::to_string(ch)); }
   bool SignalUserGradeEvent() override {
@@ -134,7 +136,9 @@ class Services : public IFrameDecoder,
     fx.Add("ptz " + std::to_string(st) + " " + std::to_string(a) + std::to_string(b) + std::to_string(c) +
            std::to_string(d) + std::to_string(tv) + " " + std::to_string(t));
   }
-  void AudioResetAndRequest(int ch, int v) override { fx.Add("audioreset " + std::to_string(ch) + " " + std::to_string(v)); }
+  void AudioResetAndRequest(int ch, int v) override {
+    fx.Add("audioreset " + std::to_string(ch) + " " + std::to_string(v));
+  }
   void AudioOnPacket(const uint8_t*, size_t n) override { fx.Add("audio " + std::to_string(n)); }
   void CloseSelectedChannel() override { fx.Add("audioclose"); }
   void EndLiveStreaming() override { fx.Add("endlive"); }

@@ -176,8 +176,7 @@ TEST_F(Login, UploadRunsFileByFileUntil99) {
     EXPECT_EQ(uploads[i].subCode, 3);
   }
   EXPECT_EQ(bar.steps.load(), 6);
-  EXPECT_EQ(std::string(uploads[4].data.begin(), uploads[4].data.end()),
-            "[General]\r\nEnable=1\r\nName=Changed\r\n");
+  EXPECT_EQ(std::string(uploads[4].data.begin(), uploads[4].data.end()), "[General]\r\nEnable=1\r\nName=Changed\r\n");
   testutil::WaitFor([] { return false; }, 100);
   EXPECT_EQ(bar.ended.load(), 1) << "nothing after 99";
   EXPECT_TRUE(messages.texts.empty());

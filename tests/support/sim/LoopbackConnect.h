@@ -25,19 +25,18 @@ class ConnectSink : public ISessionMessageSink {
 
   std::mutex mu;
   std::condition_variable cv;
-  std::vector<std::string> names;         // session name of every answer
-  plat::dp::AddressPtr host;              // the first answer's sender
-  plat::dp::DPN_APPLICATION_DESC desc;    // and its session description
-  bool connected = false;                 // a connect completed
-  HRESULT result = S_OK;                  // with this result
+  std::vector<std::string> names;       // session name of every answer
+  plat::dp::AddressPtr host;            // the first answer's sender
+  plat::dp::DPN_APPLICATION_DESC desc;  // and its session description
+  bool connected = false;               // a connect completed
+  HRESULT result = S_OK;                // with this result
 };
 
 // Enumerates 127.0.0.1:port through the application's session object and
 // connects to the first host that answers; sink must be the application's
 // connect dialog. clientName, when given, is set as the player name first.
 // Returns "" when connected, else what failed.
-std::string ConnectLoopback(CDvrClientApp& app, ConnectSink& sink, uint16_t port,
-                            const char* clientName = nullptr);
+std::string ConnectLoopback(CDvrClientApp& app, ConnectSink& sink, uint16_t port, const char* clientName = nullptr);
 
 // What the connect dialog does once connected: a fresh configuration
 // download, the session up, the session start record sent.

@@ -214,8 +214,7 @@ TEST_F(Integration, MisbehavingServerIsSurvived) {
     return f;
   });
   ASSERT_NO_FATAL_FAILURE(EnumerateAndConnect());
-  for (auto mode : {dvrsim::Misbehave::kTruncate, dvrsim::Misbehave::kOversizedCount,
-                    dvrsim::Misbehave::kBadChannel}) {
+  for (auto mode : {dvrsim::Misbehave::kTruncate, dvrsim::Misbehave::kOversizedCount, dvrsim::Misbehave::kBadChannel}) {
     SCOPED_TRACE(dvrsim::MisbehaveName(mode));
     sim_->SetMisbehave(mode);
     const int before = dropped;

@@ -114,12 +114,15 @@ TEST_P(Forms, LiveAndSearchFramesDecodeToThePicture) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllForms, Forms,
-    ::testing::Values(FormCase{FrameForm::Own, 352, 240, 32, 30}, FormCase{FrameForm::Own, 704, 480, 32, 30},
-                      FormCase{FrameForm::MotionJpeg, 352, 240, 1, 30}, FormCase{FrameForm::MotionJpeg, 704, 576, 1, 30},
-                      FormCase{FrameForm::PackedField, 320, 240, 1, 26}, FormCase{FrameForm::PackedField, 640, 480, 1, 26},
-                      FormCase{FrameForm::Mp42, 352, 240, 1, 28}, FormCase{FrameForm::Divx, 704, 480, 16, 28}));
+INSTANTIATE_TEST_SUITE_P(AllForms, Forms,
+                         ::testing::Values(FormCase{FrameForm::Own, 352, 240, 32, 30},
+                                           FormCase{FrameForm::Own, 704, 480, 32, 30},
+                                           FormCase{FrameForm::MotionJpeg, 352, 240, 1, 30},
+                                           FormCase{FrameForm::MotionJpeg, 704, 576, 1, 30},
+                                           FormCase{FrameForm::PackedField, 320, 240, 1, 26},
+                                           FormCase{FrameForm::PackedField, 640, 480, 1, 26},
+                                           FormCase{FrameForm::Mp42, 352, 240, 1, 28},
+                                           FormCase{FrameForm::Divx, 704, 480, 16, 28}));
 
 TEST(FrameSource, PackedFieldFallsBackToMotionJpegForOtherSizes) {
   FrameSource cam(1, 352, 240);

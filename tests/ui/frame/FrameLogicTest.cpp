@@ -31,11 +31,9 @@ TEST(Layouts, PaneCountsButtonsAndNames) {
     bool mainView;
     const char* name;
   };
-  const Row rows[] = {{1, 1, kBtn1X1, false, "1X1"},  {2, 4, kBtn2X2, false, "2X2"},
-                      {3, 9, kBtn3X3, false, "3X3"},  {4, 16, kBtn4X4, false, "4X4"},
-                      {5, 5, kBtn1P5, true, "1P5"},   {6, 7, kBtn1P7, true, "1P7"},
-                      {7, 9, kBtn1P9, true, "1P9"},   {8, 12, kBtn1P12, true, "1P12"},
-                      {9, 16, kBtn1P16, true, "1P16"}};
+  const Row rows[] = {{1, 1, kBtn1X1, false, "1X1"},  {2, 4, kBtn2X2, false, "2X2"},   {3, 9, kBtn3X3, false, "3X3"},
+                      {4, 16, kBtn4X4, false, "4X4"}, {5, 5, kBtn1P5, true, "1P5"},    {6, 7, kBtn1P7, true, "1P7"},
+                      {7, 9, kBtn1P9, true, "1P9"},   {8, 12, kBtn1P12, true, "1P12"}, {9, 16, kBtn1P16, true, "1P16"}};
   for (const Row& r : rows) {
     EXPECT_EQ(PaneCount(r.layout), r.panes) << r.layout;
     EXPECT_EQ(ButtonOfLayout(r.layout), r.button) << r.layout;
@@ -59,8 +57,8 @@ TEST(Layouts, PageButtonsOfThePagedEdition) {
   struct Row {
     int layout, first, button;
   };
-  const Row rows[] = {{2, 0, 12}, {2, 4, 13}, {2, 8, 14}, {2, 12, 15}, {3, 0, 16}, {3, 9, 17},
-                      {2, 2, -1}, {2, -1, -1}, {3, 4, -1}, {4, 0, -1}, {1, 0, -1}, {5, 0, -1}};
+  const Row rows[] = {{2, 0, 12}, {2, 4, 13},  {2, 8, 14}, {2, 12, 15}, {3, 0, 16}, {3, 9, 17},
+                      {2, 2, -1}, {2, -1, -1}, {3, 4, -1}, {4, 0, -1},  {1, 0, -1}, {5, 0, -1}};
   for (const Row& r : rows) EXPECT_EQ(PageButton(r.layout, r.first), r.button) << r.layout << "/" << r.first;
 }
 
@@ -72,14 +70,13 @@ TEST(Layouts, DisabledLayoutsByCameraCount) {
     int cameras;
     uint32_t disabled;
   };
-  const Row rows[] = {{-5, small}, {0, small},      {1, small},  {4, small}, {5, medium},
-                      {8, medium}, {9, medium},     {10, 0},     {16, 0},    {17, 0},
-                      {200, 0},    {1 << 30, 0}};
+  const Row rows[] = {{-5, small}, {0, small}, {1, small}, {4, small}, {5, medium}, {8, medium},
+                      {9, medium}, {10, 0},    {16, 0},    {17, 0},    {200, 0},    {1 << 30, 0}};
   for (const Row& r : rows) EXPECT_EQ(DisabledLayoutButtons(r.cameras), r.disabled) << r.cameras;
   // 1X1, 2X2 and the buttons that choose no layout are never disabled.
   for (int n = -1; n <= 17; ++n)
-    EXPECT_EQ(DisabledLayoutButtons(n) & ((1u << kBtn1X1) | (1u << kBtn2X2) | (1u << kBtnPopup) |
-                                          (1u << kBtnRotation) | (1u << kBtnFullScreen)),
+    EXPECT_EQ(DisabledLayoutButtons(n) & ((1u << kBtn1X1) | (1u << kBtn2X2) | (1u << kBtnPopup) | (1u << kBtnRotation) |
+                                          (1u << kBtnFullScreen)),
               0u);
   EXPECT_EQ(ClampCameraCount(40), 16);
   EXPECT_EQ(ClampCameraCount(-3), 0);
@@ -184,9 +181,21 @@ TEST(ChannelPages, Table) {
     std::vector<int> afterPrev;  // empty: no previous page
   };
   const Row rows[] = {
-      {"16 in 3X3, first page", 3, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 16, false, true,
-       {9, 10, 11, 12, 13, 14, 15, -1, -1}, {}},
-      {"16 in 3X3, second page", 3, {9, 10, 11, 12, 13, 14, 15, -1, -1}, 16, true, false, {},
+      {"16 in 3X3, first page",
+       3,
+       {0, 1, 2, 3, 4, 5, 6, 7, 8},
+       16,
+       false,
+       true,
+       {9, 10, 11, 12, 13, 14, 15, -1, -1},
+       {}},
+      {"16 in 3X3, second page",
+       3,
+       {9, 10, 11, 12, 13, 14, 15, -1, -1},
+       16,
+       true,
+       false,
+       {},
        {0, 1, 2, 3, 4, 5, 6, 7, 8}},
       {"one page of four", 2, {0, 1, 2, 3}, 4, false, false, {}, {}},
       {"16 in 1P5 middle", 5, {5, 6, 7, 8, 9}, 16, true, true, {10, 11, 12, 13, 14}, {0, 1, 2, 3, 4}},
@@ -315,8 +324,8 @@ TEST(Grades, SearchGradesByServerAndRights) {
     bool config, search;
     uint32_t enter, leave;
   };
-  const Row rows[] = {{1, false, false, 1, 0xF001}, {9, true, true, 1, 0xF001},   {0, true, false, 1, 0xF001},
-                      {8, true, false, 2, 0xF002},  {8, false, true, 1, 0xF001},  {8, true, true, 0, 0},
+  const Row rows[] = {{1, false, false, 1, 0xF001}, {9, true, true, 1, 0xF001},  {0, true, false, 1, 0xF001},
+                      {8, true, false, 2, 0xF002},  {8, false, true, 1, 0xF001}, {8, true, true, 0, 0},
                       {8, false, false, 0, 0}};
   for (const Row& r : rows) {
     EXPECT_EQ(SearchGrade(r.type, r.config, r.search, false), r.enter) << r.type << r.config << r.search;

@@ -154,9 +154,9 @@ struct FrameEnv {
   void Connect(int cameras, int type = 1) {
     CServerInfo& info = app->m_ServerInfo;
     info.m_nCameraCount = cameras;
-    static const char* names[] = {"Entrance", "Lobby", "Parking A", "Parking B", "Loading Bay", "Corridor 1",
-                                  "Corridor 2", "Office", "Server Room", "Stairs", "Garden", "Gate",
-                                  "Warehouse", "Cashier", "Back Door", "Roof"};
+    static const char* names[] = {"Entrance",   "Lobby",   "Parking A",   "Parking B", "Loading Bay", "Corridor 1",
+                                  "Corridor 2", "Office",  "Server Room", "Stairs",    "Garden",      "Gate",
+                                  "Warehouse",  "Cashier", "Back Door",   "Roof"};
     for (int c = 0; c < 16; ++c) {
       info.m_Camera[c].m_bPresent = c < cameras ? 1 : 0;
       info.m_Camera[c].m_strName = names[c];

@@ -400,7 +400,7 @@ TEST_F(Panels, ConfigurationExitWithChangesSendsFileZero) {
   const auto sent = env->session->Sent(CMD_CONFIG_DATA);
   ASSERT_EQ(sent.size(), 1u);
   const std::string body = "[DVR]\r\nName=front\r\n";
-  EXPECT_EQ(sent[0][2], 4 + 3);             // files to send as the sub-code
+  EXPECT_EQ(sent[0][2], 4 + 3);                // files to send as the sub-code
   EXPECT_EQ(sent[0][3] | sent[0][4] << 8, 0);  // file 0
   EXPECT_EQ(sent[0].size(), 9 + body.size());
   EXPECT_EQ(std::string(sent[0].begin() + 9, sent[0].end()), body);
@@ -580,7 +580,6 @@ TEST_F(Panels, BusyPopupStepsAndClosesItself) {
   ASSERT_TRUE(testutil::WaitFor([&] { return !rp.BusyPopupShown(); }));
 }
 
-
 TEST_F(Panels, ClientSettingsAndTheViewerPathByEdition) {
   struct Row {
     int vendor;
@@ -603,8 +602,9 @@ TEST_F(Panels, ClientSettingsAndTheViewerPathByEdition) {
     EXPECT_EQ(e.app->m_ServerInfo.m_nLiveQuality, 12);
     EXPECT_EQ(e.frame->m_bDoBeepEnable, 1);
   }
-  FrameEnv e(0, FrameParts(), "",
-             {{"ClientConfig.ini", "[DOBeep]\r\nEnable=0\r\nMotion=1\r\n[Search]\r\nLiveScale=2\r\nLiveQuality=5\r\n"}});
+  FrameEnv e(
+      0, FrameParts(), "",
+      {{"ClientConfig.ini", "[DOBeep]\r\nEnable=0\r\nMotion=1\r\n[Search]\r\nLiveScale=2\r\nLiveQuality=5\r\n"}});
   EXPECT_EQ(e.frame->m_bDoBeepEnable, 0);
   EXPECT_EQ(e.frame->m_bDoBeepMotion, 1);
   EXPECT_EQ(e.app->m_ServerInfo.LiveSettings(), 0x52);

@@ -135,7 +135,6 @@ TEST_F(MainWindowLook, ConfigurationMode) {
   EXPECT_EQ(f().ModeBackground(), 8);
 }
 
-
 TEST(MainWindowStart, BeforeAnyConnection) {
   FrameEnv env;
   ASSERT_TRUE(env.created);

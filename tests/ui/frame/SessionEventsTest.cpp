@@ -215,8 +215,9 @@ TEST_F(SessionEvents, ServerResultTexts) {
                       {77, ""}};
   for (const Row& r : rows) {
     FromReceiveThread([&] { plat::PostMessage(f().Hwnd(), WM_SERVER_RESULT, r.n, 0); });
-    ASSERT_TRUE(testutil::WaitFor([&] { return f().MessageDialog()->isVisible() && f().MessageDialog()->Text() == r.text; }))
-        << r.n;
+    ASSERT_TRUE(testutil::WaitFor([&] {
+      return f().MessageDialog()->isVisible() && f().MessageDialog()->Text() == r.text;
+    })) << r.n;
   }
   EXPECT_FALSE(f().Text("MESSAGE", "zndvr_2").empty());
 }

@@ -37,7 +37,8 @@ QImage ThreeFrames(int w, int h) {
   QImage s(3 * w, h, QImage::Format_RGB32);
   for (int f = 0; f < 3; ++f)
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) s.setPixel(f * w + x, y, f == 0 ? qRgb(10, 0, 0) : f == 1 ? qRgb(0, 20, 0) : qRgb(0, 0, 30));
+      for (int x = 0; x < w; ++x)
+        s.setPixel(f * w + x, y, f == 0 ? qRgb(10, 0, 0) : f == 1 ? qRgb(0, 20, 0) : qRgb(0, 0, 30));
   return s;
 }
 
@@ -346,9 +347,8 @@ TEST(VolumeSliderLevels, ClickLevelsRaiseToTheNextTen) {
     int mode, x, y, level;
   };
   // A 40 x 100 bar (modes 1, 3) or 100 x 40 (modes 2, 4).
-  const Case cases[] = {{1, 5, 0, 100}, {1, 5, 46, 60}, {1, 5, 99, 10}, {1, 5, 50, 60},
-                        {2, 99, 5, 100}, {2, 0, 5, 10}, {3, 5, 99, 100}, {3, 5, 0, 10},
-                        {4, 0, 5, 100}, {4, 99, 5, 10}};
+  const Case cases[] = {{1, 5, 0, 100}, {1, 5, 46, 60},  {1, 5, 99, 10}, {1, 5, 50, 60}, {2, 99, 5, 100},
+                        {2, 0, 5, 10},  {3, 5, 99, 100}, {3, 5, 0, 10},  {4, 0, 5, 100}, {4, 99, 5, 10}};
   for (const Case& c : cases) {
     VolumeSliderModel m;
     m.mode = c.mode;
@@ -362,7 +362,7 @@ TEST(VolumeSliderLevels, MovesApplyOnlyWholeTens) {
   VolumeSliderModel m;
   EXPECT_FALSE(m.Move(5, 45, 40, 100));  // 55: not a multiple of ten
   EXPECT_EQ(m.lastLevel, 50);
-  EXPECT_TRUE(m.Move(5, 30, 40, 100));   // 70
+  EXPECT_TRUE(m.Move(5, 30, 40, 100));  // 70
   EXPECT_EQ(m.lastLevel, 70);
   EXPECT_FALSE(m.Move(5, 30, 40, 100));  // unchanged
   m.enabled = 0;
@@ -443,9 +443,9 @@ TEST(ToolTipText, FitToScreen) {
   };
   const Case cases[] = {
       {QRect(100, 100, 80, 20), QRect(100, 100, 80, 20)},
-      {QRect(1000, 100, 80, 20), QRect(944, 100, 80, 20)},   // moved left to the edge
+      {QRect(1000, 100, 80, 20), QRect(944, 100, 80, 20)},  // moved left to the edge
       {QRect(-30, 100, 80, 20), QRect(0, 100, 80, 20)},
-      {QRect(950, 760, 80, 30), QRect(944, 670, 80, 30)},    // above the tool window
+      {QRect(950, 760, 80, 30), QRect(944, 670, 80, 30)},  // above the tool window
   };
   for (const Case& c : cases) EXPECT_EQ(tiptext::FitToScreen(c.tip, screen, tool), c.want) << c.tip.x();
 }
@@ -687,10 +687,9 @@ TEST(PictureWindow, ShowsABitmapFile) {
 
 TEST(AnimationWindow, PlayTwiceStartsOnceAndStopShowsTheFirstFrame) {
   testutil::TempDir dir;
-  testutil::WriteBytes(dir.file("clip.avi"),
-                       EncodeAviClip({Solid(8, 8, qRgb(1, 0, 0)), Solid(8, 8, qRgb(2, 0, 0)),
-                                      Solid(8, 8, qRgb(3, 0, 0))},
-                                     50));
+  testutil::WriteBytes(
+      dir.file("clip.avi"),
+      EncodeAviClip({Solid(8, 8, qRgb(1, 0, 0)), Solid(8, 8, qRgb(2, 0, 0)), Solid(8, 8, qRgb(3, 0, 0))}, 50));
   CAnimWnd anim;
   anim.m_strPath = dir.file("clip.avi");
   anim.m_rcAnim = SkinRect{0, 0, 8, 8};

@@ -68,10 +68,10 @@ TEST(GeneratedSkins, EveryElementOfTheTableIsPresentWithItsSize) {
 
 TEST(GeneratedSkins, NamesAreSpelledAsTheWindowsOpenThem) {
   // File names are matched case-sensitively: "data01" but "Data03".
-  for (const char* name : {"data01", "data02", "Data03", "data04", "Data05", "Data06", "Data07", "Data08",
-                           "Data09", "Data10", "Data11", "Data12", "Data13", "Data14", "Data15", "Data16",
-                           "Data17", "Data18", "Data19", "Data20", "Data21", "Data22", "Data23", "Data24",
-                           "Data25", "Data26", "Data27", "Data28", "Data29"}) {
+  for (const char* name :
+       {"data01", "data02", "Data03", "data04", "Data05", "Data06", "Data07", "Data08", "Data09", "Data10",
+        "Data11", "Data12", "Data13", "Data14", "Data15", "Data16", "Data17", "Data18", "Data19", "Data20",
+        "Data21", "Data22", "Data23", "Data24", "Data25", "Data26", "Data27", "Data28", "Data29"}) {
     EXPECT_TRUE(fs::exists(ProgramDir() + "/rsc/" + name + ".dsc")) << name;
     EXPECT_TRUE(fs::exists(ProgramDir() + "/rsc/" + name + ".chk")) << name;
   }
@@ -161,7 +161,13 @@ TEST(Gallery, Screenshot) {
   // Layout buttons, transport buttons, lamps in the three frames.
   for (int f = 0; f < 3; ++f) {
     for (int i = 0; i < 5; ++i) button("Data08", static_cast<DWORD>(2 * i), 20 + i * 32 + f * 290, 120, f != 2, f == 1);
-    for (int i = 0; i < 4; ++i) button("Data09", static_cast<DWORD>(i == 0 ? 3 : i == 1 ? 2 : i == 2 ? 7 : 0), 20 + i * 26 + f * 290, 156, f != 2, f == 1);
+    for (int i = 0; i < 4; ++i)
+      button("Data09",
+             static_cast<DWORD>(i == 0   ? 3
+                                : i == 1 ? 2
+                                : i == 2 ? 7
+                                         : 0),
+             20 + i * 26 + f * 290, 156, f != 2, f == 1);
     for (int i = 0; i < 4; ++i) button("Data07", static_cast<DWORD>(i), 135 + i * 24 + f * 290, 156, f != 2, f == 1);
   }
   button("Data14", 0, 560, 40, 1, 0);

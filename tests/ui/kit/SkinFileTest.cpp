@@ -170,18 +170,29 @@ TEST(PolygonChain, DamagedAndMissingChains) {
     PolygonChain want;
   };
   const Case cases[] = {
-      {"loop back to an earlier point", El(1, 4, 0, 0, 9, 9, 1, 6, 100),
-       {El(100, 20, 0, 0, 1, 1, 1, 2, 101), El(101, 20, 2, 2, 3, 3, 1, 2, 100)}, false, PolygonChain::kBad},
+      {"loop back to an earlier point",
+       El(1, 4, 0, 0, 9, 9, 1, 6, 100),
+       {El(100, 20, 0, 0, 1, 1, 1, 2, 101), El(101, 20, 2, 2, 3, 3, 1, 2, 100)},
+       false,
+       PolygonChain::kBad},
       {"loop to the element itself", El(1, 4, 0, 0, 9, 9, 1, 4, 1), {}, false, PolygonChain::kBad},
-      {"chain shorter than its count", El(1, 4, 0, 0, 9, 9, 1, 5, 100),
+      {"chain shorter than its count",
+       El(1, 4, 0, 0, 9, 9, 1, 5, 100),
        {El(100, 20, 0, 0, 1, 1, 1, 1, 101), El(101, 20, 2, 2, 3, 3, 1, 1, 102), El(102, 20, 4, 4, 0, 0, 1, 1, 0)},
-       false, PolygonChain::kBad},
-      {"point element with a dangling link repeats itself", El(1, 4, 0, 0, 9, 9, 1, 6, 100),
-       {El(100, 20, 0, 0, 1, 1, 1, 2, 555)}, false, PolygonChain::kBad},
+       false,
+       PolygonChain::kBad},
+      {"point element with a dangling link repeats itself",
+       El(1, 4, 0, 0, 9, 9, 1, 6, 100),
+       {El(100, 20, 0, 0, 1, 1, 1, 2, 555)},
+       false,
+       PolygonChain::kBad},
       {"absurd count", El(1, 4, 0, 0, 9, 9, 1, 100000, 100), {}, false, PolygonChain::kBad},
       {"first link missing gives no region", El(1, 4, 0, 0, 9, 9, 1, 4, 777), {}, false, PolygonChain::kNoRegion},
-      {"strict: any missing link gives no region", El(1, 0, 0, 0, 9, 9, 1, 4, 100),
-       {El(100, 20, 0, 0, 1, 1, 1, 2, 555)}, true, PolygonChain::kNoRegion},
+      {"strict: any missing link gives no region",
+       El(1, 0, 0, 0, 9, 9, 1, 4, 100),
+       {El(100, 20, 0, 0, 1, 1, 1, 2, 555)},
+       true,
+       PolygonChain::kNoRegion},
   };
   for (const Case& c : cases) {
     auto rest = c.rest;

@@ -109,8 +109,8 @@ TEST_F(SkinTest, ButtonsByEditionAndKind) {
     uint32_t id;
     bool shown;
   };
-  const Case cases[] = {{0, 1, true}, {5, 1, true}, {6, 1, true}, {3, 1, false}, {1, 1, false},
-                        {3, 0, true}, {0, 0, true}};
+  const Case cases[] = {{0, 1, true},  {5, 1, true}, {6, 1, true}, {3, 1, false},
+                        {1, 1, false}, {3, 0, true}, {0, 0, true}};
   for (const Case& c : cases) {
     kittest::VendorScope v(c.vendor);
     CSkin s = Open("btn");
@@ -129,8 +129,8 @@ TEST_F(SkinTest, ButtonsByEditionAndKind) {
 TEST_F(SkinTest, ButtonRegionFromPointChain) {
   kittest::SkinBuilder b;
   b.Add(El(0, 4, 0, 0, 50, 50, 1, 5, 100), Solid(150, 50, kPlain));
-  b.Add(El(1, 4, 0, 0, 50, 50, 1, 2, 100), Solid(150, 50, kPlain));    // two points: no region
-  b.Add(El(2, 4, 0, 0, 50, 50, 1, 4, 200), Solid(150, 50, kPlain));    // looping chain
+  b.Add(El(1, 4, 0, 0, 50, 50, 1, 2, 100), Solid(150, 50, kPlain));  // two points: no region
+  b.Add(El(2, 4, 0, 0, 50, 50, 1, 4, 200), Solid(150, 50, kPlain));  // looping chain
   b.Add(El(100, 20, 0, 0, 40, 0, 1, 2, 101));
   b.Add(El(101, 20, 50, 20, 40, 50, 1, 2, 102));
   b.Add(El(102, 20, 0, 50, 0, 0, 1, 1, 0));
@@ -199,10 +199,10 @@ TEST_F(SkinTest, LabelTakesFontColourAndPlace) {
 
 TEST_F(SkinTest, TrackSliderWithFillAndWithout) {
   kittest::SkinBuilder b;
-  b.Add(El(0, 0, 10, 10, 110, 22, 1, 1), Solid(100, 12, kPlain));            // track, stepping
-  b.Add(El(1, 0, 0, 0, 8, 12, 1, 1, 20), Solid(8, 12, kPlain));              // thumb, fill follows, 20 steps
-  b.Add(El(2, 0, 0, 0, 100, 8), Solid(115, 20, kPlain));                     // fill, 8 high
-  b.Add(El(3, 0, 0, 0, 8, 12, 1, 1, 20), Solid(8, 12, kPlain));              // thumb asking for a missing fill
+  b.Add(El(0, 0, 10, 10, 110, 22, 1, 1), Solid(100, 12, kPlain));  // track, stepping
+  b.Add(El(1, 0, 0, 0, 8, 12, 1, 1, 20), Solid(8, 12, kPlain));    // thumb, fill follows, 20 steps
+  b.Add(El(2, 0, 0, 0, 100, 8), Solid(115, 20, kPlain));           // fill, 8 high
+  b.Add(El(3, 0, 0, 0, 8, 12, 1, 1, 20), Solid(8, 12, kPlain));    // thumb asking for a missing fill
   b.Write(dir.path(), "sl");
   CSkin s = Open("sl");
   CTrackSlider withFill, noFill, missing;
@@ -235,9 +235,9 @@ TEST_F(SkinTest, VolumeSliderModeStepAndRegion) {
   EXPECT_EQ(v.Model().step, 10);
   EXPECT_EQ(v.GetDlgCtrlID(), 8100u);
   EXPECT_FALSE(v.mask().isEmpty());
-  EXPECT_FALSE(v.mask().contains(QPoint(2, 2)));   // above the wedge
+  EXPECT_FALSE(v.mask().contains(QPoint(2, 2)));  // above the wedge
   EXPECT_TRUE(v.mask().contains(QPoint(33, 36)));
-  s.LoadVolumeSlider(16, 18, broken, 8101);       // missing link: no region, still a slider
+  s.LoadVolumeSlider(16, 18, broken, 8101);  // missing link: no region, still a slider
   EXPECT_FALSE(broken.isHidden());
   EXPECT_TRUE(broken.mask().isEmpty());
 }

@@ -66,9 +66,9 @@ TEST(CodecTables, ZigZagWalksTheAntiDiagonals) {
 TEST(CodecTables, QualityBands) {
   const struct {
     int quality, percent;
-  } cases[] = {{100, 20}, {95, 20}, {94, 30}, {90, 30}, {89, 40}, {85, 40}, {84, 50}, {80, 50}, {79, 75},
-               {75, 75},  {74, 100}, {70, 100}, {69, 125}, {65, 125}, {64, 150}, {60, 150}, {59, 175},
-               {50, 175}, {49, 200}, {40, 200}, {39, 250}, {30, 250}, {29, 300}, {20, 300}, {19, 350}, {0, 350}};
+  } cases[] = {{100, 20}, {95, 20},  {94, 30},  {90, 30},  {89, 40},  {85, 40},  {84, 50},  {80, 50},  {79, 75},
+               {75, 75},  {74, 100}, {70, 100}, {69, 125}, {65, 125}, {64, 150}, {60, 150}, {59, 175}, {50, 175},
+               {49, 200}, {40, 200}, {39, 250}, {30, 250}, {29, 300}, {20, 300}, {19, 350}, {0, 350}};
   for (const auto& c : cases) EXPECT_EQ(codec::QualityPercent(c.quality), c.percent) << c.quality;
 
   uint16_t q[64];
@@ -154,7 +154,8 @@ TEST(Idct, MatchesTheExactTransformWithinOne) {
         for (int v = 0; v < 8; ++v)
           for (int u = 0; u < 8; ++u) {
             const double cu = u == 0 ? std::sqrt(0.5) : 1, cv = v == 0 ? std::sqrt(0.5) : 1;
-            s += cu * cv * blk[v * 8 + u] * std::cos((2 * x + 1) * u * M_PI / 16) * std::cos((2 * y + 1) * v * M_PI / 16);
+            s += cu * cv * blk[v * 8 + u] * std::cos((2 * x + 1) * u * M_PI / 16) *
+                 std::cos((2 * y + 1) * v * M_PI / 16);
           }
         exact[y * 8 + x] = s / 4;
       }

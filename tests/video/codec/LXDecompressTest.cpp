@@ -39,7 +39,7 @@ struct Decoded {
 };
 
 Decoded DecodeFrame(CLXDecompress& d, BYTE kind, std::vector<uint8_t> frame, const BYTE* fieldLuma = nullptr,
-            const std::vector<uint8_t>* mask = nullptr) {
+                    const std::vector<uint8_t>* mask = nullptr) {
   Decoded r;
   r.ok = d.Decompress(kind, frame.data(), static_cast<DWORD>(frame.size()), 2, &r.picture, &r.header, nullptr,
                       fieldLuma, mask ? mask->data() : nullptr, mask ? mask->size() : 0);
@@ -63,8 +63,9 @@ TEST(LXDecompress, MotionJpegDecodesToBottomUpPixels) {
   for (int y : {0, 100, 239})
     for (int x : {0, 17, 351}) {
       const BYTE* px = r.picture + ((239 - y) * 352 + x) * 3;
-      const int expect = (static_cast<int>(0.2126 * px[0]) + static_cast<int>(0.7152 * px[1]) +
-                          static_cast<int>(0.0722 * px[2])) & 0xFF;
+      const int expect =
+          (static_cast<int>(0.2126 * px[0]) + static_cast<int>(0.7152 * px[1]) + static_cast<int>(0.0722 * px[2])) &
+          0xFF;
       EXPECT_EQ(d.LumaPlane()[y * 352 + x], expect) << x << "," << y;
     }
 }
@@ -112,9 +113,7 @@ TEST(LXDecompress, DivxFramesDecode) {
 }
 
 TEST(LXDecompress, PackedFieldSizes) {
-  const struct {
-    int w, h, carrierH;
-  } cases[] = {{320, 240, 136}, {640, 240, 136}, {640, 480, 272}};
+  const struct { int w, h, carrierH; } cases[] = {{320, 240, 136}, {640, 240, 136}, {640, 480, 272}};
   for (const auto& c : cases) {
     CLXDecompress d;
     const Picture p = framegen::DrawTestPicture(4, c.w, c.h, At(6), 0);
@@ -216,8 +215,9 @@ TEST(LXDecompress, NonsenseFramesNeverBreakTheDecoder) {
   CLXDecompress d;
   const Picture p = framegen::DrawTestPicture(7, 352, 240, At(9), 0);
   framegen::CMpeg4Encoder mp(framegen::Mpeg4Codec::Mp42, 352, 240);
-  const std::vector<uint8_t> seeds[] = {framegen::MjpegKeyFrame(p, 80), mp.EncodeFrame(p),
-                                        framegen::PackedFieldKeyFrame(framegen::DrawTestPicture(7, 320, 240, At(9), 0), 80)};
+  const std::vector<uint8_t> seeds[] = {
+      framegen::MjpegKeyFrame(p, 80), mp.EncodeFrame(p),
+      framegen::PackedFieldKeyFrame(framegen::DrawTestPicture(7, 320, 240, At(9), 0), 80)};
   std::mt19937 rng(99);
   for (int t = 0; t < 240; ++t) {
     std::vector<uint8_t> f = seeds[t % 3];

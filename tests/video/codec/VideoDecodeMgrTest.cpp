@@ -220,7 +220,7 @@ TEST_F(DecodeMgr, LiveDispatchByDisplayModeAndConfigPage) {
     Live(2, f);
     ASSERT_EQ(out.draws.size(), 1u) << "type " << p.serverType;
     EXPECT_EQ(out.draws[0].what, "page" + std::to_string(p.page));
-    Live(3, f);                      // the page shows another camera
+    Live(3, f);                           // the page shows another camera
     out.pageIndex = p.page == 5 ? 1 : 5;  // another page is open
     Live(2, f);
     EXPECT_EQ(out.draws.size(), 1u) << "type " << p.serverType;
@@ -243,9 +243,7 @@ TEST_F(DecodeMgr, LiveInterFrameHasNoReferences) {
 }
 
 TEST(Tiles, RebuildTurnsEveryTile) {
-  const struct {
-    int w, h, tw, th;
-  } cases[] = {{32, 16, 16, 16}, {24, 16, 8, 16}, {20, 12, 4, 4}, {48, 8, 16, 8}};
+  const struct { int w, h, tw, th; } cases[] = {{32, 16, 16, 16}, {24, 16, 8, 16}, {20, 12, 4, 4}, {48, 8, 16, 8}};
   for (const auto& c : cases) {
     std::vector<BYTE> src(c.w * c.h * 3), dst(src.size());
     for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<BYTE>(i * 7 + i / 3);
@@ -256,7 +254,8 @@ TEST(Tiles, RebuildTurnsEveryTile) {
         const int sy = ty + c.th - 1 - (y - ty);
         const int unit = (x - tx) / 2, sx = tx + 2 * (c.tw / 2 - 1 - unit) + (x - tx) % 2;
         for (int b = 0; b < 3; ++b)
-          ASSERT_EQ(dst[(y * c.w + x) * 3 + b], src[(sy * c.w + sx) * 3 + b]) << c.w << "x" << c.h << " " << x << "," << y;
+          ASSERT_EQ(dst[(y * c.w + x) * 3 + b], src[(sy * c.w + sx) * 3 + b])
+              << c.w << "x" << c.h << " " << x << "," << y;
       }
   }
   // YUY2: units of 4 bytes.
@@ -304,8 +303,8 @@ TEST_F(DecodeMgr, SearchAcceptsUpTo720x576AndChannel15) {
   const struct {
     int w, h, channel;
     bool drawn;
-  } cases[] = {{720, 576, 0, true}, {721, 576, 0, false}, {720, 577, 0, false}, {352, 240, 15, true},
-               {352, 240, 16, false}};
+  } cases[] = {
+      {720, 576, 0, true}, {721, 576, 0, false}, {720, 577, 0, false}, {352, 240, 15, true}, {352, 240, 16, false}};
   for (const auto& c : cases) {
     out.draws.clear();
     session.blue = true;

@@ -9,8 +9,8 @@
 namespace {
 
 // A BMP file built field by field.
-std::vector<uint8_t> Bmp(int width, int height, int bits, uint32_t pixelOffset, size_t pixelBytes,
-                         uint32_t clrUsed = 0, uint32_t imageSize = 0, uint32_t headerSize = 40) {
+std::vector<uint8_t> Bmp(int width, int height, int bits, uint32_t pixelOffset, size_t pixelBytes, uint32_t clrUsed = 0,
+                         uint32_t imageSize = 0, uint32_t headerSize = 40) {
   std::vector<uint8_t> f(pixelOffset + pixelBytes, 0);
   f[0] = 'B';
   f[1] = 'M';
@@ -66,7 +66,7 @@ TEST_F(DibTest, GapAfterHeaderIsDroppedOnWrite) {
   EXPECT_EQ(r.u32(2), out.size());  // file size
   EXPECT_EQ(r.u32(10), 54u);        // pixel offset
   EXPECT_EQ(r.u32(14), 40u);
-  EXPECT_EQ(r.u32(34), 60u);        // image size
+  EXPECT_EQ(r.u32(34), 60u);  // image size
   EXPECT_TRUE(std::equal(out.begin() + 54, out.end(), in.begin() + 58));
 }
 

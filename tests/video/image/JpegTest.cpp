@@ -45,7 +45,8 @@ TEST(ImageBuf, Resolution) {
   struct Case {
     int x, y, unit;
     LONG ex, ey;
-  } cases[] = {{72, 96, 0, 2835, 3780}, {300, 300, 0, 11811, 11811}, {5000, 4000, 1, 5000, 4000}, {1, 2, 7, 5000, 4000}};
+  } cases[] = {
+      {72, 96, 0, 2835, 3780}, {300, 300, 0, 11811, 11811}, {5000, 4000, 1, 5000, 4000}, {1, 2, 7, 5000, 4000}};
   for (const auto& c : cases) {
     EXPECT_EQ(img.SetResolution(c.x, c.y, c.unit), 0);
     EXPECT_EQ(img.Header().biXPelsPerMeter, c.ex) << c.x;
@@ -133,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         TamperCase{"flat MCUs before the changed one in its row", 64, 16, {0, 0, 1, 1}, 2, 0, {1, 1, 1, 0}, 75},
         TamperCase{"pending flat MCUs across the row boundary", 32, 32, {1, 0, 0, 1}, 1, 1, {0, 1, 1, 1}, 75},
         TamperCase{"textured neighbours stay clean", 48, 32, {1, 1, 1, 1, 1, 1}, 1, 0, {0, 1, 0, 0, 0, 0}, 16},
-        TamperCase{"flat MCUs after the last carrier MCU are never checked", 64, 16, {1, 1, 0, 0}, 1, 0, {0, 1, 0, 0},
-                   25}),
+        TamperCase{
+            "flat MCUs after the last carrier MCU are never checked", 64, 16, {1, 1, 0, 0}, 1, 0, {0, 1, 0, 0}, 25}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(JpegFileTest, ChangedFlatMcuIsCaughtByTheNextCarrierMcu) {

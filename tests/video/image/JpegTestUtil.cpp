@@ -24,7 +24,7 @@ void FillAreas(CImageBuf& img, const std::vector<int>& textured, unsigned seed) 
 
 JCOEF* Block(j_decompress_ptr cinfo, jvirt_barray_ptr* coefs, int ci, int row, int col) {
   JBLOCKARRAY a = (*cinfo->mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(cinfo), coefs[ci],
-                                                      static_cast<JDIMENSION>(row), 1, TRUE);
+                                                    static_cast<JDIMENSION>(row), 1, TRUE);
   return a[0][col];
 }
 

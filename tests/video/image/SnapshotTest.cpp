@@ -132,8 +132,10 @@ TEST(SnapshotOverlay, TextsSitTopLeftAndBottomRight) {
       b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
       const bool white = p[0] == 255 && p[1] == 255 && p[2] == 255, black = p[0] == 0 && p[1] == 0 && p[2] == 0;
       EXPECT_TRUE(white || black) << x << "," << y;
-      if (top) whiteCam += white, blackCam += black;
-      else whiteTime += white;
+      if (top)
+        whiteCam += white, blackCam += black;
+      else
+        whiteTime += white;
     }
   ASSERT_FALSE(cam.empty());
   ASSERT_FALSE(time.empty());
@@ -165,7 +167,8 @@ std::vector<uint8_t> FieldPicture(int w, int h) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       for (int k = 0; k < 3; ++k)
-        px[(static_cast<size_t>(y) * w + x) * 3 + k] = static_cast<uint8_t>(30 + (x + 2 * y + 40 * k) % 150 + rng() % 40);
+        px[(static_cast<size_t>(y) * w + x) * 3 + k] =
+            static_cast<uint8_t>(30 + (x + 2 * y + 40 * k) % 150 + rng() % 40);
   return px;
 }
 
@@ -188,8 +191,8 @@ TEST_F(SnapshotWriterTest, BmpOfFieldPictureIsLineDoubledAndMarked) {
   // Away from the texts every source row appears twice (bottom-up rows).
   for (int r = 40; r < 250; r += 17)
     for (int copy = 0; copy < 2; ++copy)
-      ASSERT_TRUE(std::equal(px.begin() + r * w * 3, px.begin() + (r + 1) * w * 3,
-                             out + writer.Stride() * (2 * r + copy)))
+      ASSERT_TRUE(
+          std::equal(px.begin() + r * w * 3, px.begin() + (r + 1) * w * 3, out + writer.Stride() * (2 * r + copy)))
           << r;
 
   const auto file = testutil::ReadBytes(writer.LastPath());
@@ -271,9 +274,10 @@ TEST_F(SnapshotWriterTest, JpegIsLineDoubledMarkedAndChecksClean) {
   for (const char* placeholder : {"DvrName_CamName_Date_Time.jpeg", "DvrName_CamName_Date_Time.jpg"}) {
     ASSERT_NE(writer.SaveJpegSnapshot(pic, names, 1, dir.path() + "/" + placeholder), nullptr);
     EXPECT_TRUE(writer.LastMarkWritten());
-    const std::string expect = std::string(placeholder).back() == 'g' && std::string(placeholder).find(".jpeg") == std::string::npos
-                                   ? "/DVR_Door_2004-07-20_07-27-09.12.jpg"
-                                   : "/CAM_3_Door_2004-07-20_07-27-09.12.jpeg";
+    const std::string expect =
+        std::string(placeholder).back() == 'g' && std::string(placeholder).find(".jpeg") == std::string::npos
+            ? "/DVR_Door_2004-07-20_07-27-09.12.jpg"
+            : "/CAM_3_Door_2004-07-20_07-27-09.12.jpeg";
     EXPECT_EQ(writer.LastPath(), dir.path() + expect);
     CImageBuf img;
     CJpegFile f;

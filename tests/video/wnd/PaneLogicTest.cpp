@@ -69,8 +69,8 @@ TEST(PaneLogic, RubberBandZoom) {
   EXPECT_EQ(r.x, -100 + 2);  // band start 50 zoomed twice lands at the left edge
   // To the left the band's top follows its drawn rectangle.
   const Zoom left = ZoomAfterBand(W, H, Zoom{}, 150, 40, 50, 0);
-  const int t = 40 + (50 - 150) * H / W;  // -10
-  EXPECT_EQ(left.panX, 0);    // gx 100 - 50 * 2
+  const int t = 40 + (50 - 150) * H / W;                     // -10
+  EXPECT_EQ(left.panX, 0);                                   // gx 100 - 50 * 2
   EXPECT_EQ(left.panY, static_cast<int>(50.0f - t * 2.0f));  // 70
   // The drawn band keeps the client's aspect ratio.
   EXPECT_EQ(RubberBand(W, H, 10, 20, 110), (Rect{10, 20, 100, 50}));
@@ -224,9 +224,8 @@ TEST(PaneLogic, MenuItems) {
     int layout, previous;
     const char* first;
   };
-  const Case cases[] = {{1, 2, "2X2 Layout"}, {1, 3, "3X3 Layout"}, {1, 4, "4X4 Layout"},
-                        {1, 8, "Prev Layout"}, {2, 4, "1X1 Layout"}, {4, 4, "1X1 Layout"},
-                        {5, 4, "Set Main View"}, {9, 4, "Set Main View"}};
+  const Case cases[] = {{1, 2, "2X2 Layout"}, {1, 3, "3X3 Layout"}, {1, 4, "4X4 Layout"},    {1, 8, "Prev Layout"},
+                        {2, 4, "1X1 Layout"}, {4, 4, "1X1 Layout"}, {5, 4, "Set Main View"}, {9, 4, "Set Main View"}};
   for (const Case& c : cases) {
     MenuState s;
     s.layout = c.layout;

@@ -132,8 +132,7 @@ class Program : public testing::Test {
 TEST_F(Program, SixteenMovingCamerasAndTheWatchdog) {
   // The command line connects at once; the login follows the download.
   ASSERT_TRUE(testutil::WaitFor(
-      [&] { return app->m_ServerInfo.m_nCurrentUser == 0 && app->m_bSessionUp && app->m_nUserGrade != 238; },
-      20000))
+      [&] { return app->m_ServerInfo.m_nCurrentUser == 0 && app->m_bSessionUp && app->m_nUserGrade != 238; }, 20000))
       << "no login";
   ASSERT_NE(frame->Display(), nullptr);
   ASSERT_NE(dynamic_cast<CDisplayWnd*>(frame->Display()), nullptr);
