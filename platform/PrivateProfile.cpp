@@ -36,30 +36,30 @@ std::string StripQuotes(const std::string& v) {
   return v;
 }
 
-// Copies a list of zero-terminated strings into buf the Windows way: when the
-// list does not fit, it is cut, ends with two zeros and size-2 is returned.
+// Copies a list of zero-terminated strings into buf the Windows way. The
+// list and its closing zero need size-1 characters at most: a list that
+// fills the buffer exactly counts as too small. A list too large is cut
+// after size-2 characters, ends with two zeros and size-2 is returned.
 DWORD CopyList(const std::vector<std::string>& items, char* buf, DWORD size) {
   if (!buf || size == 0) return 0;
-  if (size == 1) {
+  std::string list;
+  for (const std::string& item : items) {
+    list += item;
+    list.push_back('\0');
+  }
+  if (list.size() + 2 <= size) {
+    std::memcpy(buf, list.data(), list.size());
+    buf[list.size()] = '\0';
+    return static_cast<DWORD>(list.size());
+  }
+  if (size < 2) {
     buf[0] = '\0';
     return 0;
   }
-  DWORD pos = 0;
-  for (const std::string& item : items) {
-    DWORD need = static_cast<DWORD>(item.size()) + 1;
-    if (pos + need + 1 > size) {
-      // Cut: fill what fits, then the double zero.
-      DWORD room = size - pos - 2;
-      std::memcpy(buf + pos, item.data(), std::min<DWORD>(room, item.size()));
-      buf[size - 2] = '\0';
-      buf[size - 1] = '\0';
-      return size - 2;
-    }
-    std::memcpy(buf + pos, item.c_str(), need);
-    pos += need;
-  }
-  buf[pos] = '\0';
-  return pos;
+  std::memcpy(buf, list.data(), size - 2);
+  buf[size - 2] = '\0';
+  buf[size - 1] = '\0';
+  return size - 2;
 }
 
 }  // namespace
@@ -78,7 +78,11 @@ IniDocument::Line IniDocument::Classify(const std::string& text) {
     return line;
   }
   size_t eq = t.find('=');
-  if (eq == std::string::npos) return line;
+  if (eq == std::string::npos) {
+    line.kind = 3;
+    line.name = t;
+    return line;
+  }
   line.kind = 2;
   line.name = Trim(t.substr(0, eq));
   line.value = StripQuotes(Trim(t.substr(eq + 1)));
@@ -89,12 +93,10 @@ IniDocument IniDocument::Parse(const std::string& text) {
   IniDocument doc;
   size_t start = 0;
   while (start < text.size()) {
-    size_t nl = text.find('\n', start);
-    std::string l = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    doc.lines_.push_back(Classify(l));
-    if (nl == std::string::npos) break;
-    start = nl + 1;
+    size_t end = text.find_first_of("\r\n", start);
+    doc.lines_.push_back(Classify(text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+    if (end == std::string::npos) break;
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   return doc;
 }
@@ -206,6 +208,20 @@ std::vector<std::pair<std::string, std::string>> IniDocument::Entries(const std:
   int end = SectionEnd(h);
   for (int i = h + 1; i < end; ++i)
     if (lines_[i].kind == 2) out.emplace_back(lines_[i].name, lines_[i].value);
+  return out;
+}
+
+std::vector<std::string> IniDocument::SectionLines(const std::string& section) const {
+  std::vector<std::string> out;
+  int h = FindSection(section);
+  if (h < 0) return out;
+  int end = SectionEnd(h);
+  for (int i = h + 1; i < end; ++i) {
+    if (lines_[i].kind == 2)
+      out.push_back(lines_[i].name + "=" + lines_[i].value);
+    else if (lines_[i].kind == 3)
+      out.push_back(lines_[i].name);
+  }
   return out;
 }
 
@@ -347,9 +363,7 @@ DWORD GetPrivateProfileSection(const char* section, char* buf, DWORD size, const
   if (!section) return 0;
   std::lock_guard<std::recursive_mutex> lock(g_fileMutex);
   IniDocument doc = IniDocument::Load(ProfilePath(file));
-  std::vector<std::string> items;
-  for (auto& e : doc.Entries(section)) items.push_back(e.first + "=" + e.second);
-  return CopyList(items, buf, size);
+  return CopyList(doc.SectionLines(section), buf, size);
 }
 
 std::string ReadProfileString(const std::string& section, const std::string& key, const std::string& def,

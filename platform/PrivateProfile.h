@@ -6,12 +6,16 @@
 //   "kwdvrconfig.ini"). A file name without a folder lies in the Windows folder.
 // - Names and values are trimmed; a value in matching quotes loses them.
 // - The first of duplicate sections or keys wins. Lines starting with ';' and
-//   lines without '=' are neither keys nor values. Lines before the first
-//   section belong to no section.
+//   lines without '=' are neither keys nor values, but a section's listing
+//   gives a line without '=' as it stands. Lines before the first section
+//   belong to no section.
 // - A read into n characters returns at most n-1 and a terminating zero.
 // - A write creates the file and the section when missing, changes one line in
 //   place and keeps every other line in order; files are written with CRLF and
-//   replaced atomically. Either CRLF or LF is read.
+//   replaced atomically. CRLF, LF and a lone CR all end a line when read.
+// - A list (section names, key names, a section's lines) needs room for its
+//   closing zero and one more character; one that does not get it is cut,
+//   ends with two zeros and size-2 is returned.
 // - Structures are stored as pairs of upper-case hex digits followed by a
 //   checksum byte (the low 8 bits of the byte sum); a read whose length or
 //   checksum does not match fails.
@@ -35,7 +39,8 @@ BOOL WritePrivateProfileStruct(const char* section, const char* key, const void*
                                const std::string& file);
 // Section names, each zero-terminated, the list ending with an extra zero.
 DWORD GetPrivateProfileSectionNames(char* buf, DWORD size, const std::string& file);
-// "key=value" lines of one section in the same list form.
+// "key=value" lines of one section in the same list form; a line without
+// '=' comes as its bare name.
 DWORD GetPrivateProfileSection(const char* section, char* buf, DWORD size, const std::string& file);
 
 // Convenience forms for the program's own code.
@@ -66,11 +71,14 @@ class IniDocument {
   bool RemoveSection(const std::string& section);
   std::vector<std::string> SectionNames() const;
   std::vector<std::pair<std::string, std::string>> Entries(const std::string& section) const;
+  // The section's lines as its listing gives them: "key=value", or a bare
+  // name for a line without '='.
+  std::vector<std::string> SectionLines(const std::string& section) const;
 
  private:
   struct Line {
     std::string text;   // the line as stored
-    int kind = 0;       // 0 other, 1 section, 2 key
+    int kind = 0;       // 0 other, 1 section, 2 key, 3 name without '='
     std::string name;   // section or key name, trimmed
     std::string value;  // key value, trimmed
   };

@@ -101,6 +101,81 @@ TEST_F(IniTest, SectionAndKeyListings) {
   EXPECT_EQ(small[5], '\0');
 }
 
+// Every list form in buffers of exactly the size given, so that a write past
+// the end is caught. want: the bytes the call must leave at the front.
+TEST_F(IniTest, ListsFillBuffersTheWindowsWay) {
+  Write(
+      "[S]\r\nabcdef=1\r\nxyz=2\r\n"
+      "[T]\r\nname1=val1\r\nname2=\r\nname3\r\n; note\r\n\r\nname4 = val4\r\n"
+      "[U]\r\n");
+  enum Form { kNames, kKeys, kSection };
+  struct Case {
+    const char* what;
+    Form form;
+    const char* section;
+    DWORD size;
+    std::string want;
+    DWORD ret;
+  } cases[] = {
+      {"keys: earlier names fill the buffer to size-1", kKeys, "S", 8, std::string("abcdef\0\0", 8), 6},
+      {"keys: room to spare", kKeys, "S", 256, std::string("abcdef\0xyz\0\0", 12), 11},
+      {"keys: exact fit counts as too small", kKeys, "S", 12, std::string("abcdef\0xyz\0\0", 12), 10},
+      {"keys: one more than an exact fit", kKeys, "S", 13, std::string("abcdef\0xyz\0\0", 12), 11},
+      {"keys: lines without '=' are no keys", kKeys, "T", 256, std::string("name1\0name2\0name4\0\0", 19), 18},
+      {"keys: cut inside a name", kKeys, "S", 5, std::string("abc\0\0", 5), 3},
+      {"section: lines without '=' as they stand", kSection, "T", 256,
+       std::string("name1=val1\0name2=\0name3\0name4=val4\0\0", 36), 35},
+      {"section: exact fit counts as too small", kSection, "T", 36,
+       std::string("name1=val1\0name2=\0name3\0name4=val4\0\0", 36), 34},
+      {"section: cut inside the last line", kSection, "T", 34,
+       std::string("name1=val1\0name2=\0name3\0name4=va\0\0", 34), 32},
+      {"section: one more than an exact fit", kSection, "T", 37,
+       std::string("name1=val1\0name2=\0name3\0name4=val4\0\0", 36), 35},
+      {"section: earlier lines fill the buffer to size-1", kSection, "S", 10, std::string("abcdef=1\0\0", 10), 8},
+      {"section: empty", kSection, "U", 2, std::string("\0", 1), 0},
+      {"section: missing", kSection, "none", 8, std::string("\0", 1), 0},
+      {"names: room to spare", kNames, nullptr, 8, std::string("S\0T\0U\0\0", 7), 6},
+      {"names: exact fit counts as too small", kNames, nullptr, 7, std::string("S\0T\0U\0\0", 7), 5},
+      {"names: two characters", kNames, nullptr, 2, std::string("\0\0", 2), 0},
+      {"names: one character", kNames, nullptr, 1, std::string("\0", 1), 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> buf(c.size, 'X');
+    DWORD n = 0;
+    switch (c.form) {
+      case kNames:
+        n = GetPrivateProfileSectionNames(buf.data(), c.size, Path());
+        break;
+      case kKeys:
+        n = GetPrivateProfileString(c.section, nullptr, "", buf.data(), c.size, Path());
+        break;
+      case kSection:
+        n = GetPrivateProfileSection(c.section, buf.data(), c.size, Path());
+        break;
+    }
+    EXPECT_EQ(n, c.ret) << c.what;
+    EXPECT_EQ(std::string(buf.data(), c.want.size()), c.want) << c.what;
+  }
+}
+
+TEST_F(IniTest, LineEndingsCrLfAndLoneCrAlike) {
+  Write("[A]\rk1=v1\rk2=v2\r\n[B]\nk3=v3\n\rk4=v4\r\r\nk5=v5");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* want;
+  } cases[] = {
+      {"A", "k1", "v1"}, {"A", "k2", "v2"}, {"B", "k3", "v3"}, {"B", "k4", "v4"}, {"B", "k5", "v5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Get(c.section, c.key), c.want) << c.key;
+  char buf[64];
+  DWORD n = GetPrivateProfileSection("A", buf, sizeof(buf), Path());
+  EXPECT_EQ(std::string(buf, n), std::string("k1=v1\0k2=v2\0", 12));
+  // A write keeps every line and ends each with CRLF.
+  ASSERT_TRUE(WritePrivateProfileString("A", "k2", "new", Path()));
+  EXPECT_EQ(testutil::ReadText(Path()), "[A]\r\nk1=v1\r\nk2=new\r\n[B]\r\nk3=v3\r\n\r\nk4=v4\r\n\r\nk5=v5\r\n");
+}
+
 TEST_F(IniTest, IntegersParseLikeWindows) {
   Write("[n]\na=42\nb= -7 \nc=0x1F\nd=12abc\ne=abc\nf=\ng=+5\nh=0b101\ni=4294967295\n");
   struct Case {
