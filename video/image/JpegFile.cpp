@@ -1,6 +1,7 @@
 #include "video/image/JpegFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -33,6 +34,7 @@ int DecodePixels(DecodeJob* job) {
   jpeg_read_header(&job->cinfo, TRUE);
   const int comps = job->cinfo.num_components;
   if (comps != 1 && comps != 3) {
+    std::snprintf(job->err.message, sizeof job->err.message, "%d colour components (1 or 3 are read)", comps);
     jpeg_destroy_decompress(&job->cinfo);
     return CJpegFile::kReadBadComponents;
   }
@@ -40,6 +42,8 @@ int DecodePixels(DecodeJob* job) {
   img->Free();
   if (img->Alloc(std::string(), static_cast<int>(job->cinfo.image_width), static_cast<int>(job->cinfo.image_height),
                  comps * 8) != CImageBuf::kOk) {
+    std::snprintf(job->err.message, sizeof job->err.message, "a picture of %u x %u pixels is too large",
+                  static_cast<unsigned>(job->cinfo.image_width), static_cast<unsigned>(job->cinfo.image_height));
     jpeg_destroy_decompress(&job->cinfo);
     return CJpegFile::kReadTooLarge;
   }
@@ -51,6 +55,8 @@ int DecodePixels(DecodeJob* job) {
   job->cinfo.out_color_space = comps == 3 ? JCS_RGB : JCS_GRAYSCALE;
   jpeg_start_decompress(&job->cinfo);
   if (job->cinfo.output_components != comps) {
+    std::snprintf(job->err.message, sizeof job->err.message, "unexpected output of %d components",
+                  job->cinfo.output_components);
     jpeg_destroy_decompress(&job->cinfo);
     return CJpegFile::kReadDamaged;
   }
@@ -62,9 +68,11 @@ int DecodePixels(DecodeJob* job) {
     if (comps == 3)
       for (int x = 0; x < width; ++x) std::swap(row[3 * x], row[3 * x + 2]);
   }
+  // Warnings (a missing end marker, stray bytes, damaged data made up as
+  // grey) leave a picture, as the library's own tools show it.
   jpeg_finish_decompress(&job->cinfo);
   jpeg_destroy_decompress(&job->cinfo);
-  return job->err.warnings ? CJpegFile::kReadDamaged : CJpegFile::kReadOk;
+  return CJpegFile::kReadOk;
 }
 
 struct CheckJob {
@@ -76,21 +84,24 @@ struct CheckJob {
   jpegmark::TamperMap map;
 };
 
-bool CheckCoefficients(CheckJob* job) {
+JpegMarkCheck CheckCoefficients(CheckJob* job) {
   std::memset(&job->cinfo, 0, sizeof job->cinfo);
   job->cinfo.err = jpegglue::InitErrors(&job->err);
   if (setjmp(job->err.jump)) {
     jpeg_destroy_decompress(&job->cinfo);
-    return false;
+    return JpegMarkCheck::CannotVerify;
   }
   jpeg_create_decompress(&job->cinfo);
   jpeg_mem_src(&job->cinfo, job->data, static_cast<unsigned long>(job->size));
   jpeg_read_header(&job->cinfo, TRUE);
   jvirt_barray_ptr* coefs = jpeg_read_coefficients(&job->cinfo);
-  jpegmark::CheckMark(&job->cinfo, coefs, job->key, &job->map);
+  const bool singleScan = jpegmark::CheckMark(&job->cinfo, coefs, job->key, &job->map);
   jpeg_finish_decompress(&job->cinfo);
   jpeg_destroy_decompress(&job->cinfo);
-  return job->err.warnings == 0;
+  // Coefficients the library made up for damaged data would pass unflagged.
+  if (!singleScan || job->err.dataDamaged) return JpegMarkCheck::CannotVerify;
+  if (job->map.checkedMcus == 0) return JpegMarkCheck::NothingToVerify;
+  return JpegMarkCheck::Checked;
 }
 
 struct EncodeJob {
@@ -187,6 +198,17 @@ bool EmbedInCoefficients(EncodeJob* job) {
 
 }  // namespace
 
+const char* JpegMarkCheckText(JpegMarkCheck check) {
+  switch (check) {
+    case JpegMarkCheck::CannotVerify:
+      return "cannot be verified";
+    case JpegMarkCheck::NothingToVerify:
+      return "nothing to verify";
+    default:
+      return nullptr;
+  }
+}
+
 int CJpegFile::AttachImage(CImageBuf* image) {
   if (m_flags & 1) return 1;
   m_image = image;
@@ -201,11 +223,18 @@ void CJpegFile::DetachImage() {
 
 int CJpegFile::Read(const std::string& path, uint8_t check, uint8_t key, int* tamperedPercent) {
   m_error.clear();
-  if (!(m_flags & 1) || !m_image) return kReadNoImage;
+  m_warning.clear();
+  m_check = JpegMarkCheck::NotChecked;
+  if (!(m_flags & 1) || !m_image) {
+    m_error = "no picture attached";
+    return kReadNoImage;
+  }
   std::vector<uint8_t> data;
   bool openFailed = false;
-  if (!jpegglue::ReadWholeFile(path.c_str(), &data, kMaxFileBytes, &openFailed))
+  if (!jpegglue::ReadWholeFile(path.c_str(), &data, kMaxFileBytes, &openFailed)) {
+    m_error = openFailed ? "the file cannot be opened" : "the file cannot be read, or is too large";
     return openFailed ? kReadCannotOpen : kReadDamaged;
+  }
   if (check == 1) jpegmark::jpeg_set_mark_key(key);
 
   DecodeJob decode;
@@ -213,8 +242,9 @@ int CJpegFile::Read(const std::string& path, uint8_t check, uint8_t key, int* ta
   decode.size = data.size();
   decode.image = m_image;
   const int rc = DecodePixels(&decode);
-  m_error = decode.err.message;
+  m_warning = decode.err.warning;
   if (rc != kReadOk) {
+    m_error = decode.err.message[0] ? decode.err.message : "damaged JPEG data";
     if (decode.allocated) m_image->Free();
     return rc;
   }
@@ -223,10 +253,10 @@ int CJpegFile::Read(const std::string& path, uint8_t check, uint8_t key, int* ta
     job.data = data.data();
     job.size = data.size();
     job.key = jpegmark::jpeg_get_mark_key();
-    if (!CheckCoefficients(&job)) {
-      m_error = job.err.message;
-      m_image->Free();
-      return kReadDamaged;
+    m_check = CheckCoefficients(&job);
+    if (m_check != JpegMarkCheck::Checked) {
+      if (tamperedPercent) *tamperedPercent = kPercentUnknown;
+      return kReadOk;
     }
     const int64_t w = m_image->Width(), h = m_image->Height();
     const int64_t before = tamperedPercent ? *tamperedPercent : 0;
@@ -238,9 +268,15 @@ int CJpegFile::Read(const std::string& path, uint8_t check, uint8_t key, int* ta
 
 int CJpegFile::Write(const std::string& path, uint8_t mark, int quality, uint8_t key) {
   m_error.clear();
-  if (!(m_flags & 1) || !m_image || !m_image->IsAllocated()) return kWriteNoImage;
+  if (!(m_flags & 1) || !m_image || !m_image->IsAllocated()) {
+    m_error = "no picture attached";
+    return kWriteNoImage;
+  }
   const int bits = m_image->Header().biBitCount;
-  if (bits != 8 && bits != 24) return kWriteBadBitCount;
+  if (bits != 8 && bits != 24) {
+    m_error = "only 8- and 24-bit pictures are written";
+    return kWriteBadBitCount;
+  }
 
   EncodeJob job;
   job.image = m_image;
@@ -262,6 +298,9 @@ int CJpegFile::Write(const std::string& path, uint8_t mark, int quality, uint8_t
     }
     result = &job.marked;
   }
-  if (!plat::ReplaceFileContents(path, result->data(), result->size())) return kWriteCannotCreate;
+  if (!plat::ReplaceFileContents(path, result->data(), result->size())) {
+    m_error = "the file cannot be created";
+    return kWriteCannotCreate;
+  }
   return kWriteOk;
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include <jerror.h>
+
 namespace jpegglue {
 namespace {
 
@@ -13,8 +15,20 @@ void ErrorExit(j_common_ptr cinfo) {
 }
 
 void EmitMessage(j_common_ptr cinfo, int level) {
-  // Level -1 is a warning about damaged data; trace messages are ignored.
-  if (level < 0) ++reinterpret_cast<ErrorManager*>(cinfo->err)->warnings;
+  // Level -1 is a warning; trace messages are ignored.
+  if (level >= 0) return;
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (err->warnings++ == 0) (*cinfo->err->format_message)(cinfo, err->warning);
+  switch (cinfo->err->msg_code) {
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+      err->dataDamaged = true;
+      break;
+    default:
+      break;
+  }
 }
 
 void OutputMessage(j_common_ptr) {}
@@ -55,7 +69,9 @@ jpeg_error_mgr* InitErrors(ErrorManager* err) {
   pub->emit_message = EmitMessage;
   pub->output_message = OutputMessage;
   err->warnings = 0;
+  err->dataDamaged = false;
   err->message[0] = 0;
+  err->warning[0] = 0;
   return pub;
 }
 

@@ -20,7 +20,11 @@ struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
   int warnings = 0;
-  char message[JMSG_LENGTH_MAX] = {};
+  // A warning that the coded data was damaged: the library made up
+  // coefficients (zeros) for what it could not decode.
+  bool dataDamaged = false;
+  char message[JMSG_LENGTH_MAX] = {};  // the fatal error
+  char warning[JMSG_LENGTH_MAX] = {};  // the first warning
 };
 
 // Installs the manager on a compressor or decompressor's error field.

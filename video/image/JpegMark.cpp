@@ -65,6 +65,7 @@ bool ForEachMcu(j_decompress_ptr cinfo, jvirt_barray_ptr* coefs, bool writable, 
     geometry->mcuWidth = c0->MCU_width * DCTSIZE * cinfo->max_h_samp_factor / c0->h_samp_factor;
     geometry->mcuHeight = c0->MCU_height * DCTSIZE * cinfo->max_v_samp_factor / c0->v_samp_factor;
     geometry->flags.assign(static_cast<size_t>(mcusPerRow) * mcuRows, 0);
+    geometry->checkedMcus = 0;
   }
   JBLOCKARRAY rows[MAX_COMPS_IN_SCAN];
   for (int my = 0; my < mcuRows; ++my) {
@@ -177,6 +178,7 @@ bool CheckMark(j_decompress_ptr cinfo, jvirt_barray_ptr* coefs, uint8_t key, Tam
   return ForEachMcu(cinfo, coefs, false, map, [&](JCOEF* const* blocks, int n, size_t index) {
     bool altered = false;
     if (mark_check_mcu(state, blocks, n, key, &altered) == 0) return;
+    ++map->checkedMcus;
     if (altered) {
       map->flags[index] = 1;
       for (int k = 1; k <= state.pending && static_cast<size_t>(k) <= index; ++k) map->flags[index - k] = 1;

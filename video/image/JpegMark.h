@@ -54,6 +54,7 @@ struct TamperMap {
   int mcuWidth = 0;  // pixels covered by one MCU
   int mcuHeight = 0;
   std::vector<uint8_t> flags;
+  int checkedMcus = 0;  // MCUs with carriers: 0 means there was nothing to check
 
   bool Flagged(int x, int y) const;
   // Pixels of a width x height picture that lie in flagged MCUs.

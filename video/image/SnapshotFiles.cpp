@@ -173,15 +173,19 @@ BmpResult WriteMarkedBmp(const std::string& path, const uint8_t* pixels, size_t 
   return BmpResult::Ok;
 }
 
-bool MarkJpegFile(const std::string& path, CImageBuf& image, uint8_t key, int* tamperedPercent) {
+bool MarkJpegFile(const std::string& path, CImageBuf& image, uint8_t key, JpegReadBack* readBack) {
   CJpegFile file;
   file.AttachImage(&image);
-  int percent = 0;
+  JpegReadBack back;
   bool written = false;
-  if (file.Read(path, 1, key, &percent) == CJpegFile::kReadOk)
+  if (file.Read(path, 1, key, &back.tamperedPercent) == CJpegFile::kReadOk) {
+    back.check = file.LastCheck();
+    back.warning = file.LastWarning();
     written = file.Write(path, 1, 90, key) == CJpegFile::kWriteOk;
+  }
+  back.error = file.LastError();
   file.DetachImage();
-  if (tamperedPercent) *tamperedPercent = percent;
+  if (readBack) *readBack = back;
   return written;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-class CImageBuf;
+#include "video/image/JpegFile.h"
 
 namespace snapshot {
 
@@ -58,11 +58,18 @@ enum class BmpResult { Ok, CannotCreate, CannotWrite, CannotClose, MarkFailed };
 // failure the file is removed.
 BmpResult WriteMarkedBmp(const std::string& path, const uint8_t* pixels, size_t stride, int width, int height);
 
+// What reading a JPEG file back found.
+struct JpegReadBack {
+  JpegMarkCheck check = JpegMarkCheck::NotChecked;
+  int tamperedPercent = 0;  // CJpegFile::kPercentUnknown unless check is Checked
+  std::string warning;      // the library's first warning
+  std::string error;        // why the file could not be read or written again
+};
+
 // Reads a JPEG file back into image with the mark checked and, only when
 // that succeeded, writes it again over the same file at quality 90 with the
-// mark. Returns true when the marked file was written; *tamperedPercent gets
-// the share of the picture the check found altered.
-bool MarkJpegFile(const std::string& path, CImageBuf& image, uint8_t key, int* tamperedPercent);
+// mark. Returns true when the marked file was written.
+bool MarkJpegFile(const std::string& path, CImageBuf& image, uint8_t key, JpegReadBack* readBack);
 
 // The JPEG library's property record: what the plain writer needs to know
 // of a picture and of the file to write.

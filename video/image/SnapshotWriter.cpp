@@ -109,7 +109,7 @@ const uint8_t* CSnapshotWriter::SaveJpegSnapshot(const SnapshotPicture& picture,
   m_error = SnapshotError::None;
   m_path.clear();
   m_markWritten = false;
-  m_tamperedPercent = 0;
+  m_readBack = JpegReadBack();
   if (!Prepare(picture, picture.width > 2 * picture.height)) return nullptr;
   if (flip == 1) FlipRows();
   const SnapshotTime t = MakeSnapshotTime(picture.time, picture.milliseconds);
@@ -139,7 +139,7 @@ const uint8_t* CSnapshotWriter::SaveJpegSnapshot(const SnapshotPicture& picture,
 
   // Read the file back and write it again with the mark. A failed read-back
   // leaves the first file as it is rather than writing an older picture.
-  m_markWritten = MarkJpegFile(m_path, m_jpegImage, kJpegMarkKey, &m_tamperedPercent);
+  m_markWritten = MarkJpegFile(m_path, m_jpegImage, kJpegMarkKey, &m_readBack);
   return m_rgb.data();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "video/image/ImageBuf.h"
+#include "video/image/SnapshotFiles.h"
 
 namespace snapshot {
 
@@ -80,8 +81,10 @@ class CSnapshotWriter {
   // JPEG: whether the read-back and the marked write succeeded; when not, the
   // file keeps the unmarked first JPEG.
   bool LastMarkWritten() const { return m_markWritten; }
-  // The share of the picture in altered areas that the read-back found.
-  int LastTamperedPercent() const { return m_tamperedPercent; }
+  // What the JPEG read-back found: its mark check, the share of the picture
+  // in altered areas, the library's first warning.
+  const JpegReadBack& LastReadBack() const { return m_readBack; }
+  int LastTamperedPercent() const { return m_readBack.tamperedPercent; }
 
  private:
   bool Prepare(const SnapshotPicture& picture, bool doubleLines);
@@ -95,7 +98,7 @@ class CSnapshotWriter {
   SnapshotError m_error = SnapshotError::None;
   std::string m_path;
   bool m_markWritten = false;
-  int m_tamperedPercent = 0;
+  JpegReadBack m_readBack;
 };
 
 }  // namespace snapshot

@@ -284,8 +284,11 @@ const BYTE* CDisplayWnd::SaveJpegSnapshot(int thumbnail, int flip, const std::st
   const BYTE* px = m_snapshot.SaveJpegSnapshot(pic, names, flip, target);
   if (!px) {
     ShowSnapshotError(this, m_snapshot.LastError());
-  } else if (!m_snapshot.LastMarkWritten()) {
-    DVR_LOG("Snapshot %s keeps its unmarked picture", m_snapshot.LastPath().c_str());
+    return px;
   }
+  const snapshot::JpegReadBack& back = m_snapshot.LastReadBack();
+  if (!back.warning.empty()) DVR_LOG("Snapshot %s: %s", m_snapshot.LastPath().c_str(), back.warning.c_str());
+  if (!m_snapshot.LastMarkWritten())
+    DVR_LOG("Snapshot %s keeps its unmarked picture: %s", m_snapshot.LastPath().c_str(), back.error.c_str());
   return px;
 }

@@ -296,10 +296,23 @@ TEST_F(JpegFileTest, AttachAndArgumentResults) {
   EXPECT_EQ(f.AttachImage(&b), 0);
 }
 
-TEST_F(JpegFileTest, DamagedFilesGiveErrorCodes) {
+// Inserts bytes into a copy of a file.
+std::vector<uint8_t> Inserted(std::vector<uint8_t> bytes, size_t at, std::vector<uint8_t> extra) {
+  bytes.insert(bytes.begin() + static_cast<long>(at), extra.begin(), extra.end());
+  return bytes;
+}
+
+// Files written elsewhere or damaged, read with and without the check. A
+// warning of the library leaves the picture (as the library's own tools show
+// it); only a fatal error fails, and always says why. A check that cannot
+// measure never reports 0 %.
+TEST_F(JpegFileTest, ForeignAndDamagedFiles) {
   const std::string good = WritePicture("good.jpg", 128, 96, {}, 1);
   const auto bytes = testutil::ReadBytes(good);
   ASSERT_GT(bytes.size(), 1000u);
+  ASSERT_EQ(bytes[2], 0xFF);
+  ASSERT_EQ(bytes[3], 0xE0);  // JFIF marker first, its segment 16 bytes long
+  ASSERT_EQ(bytes[20], 0xFF);
   auto scrambled = bytes;
   for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) scrambled[i] ^= 0x5C;
   auto huge = bytes;  // SOF0 claims 60000 x 60000
@@ -308,38 +321,149 @@ TEST_F(JpegFileTest, DamagedFilesGiveErrorCodes) {
       huge[i + 5] = 0xEA, huge[i + 6] = 0x60, huge[i + 7] = 0xEA, huge[i + 8] = 0x60;
       break;
     }
+  auto jfif201 = bytes;
+  jfif201[11] = 2;
+  jfif201[12] = 1;
+  const std::vector<uint8_t> noEnd(bytes.begin(), bytes.end() - 2);
   const std::vector<uint8_t> cmyk = pictest::SolidJpeg(JCS_CMYK, 4, 100);
+  const auto progressive = pictest::Transcode(bytes, [](j_compress_ptr c) { jpeg_simple_progression(c); });
+  // Sequential, but one scan per component.
+  static const jpeg_scan_info kThreeScans[] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+  const auto threeScans = pictest::Transcode(bytes, [](j_compress_ptr c) {
+    c->scan_info = kThreeScans;
+    c->num_scans = 3;
+  });
+  const auto arithmetic = pictest::Transcode(bytes, [](j_compress_ptr c) { c->arith_code = TRUE; });
+  const auto restarts = pictest::Transcode(bytes, [](j_compress_ptr c) { c->restart_interval = 3; });
+  enum Pixels { kNone, kKept, kSame, kOther };
+  constexpr int kAltered = -2;  // old picture kept, same as the intact file, another picture
+  const JpegMarkCheck kChecked = JpegMarkCheck::Checked, kCannot = JpegMarkCheck::CannotVerify;
   struct Case {
     const char* what;
     std::vector<uint8_t> data;
     int expected;
-    bool keepsImage;  // refused before the picture was reallocated
+    Pixels pixels;
+    JpegMarkCheck check;  // with the check switch on
+    int percent;          // with the check switch on; kAltered: above 0
+    bool warns;
   } cases[] = {
-      {"empty", {}, CJpegFile::kReadDamaged, true},
-      {"not a JPEG", std::vector<uint8_t>(500, 0x42), CJpegFile::kReadDamaged, true},
-      {"headers only", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 620), CJpegFile::kReadDamaged, false},
-      {"cut in half", std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2), CJpegFile::kReadDamaged,
+      {"empty", {}, CJpegFile::kReadDamaged, kKept, JpegMarkCheck::NotChecked, 0, false},
+      {"not a JPEG", std::vector<uint8_t>(500, 0x42), CJpegFile::kReadDamaged, kKept, JpegMarkCheck::NotChecked, 0,
        false},
-      {"scrambled scan", scrambled, CJpegFile::kReadDamaged, false},
-      {"huge size", huge, CJpegFile::kReadTooLarge, false},
-      {"four components", cmyk, CJpegFile::kReadBadComponents, true},
+      {"huge size", huge, CJpegFile::kReadTooLarge, kNone, JpegMarkCheck::NotChecked, 0, false},
+      {"four components", cmyk, CJpegFile::kReadBadComponents, kKept, JpegMarkCheck::NotChecked, 0, false},
+      {"without its end marker", noEnd, CJpegFile::kReadOk, kSame, kChecked, 0, true},
+      {"JFIF version 2.01", jfif201, CJpegFile::kReadOk, kSame, kChecked, 0, true},
+      {"two extraneous bytes before a marker", Inserted(bytes, 20, {0x12, 0x34}), CJpegFile::kReadOk, kSame, kChecked,
+       0, true},
+      {"restart markers", restarts, CJpegFile::kReadOk, kSame, kChecked, 0, false},
+      {"arithmetic coding", arithmetic, CJpegFile::kReadOk, kSame, kChecked, 0, false},
+      {"progressive", progressive, CJpegFile::kReadOk, kSame, kCannot, CJpegFile::kPercentUnknown, false},
+      {"one scan per component", threeScans, CJpegFile::kReadOk, kSame, kCannot, CJpegFile::kPercentUnknown, false},
+      {"headers only", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 620), CJpegFile::kReadOk, kOther, kCannot,
+       CJpegFile::kPercentUnknown, true},
+      {"cut in half", std::vector<uint8_t>(bytes.begin(), bytes.begin() + bytes.size() / 2), CJpegFile::kReadOk, kOther,
+       kCannot, CJpegFile::kPercentUnknown, true},
+      // The scrambled bytes still decode (the rest is left over): the mark finds them.
+      {"scrambled scan", scrambled, CJpegFile::kReadOk, kOther, kChecked, kAltered, true},
   };
+  CImageBuf intact;
+  {
+    CJpegFile f;
+    f.AttachImage(&intact);
+    ASSERT_EQ(f.Read(good, 0, 0, nullptr), CJpegFile::kReadOk);
+  }
+  const std::vector<uint8_t> intactBits(intact.Bits(), intact.Bits() + intact.Stride() * intact.Height());
   for (const auto& c : cases) {
     for (uint8_t check : {uint8_t(0), uint8_t(1)}) {
+      SCOPED_TRACE(std::string(c.what) + " check " + std::to_string(check));
       testutil::WriteBytes(Path("bad.jpg"), c.data);
       CImageBuf img;
       ASSERT_EQ(img.Alloc("", 4, 4, 24), 0);
       CJpegFile f;
       f.AttachImage(&img);
       int pct = 0;
-      EXPECT_EQ(f.Read(Path("bad.jpg"), check, kKey, &pct), c.expected) << c.what << " check " << int(check);
-      // Never a half-read picture: either the old one or none.
-      EXPECT_EQ(img.IsAllocated(), c.keepsImage) << c.what;
-      if (img.IsAllocated()) {
-        EXPECT_EQ(img.Width(), 4) << c.what;
+      EXPECT_EQ(f.Read(Path("bad.jpg"), check, kKey, &pct), c.expected);
+      EXPECT_EQ(f.LastError().empty(), c.expected == CJpegFile::kReadOk);
+      EXPECT_EQ(f.LastWarning().empty(), !c.warns) << f.LastWarning();
+      EXPECT_EQ(f.LastCheck(), check ? c.check : JpegMarkCheck::NotChecked);
+      if (check && c.percent == kAltered) {
+        EXPECT_GT(pct, 0);
+      } else if (check && c.check != JpegMarkCheck::NotChecked) {
+        EXPECT_EQ(pct, c.percent);
+      }
+      // Never a half-read picture: the old one, none, or the whole new one.
+      switch (c.pixels) {
+        case kNone:
+          EXPECT_FALSE(img.IsAllocated());
+          break;
+        case kKept:
+          ASSERT_TRUE(img.IsAllocated());
+          EXPECT_EQ(img.Width(), 4);
+          break;
+        case kSame:
+        case kOther: {
+          ASSERT_TRUE(img.IsAllocated());
+          ASSERT_EQ(img.Width(), 128);
+          ASSERT_EQ(img.Height(), 96);
+          const std::vector<uint8_t> bits(img.Bits(), img.Bits() + img.Stride() * img.Height());
+          EXPECT_EQ(bits == intactBits, c.pixels == kSame);
+          break;
+        }
       }
     }
   }
+}
+
+TEST_F(JpegFileTest, ChangedPictureSavedProgressiveCannotBeVerified) {
+  const std::string marked = WritePicture("m.jpg", 160, 128, {}, 1);
+  CImageBuf img;
+  CJpegFile f;
+  f.AttachImage(&img);
+  ASSERT_EQ(f.Read(marked, 0, 0, nullptr), CJpegFile::kReadOk);
+  for (int y = 40; y < 80; ++y)  // a white rectangle drawn in
+    for (int x = 3 * 50; x < 3 * 90; ++x) img.Row(y)[x] = 255;
+  ASSERT_EQ(f.Write(Path("baseline.jpg"), 0, 90, 0), CJpegFile::kWriteOk);
+  testutil::WriteBytes(Path("progressive.jpg"),
+                       pictest::Transcode(testutil::ReadBytes(Path("baseline.jpg")),
+                                          [](j_compress_ptr c) { jpeg_simple_progression(c); }));
+  int pct = 0;
+  ASSERT_EQ(f.Read(Path("baseline.jpg"), 1, kKey, &pct), CJpegFile::kReadOk);
+  EXPECT_EQ(f.LastCheck(), JpegMarkCheck::Checked);
+  EXPECT_GT(pct, 5);
+  pct = 0;
+  ASSERT_EQ(f.Read(Path("progressive.jpg"), 1, kKey, &pct), CJpegFile::kReadOk);
+  EXPECT_EQ(f.LastCheck(), JpegMarkCheck::CannotVerify);
+  EXPECT_EQ(pct, CJpegFile::kPercentUnknown);
+  EXPECT_STREQ(JpegMarkCheckText(f.LastCheck()), "cannot be verified");
+}
+
+TEST_F(JpegFileTest, PicturesWithoutCarriersHaveNothingToVerify) {
+  struct Case {
+    const char* what;
+    int w, h, quality;
+    std::vector<int> textured;
+    JpegMarkCheck check;
+  } cases[] = {
+      {"quality 1", 64, 48, 1, {}, JpegMarkCheck::NothingToVerify},
+      {"one pixel", 1, 1, 90, {}, JpegMarkCheck::NothingToVerify},
+      {"flat", 64, 48, 90, {0}, JpegMarkCheck::NothingToVerify},
+      {"one textured area among flat ones", 64, 48, 90, {0, 0, 1}, JpegMarkCheck::Checked},
+  };
+  for (const auto& c : cases) {
+    CImageBuf img;
+    ASSERT_EQ(img.Alloc("", c.w, c.h, 24), 0);
+    pictest::FillAreas(img, c.textured, 99);
+    CJpegFile f;
+    f.AttachImage(&img);
+    ASSERT_EQ(f.Write(Path("n.jpg"), 1, c.quality, kKey), CJpegFile::kWriteOk) << c.what;
+    int pct = 0;
+    ASSERT_EQ(f.Read(Path("n.jpg"), 1, kKey, &pct), CJpegFile::kReadOk) << c.what;
+    EXPECT_EQ(f.LastCheck(), c.check) << c.what;
+    EXPECT_EQ(pct, c.check == JpegMarkCheck::Checked ? 0 : CJpegFile::kPercentUnknown) << c.what;
+  }
+  EXPECT_STREQ(JpegMarkCheckText(JpegMarkCheck::NothingToVerify), "nothing to verify");
+  EXPECT_EQ(JpegMarkCheckText(JpegMarkCheck::Checked), nullptr);
 }
 
 }  // namespace

@@ -66,6 +66,33 @@ void WithCoefficients(const std::string& path, bool rewrite, const BlockFn& fn) 
   }
 }
 
+std::vector<uint8_t> Transcode(const std::vector<uint8_t>& jpeg, const CodingFn& setup) {
+  jpeg_decompress_struct src;
+  jpeg_error_mgr err;
+  src.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&src);
+  jpeg_mem_src(&src, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+  jpeg_read_header(&src, TRUE);
+  jvirt_barray_ptr* coefs = jpeg_read_coefficients(&src);
+  jpeg_compress_struct dst;
+  jpeg_error_mgr err2;
+  dst.err = jpeg_std_error(&err2);
+  jpeg_create_compress(&dst);
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&dst, &buf, &size);
+  jpeg_copy_critical_parameters(&src, &dst);
+  setup(&dst);
+  jpeg_write_coefficients(&dst, coefs);
+  jpeg_finish_compress(&dst);
+  std::vector<uint8_t> out(buf, buf + size);
+  jpeg_destroy_compress(&dst);
+  std::free(buf);
+  jpeg_finish_decompress(&src);
+  jpeg_destroy_decompress(&src);
+  return out;
+}
+
 std::vector<uint8_t> SolidJpeg(J_COLOR_SPACE space, int components, uint8_t value) {
   jpeg_compress_struct c;
   jpeg_error_mgr e;

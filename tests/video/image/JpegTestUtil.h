@@ -25,6 +25,12 @@ void FillAreas(CImageBuf& img, const std::vector<int>& textured, unsigned seed);
 using BlockFn = std::function<void(j_decompress_ptr, jvirt_barray_ptr*)>;
 void WithCoefficients(const std::string& path, bool rewrite, const BlockFn& fn);
 
+// Writes a file's coefficients unchanged into a new file, with setup
+// choosing how they are coded (progressive, arithmetic, restart markers, a
+// scan script); returns the new file's bytes.
+using CodingFn = std::function<void(j_compress_ptr)>;
+std::vector<uint8_t> Transcode(const std::vector<uint8_t>& jpeg, const CodingFn& setup);
+
 // Block (row, col) of component ci.
 JCOEF* Block(j_decompress_ptr cinfo, jvirt_barray_ptr* coefs, int ci, int row, int col);
 

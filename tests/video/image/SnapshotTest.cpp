@@ -313,9 +313,10 @@ TEST(SnapshotFiles, FailedReadBackSkipsTheMarkedWrite) {
   const std::string path = dir.file("snap.jpg");
   const std::vector<uint8_t> damaged = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F'};
   testutil::WriteBytes(path, damaged);
-  int pct = -1;
-  EXPECT_FALSE(MarkJpegFile(path, previous, CSnapshotWriter::kJpegMarkKey, &pct));
+  JpegReadBack back;
+  EXPECT_FALSE(MarkJpegFile(path, previous, CSnapshotWriter::kJpegMarkKey, &back));
   EXPECT_EQ(testutil::ReadBytes(path), damaged);
+  EXPECT_FALSE(back.error.empty());
 }
 
 TEST(SnapshotFiles, JpegPropertiesOfPictures) {
