@@ -23,7 +23,9 @@ extern "C" {
 #define INKSEAL_REFUSED 0            // bad arguments or no memory; the bytes are unchanged
 
 // pixels: rows * columns pixels, rows one after another without padding;
-// bitsPerPixel 8 (grey) or 24 (three bytes taken as red, green, blue).
+// bitsPerPixel 8 (grey levels: a palette picture's indices are no such
+// thing, so expand it to 24 bits first) or 24 (three bytes taken as red,
+// green, blue).
 // The buffer's length is not known here: the caller vouches for
 // rows * columns * bitsPerPixel / 8 bytes. Prefer DVRWMEmbedChecked.
 INKSEAL_API int DVRWMEmbed(unsigned char* pixels, int rows, int columns, int bitsPerPixel);

@@ -1,5 +1,6 @@
 #include "video/image/Dib.h"
 
+#include <cstring>
 #include <new>
 
 #include "platform/ByteIO.h"
@@ -116,6 +117,63 @@ size_t CDib::Write(std::FILE* f) {
   written += std::fwrite(m_bits.data(), 1, static_cast<size_t>(imageSize), f);
   if (written != pixelOffset + imageSize) return 0;
   return written;
+}
+
+bool CDib::HasPlainRows() const {
+  if (!IsLoaded()) return false;
+  const BITMAPINFOHEADER h = Header();
+  return h.biCompression == BI_RGB && h.biHeight > 0;
+}
+
+bool CDib::ConvertTo24Bit() {
+  if (!IsLoaded()) return false;
+  const BITMAPINFOHEADER h = Header();
+  const int bits = h.biBitCount;
+  if (h.biCompression != BI_RGB || (bits != 1 && bits != 4 && bits != 8 && bits != 24)) return false;
+  if (bits == 24 && h.biHeight > 0 && h.biSize == BITMAPINFOHEADER::kSize && NumColors(h) == 0) return true;
+  const int width = h.biWidth;
+  const bool topDown = h.biHeight < 0;
+  const uint64_t rows = topDown ? static_cast<uint64_t>(-static_cast<int64_t>(h.biHeight)) : h.biHeight;
+  if (width <= 0 || rows == 0) return false;
+  const size_t inStride = static_cast<size_t>(BmpStride(width, bits));
+  const size_t outStride = static_cast<size_t>(BmpStride(width, 24));
+  if (outStride * rows > kMaxPixelBytes) return false;
+  const int colours = NumColors(h);
+  const uint8_t* table = m_info.data() + h.biSize;
+  std::vector<uint8_t> out;
+  try {
+    out.assign(outStride * rows, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (uint64_t r = 0; r < rows; ++r) {
+    const uint8_t* src = m_bits.data() + inStride * (topDown ? rows - 1 - r : r);
+    uint8_t* dst = out.data() + outStride * r;
+    if (bits == 24) {
+      std::memcpy(dst, src, static_cast<size_t>(width) * 3);
+      continue;
+    }
+    const int perByte = 8 / bits;
+    const int mask = (1 << bits) - 1;
+    for (int x = 0; x < width; ++x) {
+      const int shift = 8 - bits * (x % perByte + 1);  // leftmost pixel in the high bits
+      const int index = (src[x / perByte] >> shift) & mask;
+      if (index < colours) std::memcpy(dst + 3 * x, table + 4 * index, 3);
+    }
+  }
+  BITMAPINFOHEADER n = h;
+  n.biSize = BITMAPINFOHEADER::kSize;
+  n.biHeight = static_cast<LONG>(rows);
+  n.biBitCount = 24;
+  n.biSizeImage = static_cast<DWORD>(outStride * rows);
+  n.biClrUsed = 0;
+  n.biClrImportant = 0;
+  std::vector<uint8_t> info(BITMAPINFOHEADER::kSize);
+  n.Write(info.data());
+  m_info.swap(info);
+  m_bits.swap(out);
+  m_palette.reset();
+  return true;
 }
 
 int CDib::CreatePalette() {

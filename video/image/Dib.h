@@ -46,6 +46,16 @@ class CDib {
   // Row length padded to 4 bytes.
   size_t Stride() const;
 
+  // Whether Bits() holds plain rows, bottom row first: no compression and a
+  // positive height. Run-length data and top-down rows are no such rows.
+  bool HasPlainRows() const;
+  // Makes the bitmap plain 24-bit blue-green-red rows, bottom row first,
+  // with a 40-byte header and no colour table: 1-, 4- and 8-bit pictures go
+  // through their colour table (an index past it gives black), top-down rows
+  // are turned over. False, with nothing changed, for compressed data and
+  // other bit counts.
+  bool ConvertTo24Bit();
+
   // Number of colours and colour-table size in bytes, from the header.
   static int NumColors(const BITMAPINFOHEADER& h);
   static size_t PaletteSize(const BITMAPINFOHEADER& h);

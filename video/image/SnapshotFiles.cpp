@@ -106,6 +106,21 @@ std::string JpegSnapshotPath(const std::string& target, const std::string& serve
   return target;
 }
 
+int MarkDib(CDib& dib) {
+  // The library takes 8 bits as grey levels and otherwise red, green, blue
+  // without padding: palette pictures, top-down and compressed rows are not that.
+  if (!dib.ConvertTo24Bit()) return INKSEAL_REFUSED;
+  const int width = dib.GetWidth(), height = dib.GetHeight();
+  const size_t row = static_cast<size_t>(width) * 3, stride = dib.Stride();
+  if (stride == row) return DVRWMEmbedChecked(dib.Bits(), dib.BitsSize(), height, width, 24);
+  std::vector<uint8_t> tight(row * static_cast<size_t>(height));
+  for (int r = 0; r < height; ++r) std::memcpy(&tight[row * r], dib.Bits() + stride * r, row);
+  const int result = DVRWMEmbedChecked(tight.data(), tight.size(), height, width, 24);
+  if (result == INKSEAL_MARKED)
+    for (int r = 0; r < height; ++r) std::memcpy(dib.Bits() + stride * r, &tight[row * r], row);
+  return result;
+}
+
 BmpResult WriteMarkedBmp(const std::string& path, const uint8_t* pixels, size_t stride, int width, int height) {
   const size_t row = static_cast<size_t>(width) * 3;
   if (!pixels || width <= 0 || height <= 0 || stride < row) return BmpResult::CannotWrite;
@@ -145,19 +160,9 @@ BmpResult WriteMarkedBmp(const std::string& path, const uint8_t* pixels, size_t 
   f = std::fopen(path.c_str(), "rb");
   const size_t taken = f ? dib.Read(f) : 0;
   if (f) std::fclose(f);
-  if (taken == 0 || dib.GetWidth() != width || dib.GetHeight() != height) {
+  if (taken == 0 || dib.GetWidth() != width || dib.GetHeight() != height || MarkDib(dib) == INKSEAL_REFUSED) {
     RemoveQuietly(path);
     return BmpResult::MarkFailed;
-  }
-  const size_t dibStride = dib.Stride();
-  if (dibStride == row) {
-    DVRWMEmbedChecked(dib.Bits(), dib.BitsSize(), height, width, 24);
-  } else {
-    // The library takes rows without padding.
-    std::vector<uint8_t> tight(row * static_cast<size_t>(height));
-    for (int r = 0; r < height; ++r) std::memcpy(&tight[row * r], dib.Bits() + dibStride * r, row);
-    DVRWMEmbedChecked(tight.data(), tight.size(), height, width, 24);
-    for (int r = 0; r < height; ++r) std::memcpy(dib.Bits() + dibStride * r, &tight[row * r], row);
   }
   const std::string temp = path + ".part";
   f = std::fopen(temp.c_str(), "wb");

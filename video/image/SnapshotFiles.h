@@ -8,6 +8,8 @@
 
 #include "video/image/JpegFile.h"
 
+class CDib;
+
 namespace snapshot {
 
 // The picture time as the texts and names use it.
@@ -50,6 +52,13 @@ std::string JpegSnapshotPath(const std::string& target, const std::string& serve
 
 // Results of the BMP writer.
 enum class BmpResult { Ok, CannotCreate, CannotWrite, CannotClose, MarkFailed };
+
+// Marks a DIB's picture with the watermark library. Palette pictures and
+// top-down rows are first made plain 24-bit rows (CDib::ConvertTo24Bit), so
+// the library never sees palette indices as grey levels; a compressed
+// bitmap is refused. Returns the library's result: INKSEAL_MARKED,
+// INKSEAL_ALREADY_MARKED, or INKSEAL_REFUSED with the DIB unchanged.
+int MarkDib(CDib& dib);
 
 // Writes a 24-bit BMP (pixel offset 58, one zero colour entry, rows padded
 // to 4 bytes), reads it back into a CDib, has the watermark library mark the

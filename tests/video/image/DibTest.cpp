@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "JpegTestUtil.h"
 #include "platform/ByteIO.h"
 #include "support/TestUtil.h"
 #include "video/image/Dib.h"
@@ -146,6 +148,80 @@ TEST_F(DibTest, BadFilesAreRefusedAndLeaveTheObjectEmpty) {
     size_t written = 1;
     WriteOut(dib, &written);
     EXPECT_EQ(written, 0u) << c.what;
+  }
+}
+
+// What a caller that works on pixels gets: plain 24-bit rows, bottom row
+// first, whatever the file held; compressed data is refused untouched.
+TEST_F(DibTest, ConvertTo24BitGivesPlainRowsOrRefuses) {
+  // Bits 1010 0001 1: white, black, white, four black, white, white; 27 bytes and one of padding.
+  std::vector<uint8_t> oneBit;
+  for (int bit : {1, 0, 1, 0, 0, 0, 0, 1, 1}) oneBit.insert(oneBit.end(), 3, bit ? 0xFF : 0);
+  oneBit.push_back(0);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    bool plainBefore;
+    bool converts;
+    std::vector<uint8_t> rows;  // 24-bit rows after the conversion, padding included
+  } cases[] = {
+      {"8-bit colour table",
+       pictest::BmpFile(2, 2, 8, {0x102030, 0xA0B0C0, 0x00FF00}, {0, 1, 0, 0, 2, 0, 0, 0}),
+       true,
+       true,
+       {0x30, 0x20, 0x10, 0xC0, 0xB0, 0xA0, 0, 0, 0x00, 0xFF, 0x00, 0x30, 0x20, 0x10, 0, 0}},
+      {"4-bit, odd width",
+       pictest::BmpFile(3, 1, 4, {0x010203, 0x040506, 0x070809}, {0x12, 0x00, 0, 0}),
+       true,
+       true,
+       {6, 5, 4, 9, 8, 7, 3, 2, 1, 0, 0, 0}},
+      {"1-bit across a byte", pictest::BmpFile(9, 1, 1, {0x000000, 0xFFFFFF}, {0xA1, 0x80, 0, 0}), true, true, oneBit},
+      {"index past the table", pictest::BmpFile(1, 1, 8, {0x111111, 0x222222}, {7, 0, 0, 0}), true, true, {0, 0, 0, 0}},
+      {"top-down 24-bit",
+       pictest::BmpFile(1, -2, 24, {}, {1, 2, 3, 0, 4, 5, 6, 0}),
+       false,
+       true,
+       {4, 5, 6, 0, 1, 2, 3, 0}},
+      {"top-down 8-bit",
+       pictest::BmpFile(1, -2, 8, {0x010203, 0x040506}, {0, 0, 0, 0, 1, 0, 0, 0}),
+       false,
+       true,
+       {6, 5, 4, 0, 3, 2, 1, 0}},
+      {"run-length 8-bit", pictest::BmpFile(4, 1, 8, {0x010203}, {4, 0, 0, 1}, BI_RLE8), false, false, {}},
+      {"run-length 4-bit", pictest::BmpFile(4, 1, 4, {0x010203}, {4, 0x00, 0, 1}, BI_RLE4), false, false, {}},
+      {"16-bit", pictest::BmpFile(2, 1, 16, {}, {1, 2, 3, 4}), true, false, {}},
+      {"32-bit bit fields",
+       pictest::BmpFile(1, 1, 32, {0xFF0000, 0x00FF00, 0x0000FF}, {1, 2, 3, 4}, 3),
+       false,
+       false,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDib dib;
+    ASSERT_GT(ReadInto(dib, c.file), 0u);
+    EXPECT_EQ(dib.HasPlainRows(), c.plainBefore);
+    const std::vector<uint8_t> before(dib.Bits(), dib.Bits() + dib.BitsSize());
+    const BITMAPINFOHEADER h = dib.Header();
+    ASSERT_EQ(dib.ConvertTo24Bit(), c.converts);
+    if (!c.converts) {
+      EXPECT_EQ(std::vector<uint8_t>(dib.Bits(), dib.Bits() + dib.BitsSize()), before);
+      EXPECT_EQ(dib.Header().biBitCount, h.biBitCount);
+      EXPECT_EQ(dib.Header().biHeight, h.biHeight);
+      continue;
+    }
+    EXPECT_TRUE(dib.HasPlainRows());
+    EXPECT_EQ(dib.Header().biBitCount, 24);
+    EXPECT_EQ(dib.GetHeight(), std::abs(h.biHeight));
+    EXPECT_EQ(dib.Palette(), nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(dib.Bits(), dib.Bits() + dib.BitsSize()), c.rows);
+    // Written back as a plain 24-bit file without a colour table.
+    size_t written = 0;
+    const auto out = WriteOut(dib, &written);
+    ASSERT_EQ(out.size(), 54 + c.rows.size());
+    EXPECT_EQ(plat::GetU32(&out[10]), 54u);
+    EXPECT_EQ(plat::GetU16(&out[28]), 24u);
+    EXPECT_EQ(plat::GetU32(&out[46]), 0u);
   }
 }
 

@@ -137,6 +137,29 @@ void FlipFirstCarrier(const std::string& path, int mx, int my) {
   });
 }
 
+std::vector<uint8_t> BmpFile(int width, int height, int bits, const std::vector<uint32_t>& table,
+                             const std::vector<uint8_t>& pixels, uint32_t compression) {
+  const size_t offset = 54 + 4 * table.size();
+  std::vector<uint8_t> f(offset + pixels.size(), 0);
+  auto put = [&](size_t at, uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) f[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  f[0] = 'B';
+  f[1] = 'M';
+  put(2, static_cast<uint32_t>(f.size()), 4);
+  put(10, static_cast<uint32_t>(offset), 4);
+  put(14, 40, 4);
+  put(18, static_cast<uint32_t>(width), 4);
+  put(22, static_cast<uint32_t>(height), 4);
+  put(26, 1, 2);
+  put(28, static_cast<uint32_t>(bits), 2);
+  put(30, compression, 4);
+  put(46, static_cast<uint32_t>(table.size()), 4);
+  for (size_t i = 0; i < table.size(); ++i) put(54 + 4 * i, table[i], 3);  // blue, green, red
+  std::copy(pixels.begin(), pixels.end(), f.begin() + static_cast<long>(offset));
+  return f;
+}
+
 Density ReadDensity(const std::string& path) {
   jpeg_decompress_struct src;
   jpeg_error_mgr err;

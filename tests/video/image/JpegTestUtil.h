@@ -45,6 +45,11 @@ void FlipFirstCarrier(const std::string& path, int mx, int my);
 // or 4 components, with the library's defaults (no density).
 std::vector<uint8_t> SolidJpeg(J_COLOR_SPACE space, int components, uint8_t value);
 
+// A BMP file: 40-byte header, a colour table of 0xRRGGBB entries (its
+// length as the used-colours count), and the pixel bytes as stored.
+std::vector<uint8_t> BmpFile(int width, int height, int bits, const std::vector<uint32_t>& table,
+                             const std::vector<uint8_t>& pixels, uint32_t compression = 0);
+
 // Density fields of a file's JFIF marker.
 struct Density {
   int unit, x, y;

@@ -11,6 +11,7 @@
 #include "inkseal/Inkseal.h"
 #include "platform/ByteIO.h"
 #include "support/TestUtil.h"
+#include "video/image/Dib.h"
 #include "video/image/ImageBuf.h"
 #include "video/image/JpegFile.h"
 #include "video/image/SnapshotFiles.h"
@@ -317,6 +318,82 @@ TEST(SnapshotFiles, FailedReadBackSkipsTheMarkedWrite) {
   EXPECT_FALSE(MarkJpegFile(path, previous, CSnapshotWriter::kJpegMarkKey, &back));
   EXPECT_EQ(testutil::ReadBytes(path), damaged);
   EXPECT_FALSE(back.error.empty());
+}
+
+// The watermark library takes 8 bits as grey and rows without compression:
+// a DIB is made plain 24-bit rows first or refused.
+TEST(SnapshotFiles, MarkDibHandsTheLibraryOnlyPlainColourRows) {
+  testutil::TempDir dir;
+  const int w = 80, h = 80;
+  // Colour patches of 10 x 10 pixels, components inside the library's clamp.
+  std::vector<uint32_t> table;
+  for (int i = 0; i < 64; ++i)
+    table.push_back(static_cast<uint32_t>((40 + 20 * (i % 8)) << 16 | (200 - 20 * (i / 8)) << 8 | (60 + 2 * i)));
+  auto patch = [&](int x, int y) { return static_cast<uint8_t>((y / 10) * 8 + x / 10); };
+  std::vector<uint8_t> indices, bottomUp24, topDown24, rle;
+  for (int r = 0; r < h; ++r) {
+    const int y = h - 1 - r;  // bottom row first
+    for (int x = 0; x < w; ++x) indices.push_back(patch(x, y));
+    for (int x = 0; x < w; x += 10) rle.insert(rle.end(), {10, patch(x, y)});
+    rle.insert(rle.end(), {0, 0});
+  }
+  rle.insert(rle.end(), {0, 1});
+  for (int r = 0; r < h; ++r)
+    for (int x = 0; x < w; ++x)
+      for (int k = 0; k < 3; ++k) {
+        bottomUp24.push_back(static_cast<uint8_t>(table[patch(x, h - 1 - r)] >> (8 * k)));
+        topDown24.push_back(static_cast<uint8_t>(table[patch(x, r)] >> (8 * k)));
+      }
+  auto load = [&](CDib& dib, const std::vector<uint8_t>& file) {
+    testutil::WriteBytes(dir.file("in.bmp"), file);
+    std::FILE* f = std::fopen(dir.file("in.bmp").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_GT(dib.Read(f), 0u);
+    std::fclose(f);
+  };
+  // Largest change of a component against the patch colours, bottom-up rows.
+  auto worst = [&](CDib& dib) {
+    int most = 0;
+    for (int r = 0; r < h; ++r)
+      for (int x = 0; x < w; ++x)
+        for (int k = 0; k < 3; ++k) {
+          const int want = static_cast<uint8_t>(table[patch(x, h - 1 - r)] >> (8 * k));
+          most = std::max(most, std::abs(dib.Bits()[dib.Stride() * r + 3 * x + k] - want));
+        }
+    return most;
+  };
+
+  CDib reference;
+  load(reference, pictest::BmpFile(w, h, 24, {}, bottomUp24));
+  ASSERT_EQ(MarkDib(reference), INKSEAL_MARKED);
+  EXPECT_LE(worst(reference), 4);
+  const std::vector<uint8_t> marked(reference.Bits(), reference.Bits() + reference.BitsSize());
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    int result;
+  } cases[] = {
+      {"8-bit colour palette", pictest::BmpFile(w, h, 8, table, indices), INKSEAL_MARKED},
+      {"top-down 24-bit rows", pictest::BmpFile(w, -h, 24, {}, topDown24), INKSEAL_MARKED},
+      {"run-length 8-bit", pictest::BmpFile(w, h, 8, table, rle, BI_RLE8), INKSEAL_REFUSED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDib dib;
+    load(dib, c.file);
+    const std::vector<uint8_t> before(dib.Bits(), dib.Bits() + dib.BitsSize());
+    ASSERT_EQ(MarkDib(dib), c.result);
+    if (c.result == INKSEAL_REFUSED) {
+      EXPECT_EQ(std::vector<uint8_t>(dib.Bits(), dib.Bits() + dib.BitsSize()), before);
+      continue;
+    }
+    // The same picture as the plain bottom-up one, marked the same way.
+    EXPECT_EQ(dib.Header().biBitCount, 24);
+    EXPECT_EQ(dib.GetHeight(), h);
+    EXPECT_EQ(std::vector<uint8_t>(dib.Bits(), dib.Bits() + dib.BitsSize()), marked);
+    EXPECT_EQ(MarkDib(dib), INKSEAL_ALREADY_MARKED);
+  }
 }
 
 TEST(SnapshotFiles, JpegPropertiesOfPictures) {
