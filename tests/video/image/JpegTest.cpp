@@ -335,6 +335,9 @@ TEST_F(JpegFileTest, ForeignAndDamagedFiles) {
   });
   const auto arithmetic = pictest::Transcode(bytes, [](j_compress_ptr c) { c->arith_code = TRUE; });
   const auto restarts = pictest::Transcode(bytes, [](j_compress_ptr c) { c->restart_interval = 3; });
+  const auto extraMarkers =
+      Inserted(bytes, 20, {0xFF, 0xE1, 0x00, 0x0C, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42,  // EXIF
+                           0xFF, 0xFE, 0x00, 0x07, 'n', 'o', 't', 'e', 0});                    // comment
   enum Pixels { kNone, kKept, kSame, kOther };
   constexpr int kAltered = -2;  // old picture kept, same as the intact file, another picture
   const JpegMarkCheck kChecked = JpegMarkCheck::Checked, kCannot = JpegMarkCheck::CannotVerify;
@@ -356,6 +359,7 @@ TEST_F(JpegFileTest, ForeignAndDamagedFiles) {
       {"JFIF version 2.01", jfif201, CJpegFile::kReadOk, kSame, kChecked, 0, true},
       {"two extraneous bytes before a marker", Inserted(bytes, 20, {0x12, 0x34}), CJpegFile::kReadOk, kSame, kChecked,
        0, true},
+      {"EXIF and comment segments", extraMarkers, CJpegFile::kReadOk, kSame, kChecked, 0, false},
       {"restart markers", restarts, CJpegFile::kReadOk, kSame, kChecked, 0, false},
       {"arithmetic coding", arithmetic, CJpegFile::kReadOk, kSame, kChecked, 0, false},
       {"progressive", progressive, CJpegFile::kReadOk, kSame, kCannot, CJpegFile::kPercentUnknown, false},
@@ -412,6 +416,31 @@ TEST_F(JpegFileTest, ForeignAndDamagedFiles) {
         }
       }
     }
+  }
+}
+
+// Files marked in their coefficients whatever their sampling check clean,
+// and one changed carrier shows.
+TEST_F(JpegFileTest, EverySamplingIsVerified) {
+  struct Case {
+    const char* what;
+    int components, hSamp, vSamp;
+  } cases[] = {{"2x2", 3, 2, 2}, {"2x1", 3, 2, 1}, {"1x1", 3, 1, 1}, {"1x2", 3, 1, 2}, {"grey", 1, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Path("s.jpg");
+    testutil::WriteBytes(path, pictest::NoiseJpeg(67, 45, c.components, c.hSamp, c.vSamp));
+    pictest::WithCoefficients(path, true, [](j_decompress_ptr cinfo, jvirt_barray_ptr* coefs) {
+      EXPECT_TRUE(jpegmark::EmbedMark(cinfo, coefs, kKey));
+    });
+    EXPECT_EQ(Percent(path, kKey), 0);
+    pictest::WithCoefficients(path, true, [](j_decompress_ptr cinfo, jvirt_barray_ptr* coefs) {
+      JCOEF* b = pictest::Block(cinfo, coefs, 0, 2, 2);
+      int carriers[2];
+      ASSERT_GT(jpegmark::FindCarriers(b, carriers), 0);
+      b[carriers[0]] = static_cast<JCOEF>(b[carriers[0]] > 0 ? b[carriers[0]] + 2 : b[carriers[0]] - 2) ^ 1;
+    });
+    EXPECT_GT(Percent(path, kKey), 0);
   }
 }
 

@@ -160,6 +160,37 @@ std::vector<uint8_t> BmpFile(int width, int height, int bits, const std::vector<
   return f;
 }
 
+std::vector<uint8_t> NoiseJpeg(int w, int h, int components, int hSamp, int vSamp) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr e;
+  c.err = jpeg_std_error(&e);
+  jpeg_create_compress(&c);
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buf, &size);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = components;
+  c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 90, TRUE);
+  c.comp_info[0].h_samp_factor = hSamp;
+  c.comp_info[0].v_samp_factor = vSamp;
+  jpeg_start_compress(&c, TRUE);
+  std::mt19937 rng(static_cast<unsigned>(w * 31 + h));
+  std::vector<uint8_t> row(static_cast<size_t>(w * components));
+  while (c.next_scanline < c.image_height) {
+    for (auto& v : row) v = static_cast<uint8_t>(40 + rng() % 170);
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  std::vector<uint8_t> out(buf, buf + size);
+  jpeg_destroy_compress(&c);
+  std::free(buf);
+  return out;
+}
+
 Density ReadDensity(const std::string& path) {
   jpeg_decompress_struct src;
   jpeg_error_mgr err;

@@ -50,6 +50,10 @@ std::vector<uint8_t> SolidJpeg(J_COLOR_SPACE space, int components, uint8_t valu
 std::vector<uint8_t> BmpFile(int width, int height, int bits, const std::vector<uint32_t>& table,
                              const std::vector<uint8_t>& pixels, uint32_t compression = 0);
 
+// A w x h JPEG of noise at quality 90, colour with the luma sampled
+// hSamp x vSamp, or grey when components is 1.
+std::vector<uint8_t> NoiseJpeg(int w, int h, int components, int hSamp, int vSamp);
+
 // Density fields of a file's JFIF marker.
 struct Density {
   int unit, x, y;
