@@ -1,11 +1,11 @@
 // Language and edition services shared by every window.
 //
-// The language index comes from the system locale's language id, written as
-// four lower-case hex digits ("0412" Korean ...). Tests pin the id with
-// SetLocaleIdOverride.
+// The language index comes from the system locale's language id
+// (platform/Locale.h). Tests pin the id with SetLocaleIdOverride.
 #pragma once
 #include <string>
 
+#include "platform/Locale.h"
 #include "platform/WinTypes.h"
 
 constexpr int kLangKorean = 0;
@@ -14,10 +14,8 @@ constexpr int kLangOther = 2;
 constexpr int kLangJapanese = 3;
 constexpr int kLangPortuguese = 6;
 
-// The system default locale's language id ("0409" for US English).
-std::string GetLocaleId();
-// A non-empty id replaces the system's; empty restores it.
-void SetLocaleIdOverride(const std::string& id);
+using plat::GetLocaleId;
+using plat::SetLocaleIdOverride;
 // Maps an id to the language index (Korean 0, Chinese 1, Japanese 3,
 // Portuguese 6, everything else 2).
 int LanguageIndexFromLocaleId(const std::string& id);
