@@ -11,4 +11,9 @@ namespace plat {
 // file is left.
 bool ReplaceFileContents(const std::string& path, const void* data, size_t size);
 
+// Copies the regular file from over to the same way, with from's permission
+// bits. False when from cannot be read or to cannot be written; to is then
+// unchanged (an old file is never lost to a missing source).
+bool CopyFileReplacing(const std::string& from, const std::string& to);
+
 }  // namespace plat

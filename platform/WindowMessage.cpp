@@ -80,6 +80,17 @@ bool IsWindow(HWND hwnd) {
   return Ports().count(hwnd) != 0;
 }
 
+HWND FindWindow(const std::string& title) {
+  const QString wanted = QString::fromStdString(title);
+  std::lock_guard<std::mutex> lock(g_mu);
+  HWND best = 0;
+  for (const auto& [hwnd, port] : Ports()) {
+    auto* w = dynamic_cast<QWidget*>(port->Target());
+    if (w && w->isWindow() && w->isVisible() && w->windowTitle() == wanted && (!best || hwnd < best)) best = hwnd;
+  }
+  return best;
+}
+
 void TimerSet::Set(uintptr_t id, UINT ms) {
   Kill(id);
   timers_[id] = startTimer(static_cast<int>(ms), Qt::PreciseTimer);

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "platform/WinTypes.h"
@@ -38,6 +39,7 @@ class MessagePort : public QObject {
   ~MessagePort() override;
   HWND hwnd() const { return hwnd_; }
   LRESULT Deliver(UINT msg, WPARAM wParam, LPARAM lParam) { return target_->OnMessage(msg, wParam, lParam); }
+  MessageTarget* Target() const { return target_; }
 
  protected:
   bool event(QEvent* e) override;
@@ -53,6 +55,9 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 // from another thread the message is posted and 0 returned.
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 bool IsWindow(HWND hwnd);
+// A shown top-level window of this process whose title is exactly title, or 0.
+// GUI thread only.
+HWND FindWindow(const std::string& title);
 
 // Timers by id: setting an id that runs restarts it with the new period.
 class TimerSet : public QObject {

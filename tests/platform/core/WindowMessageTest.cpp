@@ -97,3 +97,23 @@ TEST(MessageBoxes, HandlerAnswersAndWorkersNeverWait) {
 }
 
 }  // namespace
+
+TEST(WindowMessage, FindWindowByExactTitleOfShownTopLevelWindows) {
+  Recorder shown;
+  shown.setWindowTitle("DVR Client");
+  shown.show();
+  Recorder hidden;
+  hidden.setWindowTitle("ZNShell");
+  Recorder child;
+  child.setParent(&shown);
+  child.setWindowTitle("PLOX");
+  child.show();
+
+  EXPECT_EQ(FindWindow("DVR Client"), shown.Hwnd());
+  EXPECT_EQ(FindWindow("DVR Client Uninstall"), 0u);
+  EXPECT_EQ(FindWindow("dvr client"), 0u);
+  EXPECT_EQ(FindWindow("ZNShell"), 0u);
+  EXPECT_EQ(FindWindow("PLOX"), 0u);
+  shown.hide();
+  EXPECT_EQ(FindWindow("DVR Client"), 0u);
+}
