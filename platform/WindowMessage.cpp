@@ -24,6 +24,17 @@ class MessageEvent : public QEvent {
   LPARAM lParam;
 };
 
+QEvent::Type CallEventType() {
+  static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+class CallEvent : public QEvent {
+ public:
+  explicit CallEvent(std::function<void()> f) : QEvent(CallEventType()), fn(std::move(f)) {}
+  std::function<void()> fn;
+};
+
 std::mutex g_mu;
 std::unordered_map<HWND, MessagePort*>& Ports() {
   static std::unordered_map<HWND, MessagePort*> ports;
@@ -49,6 +60,11 @@ bool MessagePort::event(QEvent* e) {
     target_->OnMessage(m->msg, m->wParam, m->lParam);
     return true;
   }
+  if (e->type() == CallEventType()) {
+    auto* c = static_cast<CallEvent*>(e);
+    if (c->fn) c->fn();
+    return true;
+  }
   return QObject::event(e);
 }
 
@@ -57,6 +73,14 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto it = Ports().find(hwnd);
   if (it == Ports().end()) return false;
   QCoreApplication::postEvent(it->second, new MessageEvent(msg, wParam, lParam));
+  return true;
+}
+
+bool PostCall(HWND hwnd, std::function<void()> fn) {
+  std::lock_guard<std::mutex> lock(g_mu);
+  auto it = Ports().find(hwnd);
+  if (it == Ports().end()) return false;
+  QCoreApplication::postEvent(it->second, new CallEvent(std::move(fn)));
   return true;
 }
 

@@ -5,9 +5,14 @@
 // (HWND). PostMessage may be called from any thread: the message is delivered
 // later on the thread the window lives on (the GUI thread), or dropped when the
 // window is gone by then. Handles are never reused while the process runs.
+//
+// This is the program's one way of handing work to the GUI thread: a message
+// by number, or a call (PostCall, RunOnWindowThread) that travels in the same
+// queue, so calls and messages to one window keep their order.
 #pragma once
 #include <QDialog>
 #include <QObject>
+#include <QThread>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -58,6 +63,10 @@ bool IsWindow(HWND hwnd);
 // A shown top-level window of this process whose title is exactly title, or 0.
 // GUI thread only.
 HWND FindWindow(const std::string& title);
+// Runs fn later on the window's thread, in order with the messages posted to
+// it; false (fn dropped) when no window has that handle. A call still queued
+// when the window goes is dropped.
+bool PostCall(HWND hwnd, std::function<void()> fn);
 
 // Timers by id: setting an id that runs restarts it with the new period.
 class TimerSet : public QObject {
@@ -90,6 +99,14 @@ class WndT : public QtBase, public MessageTarget {
   bool KillTimer(uintptr_t id) { return timers_.Kill(id); }
   bool IsTimerRunning(uintptr_t id) const { return timers_.IsRunning(id); }
   bool Post(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) { return PostMessage(Hwnd(), msg, wParam, lParam); }
+  // Runs fn at once when called on the window's thread, otherwise later on it
+  // (PostCall).
+  void RunOnWindowThread(std::function<void()> fn) {
+    if (QThread::currentThread() == this->thread())
+      fn();
+    else
+      PostCall(Hwnd(), std::move(fn));
+  }
 
   LRESULT OnMessage(UINT, WPARAM, LPARAM) override { return 0; }
   virtual void OnTimer(uintptr_t) {}

@@ -1,10 +1,10 @@
 // The senders of every client record: each builds its record and sends it
 // with the guaranteed send.
-#include "session/CommandRecords.h"
-#include "session/DebugLog.h"
+#include "platform/DebugLog.h"
+#include "protocol/CommandRecords.h"
+#include "protocol/RecordCodes.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
-#include "session/Protocol.h"
 
 void CDvrClientApp::SendSessionStart() { SendPacket(cmd::SessionStart()); }
 

@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/DebugLog.h"
+#include "platform/FileReplace.h"
 #include "platform/Paths.h"
-#include "session/ConfigFileSet.h"
-#include "session/DebugLog.h"
+#include "protocol/ConfigFileSet.h"
+#include "protocol/DvrTypes.h"
+#include "protocol/PasswordStores.h"
+#include "protocol/RecordCodes.h"
+#include "protocol/ServerRecords.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
-#include "session/PasswordStores.h"
-#include "session/Protocol.h"
-#include "session/ServerRecords.h"
 
 namespace {
 
-int TrozSlot(int type) { return type == 3 ? 0 : type == 7 ? 1 : type == 8 ? 2 : -1; }
-
-bool IsZnType(int type) { return type == 1 || type == 2 || type == 4 || type == 5 || type == 6; }
+int TrozSlot(int type) { return type == kModelTroz3 ? 0 : type == kModelTroz7 ? 1 : type == kModelTroz8 ? 2 : -1; }
 
 constexpr const char* kBackupModeText = "Server is now backup mode. so [REMOVABLE HDD TYPE] was not changed.";
 constexpr const char* kPacketErrorText =
@@ -130,12 +130,13 @@ void CDvrClientApp::OnConfigFile(const BYTE* rec, size_t n) {
   const std::string& name = (*set)[index];
   const std::string path = plat::ResolveCaseInsensitive(plat::JoinPath(m_szDataFolder, name));
   bool written;
-  if (index == 2 && len == 0 && IsZnType(type)) {
+  if (index == 2 && len == 0 && IsZnFamily(type)) {
     // An empty ZN password file: the default passwords take its place.
-    written = WriteDefaultZnPasswordFile(path, type == 2 ? kOlderZnDownloadDefaultEntries : kZnDownloadDefaultEntries,
-                                         DefaultPasswordSource());
+    written = WriteDefaultZnPasswordFile(
+        path, type == kModelOlderZN ? kOlderZnDownloadDefaultEntries : kZnDownloadDefaultEntries,
+        DefaultPasswordSource());
   } else {
-    written = WriteWholeFile(path, data, len, index == 2 ? 0600 : 0644);
+    written = plat::ReplaceFileContents(path, data, len, index == 2 ? 0600 : 0644);
   }
   if (!written) {
     m_nConfigFileCount = usable;
@@ -167,15 +168,15 @@ void CDvrClientApp::OnTrozRecord(const plat::RecordReader& r, const BYTE* data, 
   const uint8_t recordIndex = r.u8(3), mark = r.u8(4);
   const uint32_t count = r.u8(2);
 
-  if (type == 3 && len != TROZConfigRecord::kType3MessageBytes) {
+  if (type == kModelTroz3 && len != TROZConfigRecord::kType3MessageBytes) {
     // Not the older record: the server is served as type 7 from now on.
     DVR_LOG("Type-3 configuration record of %u bytes: the server is handled as type 7", len);
-    m_nServerType = 7;
+    m_nServerType = kModelTroz7;
     m_nConfigFileCount = count;
     m_nConfigFileIndex = index;
     return;
   }
-  if (!(type == 8 && index == 0xFFFF) && recordIndex >= count) {
+  if (!(IsTroz8(type) && index == 0xFFFF) && recordIndex >= count) {
     DVR_LOG("Configuration record %u ignored (count %u)", recordIndex, count);
     m_nConfigFileCount = count;
     return;

@@ -1,10 +1,10 @@
 #include "session/DvrClientApp.h"
 
+#include "platform/DebugLog.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/dp/Client.h"
-#include "session/DebugLog.h"
 #include "session/FrameLink.h"
 
 namespace {
@@ -49,7 +49,7 @@ BOOL CDvrClientApp::InitInstance(const Startup& startup) {
   m_nVendor = vendor;
 
   // 3. Editions 5 and 6 run one instance only.
-  if (m_nVendor == 5 || m_nVendor == 6) {
+  if (TraitsOf(m_nVendor).singleInstance) {
     m_pInstanceLock = std::make_unique<plat::SingleInstanceLock>("Single ZNClient Instance");
     if (m_pInstanceLock->AlreadyExists()) {
       m_pInstanceLock.reset();
@@ -60,7 +60,7 @@ BOOL CDvrClientApp::InitInstance(const Startup& startup) {
 
   // 4. Executable name and application name.
   m_strExeName = plat::BaseNameWithoutExtension(startup.exePath);
-  m_strAppName = (m_nVendor == 5 && m_strExeName == "QT58HN") ? "QT58HN" : "DVR Client";
+  m_strAppName = (TraitsOf(m_nVendor).productCode && m_strExeName == "QT58HN") ? "QT58HN" : "DVR Client";
   SetDebugLogApplication(m_strAppName);
 
   // 5.-6. Sockets need no set-up here; the session object's failure is not

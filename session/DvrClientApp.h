@@ -16,12 +16,14 @@
 #include "platform/DirectPlay8.h"
 #include "platform/SingleInstance.h"
 #include "platform/WinTypes.h"
+#include "protocol/DvrTypes.h"
+#include "protocol/QueuedRequest.h"
+#include "protocol/RecordCodes.h"
+#include "protocol/TrozConfigRecord.h"
 #include "session/AppVideoLinks.h"
 #include "session/IpServerClient.h"
-#include "session/QueuedRequest.h"
 #include "session/ServerInfo.h"
 #include "session/SessionLinks.h"
-#include "session/TrozConfigRecord.h"
 #include "session/WaitUserGradeThread.h"
 
 class IFrameLink;
@@ -187,7 +189,7 @@ class CDvrClientApp {
   std::string m_strExeName = "DVR Client";
   std::string m_strAppName = "DVR Client";
   std::atomic<uint8_t> m_nServerType{0};
-  std::atomic<int> m_nUserGrade{238};  // 238: no answer yet
+  std::atomic<int> m_nUserGrade{kGradeUnanswered};
   DWORD m_nVendor = 0;
   BOOL m_bDebugMode = 0;
   std::atomic<uint16_t> m_nSearchId{16};
@@ -211,7 +213,7 @@ class CDvrClientApp {
   // The application's screen mode (0 live, 2 search, 3 detail search, 4 and 5
   // pan/tilt, 8 configuration) and layout number 1-9; the window layer keeps
   // them current.
-  std::atomic<int> m_nScreenMode{0};
+  std::atomic<int> m_nScreenMode{kScreenLive};
   std::atomic<int> m_nLayout{2};
   // Set by a type-8 search frame with flag bit 3; read and cleared by the
   // decoder.

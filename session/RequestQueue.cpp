@@ -1,18 +1,10 @@
 // The paced request queue: live and playback requests wait here and the main
 // frame's 10 ms timer sends one per tick.
 #include "platform/ByteIO.h"
-#include "session/CommandRecords.h"
+#include "protocol/CommandRecords.h"
+#include "protocol/DvrTypes.h"
+#include "protocol/RecordCodes.h"
 #include "session/DvrClientApp.h"
-#include "session/Protocol.h"
-
-std::array<uint8_t, QueuedRequest::kPackedSize> QueuedRequest::Pack() const {
-  plat::RecordWriter w(kPackedSize);
-  w.u8(0, code).u8(1, flag).u8(2, channel).u8(3, speed).u16(4, word).u16(6, searchId).u32(8, cameraMask);
-  w.time(12, time);
-  std::array<uint8_t, kPackedSize> out{};
-  std::copy(w.data().begin(), w.data().end(), out.begin());
-  return out;
-}
 
 void CDvrClientApp::QueueRecord(const QueuedRequest& req) {
   std::lock_guard<std::mutex> lock(m_csRequests);
@@ -101,7 +93,7 @@ void CDvrClientApp::QueuePlaybackRequest(int a, int b, uint16_t searchId, int mo
       return;
   }
   m_bSearchStep = 0;
-  if (m_nServerType == 8) speed = static_cast<uint8_t>(speed - 1);
+  if (IsTroz8(m_nServerType)) speed = static_cast<uint8_t>(speed - 1);
   QueuedRequest req;
   req.code = code;
   req.flag = 0;
@@ -128,7 +120,7 @@ void CDvrClientApp::SendQueuedRequest() {
     m_listRequests.pop_front();
   }
   uint8_t flag = req.flag;
-  if (m_nServerType == 8 &&
+  if (IsTroz8(m_nServerType) &&
       (req.code == CMD_PLAY_SKIP_BACK || req.code == CMD_PLAY_SKIP_FORWARD || req.code == CMD_PLAY_GOTO))
     flag |= 8;
   switch (req.code) {

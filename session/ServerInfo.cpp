@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/DebugLog.h"
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Registry.h"
-#include "session/ConfigFileSet.h"
-#include "session/DebugLog.h"
-#include "session/OptionNames.h"
-#include "session/TrozConfigRecord.h"
+#include "protocol/ConfigFileSet.h"
+#include "protocol/DvrTypes.h"
+#include "protocol/OptionNames.h"
+#include "protocol/TrozConfigRecord.h"
 
 namespace {
 
@@ -138,13 +139,13 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
   m_nEnabledCamerasLow = m_nEnabledCamerasHigh = 0;
 
   switch (serverType) {
-    case 1:
-    case 4:
-    case 5:
-    case 6:
-    case 2: {
+    case kModelZN:
+    case kModelZN4:
+    case kModelZN5:
+    case kModelZN6:
+    case kModelOlderZN: {
       // 2., 3. ZN and the older ZN family.
-      const bool older = serverType == 2;
+      const bool older = serverType == kModelOlderZN;
       const ConfigFileSet& set = older ? OlderZnFileSet() : ZnFileSet();
       const std::string main = FilePath(dataFolder, set, 0);
       m_nDvrType = ReadInt("General", "DVRType", 0, main);
@@ -192,12 +193,12 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
       break;
     }
 
-    case 3:
-    case 7:
-    case 8: {
+    case kModelTroz3:
+    case kModelTroz7:
+    case kModelTroz8: {
       // 4. TROZ: the record of the server's type.
       m_nDvrType = 0;
-      if (serverType == 8) {
+      if (IsTroz8(serverType)) {
         m_nUserCount = 3;
         m_strUserName[0] = "Administrator";
         m_nUserRights[0] = 15;
@@ -240,7 +241,7 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
       break;
     }
 
-    case 9: {
+    case kModelKW: {
       // 5. KW.
       const ConfigFileSet& set = KwFileSet();
       const std::string main = FilePath(dataFolder, set, 0);
@@ -268,7 +269,7 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
       break;
     }
 
-    case 0: {
+    case kModelLX: {
       // 6. LX: every value but names is a profile structure.
       const ConfigFileSet& set = LxFileSet();
       const std::string main = FilePath(dataFolder, set, 0);

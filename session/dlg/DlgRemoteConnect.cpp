@@ -12,10 +12,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/DebugLog.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "session/ConnectTarget.h"
-#include "session/DebugLog.h"
 #include "session/DvrClientApp.h"
 #include "session/dlg/ConnectHost.h"
 #include "session/dlg/DlgServerList.h"
@@ -713,7 +713,7 @@ void CDlgRemoteConnect::AfterDownload() {
   if (!self || m_bDestroyed) return;
 
   if (result == QDialog::Accepted && user >= 0) {
-    if (m_app.m_nServerType == 8 && user == 1) m_app.m_bSearchUserLogin = 1;
+    if (IsTroz8(m_app.m_nServerType) && user == 1) m_app.m_bSearchUserLogin = 1;
     m_app.RequestUserGrade(0);
   } else {
     if (m_pHost) m_pHost->SetNetworkButtonPressed(false);

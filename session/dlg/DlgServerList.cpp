@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "platform/DebugLog.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
-#include "session/ConfigFileSet.h"
-#include "session/DebugLog.h"
+#include "protocol/ConfigFileSet.h"
 #include "session/dlg/IpAddressCtrl.h"
 #include "ui/kit/Language.h"
 

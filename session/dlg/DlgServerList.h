@@ -12,9 +12,9 @@
 
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
-#include "session/dlg/CaptionDrag.h"
+#include "protocol/ServerAddressBook.h"
 #include "session/IpServerClient.h"
-#include "session/ServerAddressBook.h"
+#include "session/dlg/CaptionDrag.h"
 #include "ui/kit/Skin.h"
 #include "ui/kit/SkinBitmap.h"
 #include "ui/kit/SkinButton.h"

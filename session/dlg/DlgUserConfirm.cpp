@@ -119,13 +119,13 @@ void CDlgUserConfirm::BuildControls() {
 void CDlgUserConfirm::FillUserList() {
   m_pUsers->clear();
   const int type = m_Target.serverType;
-  m_nFirstUser = (type == 8 && m_Target.vendor == 5) ? 1 : 0;
+  m_nFirstUser = (IsTroz8(type) && TraitsOf(m_Target.vendor).productCode) ? 1 : 0;
   if (CServerInfo* info = m_Target.serverInfo) {
     int count = info->m_nUserCount;
     if (count > CServerInfo::kMaxUsers) count = CServerInfo::kMaxUsers;
     for (int u = m_nFirstUser; u < count; ++u) m_pUsers->addItem(QString::fromStdString(info->m_strUserName[u]));
   }
-  if (type == 3 || type == 7) m_pUsers->addItem("Administrator");
+  if (type == kModelTroz3 || type == kModelTroz7) m_pUsers->addItem("Administrator");
   if (m_pUsers->count() > 0) m_pUsers->setCurrentIndex(0);
 }
 
@@ -161,7 +161,7 @@ int CDlgUserConfirm::CheckPassword(const std::string& password, int row) {
   ctx.defaults = m_Target.defaults;
   if (row < 0) return 0;
   int user = row;
-  if (ctx.serverType == 8) {
+  if (IsTroz8(ctx.serverType)) {
     user = row + m_nFirstUser;
     m_nResult = user;
     if (m_Target.serverInfo) m_Target.serverInfo->m_nCurrentUser = user;
@@ -182,12 +182,12 @@ bool CDlgUserConfirm::StorePassword(uint32_t userNumber, const std::string& pass
 void CDlgUserConfirm::OnOK() {
   int row = m_pUsers->currentIndex();
   if (CheckPassword(m_strPassword, row)) {
-    if (m_Target.serverType != 8) {
+    if (!IsTroz8(m_Target.serverType)) {
       m_nResult = row;
       CServerInfo* info = m_Target.serverInfo;
       if (info) info->m_nCurrentUser = row;
       uint32_t rights = (info && row < CServerInfo::kMaxUsers) ? info->m_nUserRights[row] : 0;
-      bool both = m_Target.serverType == 3 || m_Target.serverType == 7;
+      bool both = m_Target.serverType == kModelTroz3 || m_Target.serverType == kModelTroz7;
       if (m_Target.configRight) *m_Target.configRight = (both || (rights & 1)) ? 1 : 0;
       if (m_Target.searchRight) *m_Target.searchRight = (both || (rights & 2)) ? 1 : 0;
     }

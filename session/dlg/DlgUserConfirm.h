@@ -11,8 +11,8 @@
 
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
+#include "protocol/PasswordStores.h"
 #include "session/dlg/CaptionDrag.h"
-#include "session/PasswordStores.h"
 #include "ui/kit/Skin.h"
 #include "ui/kit/SkinBitmap.h"
 #include "ui/kit/SkinButton.h"
@@ -25,7 +25,7 @@ class QLineEdit;
 
 // What the login reads and sets.
 struct LoginTarget {
-  int serverType = 255;
+  int serverType = kModelUnknown;
   DWORD vendor = 0;
   std::string dataFolder;
   CServerInfo* serverInfo = nullptr;        // users and rights; m_nCurrentUser is set

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "session/IpServerClient.h"
+#include "protocol/DirectoryRecords.h"
 
 namespace dirsrv {
 namespace {

@@ -1,8 +1,8 @@
 #include "tools/dvrsim/ConfigModule.h"
 
 #include "platform/ByteIO.h"
-#include "session/Protocol.h"
-#include "session/ServerRecords.h"
+#include "protocol/RecordCodes.h"
+#include "protocol/ServerRecords.h"
 #include "tools/dvrsim/Simulator.h"
 
 namespace dvrsim {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "session/TrozConfigRecord.h"
+#include "protocol/TrozConfigRecord.h"
 #include "tools/simfiles/SimFileSet.h"
 
 namespace dvrsim {

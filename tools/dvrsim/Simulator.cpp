@@ -6,8 +6,8 @@
 
 #include "platform/ByteIO.h"
 #include "platform/dp/Net.h"
-#include "session/Protocol.h"
-#include "session/ServerRecords.h"
+#include "protocol/RecordCodes.h"
+#include "protocol/ServerRecords.h"
 #include "tools/framegen/FrameSource.h"
 
 namespace dvrsim {

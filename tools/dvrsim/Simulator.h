@@ -21,6 +21,7 @@
 
 #include "platform/WinTypes.h"
 #include "platform/dp/Host.h"
+#include "protocol/DvrTypes.h"
 #include "tools/dvrsim/ConfigModule.h"
 
 namespace framegen {
@@ -37,8 +38,8 @@ const char* LiveFormName(LiveForm form);
 bool ParseLiveForm(const std::string& name, LiveForm* out);
 
 struct Options {
-  int modelType = 1;  // server model type sent in SVR_SERVER_INFO
-  int cameras = 4;    // cameras 0..cameras-1 answer live requests
+  int modelType = kModelZN;  // server model type sent in SVR_SERVER_INFO
+  int cameras = 4;           // cameras 0..cameras-1 answer live requests
   std::string name = "DVR Simulator";
   std::string bindAddress = "127.0.0.1";
   uint16_t port = 0;            // 0: a free port (TCP and UDP)

@@ -10,8 +10,9 @@
 
 #include "platform/ByteIO.h"
 #include "platform/PrivateProfile.h"
-#include "session/ConfigFileSet.h"
-#include "session/PasswordStores.h"
+#include "protocol/ConfigFileSet.h"
+#include "protocol/DvrTypes.h"
+#include "protocol/PasswordStores.h"
 
 namespace fs = std::filesystem;
 
@@ -107,7 +108,7 @@ std::vector<uint8_t> ZnStore(int entries) {
 }
 
 std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
-  const bool older = o.serverType == 2;
+  const bool older = o.serverType == kModelOlderZN;
   const ConfigFileSet& set = older ? OlderZnFileSet() : ZnFileSet();
   std::vector<ConfigFile> files;
 
@@ -268,12 +269,12 @@ std::string DemoCameraName(int camera) { return camera >= 0 && camera < 16 ? kCa
 
 std::vector<DemoUser> DemoUsers(int serverType) {
   switch (serverType) {
-    case 0:
+    case kModelLX:
       return {{"Administrator", 15, 0xFFFF}, {"Operator", 10, 0x000F}, {"Guard", 0, 0x0003}};
-    case 1:
-    case 4:
-    case 5:
-    case 6:
+    case kModelZN:
+    case kModelZN4:
+    case kModelZN5:
+    case kModelZN6:
       return {{"Administrator", 15, 0xFFFF},
               {"Operator", 10, 0x000F},
               {"Guard", 0, 0x0003},
@@ -281,14 +282,14 @@ std::vector<DemoUser> DemoUsers(int serverType) {
               {"USER04", 0, 0},
               {"USER05", 0, 0},
               {"USER06", 0, 0}};
-    case 2:
+    case kModelOlderZN:
       return {{"Administrator", 15, 0xFFFF}, {"Search User", 2, 0xFFFF}, {"Client User", 0, 0xFFFF}};
-    case 9:
+    case kModelKW:
       return {{"Administrator", 15, 0xFFFF}, {"Operator", 10, 0xFFFF}, {"Guard", 0, 0xFFFF}};
-    case 3:
-    case 7:
+    case kModelTroz3:
+    case kModelTroz7:
       return {{"Administrator", 15, 0xFFFF}};
-    case 8:
+    case kModelTroz8:
       return {{"Administrator", 15, 0xFFFF}, {"Search", 10, 0xFFFF}, {"Display", 0, 0xFFFF}};
     default:
       return {};
@@ -299,16 +300,13 @@ std::vector<ConfigFile> BuildFileSet(const FileSetOptions& options) {
   FileSetOptions o = options;
   if (o.cameras < 0) o.cameras = 0;
   if (o.cameras > 16) o.cameras = 16;
-  switch (o.serverType) {
-    case 0:
+  switch (FamilyOf(o.serverType)) {
+    case ServerFamily::kLX:
       return LxFiles(o);
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 6:
+    case ServerFamily::kZN:
+    case ServerFamily::kOlderZN:
       return ZnFiles(o);
-    case 9:
+    case ServerFamily::kKW:
       return KwFiles(o);
     default:
       return {};
@@ -350,21 +348,21 @@ std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, int cameras, int dis
     r.SetCameraName(c, c < cameras ? kShortCameraNames[c] : "");
     r.Set(TrozField::PtzModel, c, static_cast<uint32_t>(PtzModelIndex(c)));
     r.Set(TrozField::RecordRate, c, 15);
-    r.Set(TrozField::Resolution, c, type == 8 ? (c % 2 ? 2u : 4u) : (c % 2 ? 1u : 0u));
+    r.Set(TrozField::Resolution, c, IsTroz8(type) ? (c % 2 ? 2u : 4u) : (c % 2 ? 1u : 0u));
     r.Set(TrozField::RecordSchedule, c, 0x00FFFFFF);
     r.Set(TrozField::PreAlarm, c, 2);
     r.Set(TrozField::SensorType, c, 1);
     r.Set(TrozField::MotionRecording, c, 1);
     r.Set(TrozField::AudioRecording, c, c < 2 ? 1 : 0);
   }
-  int users = type == 8 ? 3 : 1;
+  int users = IsTroz8(type) ? 3 : 1;
   for (int u = 0; u < users; ++u) r.SetPassword(u, DemoPassword(u));
   return rec;
 }
 
 std::vector<uint8_t> TrozMessageData(const TROZConfigRecord& record) {
   std::vector<uint8_t> data = record.Bytes();
-  if (record.Type() == 3) data.resize(TROZConfigRecord::kType3MessageBytes, 0);
+  if (record.Type() == kModelTroz3) data.resize(TROZConfigRecord::kType3MessageBytes, 0);
   return data;
 }
 

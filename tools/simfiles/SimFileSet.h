@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "session/TrozConfigRecord.h"
+#include "protocol/DvrTypes.h"
+#include "protocol/TrozConfigRecord.h"
 
 namespace simfiles {
 
 struct FileSetOptions {
-  int serverType = 1;              // 0 LX; 1, 4, 5, 6 ZN; 2 older ZN; 9 KW
+  int serverType = kModelZN;       // any model type but TROZ
   int cameras = 4;                 // 0..16
   int disabledCamera = 2;          // this camera's enable value is 0 (-1: none)
   bool emptyPasswordFile = false;  // the password file is sent with no bytes

@@ -4,8 +4,9 @@
 #include <QProcess>
 #include <filesystem>
 
+#include "platform/DebugLog.h"
 #include "platform/Paths.h"
-#include "session/DebugLog.h"
+#include "protocol/DvrTypes.h"
 #include "ui/frame/MainFrame.h"
 
 namespace {
@@ -26,7 +27,7 @@ CAlarmBar::~CAlarmBar() = default;
 int CAlarmBar::OnCreate() {
   m_skin.Open(plat::ProgramFolder(), "Data07", this);
   const DWORD vendor = m_frame.VendorCode();
-  const bool programs = vendor == 5 || vendor == 6;
+  const bool programs = TraitsOf(vendor).alarmPrograms;
   for (int i = 0; i < 7; ++i) m_skin.CreateButton("", static_cast<DWORD>(i), 0, 0, m_lamps[i], kFirstLamp + i);
   m_skin.CreateButton("", programs ? 12 : 7, 0, 0, m_lamps[7], kFirstLamp + 7);
   if (programs) {

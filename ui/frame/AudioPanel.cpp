@@ -2,8 +2,9 @@
 
 #include <QPainter>
 
+#include "platform/DebugLog.h"
 #include "platform/Paths.h"
-#include "session/DebugLog.h"
+#include "protocol/DvrTypes.h"
 #include "ui/frame/MainFrame.h"
 
 CAudioPanel::CAudioPanel(CMainFrame& frame) : m_frame(frame) {}
@@ -16,7 +17,7 @@ int CAudioPanel::OnCreate() {
   m_skin.LoadVolumeSlider(16, 17, m_volume, kVolumeId);
   m_skin.LoadBitmap(18, m_background);
   const DWORD vendor = m_frame.VendorCode();
-  if (vendor == 5 || vendor == 6) {
+  if (TraitsOf(vendor).compactBottomBar) {
     for (CSkinButton& b : m_buttons) b.hide();
     m_volume.hide();
   }

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "platform/Paths.h"
+#include "protocol/DvrTypes.h"
 #include "ui/frame/MainFrame.h"
 
 namespace {
@@ -20,7 +21,7 @@ CBottomBar::~CBottomBar() = default;
 
 bool CBottomBar::FixedLayout() const {
   const DWORD v = m_skin.VendorCode();
-  return v == 0 || v == 5 || v == 6;
+  return TraitsOf(v).fixedLayout;
 }
 
 int CBottomBar::OnCreate() {
@@ -28,7 +29,7 @@ int CBottomBar::OnCreate() {
   const DWORD vendor = m_frame.VendorCode();
   m_skin.Open(plat::ProgramFolder(), "data02", this);
   m_skin.LoadBitmap(0, m_backgrounds[0]);
-  if (vendor == 5 || vendor == 6) {
+  if (TraitsOf(vendor).compactBottomBar) {
     m_skin.LoadBitmap(5, m_backgrounds[1]);
     m_skin.LoadBitmap(6, m_backgrounds[2]);
   }
@@ -45,7 +46,7 @@ int CBottomBar::OnCreate() {
   m_skin.CreateRegion(8, m_channels);
   m_skin.CreateRegion(9, m_alarm);
   m_skin.CreateRegion(10, m_layout);
-  if (vendor != 3) {
+  if (!TraitsOf(vendor).remoteBackup) {
     m_pPlayback = parts.playbackBar();
     m_skin.CreateRegion(11, m_pPlayback->Window());
   } else {
@@ -54,8 +55,8 @@ int CBottomBar::OnCreate() {
     m_skin.CreateButton("", 12, 0, 0, m_calendarButton, kCalendarCommand);
     m_skin.CreateButton("", 13, 0, 0, m_controlsButton, kControlsCommand);
   }
-  SetMode(0);
-  if (vendor == 3) {
+  SetMode(kScreenLive);
+  if (TraitsOf(vendor).remoteBackup) {
     m_tooltip.Create(this);
     m_tooltip.AddTool(&m_calendarButton, m_frame.Text("TT_Bottom", "Calendar", "Calendar"));
     m_tooltip.AddTool(&m_controlsButton, m_frame.Text("TT_Bottom", "Controls", "Camera"));
@@ -69,19 +70,19 @@ void CBottomBar::paintEvent(QPaintEvent*) {
   const int mode = m_frame.App().m_nScreenMode;
   const CSkinBitmap* b = nullptr;
   switch (mode) {
-    case 0:
-    case 4:
-    case 5:
+    case kScreenLive:
+    case kScreenPanTilt:
+    case kScreenDetailPanTilt:
       b = &m_backgrounds[1];
       break;
-    case 1:
+    case kScreenPlain:
       b = &m_backgrounds[0];
       break;
-    case 2:
-    case 3:
+    case kScreenSearch:
+    case kScreenDetailSearch:
       b = &m_backgrounds[2];
       break;
-    case 8:
+    case kScreenConfiguration:
       b = &m_backgrounds[3];
       break;
     default:
@@ -93,13 +94,13 @@ void CBottomBar::paintEvent(QPaintEvent*) {
 void CBottomBar::SetMode(int mode) {
   const DWORD vendor = m_frame.VendorCode();
   const bool fixed = FixedLayout();
-  QWidget* playbackOrCalendar =
-      vendor == 3 ? (m_pCalendar ? &m_pCalendar->Window() : nullptr) : (m_pPlayback ? &m_pPlayback->Window() : nullptr);
+  QWidget* playbackOrCalendar = TraitsOf(vendor).remoteBackup ? (m_pCalendar ? &m_pCalendar->Window() : nullptr)
+                                                              : (m_pPlayback ? &m_pPlayback->Window() : nullptr);
   QWidget* pageBar = m_pPageBar ? &m_pPageBar->Window() : nullptr;
   switch (mode) {
-    case 0:
-    case 4:
-    case 5:
+    case kScreenLive:
+    case kScreenPanTilt:
+    case kScreenDetailPanTilt:
       if (pageBar) pageBar->hide();
       if (playbackOrCalendar) playbackOrCalendar->hide();
       m_alarm.hide();
@@ -108,22 +109,22 @@ void CBottomBar::SetMode(int mode) {
       m_layout.Button(framelogic::kBtnRotation).show();
       m_layout.Button(framelogic::kBtnFullScreen).show();
       m_layout.show();
-      if (vendor == 0) Place(m_channels, 396, 36, 231, 47);
-      if (vendor == 5 || vendor == 6) Place(m_channels, 225, 36, 231, 47);
+      if (vendor == kEditionStandard) Place(m_channels, 396, 36, 231, 47);
+      if (TraitsOf(vendor).compactBottomBar) Place(m_channels, 225, 36, 231, 47);
       m_channels.show();
-      if (vendor == 0) Place(m_alarm, 642, 36, 91, 47);
-      if (vendor == 5 || vendor == 6) Place(m_alarm, 475, 36, 260, 47);
+      if (vendor == kEditionStandard) Place(m_alarm, 642, 36, 91, 47);
+      if (TraitsOf(vendor).compactBottomBar) Place(m_alarm, 475, 36, 260, 47);
       m_alarm.show();
       if (fixed) Place(m_audio, 215, 35, 170, 49);
-      m_audio.setVisible(vendor != 5 && vendor != 6);
+      m_audio.setVisible(!TraitsOf(vendor).compactBottomBar);
       if (fixed) Place(m_clock, 757, 10, 97, 83);
       m_clock.hide();
-      if (vendor == 3) {
+      if (TraitsOf(vendor).remoteBackup) {
         m_calendarButton.hide();
         m_controlsButton.hide();
       }
       break;
-    case 2:
+    case kScreenSearch:
       m_clock.hide();
       m_alarm.hide();
       if (pageBar) pageBar->hide();
@@ -132,13 +133,13 @@ void CBottomBar::SetMode(int mode) {
       m_layout.Button(framelogic::kBtnRotation).hide();
       m_layout.Button(framelogic::kBtnFullScreen).hide();
       m_layout.show();
-      if (vendor == 0) Place(m_channels, 364, 36, 231, 47);
-      if (vendor == 5 || vendor == 6) Place(m_channels, 280, 36, 231, 47);
+      if (vendor == kEditionStandard) Place(m_channels, 364, 36, 231, 47);
+      if (TraitsOf(vendor).compactBottomBar) Place(m_channels, 280, 36, 231, 47);
       m_channels.show();
       if (fixed) Place(m_audio, 190, 35, 161, 49);
-      m_audio.setVisible(vendor != 5 && vendor != 6);
+      m_audio.setVisible(!TraitsOf(vendor).compactBottomBar);
       if (fixed && m_pPlayback) Place(m_pPlayback->Window(), 618, 10, 234, 82);
-      if (vendor != 3) {
+      if (!TraitsOf(vendor).remoteBackup) {
         if (m_pPlayback) m_pPlayback->Window().show();
       } else {
         if (m_pCalendar) m_pCalendar->Window().hide();
@@ -150,7 +151,7 @@ void CBottomBar::SetMode(int mode) {
         m_calendarButton.Redraw();
       }
       break;
-    case 8:
+    case kScreenConfiguration:
       m_layout.hide();
       m_audio.hide();
       m_clock.hide();
@@ -183,7 +184,7 @@ void CBottomBar::EnableControls(bool on) {
   m_channels.NextButton().m_bEnabled = on ? 1 : 0;
   m_channels.PreviousButton().Redraw();
   m_channels.NextButton().Redraw();
-  if (m_frame.VendorCode() != 3 && m_pPlayback) m_pPlayback->EnableButtons(on);
+  if (!m_frame.Edition().remoteBackup && m_pPlayback) m_pPlayback->EnableButtons(on);
   for (int i = 0; i < 8; ++i) {
     m_alarm.Lamp(i).m_bEnabled = on ? 1 : 0;
     m_alarm.Lamp(i).Redraw();
@@ -195,7 +196,7 @@ void CBottomBar::ShowCalendar() {
   m_layout.hide();
   m_channels.hide();
   if (m_pCalendar) m_pCalendar->Window().show();
-  if (m_frame.VendorCode() == 3) {
+  if (m_frame.Edition().remoteBackup) {
     m_calendarButton.m_bPressed = 1;
     m_controlsButton.m_bPressed = 0;
     m_calendarButton.Redraw();
@@ -208,7 +209,7 @@ void CBottomBar::ShowControls() {
   m_layout.show();
   m_channels.show();
   if (m_pCalendar) m_pCalendar->Window().hide();
-  if (m_frame.VendorCode() == 3) {
+  if (m_frame.Edition().remoteBackup) {
     m_controlsButton.m_bPressed = 1;
     m_calendarButton.m_bPressed = 0;
     m_calendarButton.Redraw();

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "platform/Paths.h"
+#include "protocol/DvrTypes.h"
 #include "ui/frame/MainFrame.h"
 
 namespace {
@@ -90,7 +91,7 @@ void CChannelPanel::SelectChannel(int n) {
   WaitCursor wait;
   CDvrClientApp& app = m_frame.App();
   const int mode = d->DisplayMode();
-  if (mode == IDisplayWnd::kLive && !m_frame.CameraExists(n)) {
+  if (mode == kDisplayLive && !m_frame.CameraExists(n)) {
     m_bBusy = false;
     return;
   }
@@ -101,10 +102,10 @@ void CChannelPanel::SelectChannel(int n) {
     if (layout != 1) d->SetLayout(n, 1);
     d->SetSelectedCamera(n);
     d->SetMainViewCamera(n);
-    if (mode == IDisplayWnd::kDetailSearch && bar) bar->OnStop();
+    if (mode == kDisplayDetailSearch && bar) bar->OnStop();
     d->AssignCamera(n, 0);
     UpdateButtons(d->Layout());
-    if ((mode == IDisplayWnd::kSearch || mode == IDisplayWnd::kDetailSearch) && app.m_nServerType == 9 && bar)
+    if ((mode == kDisplaySearch || mode == kDisplayDetailSearch) && StreamsMpeg4(app.m_nServerType) && bar)
       bar->RequestFrameAtSearchClock();
     m_frame.Mp4().CheckCameraVisible();
     menu.ClearLiveRequested();
@@ -113,7 +114,7 @@ void CChannelPanel::SelectChannel(int n) {
       bar->DrawChannel();
       bar->DrawTimeline();
     }
-  } else if (mode != IDisplayWnd::kLive) {
+  } else if (mode != kDisplayLive) {
     d->SetSelectedCamera(n);
     UpdateButtons(layout);
     d->SetMainViewCamera(n);
@@ -124,16 +125,16 @@ void CChannelPanel::SelectChannel(int n) {
     }
   }
   const int screen = app.m_nScreenMode;
-  if (screen == 4 || screen == 5) {
+  if (IsPanTiltScreen(screen)) {
     d->SetPanTiltCamera(n);
     m_frame.RefreshPanTilt();
   }
   m_frame.UpdateRotationButton();
-  if (mode == IDisplayWnd::kLive) {
+  if (mode == kDisplayLive) {
     if (app.m_bModem) app.ClearLiveWanted(1u << n);
     m_frame.RequestLive(n);
     d->Widget()->update();
-  } else if (mode == IDisplayWnd::kSearch) {
+  } else if (mode == kDisplaySearch) {
     m_frame.m_nSearchShown &= (1u << n);
   }
   m_bBusy = false;
@@ -151,15 +152,15 @@ void CChannelPanel::ShowPage(const framelogic::PageResult& page) {
   if (framelogic::HasMainView(layout)) d->AssignCamera(first, -1);
   m_frame.LayoutMenu().StopRotation();
   const int mode = d->DisplayMode();
-  if (mode == IDisplayWnd::kDetailSearch) d->SetSelectedCamera(d->MainViewCamera());
+  if (mode == kDisplayDetailSearch) d->SetSelectedCamera(d->MainViewCamera());
   UpdateButtons(layout);
   const int screen = app.m_nScreenMode;
-  if (screen == 4 || screen == 5) {
+  if (IsPanTiltScreen(screen)) {
     d->SetPanTiltCamera(first);
     m_frame.RefreshPanTilt();
   }
-  if ((mode == IDisplayWnd::kSearch || mode == IDisplayWnd::kDetailSearch) && layout == 1) SelectChannel(first);
-  if (mode == IDisplayWnd::kLive) {
+  if ((mode == kDisplaySearch || mode == kDisplayDetailSearch) && layout == 1) SelectChannel(first);
+  if (mode == kDisplayLive) {
     if (app.m_bModem) {
       uint32_t keep = 0;
       for (int i = 0; i < n; ++i) {
@@ -171,7 +172,7 @@ void CChannelPanel::ShowPage(const framelogic::PageResult& page) {
     m_frame.RequestLive(255);
     d->Widget()->update();
   }
-  if (mode == IDisplayWnd::kSearch && layout != 1 && app.m_nServerType == 9)
+  if (mode == kDisplaySearch && layout != 1 && StreamsMpeg4(app.m_nServerType))
     if (IPlaybackBar* bar = m_frame.PlaybackBarInUse()) bar->RequestFrameAtSearchClock();
   m_frame.Mp4().CheckCameraVisible();
 }

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "protocol/DvrTypes.h"
 #include "session/DvrClientApp.h"
 #include "ui/frame/FrameLogic.h"
 
@@ -42,7 +43,7 @@ CDisplayStandIn::~CDisplayStandIn() = default;
 bool CDisplayStandIn::Create(QWidget* parent, IDisplayHost* host, UINT) {
   m_pHost = host;
   setParent(parent);
-  const bool wide = host && host->VendorCode() == 3;
+  const bool wide = host && TraitsOf(host->VendorCode()).remoteBackup;
   m_rcView = wide ? QRect(14, 31, 885, 663) : QRect(16, 24, 853, 640);
   setGeometry(m_rcView);
   LayoutPanes(m_nLayout);
@@ -147,7 +148,8 @@ void CDisplayStandIn::SetLayout(int camera, int layout) {
   }
   if (layout > 4) AssignCamera(m_nMainView, -1);
   CDvrClientApp* app = CDvrClientApp::Get();
-  if (m_nMode == kSearch && app && app->m_nServerType == 9 && m_pHost) m_pHost->RequestSearchFrameAtClock();
+  if (m_nMode == kDisplaySearch && app && StreamsMpeg4(app->m_nServerType) && m_pHost)
+    m_pHost->RequestSearchFrameAtClock();
   m_bGuard = false;
   update();
 }
@@ -173,20 +175,20 @@ void CDisplayStandIn::ResetPanes() {
 }
 
 void CDisplayStandIn::ResetView() {
-  if (m_nMode == kDetailSearch) LeaveDetailSearch();
-  m_nMode = kLive;
+  if (m_nMode == kDisplayDetailSearch) LeaveDetailSearch();
+  m_nMode = kDisplayLive;
   if (m_bRestorePending) SetLayout(-1, m_nPrevLayout);
   update();
 }
 
 void CDisplayStandIn::LeaveDetailSearch() {
-  if (m_nMode == kDetailSearch) m_nMode = kSearch;
+  if (m_nMode == kDisplayDetailSearch) m_nMode = kDisplaySearch;
   update();
 }
 
 void CDisplayStandIn::SelectPane(int pane) {
   const int mode = m_nMode;
-  if (mode != kLive && mode != kSearch) return;
+  if (mode != kDisplayLive && mode != kDisplaySearch) return;
   const int layout = m_nLayout;
   if (pane >= 0 && framelogic::CameraOrNone(PaneCamera(pane)) < 0) return;
   if (pane < 0) return;  // the main view takes no selection
@@ -197,7 +199,7 @@ void CDisplayStandIn::SelectPane(int pane) {
     m_nSelected = framelogic::CameraOrNone(PaneCamera(0)) < 0 ? 0 : PaneCamera(0);
     if (m_pHost) {
       m_pHost->ShowLayoutButtons(back);
-      if (mode == kLive) m_pHost->RequestLive(255);
+      if (mode == kDisplayLive) m_pHost->RequestLive(255);
       m_pHost->RefreshPanTilt();
       m_pHost->UpdateRotationButton();
     }
@@ -271,7 +273,7 @@ void CDisplayStandIn::DrawPane(QPainter& p, const QRect& r, int camera, bool sel
     p.setFont(small);
     p.setPen(QColor(110, 118, 130));
     p.drawText(QRect(r.left(), c.y() + s, r.width(), s + 14), Qt::AlignHCenter | Qt::AlignTop,
-               present && m_nMode == kLive ? "WAITING FOR VIDEO" : "NO VIDEO");
+               present && m_nMode == kDisplayLive ? "WAITING FOR VIDEO" : "NO VIDEO");
   }
   if (selected) {
     p.setPen(QPen(QColor(0x2F, 0x8F, 0xE8), 2));
@@ -283,7 +285,7 @@ void CDisplayStandIn::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::black);
   const int n = framelogic::PaneCount(m_nLayout);
-  const bool searchLike = m_nMode == kSearch || m_nMode == kDetailSearch;
+  const bool searchLike = m_nMode == kDisplaySearch || m_nMode == kDisplayDetailSearch;
   for (int i = 0; i < n; ++i) {
     const int cam = PaneCamera(i);
     DrawPane(p, m_rcPane[static_cast<size_t>(i)], cam, searchLike && cam >= 0 && cam == m_nSelected, n == 1);

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "platform/WindowMessage.h"
+#include "protocol/DvrTypes.h"
 #include "ui/frame/IDisplayWnd.h"
 
 class CDisplayStandIn : public plat::CWnd, public IDisplayWnd {
@@ -57,7 +58,7 @@ class CDisplayStandIn : public plat::CWnd, public IDisplayWnd {
   void DrawPane(QPainter& p, const QRect& r, int camera, bool selected, bool big);
 
   IDisplayHost* m_pHost = nullptr;
-  std::atomic<int> m_nMode{kLive};
+  std::atomic<int> m_nMode{kDisplayLive};
   std::atomic<int> m_nLayout{4};
   std::array<std::atomic<int>, 16> m_nPane;
   std::atomic<int> m_nMainView{0};

@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cstdio>
 
+#include "protocol/DvrTypes.h"
+#include "protocol/RecordCodes.h"
+
 namespace framelogic {
 
 namespace {
@@ -202,7 +205,7 @@ PageResult NextPage(int layout, const PaneCameras& panes, int channelCount, cons
 
 AudioSelection::Result AudioSelection::Click(int n, int screenMode, int serverType, int* channel) {
   Result r;
-  if (screenMode == 2 || screenMode == 3 || serverType == 9) {
+  if (IsSearchScreen(screenMode) || StreamsMpeg4(serverType)) {
     *channel = kNoCamera;
     r.action = Action::kReleaseOnly;
     return r;
@@ -224,12 +227,12 @@ AudioSelection::Result AudioSelection::Click(int n, int screenMode, int serverTy
 }
 
 bool WatchdogRetries(const WatchdogInput& in) {
-  return in.displayMode == 1 && in.sessionUp && in.userGrade != 238 && !in.modem && in.cameraExists && in.shown &&
-         in.permitted && in.secondsSinceFrame > kLiveSilenceSeconds && !in.mp4LiveCamera;
+  return in.displayMode == kDisplayLive && in.sessionUp && in.userGrade != kGradeUnanswered && !in.modem &&
+         in.cameraExists && in.shown && in.permitted && in.secondsSinceFrame > kLiveSilenceSeconds && !in.mp4LiveCamera;
 }
 
 uint32_t SearchGrade(int serverType, bool configRight, bool searchRight, bool leaving) {
-  if (serverType == 8) {
+  if (IsTroz8(serverType)) {
     if (configRight && !searchRight) return leaving ? 0xF002 : 2;
     if (searchRight && !configRight) return leaving ? 0xF001 : 1;
     return 0;
@@ -277,7 +280,7 @@ std::string LanguageFileName(const std::string& localeId) {
 
 std::string DefaultViewerPath(const std::string& appName, unsigned vendor) {
   if (appName == "QT58HN") return "C:\\Program Files\\DVR\\QT58PV\\qt58pv.exe";
-  if (vendor == 5 || vendor == 6) return "C:\\Program Files\\DVR\\Backup Viewer\\Backup Viewer.exe";
+  if (TraitsOf(vendor).backupViewer) return "C:\\Program Files\\DVR\\Backup Viewer\\Backup Viewer.exe";
   return "C:\\Program Files\\DVR\\BackupViewer\\LXBackupView.exe";
 }
 

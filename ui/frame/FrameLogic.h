@@ -9,6 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "protocol/DvrTypes.h"
+#include "protocol/RecordCodes.h"
+
 namespace framelogic {
 
 constexpr int kCameras = 16;
@@ -127,9 +130,9 @@ class AudioSelection {
 
 // The live watchdog's test of one camera.
 struct WatchdogInput {
-  int displayMode = 1;
+  int displayMode = kDisplayLive;
   bool sessionUp = false;
-  int userGrade = 238;
+  int userGrade = kGradeUnanswered;
   bool modem = false;
   bool cameraExists = false;
   bool shown = false;

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "platform/Paths.h"
+#include "protocol/DvrTypes.h"
 #include "session/DvrClientApp.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/kit/VolumeSlider.h"
@@ -88,7 +89,7 @@ void CPageBarStandIn::ShowPageHost(bool show) {
     m_host = std::make_unique<CSkinPanelStandIn>("Data19", std::vector<Piece>{{12, 0}},
                                                  std::vector<DWORD>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     CMainFrame* f = CMainFrame::Get();
-    const bool wide = f && f->VendorCode() == 3;
+    const bool wide = f && TraitsOf(f->VendorCode()).remoteBackup;
     m_host->Create(wide ? SkinRect{14, 31, 899, 694} : SkinRect{16, 24, 869, 664}, frame, 0, false);
   }
   if (m_host) {

@@ -12,6 +12,7 @@
 // other operation runs on the GUI thread only.
 #pragma once
 #include "platform/WinTypes.h"
+#include "protocol/DvrTypes.h"
 
 class QWidget;
 class IDisplayHost;
@@ -19,11 +20,6 @@ class IDisplayHost;
 class IDisplayWnd {
  public:
   static constexpr UINT kChildId = 0xE900;
-  // Display modes.
-  static constexpr int kLive = 1;
-  static constexpr int kConfiguration = 2;
-  static constexpr int kSearch = 3;
-  static constexpr int kDetailSearch = 4;
 
   virtual ~IDisplayWnd() = default;
 
@@ -33,6 +29,7 @@ class IDisplayWnd {
   virtual QWidget* Widget() = 0;
 
   // ---- state, safe to read from any thread ----
+  // A DisplayMode (protocol/DvrTypes.h).
   virtual int DisplayMode() const = 0;
   // The current layout, 1 to 9.
   virtual int Layout() const = 0;

@@ -2,8 +2,9 @@
 
 #include <QPainter>
 
+#include "platform/DebugLog.h"
 #include "platform/Paths.h"
-#include "session/DebugLog.h"
+#include "protocol/DvrTypes.h"
 #include "ui/frame/MainFrame.h"
 
 using namespace framelogic;
@@ -51,7 +52,7 @@ int CLayoutMenu::OnCreate() {
   m_skin.LoadBitmap(13, m_liveBackground);
   for (int i = 12; i < kLayoutButtons; ++i)
     m_skin.CreateButton("", kSpecs[i].element, 0, 0, m_buttons[static_cast<size_t>(i)], kFirstLayoutCommand + i);
-  if (m_frame.VendorCode() == 3) {
+  if (m_frame.Edition().remoteBackup) {
     m_nFirstPageChannel = 0;
     // One skin serves every edition: its page buttons are this edition's.
     for (int i = kBtn2X2A; i < kLayoutButtons; ++i)
@@ -72,15 +73,15 @@ void CLayoutMenu::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const int mode = m_frame.App().m_nScreenMode;
   switch (mode) {
-    case 0:
-    case 1:
-    case 4:
-    case 5:
-    case 8:
+    case kScreenLive:
+    case kScreenPlain:
+    case kScreenPanTilt:
+    case kScreenDetailPanTilt:
+    case kScreenConfiguration:
       m_liveBackground.Draw(p);
       break;
-    case 2:
-    case 3:
+    case kScreenSearch:
+    case kScreenDetailSearch:
       m_searchBackground.Draw(p);
       break;
     default:
@@ -134,7 +135,7 @@ void CLayoutMenu::ShowSingleCameraButtons() {
     m_buttons[static_cast<size_t>(i)].m_bPressed = i == kBtn1X1 ? 1 : 0;
     m_buttons[static_cast<size_t>(i)].Redraw();
   }
-  if (m_frame.VendorCode() == 3) {
+  if (m_frame.Edition().remoteBackup) {
     for (int i = kBtn2X2A; i < kLayoutButtons; ++i) {
       m_buttons[static_cast<size_t>(i)].m_bPressed = 0;
       m_buttons[static_cast<size_t>(i)].Redraw();
@@ -149,7 +150,7 @@ void CLayoutMenu::SelectLayout(int layout) {
   }
   IDisplayWnd* d = m_frame.Display();
   CDvrClientApp& app = m_frame.App();
-  const bool vendor3 = m_frame.VendorCode() == 3;
+  const bool vendor3 = m_frame.Edition().remoteBackup;
   // 1.-3. The buttons.
   for (int i = 0; i < kLayoutButtons; ++i)
     if (i != kBtnPopup && i != kBtnRotation) m_buttons[static_cast<size_t>(i)].m_bPressed = 0;
@@ -180,7 +181,7 @@ void CLayoutMenu::SelectLayout(int layout) {
     const int c = d->PaneCamera(i);
     if (c >= 0 && c < 16 && m_frame.CameraUsable(c)) visible |= 1u << c;
   }
-  if (d->DisplayMode() == IDisplayWnd::kLive) {
+  if (d->DisplayMode() == kDisplayLive) {
     for (int c = 0; c < 16; ++c)
       if ((visible >> c) & 1) m_frame.RequestLive(c);
     if (app.m_bModem) app.ClearLiveWanted(visible);
@@ -190,14 +191,14 @@ void CLayoutMenu::SelectLayout(int layout) {
   ClearLiveRequested();
   // 11. Pan/tilt follows a shown camera.
   const int screen = app.m_nScreenMode;
-  if (screen == 4 || screen == 5) {
+  if (IsPanTiltScreen(screen)) {
     bool shown = false;
     for (int i = 0; i < panes; ++i) shown = shown || d->PaneCamera(i) == d->PanTiltCamera();
     if (!shown) d->SetPanTiltCamera(d->SelectedCamera());
     m_frame.RefreshPanTilt();
   }
   // 12. The cameras that search shows.
-  if (d->DisplayMode() == IDisplayWnd::kSearch) {
+  if (d->DisplayMode() == kDisplaySearch) {
     uint32_t shownMask = 0;
     for (int i = 0; i < panes; ++i) {
       const int c = d->PaneCamera(i);
@@ -243,7 +244,7 @@ void CLayoutMenu::TogglePopup() {
 
 void CLayoutMenu::ToggleFullScreen() {
   IDisplayWnd* d = m_frame.Display();
-  if (!d || d->DisplayMode() == IDisplayWnd::kDetailSearch) return;
+  if (!d || d->DisplayMode() == kDisplayDetailSearch) return;
   d->SetFullScreenFlag(!d->IsFullScreen());
   d->SetFullScreen();
   d->LayoutPanes(d->Layout());
@@ -267,11 +268,11 @@ void CLayoutMenu::Rotate() {
   d->SetSelectedCamera(first);
   if (HasMainView(layout)) d->AssignCamera(first, -1);
   m_frame.ChannelPanel().UpdateButtons(layout);
-  if (d->DisplayMode() == IDisplayWnd::kLive) {
+  if (d->DisplayMode() == kDisplayLive) {
     m_frame.RequestLive(255);
     d->Widget()->update();
   }
-  if (m_frame.VendorCode() == 3) {
+  if (m_frame.Edition().remoteBackup) {
     for (int i = kBtn2X2A; i < kLayoutButtons; ++i) m_buttons[static_cast<size_t>(i)].m_bPressed = 0;
     const int page = PageButton(layout, r.first);
     if (page >= 0) {
@@ -316,7 +317,7 @@ void CLayoutMenu::OnCommand(UINT id) {
     return;
   }
   const int layout = LayoutOfButton(i);
-  if (layout == 4) m_nFirstPageChannel = m_frame.VendorCode() == 3 ? 0 : m_nFirstPageChannel;
+  if (layout == 4) m_nFirstPageChannel = m_frame.Edition().remoteBackup ? 0 : m_nFirstPageChannel;
   SelectLayout(layout);
   if (layout == 1) m_frame.ChannelPanel().SelectChannel(0);
 }

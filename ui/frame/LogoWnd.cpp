@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/Paths.h"
+#include "protocol/DvrTypes.h"
 #include "ui/kit/Language.h"
 
 CLogoWnd::CLogoWnd() { setAttribute(Qt::WA_OpaquePaintEvent); }
@@ -15,7 +16,7 @@ std::string CLogoWnd::PicturePath() { return plat::JoinPath(plat::ProgramFolder(
 int CLogoWnd::OnCreate() {
   m_skin.Open(plat::ProgramFolder(), "Data22", this);
   m_skin.LoadBitmap(0, m_bitmap);
-  if (GetVendorCode() == 3) {
+  if (TraitsOf(GetVendorCode()).remoteBackup) {
     const std::string clip = plat::JoinPath(plat::JoinPath(plat::ProgramFolder(), "rsc"), "logo.avi");
     if (std::ifstream(clip, std::ios::binary).good()) {
       m_anim.m_strPath = clip;

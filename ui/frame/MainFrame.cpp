@@ -9,10 +9,11 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/DebugLog.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
-#include "session/DebugLog.h"
+#include "protocol/DvrTypes.h"
 #include "ui/frame/FrameLogic.h"
 #include "ui/kit/Language.h"
 
@@ -91,7 +92,7 @@ bool CMainFrame::LoadFrame() {
   // 10. Labels.
   m_skin.CreateLabel(10, m_labelDate);
   m_skin.CreateLabel(11, m_labelTime);
-  if (m_nVendor != 3) m_skin.CreateLabel(12, m_labelUser);
+  if (!TraitsOf(m_nVendor).remoteBackup) m_skin.CreateLabel(12, m_labelUser);
   // 11. Timers.
   if (m_app.m_bDebugMode) SetTimer(kTimerDiag, 1000);
   SetTimer(kTimerSecond, 1000);
@@ -140,19 +141,19 @@ bool CMainFrame::LoadFrame() {
   // 22. The connect dialog (or the automatic connection).
   m_wndRightPanel.MainMenu().Connect();
   // 23. Remote backup (one edition).
-  if (m_nVendor == 3) m_pRemoteBackup = parts.remoteBackup(*this);
+  if (TraitsOf(m_nVendor).remoteBackup) m_pRemoteBackup = parts.remoteBackup(*this);
   return true;
 }
 
 void CMainFrame::PlaceChildren() {
   if (m_pDisplay) {
-    if (m_nVendor == 3)
+    if (TraitsOf(m_nVendor).remoteBackup)
       m_pDisplay->Widget()->setGeometry(14, 31, 885, 663);
     else
       m_pDisplay->Widget()->setGeometry(16, 24, 853, 640);
   }
   const DWORD v = m_skin.VendorCode();
-  if (v == 0 || v == 5 || v == 6) {
+  if (TraitsOf(v).fixedLayout) {
     m_wndBottomBar.setGeometry(11, 664, 865, 104);
     m_wndRightPanel.setGeometry(869, 0, 155, 664);
     m_wndLogo.setGeometry(869, 664, 155, 360);
@@ -235,7 +236,7 @@ bool CMainFrame::AnyPanTiltCamera() const {
 }
 
 IPlaybackBar* CMainFrame::PlaybackBarInUse() {
-  return m_nVendor == 3 ? m_wndRightPanel.PlaybackBar() : m_wndBottomBar.PlaybackBar();
+  return TraitsOf(m_nVendor).remoteBackup ? m_wndRightPanel.PlaybackBar() : m_wndBottomBar.PlaybackBar();
 }
 
 // ---- operations ----------------------------------------------------------------
@@ -256,22 +257,22 @@ void CMainFrame::EnablePanels(bool on) {
 void CMainFrame::SetScreenMode(int mode) {
   if (QThread::currentThread() != thread()) {
     // The session's notice handler: the application's mode changes with it.
-    RunOnGui([this, mode] {
+    RunOnWindowThread([this, mode] {
       m_app.m_nScreenMode = mode;
       SetScreenMode(mode);
     });
     return;
   }
   switch (mode) {
-    case 0:
-    case 2:
-    case 4:
-    case 8:
+    case kScreenLive:
+    case kScreenSearch:
+    case kScreenPanTilt:
+    case kScreenConfiguration:
       m_wndRightPanel.SetMode(mode);
       m_wndBottomBar.SetMode(mode);
       break;
-    case 3:
-    case 5:
+    case kScreenDetailSearch:
+    case kScreenDetailPanTilt:
       m_wndRightPanel.SetMode(mode);
       break;
     default:
@@ -283,21 +284,21 @@ void CMainFrame::SetScreenMode(int mode) {
 
 void CMainFrame::DrawModeBackground(int mode) {
   switch (mode) {
-    case 0:
-    case 1:
+    case kScreenLive:
+    case kScreenPlain:
       m_nModeBackground = 4;
       break;
-    case 2:
+    case kScreenSearch:
       m_nModeBackground = 5;
       break;
-    case 3:
+    case kScreenDetailSearch:
       m_nModeBackground = 6;
       break;
-    case 4:
-    case 5:
+    case kScreenPanTilt:
+    case kScreenDetailPanTilt:
       m_nModeBackground = 7;
       break;
-    case 8:
+    case kScreenConfiguration:
       m_nModeBackground = 8;
       break;
     default:
@@ -309,14 +310,14 @@ void CMainFrame::DrawModeBackground(int mode) {
 bool CMainFrame::IsChannelShown(int camera) const {
   if (!CameraExists(camera) || !m_pDisplay) return false;
   const int mode = m_pDisplay->DisplayMode();
-  if (mode == IDisplayWnd::kLive) {
+  if (mode == kDisplayLive) {
     const int layout = m_pDisplay->Layout();
     const int panes = framelogic::PaneCount(layout);
     for (int i = 0; i < panes; ++i)
       if (m_pDisplay->PaneCamera(i) == camera) return true;
     return framelogic::HasMainView(layout) && m_pDisplay->MainViewCamera() == camera;
   }
-  if (mode == IDisplayWnd::kConfiguration) {
+  if (mode == kDisplayConfiguration) {
     IConfigMenuPanel* bar = const_cast<CBottomBar&>(m_wndBottomBar).PageBar();
     return bar && bar->LiveImageCamera(m_app.m_nServerType) == camera;
   }
@@ -325,7 +326,7 @@ bool CMainFrame::IsChannelShown(int camera) const {
 
 void CMainFrame::RequestLive(int camera) {
   if (!m_pDisplay) return;
-  if (m_pDisplay->DisplayMode() == IDisplayWnd::kConfiguration && !IsChannelShown(camera)) return;
+  if (m_pDisplay->DisplayMode() == kDisplayConfiguration && !IsChannelShown(camera)) return;
   if (camera == 255) {
     for (int c = 0; c < CameraCount(); ++c)
       if (IsChannelShown(c)) m_app.RequestLiveVideo(static_cast<uint8_t>(c));
@@ -367,7 +368,7 @@ void CMainFrame::UpdateServerButtons() {
   char name[32];
   for (int c = 0; c < n; ++c) {
     uint32_t mask = 0;
-    if (m_app.m_nServerType == 0) {
+    if (FamilyOf(m_app.m_nServerType) == ServerFamily::kLX) {
       std::snprintf(name, sizeof name, "DVRCam%.2d.ini", c);
       const std::string file = plat::ResolveCaseInsensitive(plat::JoinPath(m_strDataFolder, name));
       uint32_t value = 0;
@@ -386,7 +387,7 @@ void CMainFrame::UpdateServerButtons() {
       }
     }
   }
-  if (m_app.m_nVendor == 5 || m_app.m_nVendor == 6)
+  if (TraitsOf(m_app.m_nVendor).alarmPrograms)
     for (auto& link : info.m_nLinkedOutputs) link = 1;
   // 5. Audio buttons of the cameras with audio.
   for (int c = 0; c < 16; ++c) {
@@ -439,7 +440,7 @@ void CMainFrame::ShowMessage(const std::string& text) {
 }
 
 void CMainFrame::EnableMenuByRights() {
-  RunOnGui([this] {
+  RunOnWindowThread([this] {
     update(QRect(20, 0, 230, 24));
     const int user = m_app.m_ServerInfo.m_nCurrentUser;
     const uint32_t rights = user >= 0 && user < CServerInfo::kMaxUsers ? m_app.m_ServerInfo.m_nUserRights[user] : 0;
@@ -487,8 +488,9 @@ std::string CMainFrame::UserLine() const {
   if (user >= 0 && user < CServerInfo::kMaxUsers && !m_app.m_ServerInfo.m_strUserName[user].empty())
     name = m_app.m_ServerInfo.m_strUserName[user];
   std::string line = m_strUserLabel + " : " + name;
-  const int mode = m_pDisplay ? m_pDisplay->DisplayMode() : 1;
-  if ((mode == 1 || mode == 3 || mode == 4) && m_app.m_nServerType == 9 && m_pMp4 && m_pMp4->Buffering())
+  const int mode = m_pDisplay ? m_pDisplay->DisplayMode() : kDisplayLive;
+  if ((mode == kDisplayLive || IsSearchDisplay(mode)) && StreamsMpeg4(m_app.m_nServerType) && m_pMp4 &&
+      m_pMp4->Buffering())
     line += " [ Buffering... ]";
   return line;
 }
@@ -557,31 +559,8 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
 
 // ---- messages and timers ---------------------------------------------------------
 
-void CMainFrame::RunOnGui(std::function<void()> fn) {
-  if (QThread::currentThread() == thread()) {
-    fn();
-    return;
-  }
-  {
-    std::lock_guard<std::mutex> lock(m_csCalls);
-    m_calls.push_back(std::move(fn));
-  }
-  Post(kWmRunOnGui);
-}
-
 LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case kWmRunOnGui: {
-      std::function<void()> fn;
-      {
-        std::lock_guard<std::mutex> lock(m_csCalls);
-        if (m_calls.empty()) return 0;
-        fn = std::move(m_calls.front());
-        m_calls.pop_front();
-      }
-      fn();
-      return 0;
-    }
     case plat::WM_CLOSE:
       close();
       return 0;
@@ -620,7 +599,7 @@ void CMainFrame::OnTimer(uintptr_t id) {
       char buf[96];
       const uint32_t frames = m_nFrameCount.exchange(0);
       const uint32_t kbits = m_nBitRate.exchange(0);
-      if (m_app.m_nServerType == 9)
+      if (StreamsMpeg4(m_app.m_nServerType))
         std::snprintf(buf, sizeof buf, "Total FPS : %.2u, MP4 Bitrate : %u kbps", frames, kbits);
       else
         std::snprintf(buf, sizeof buf, "Total FPS : %.2u", frames);
@@ -675,7 +654,7 @@ uint32_t CMainFrame::RunWatchdog() {
 
 // ---- IFrameLink ----------------------------------------------------------------------
 
-int CMainFrame::DisplayMode() const { return m_pDisplay ? m_pDisplay->DisplayMode() : 1; }
+int CMainFrame::DisplayMode() const { return m_pDisplay ? m_pDisplay->DisplayMode() : kDisplayLive; }
 
 bool CMainFrame::IsChannelInPanes(int channel, int paneCount) const {
   if (!m_pDisplay || channel < 0 || channel >= 16) return false;
@@ -699,17 +678,17 @@ void CMainFrame::SetLastLiveFrameTime(int channel, int64_t seconds) {
 }
 
 void CMainFrame::UpdateChannelCount() {
-  RunOnGui([this] { ChannelPanel().UpdateChannelCount(); });
+  RunOnWindowThread([this] { ChannelPanel().UpdateChannelCount(); });
 }
 
 void CMainFrame::SelectLayout(int layout) {
-  RunOnGui([this, layout] { LayoutMenu().SelectLayout(layout); });
+  RunOnWindowThread([this, layout] { LayoutMenu().SelectLayout(layout); });
 }
 
 void CMainFrame::LeaveConfiguration() {
-  RunOnGui([this] {
-    m_app.m_nScreenMode = 0;
-    SetScreenMode(0);
+  RunOnWindowThread([this] {
+    m_app.m_nScreenMode = kScreenLive;
+    SetScreenMode(kScreenLive);
     if (m_pDisplay) m_pDisplay->ResetView();
     if (IConfigMenuPanel* bar = m_wndBottomBar.PageBar()) {
       bar->HideAllPages();
@@ -721,21 +700,21 @@ void CMainFrame::LeaveConfiguration() {
 }
 
 void CMainFrame::LeaveSearch() {
-  RunOnGui([this] {
+  RunOnWindowThread([this] {
     if (IPlaybackBar* bar = PlaybackBarInUse()) bar->KillPlayTimer();
-    m_app.m_nScreenMode = 0;
-    SetScreenMode(0);
+    m_app.m_nScreenMode = kScreenLive;
+    SetScreenMode(kScreenLive);
   });
 }
 
 void CMainFrame::RecordMapArrived(bool hideBusyPopup) {
   m_bWaitingRecordMap = 0;
-  if (hideBusyPopup) RunOnGui([this] { m_wndRightPanel.HideBusyPopup(); });
+  if (hideBusyPopup) RunOnWindowThread([this] { m_wndRightPanel.HideBusyPopup(); });
 }
 
 void CMainFrame::SetAlarmLamp(int output, AlarmLamp state) {
   if (output < 0 || output >= 8) return;
-  RunOnGui([this, output, state] {
+  RunOnWindowThread([this, output, state] {
     CSkinButton& lamp = AlarmBar().Lamp(output);
     const int pressed = state == AlarmLamp::kOn ? 1 : 0;
     const int enabled = state == AlarmLamp::kDisabled ? 0 : lamp.m_bEnabled;
@@ -747,14 +726,14 @@ void CMainFrame::SetAlarmLamp(int output, AlarmLamp state) {
 }
 
 void CMainFrame::StartAlarmSound() {
-  RunOnGui([this] {
+  RunOnWindowThread([this] {
     if (!m_bDoBeepEnable || m_bAlarmSoundPlaying || !m_pAlarmSound) return;
     if (m_pAlarmSound->PlayLooped(m_strWavePath)) m_bAlarmSoundPlaying = 1;
   });
 }
 
 void CMainFrame::HideMp4BufferingAndEnable() {
-  RunOnGui([this] {
+  RunOnWindowThread([this] {
     if (m_pBuffering && m_pBuffering->Widget()) m_pBuffering->Widget()->hide();
     setEnabled(true);
   });
@@ -764,12 +743,12 @@ void CMainFrame::HideMp4BufferingAndEnable() {
 
 void CMainFrame::ShowMessageKey(const char* key) {
   std::string k = key ? key : "";
-  RunOnGui([this, k] { plat::MessageBox(this, Text("MESSAGE", k)); });
+  RunOnWindowThread([this, k] { plat::MessageBox(this, Text("MESSAGE", k)); });
 }
 
 void CMainFrame::ShowText(const char* text) {
   std::string t = text ? text : "";
-  RunOnGui([this, t] { plat::MessageBox(this, t); });
+  RunOnWindowThread([this, t] { plat::MessageBox(this, t); });
 }
 
 // ---- IDisplayHost ------------------------------------------------------------------
@@ -789,7 +768,7 @@ void CMainFrame::UpdateRotationButton() { LayoutMenu().UpdateRotationButton(); }
 
 void CMainFrame::RefreshPanTilt() {
   const int mode = m_app.m_nScreenMode;
-  if (mode != 4 && mode != 5) return;
+  if (!IsPanTiltScreen(mode)) return;
   if (IPanTiltMenu* p = m_wndRightPanel.PanTilt()) p->Refresh();
 }
 
@@ -812,7 +791,7 @@ void CMainFrame::ShowFramePanels(bool show) {
   m_wndBottomBar.setVisible(show);
   m_wndRightPanel.setVisible(show);
   m_wndLogo.setVisible(show);
-  if (show && m_nVendor == 3 && m_app.m_nScreenMode != 0) m_wndLogo.hide();
+  if (show && TraitsOf(m_nVendor).remoteBackup && m_app.m_nScreenMode != kScreenLive) m_wndLogo.hide();
   if (!m_bSessionLost) {
     m_labelDate.setVisible(show);
     m_labelTime.setVisible(show);

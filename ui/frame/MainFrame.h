@@ -59,6 +59,7 @@ class CMainFrame : public plat::CWnd,
   // ---- what the panels reach ----
   CDvrClientApp& App() { return m_app; }
   DWORD VendorCode() const override { return m_nVendor; }
+  EditionTraits Edition() const { return TraitsOf(m_nVendor); }
   IDisplayWnd* Display() { return m_pDisplay.get(); }
   CBottomBar& BottomBar() { return m_wndBottomBar; }
   CRightPanel& RightPanel() { return m_wndRightPanel; }
@@ -185,9 +186,6 @@ class CMainFrame : public plat::CWnd,
   void SetAlarmLamp(int output, AlarmLamp state) override;
   void StartAlarmSound() override;
   void HideMp4BufferingAndEnable() override;
-  // Calls from the receive threads that change windows go through here: run
-  // at once on the GUI thread, otherwise in order on the GUI thread later.
-  void RunOnGui(std::function<void()> fn);
 
   // ---- IUserMessages ----
   void ShowMessageKey(const char* key) override;
@@ -227,7 +225,6 @@ class CMainFrame : public plat::CWnd,
   void focusInEvent(QFocusEvent*) override;
 
  private:
-  static constexpr UINT kWmRunOnGui = 0x7A0;
   static constexpr UINT kWmReopenConnect = 0x7A1;
   void ReadClientConfig();
 
@@ -260,7 +257,4 @@ class CMainFrame : public plat::CWnd,
   std::atomic<int> m_bWaitingRecordMap{0};
   bool m_bDestroyed = false;
   std::function<void(int)> m_quit;
-
-  std::mutex m_csCalls;
-  std::deque<std::function<void()>> m_calls;
 };

@@ -1,8 +1,10 @@
 // The main frame's handlers of the session's window messages: disconnect,
 // configuration changed, server results, the user-grade answer, and the end
 // of the session by the server or by the network.
+#include "platform/DebugLog.h"
 #include "platform/MessageBox.h"
-#include "session/DebugLog.h"
+#include "protocol/DvrTypes.h"
+#include "protocol/RecordCodes.h"
 #include "ui/frame/FrameLogic.h"
 #include "ui/frame/MainFrame.h"
 
@@ -34,20 +36,15 @@ void CMainFrame::OnServerDisconnect(WPARAM kind) {
 
 void CMainFrame::OnServerConfigChanged() {
   if (IConfigMenuPanel* bar = m_wndBottomBar.PageBar()) {
-    switch (static_cast<int>(m_app.m_nServerType)) {
-      case 0:
+    switch (FamilyOf(m_app.m_nServerType)) {
+      case ServerFamily::kLX:
         bar->CreateLXPages(false);
         break;
-      case 1:
-      case 2:
-      case 4:
-      case 5:
-      case 6:
+      case ServerFamily::kZN:
+      case ServerFamily::kOlderZN:
         bar->CreateZNPages(false);
         break;
-      case 3:
-      case 7:
-      case 8:
+      case ServerFamily::kTROZ:
         bar->CreateTROZPages(false);
         break;
       default:
@@ -79,17 +76,17 @@ void CMainFrame::OnUserGradeResult(WPARAM result, LPARAM grade) {
 static void ReturnToLiveAfterSessionEnd(CMainFrame& f, bool connect) {
   CDvrClientApp& app = f.App();
   IDisplayWnd* d = f.Display();
-  const int display = d ? d->DisplayMode() : 1;
+  const int display = d ? d->DisplayMode() : kDisplayLive;
   const int screen = app.m_nScreenMode;
   int layout = 0;
   bool resetView = true, logo = false;
   IConfigMenuPanel* bar = f.BottomBar().PageBar();
-  if (display == IDisplayWnd::kConfiguration) {
+  if (display == kDisplayConfiguration) {
     layout = 4;
-  } else if (display == IDisplayWnd::kSearch || display == IDisplayWnd::kDetailSearch) {
+  } else if (IsSearchDisplay(display)) {
     layout = 1;
     logo = true;
-  } else if (screen == 4 || screen == 5) {
+  } else if (IsPanTiltScreen(screen)) {
     layout = 1;
     logo = true;
     resetView = false;
@@ -102,15 +99,15 @@ static void ReturnToLiveAfterSessionEnd(CMainFrame& f, bool connect) {
     d->Widget()->show();
   }
   f.EnablePanels(false);
-  if (display == IDisplayWnd::kConfiguration && bar) {
+  if (display == kDisplayConfiguration && bar) {
     bar->ShowPage(-1);
     bar->ShowPageHost(false);
   }
-  app.m_nScreenMode = 0;
-  f.RightPanel().SetMode(0);
-  f.BottomBar().SetMode(0);
+  app.m_nScreenMode = kScreenLive;
+  f.RightPanel().SetMode(kScreenLive);
+  f.BottomBar().SetMode(kScreenLive);
   f.BottomBar().SetupButton().show();
-  f.DrawModeBackground(0);
+  f.DrawModeBackground(kScreenLive);
   f.EnablePanels(true);
   f.LayoutMenu().SelectLayout(layout);
   if (connect) f.RightPanel().MainMenu().Connect();
@@ -120,7 +117,7 @@ static void ReturnToLiveAfterSessionEnd(CMainFrame& f, bool connect) {
 
 void CMainFrame::OnSessionTerminated() {
   CMainMenuPanel& menu = m_wndRightPanel.MainMenu();
-  if (m_app.m_nServerType == 9) m_pMp4->EndLiveStreaming();
+  if (StreamsMpeg4(m_app.m_nServerType)) m_pMp4->EndLiveStreaming();
   menu.NetworkButton().m_bPressed = 0;
   menu.NetworkButton().Redraw();
   m_app.m_nSearchId = 16;
@@ -128,7 +125,7 @@ void CMainFrame::OnSessionTerminated() {
   if (m_pDisplay) ChannelPanel().UpdateButtons(m_pDisplay->Layout());
   // The ended session object is replaced by a fresh one for the next connect.
   m_app.CloseAndRecreateSession();
-  m_app.m_nUserGrade = 238;
+  m_app.m_nUserGrade = kGradeUnanswered;
   ReturnToLiveAfterSessionEnd(*this, true);
   m_wndRightPanel.update();
   for (auto& p : m_app.m_nPendingLive) p = 0;
@@ -141,13 +138,13 @@ void CMainFrame::OnSessionTerminated() {
 
 void CMainFrame::OnSessionLost() {
   CMainMenuPanel& menu = m_wndRightPanel.MainMenu();
-  if (m_app.m_nServerType == 9) m_pMp4->EndLiveStreaming();
+  if (StreamsMpeg4(m_app.m_nServerType)) m_pMp4->EndLiveStreaming();
   menu.NetworkButton().m_bPressed = 0;
   menu.NetworkButton().Redraw();
   menu.DisableSessionButtons(true);
   if (m_pDisplay) ChannelPanel().UpdateButtons(m_pDisplay->Layout());
   m_bSessionLost = 1;
-  m_app.m_nUserGrade = 238;
+  m_app.m_nUserGrade = kGradeUnanswered;
   m_app.m_ServerInfo.m_nCurrentUser = -1;
   // A lost session, like an ended one, leaves the client in live mode.
   ReturnToLiveAfterSessionEnd(*this, false);

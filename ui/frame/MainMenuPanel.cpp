@@ -5,10 +5,12 @@
 #include <QShowEvent>
 #include <filesystem>
 
+#include "platform/DebugLog.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "session/ConfigFileSet.h"
-#include "session/DebugLog.h"
+#include "protocol/ConfigFileSet.h"
+#include "protocol/DvrTypes.h"
+#include "protocol/RecordCodes.h"
 #include "ui/frame/MainFrame.h"
 
 namespace {
@@ -38,7 +40,7 @@ int CMainMenuPanel::OnCreate() {
   m_tooltip.AddTool(&m_config, m_frame.Text("TT_Display", "Config"));
   m_search.m_bEnabled = 0;
   m_config.m_bEnabled = 0;
-  if (m_frame.VendorCode() == 5) m_config.hide();
+  if (m_frame.Edition().productCode) m_config.hide();
   return 0;
 }
 
@@ -90,14 +92,14 @@ void CMainMenuPanel::DisableSessionButtons(bool panTiltFlag) {
 
 void CMainMenuPanel::OnSearch() {
   CDvrClientApp& app = m_frame.App();
-  if (app.m_nServerType == 8) {
+  if (IsTroz8(app.m_nServerType)) {
     m_frame.m_bSearchGradeRequest = 1;
     const uint32_t grade = framelogic::SearchGrade(8, app.m_bConfigRight != 0, app.m_bSearchRight != 0, false);
     if (grade) m_frame.StartUserGradeWait(grade);
   } else {
     m_frame.StartUserGradeWait(1);
   }
-  if (m_frame.VendorCode() == 3)
+  if (m_frame.Edition().remoteBackup)
     if (ISearchCalendarPanel* c = m_frame.RightPanel().SearchCalendar())
       c->SetRemoteBackupEnabled(app.m_bConfigRight != 0);
 }
@@ -107,7 +109,7 @@ void CMainMenuPanel::EnterSearch(bool granted) {
   WaitCursor wait;
   CDvrClientApp& app = m_frame.App();
   m_frame.ResetModemLiveState();
-  if (app.m_nServerType == 9) m_frame.Mp4().EndLiveStreaming();
+  if (StreamsMpeg4(app.m_nServerType)) m_frame.Mp4().EndLiveStreaming();
   CAudioPanel& audio = m_frame.AudioPanel();
   audio.StopOpenChannel();
   for (int i = 0; i < 16; ++i) {
@@ -119,13 +121,13 @@ void CMainMenuPanel::EnterSearch(bool granted) {
   if (d) d->ResetPanes();
   const std::time_t now = CMainFrame::Now();
   if (ISearchCalendarPanel* c = m_frame.RightPanel().SearchCalendar()) c->StartSearch(now);
-  if (m_frame.VendorCode() == 3)
+  if (m_frame.Edition().remoteBackup)
     if (ICalendarWnd* c = m_frame.BottomBar().Calendar()) c->StartSearch(now);
-  if (d) d->SetDisplayMode(IDisplayWnd::kSearch);
+  if (d) d->SetDisplayMode(kDisplaySearch);
   m_frame.BottomBar().SetupButton().hide();
-  app.m_nScreenMode = 2;
-  m_frame.SetScreenMode(2);
-  if (app.m_nServerType != 9) {
+  app.m_nScreenMode = kScreenSearch;
+  m_frame.SetScreenMode(kScreenSearch);
+  if (!StreamsMpeg4(app.m_nServerType)) {
     std::tm tm{};
     localtime_r(&now, &tm);
     app.RequestMonthMap(0, 99, app.m_nSearchId, static_cast<uint16_t>(tm.tm_year + 1900),
@@ -136,8 +138,8 @@ void CMainMenuPanel::EnterSearch(bool granted) {
 
 void CMainMenuPanel::OnPanTilt() {
   WaitCursor wait;
-  m_frame.App().m_nScreenMode = 4;
-  m_frame.SetScreenMode(4);
+  m_frame.App().m_nScreenMode = kScreenPanTilt;
+  m_frame.SetScreenMode(kScreenPanTilt);
   if (IPanTiltMenu* p = m_frame.RightPanel().PanTilt()) p->Refresh();
 }
 
@@ -145,34 +147,29 @@ void CMainMenuPanel::OnConfig() {
   WaitCursor wait;
   CDvrClientApp& app = m_frame.App();
   const int type = app.m_nServerType;
-  if (type == 9) m_frame.Mp4().EndLiveStreaming();
+  if (StreamsMpeg4(type)) m_frame.Mp4().EndLiveStreaming();
   m_frame.AudioPanel().StopOpenChannel();
   m_frame.LayoutMenu().StopRotation();
   if (IDisplayWnd* d = m_frame.Display()) {
-    d->SetDisplayMode(IDisplayWnd::kConfiguration);
+    d->SetDisplayMode(kDisplayConfiguration);
     d->ClearLiveBusy();
     d->Widget()->hide();
   }
   IConfigMenuPanel* bar = m_frame.BottomBar().PageBar();
   if (bar) {
     bar->ShowPageHost(true);
-    switch (type) {
-      case 0:
+    switch (FamilyOf(type)) {
+      case ServerFamily::kLX:
         bar->CreateLXPages(true);
         break;
-      case 1:
-      case 2:
-      case 4:
-      case 5:
-      case 6:
+      case ServerFamily::kZN:
+      case ServerFamily::kOlderZN:
         bar->CreateZNPages(true);
         break;
-      case 3:
-      case 7:
-      case 8:
+      case ServerFamily::kTROZ:
         bar->CreateTROZPages(true);
         break;
-      case 9:
+      case ServerFamily::kKW:
         bar->SetKWTooltips(true);
         bar->CreateKWPages(true);
         break;
@@ -182,8 +179,8 @@ void CMainMenuPanel::OnConfig() {
     bar->SetModified(false);
   }
   m_frame.BottomBar().SetupButton().hide();
-  app.m_nScreenMode = 8;
-  m_frame.SetScreenMode(8);
+  app.m_nScreenMode = kScreenConfiguration;
+  m_frame.SetScreenMode(kScreenConfiguration);
 }
 
 void CMainMenuPanel::OnNetwork() {
@@ -192,7 +189,7 @@ void CMainMenuPanel::OnNetwork() {
     const std::string question = m_frame.Text("MESSAGE", "DefaultMenu_1");
     if (plat::MessageBox(&m_frame, question, "", plat::MB_YESNO) != plat::IDYES) return;
     const int type = app.m_nServerType;
-    if (type == 9) m_frame.Mp4().EndLiveStreaming();
+    if (StreamsMpeg4(type)) m_frame.Mp4().EndLiveStreaming();
     m_frame.AudioPanel().StopOpenChannel();
     m_network.m_bPressed = 0;
     m_network.Redraw();
@@ -202,7 +199,7 @@ void CMainMenuPanel::OnNetwork() {
     IDisplayWnd* d = m_frame.Display();
     if (d) d->ResetPanes();
     app.m_bSessionUp = 0;
-    app.m_nUserGrade = 238;
+    app.m_nUserGrade = kGradeUnanswered;
     m_frame.update();  // the user line
     {
       WaitCursor wait;

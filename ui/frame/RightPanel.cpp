@@ -6,12 +6,13 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/DebugLog.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "session/ConfigFileSet.h"
-#include "session/DebugLog.h"
-#include "session/Protocol.h"
-#include "session/TrozConfigRecord.h"
+#include "protocol/ConfigFileSet.h"
+#include "protocol/DvrTypes.h"
+#include "protocol/RecordCodes.h"
+#include "protocol/TrozConfigRecord.h"
 #include "ui/frame/MainFrame.h"
 
 namespace {
@@ -43,7 +44,7 @@ CRightPanel::~CRightPanel() {
 
 bool CRightPanel::FixedLayout() const {
   const DWORD v = m_skin.VendorCode();
-  return v == 0 || v == 5 || v == 6;
+  return TraitsOf(v).fixedLayout;
 }
 
 int CRightPanel::OnCreate() {
@@ -63,7 +64,7 @@ int CRightPanel::OnCreate() {
   m_pCalendar = parts.searchCalendar();
   m_skin.CreateRegion(7, m_pCalendar->Window());
   m_skin.CreateRegion(3, m_menu);
-  if (vendor == 3) {
+  if (TraitsOf(vendor).remoteBackup) {
     m_pPlayback = parts.playbackBar();
     m_skin.CreateRegion(8, m_pPlayback->Window());
   } else {
@@ -92,7 +93,8 @@ void CRightPanel::SetMode(int mode) {
   const bool fixed = FixedLayout();
   // In the editions other than 3 the slot under the main menu holds this
   // panel's own logo window; in edition 3 the playback bar.
-  QWidget* slot = vendor == 3 ? (m_pPlayback ? &m_pPlayback->Window() : nullptr) : static_cast<QWidget*>(m_pLogo.get());
+  QWidget* slot = TraitsOf(vendor).remoteBackup ? (m_pPlayback ? &m_pPlayback->Window() : nullptr)
+                                                : static_cast<QWidget*>(m_pLogo.get());
   m_menu.hide();
   m_pDetailPanTilt->Window().hide();
   if (slot) slot->hide();
@@ -101,10 +103,10 @@ void CRightPanel::SetMode(int mode) {
   m_pCalendar->Window().hide();
   update();
   switch (mode) {
-    case 0:
+    case kScreenLive:
       if (fixed) Place(m_menu, 0, 164, 155, 487);
       m_menu.show();
-      if (vendor == 3)
+      if (TraitsOf(vendor).remoteBackup)
         m_frame.Logo().show();
       else if (slot)
         slot->show();
@@ -113,29 +115,29 @@ void CRightPanel::SetMode(int mode) {
         m_bPanTiltTimer = false;
       }
       break;
-    case 2:
+    case kScreenSearch:
       if (fixed) Place(m_pCalendar->Window(), 0, 0, 155, 622);
       m_pCalendar->Window().show();
-      if (vendor == 3) {
+      if (TraitsOf(vendor).remoteBackup) {
         if (slot) slot->show();
         m_frame.Logo().hide();
       }
       break;
-    case 3:
+    case kScreenDetailSearch:
       if (fixed) Place(m_pImage->Window(), 0, 0, 155, 622);
       m_pImage->Window().show();
-      if (vendor == 3 && slot) slot->show();
+      if (TraitsOf(vendor).remoteBackup && slot) slot->show();
       break;
-    case 4:
+    case kScreenPanTilt:
       if (fixed) Place(m_pPanTilt->Window(), 0, 0, 155, 622);
       m_pPanTilt->Window().show();
-      if (vendor == 3) m_frame.Logo().hide();
+      if (TraitsOf(vendor).remoteBackup) m_frame.Logo().hide();
       if (!m_bPanTiltTimer) {
         SetTimer(kPanTiltTimer, 1000);
         m_bPanTiltTimer = true;
       }
       break;
-    case 5:
+    case kScreenDetailPanTilt:
       if (fixed) {
         m_pDetailPanTilt->UpdateForModel();
         Place(m_pDetailPanTilt->Window(), 0, 0, 155, 622);
@@ -158,10 +160,10 @@ void CRightPanel::OnExit() {
   IDisplayWnd* d = m_frame.Display();
   const int type = app.m_nServerType;
   switch (static_cast<int>(app.m_nScreenMode)) {
-    case 0: {
+    case kScreenLive: {
       const std::string question = m_frame.Text("MESSAGE", "RightMenu_1");
       if (plat::MessageBox(&m_frame, question, "DVR Client", plat::MB_YESNO) != plat::IDYES) return;
-      if (type == 9) m_frame.Mp4().EndLiveStreaming();
+      if (StreamsMpeg4(type)) m_frame.Mp4().EndLiveStreaming();
       m_frame.AudioPanel().StopOpenChannel();
       {
         WaitCursor wait;
@@ -175,12 +177,12 @@ void CRightPanel::OnExit() {
       m_frame.Post(plat::WM_CLOSE);
       break;
     }
-    case 2: {
+    case kScreenSearch: {
       if (d) d->ResetView();
       const uint32_t grade = framelogic::SearchGrade(type, app.m_bConfigRight != 0, app.m_bSearchRight != 0, true);
       if (grade) m_frame.StartUserGradeWait(grade);
       m_frame.UpdateServerButtons();
-      if (m_frame.VendorCode() == 3) {
+      if (m_frame.Edition().remoteBackup) {
         CBottomBar& bb = m_frame.BottomBar();
         bb.CalendarButton().m_bPressed = 0;
         bb.ControlsButton().m_bPressed = 1;
@@ -191,21 +193,21 @@ void CRightPanel::OnExit() {
       m_frame.Mp4().StopChannels(0xFFFFFFFFu);
       break;
     }
-    case 3: {
+    case kScreenDetailSearch: {
       WaitCursor wait;
       if (IPlaybackBar* bar = m_frame.PlaybackBarInUse()) {
         bar->ReleasePlayButtons();
         bar->PressStop();
         bar->KillPlayTimer();
       }
-      if (m_frame.VendorCode() == 3) {
+      if (m_frame.Edition().remoteBackup) {
         CBottomBar& bb = m_frame.BottomBar();
         bb.CalendarButton().m_bPressed = 0;
         bb.ControlsButton().m_bPressed = 1;
         bb.CalendarButton().Redraw();
         bb.ControlsButton().Redraw();
       }
-      app.m_nScreenMode = 2;
+      app.m_nScreenMode = kScreenSearch;
       CLayoutMenu& menu = m_frame.LayoutMenu();
       for (int i = 1; i < framelogic::kLayoutButtons; ++i) menu.Button(i).m_bEnabled = 1;
       const uint32_t off = framelogic::DisabledLayoutButtons(m_frame.CameraCount());
@@ -214,30 +216,30 @@ void CRightPanel::OnExit() {
         menu.Button(i).Redraw();
       }
       if (d) {
-        d->SetDisplayMode(IDisplayWnd::kSearch);
+        d->SetDisplayMode(kDisplaySearch);
         d->LeaveDetailSearch();
         m_frame.ChannelPanel().UpdateButtons(d->PreviousLayout());
         menu.SelectLayout(d->PreviousLayout());
       }
-      m_frame.SetScreenMode(2);
+      m_frame.SetScreenMode(kScreenSearch);
       break;
     }
-    case 4: {
+    case kScreenPanTilt: {
       WaitCursor wait;
-      app.m_nScreenMode = 0;
-      m_frame.SetScreenMode(0);
+      app.m_nScreenMode = kScreenLive;
+      m_frame.SetScreenMode(kScreenLive);
       FollowRotationButton();
       if (m_pPanTilt) m_pPanTilt->SendPTZCommand(1, 25, 0, 0);
       break;
     }
-    case 5: {
+    case kScreenDetailPanTilt: {
       WaitCursor wait;
-      app.m_nScreenMode = 4;
-      m_frame.SetScreenMode(4);
+      app.m_nScreenMode = kScreenPanTilt;
+      m_frame.SetScreenMode(kScreenPanTilt);
       if (m_pPanTilt) m_pPanTilt->Refresh();
       break;
     }
-    case 8:
+    case kScreenConfiguration:
       LeaveConfiguration();
       break;
     default:
@@ -258,7 +260,7 @@ bool CRightPanel::StartUpload() {
     app.SendConfigData(1, app.TrozRecordIndex(type), static_cast<uint32_t>(record->Size()), record->Data());
     return true;
   }
-  if (type == 9 && bar) bar->SetKWTooltips(false);
+  if (FamilyOf(type) == ServerFamily::kKW && bar) bar->SetKWTooltips(false);
   const ConfigFileSet* set = FileSetForServerType(type);
   if (!set) return false;
   const std::string path = plat::ResolveCaseInsensitive(plat::JoinPath(m_frame.DataFolder(), (*set)[0]));
@@ -302,23 +304,18 @@ void CRightPanel::LeaveConfiguration() {
   // 3. Back to live.
   m_frame.EnablePanels(true);
   if (bar) {
-    switch (type) {
-      case 0:
+    switch (FamilyOf(type)) {
+      case ServerFamily::kLX:
         bar->CreateLXPages(false);
         break;
-      case 1:
-      case 2:
-      case 4:
-      case 5:
-      case 6:
+      case ServerFamily::kZN:
+      case ServerFamily::kOlderZN:
         bar->CreateZNPages(false);
         break;
-      case 3:
-      case 7:
-      case 8:
+      case ServerFamily::kTROZ:
         bar->CreateTROZPages(false);
         break;
-      case 9:
+      case ServerFamily::kKW:
         bar->CreateKWPages(false);
         break;
       default:
@@ -332,8 +329,8 @@ void CRightPanel::LeaveConfiguration() {
     d->ClearLiveBusy();
     d->Widget()->show();
   }
-  app.m_nScreenMode = 0;
-  m_frame.SetScreenMode(0);
+  app.m_nScreenMode = kScreenLive;
+  m_frame.SetScreenMode(kScreenLive);
   m_frame.RestartWatchdog();
   m_frame.LayoutMenu().SelectLayout(app.m_nLayout);
   if (IDisplayWnd* d = m_frame.Display()) d->Widget()->update();
@@ -348,7 +345,7 @@ void CRightPanel::ReturnToLive(bool skipButtonUpdate) {
   CDvrClientApp& app = m_frame.App();
   if (!skipButtonUpdate) m_frame.UpdateServerButtons();
   WaitCursor wait;
-  app.m_nScreenMode = 0;
+  app.m_nScreenMode = kScreenLive;
   app.m_bSearchStep = 0;
   if (IPlaybackBar* bar = m_frame.PlaybackBarInUse()) {
     bar->ReleasePlayButtons();
@@ -358,7 +355,7 @@ void CRightPanel::ReturnToLive(bool skipButtonUpdate) {
   }
   if (IDisplayWnd* d = m_frame.Display()) d->ResetView();
   m_frame.BottomBar().SetupButton().show();
-  m_frame.SetScreenMode(0);
+  m_frame.SetScreenMode(kScreenLive);
   m_frame.RestartWatchdog();
   m_frame.RequestLive(255);
   FollowRotationButton();
@@ -368,9 +365,9 @@ void CRightPanel::ExitProgram() {
   CDvrClientApp& app = m_frame.App();
   m_frame.StopAlarmSound();
   const int mode = app.m_nScreenMode;
-  if (mode == 2 || mode == 4) {
+  if (mode == kScreenSearch || mode == kScreenPanTilt) {
     OnExit();
-  } else if (mode == 3) {
+  } else if (mode == kScreenDetailSearch) {
     OnExit();
     OnExit();
   }
@@ -448,20 +445,20 @@ void CRightPanel::HideUploadDialog() {
 }
 
 void CRightPanel::AbortUpload() {
-  m_frame.RunOnGui([this] {
+  m_frame.RunOnWindowThread([this] {
     if (m_pUpload) m_pUpload->hide();
     if (m_bUpload.exchange(false)) QApplication::restoreOverrideCursor();
   });
 }
 
 void CRightPanel::StepUploadProgress() {
-  m_frame.RunOnGui([this] {
+  m_frame.RunOnWindowThread([this] {
     if (m_pUpload) m_pUpload->StepIt();
   });
 }
 
 void CRightPanel::EndUpload() {
-  m_frame.RunOnGui([this] {
+  m_frame.RunOnWindowThread([this] {
     if (m_pUpload) m_pUpload->hide();
     if (m_bUpload.exchange(false)) QApplication::restoreOverrideCursor();
     m_frame.App().LoadServerInfo();

@@ -6,8 +6,9 @@
 #include <QRegion>
 #include <filesystem>
 
+#include "platform/DebugLog.h"
 #include "platform/Paths.h"
-#include "session/DebugLog.h"
+#include "protocol/DvrTypes.h"
 #include "ui/kit/KitWnd.h"
 #include "ui/kit/Language.h"
 
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool VendorTakesAnyButton(DWORD vendor) { return vendor == 0 || vendor == 5 || vendor == 6; }
+bool VendorTakesAnyButton(DWORD vendor) { return TraitsOf(vendor).fixedLayout; }
 
 void ApplyMask(QWidget& w, const QPolygon& poly) {
   w.clearMask();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "session/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "video/codec/VfwDecompressor.h"
 
 namespace {

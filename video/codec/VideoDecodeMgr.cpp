@@ -5,8 +5,9 @@
 #include <ctime>
 
 #include "platform/ByteIO.h"
+#include "platform/DebugLog.h"
 #include "platform/SystemTime.h"
-#include "session/DebugLog.h"
+#include "protocol/DvrTypes.h"
 #include "video/codec/PictureHeader.h"
 #include "video/codec/VfwDecompressor.h"
 
@@ -18,20 +19,15 @@ std::atomic<int> g_lastSearchMs{0};
 
 // Configuration page that shows a live picture, by server model type.
 int LivePageIndex(int serverType) {
-  switch (serverType) {
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-    case 6:
+  switch (FamilyOf(serverType)) {
+    case ServerFamily::kZN:
+    case ServerFamily::kOlderZN:
       return 5;
-    case 3:
-    case 7:
-    case 8:
+    case ServerFamily::kTROZ:
       return 1;
-    case 0:
+    case ServerFamily::kLX:
       return 0;
-    case 9:
+    case ServerFamily::kKW:
       return 5;
     default:
       return -1;
@@ -188,9 +184,9 @@ void CVideoDecodeMgr::DispatchLive(int channel, const VideoPicture& picture) {
   IVideoSession* session = m_pSession;
   if (!output) return;
   const int mode = output->DisplayMode();
-  if (mode == 1) {
+  if (mode == kDisplayLive) {
     output->StretchPane(channel, picture);
-  } else if (mode == 2) {
+  } else if (mode == kDisplayConfiguration) {
     const int page = LivePageIndex(session ? session->ServerType() : -1);
     if (page < 0 || output->ConfigPageIndex() != page) return;
     if (output->ConfigPageCamera(page) != channel) return;
@@ -291,8 +287,8 @@ void CVideoDecodeMgr::OnSearchFrame(const BYTE* record, size_t recordSize, BYTE*
   auto clearBlue = [session] {
     if (session) session->ClearBlueFrame();
   };
-  const int mode = output ? output->DisplayMode() : 0;
-  if (mode != 3 && mode != 4) {
+  const int mode = output ? output->DisplayMode() : kDisplayNone;
+  if (!IsSearchDisplay(mode)) {
     clearBlue();
     return;
   }
@@ -352,7 +348,7 @@ void CVideoDecodeMgr::OnSearchFrame(const BYTE* record, size_t recordSize, BYTE*
       picture = m_Decompressor.SecondPicture();
       g_lastSearchPicture = picture;
     }
-    const bool blue = session && session->ServerType() == 8 && session->BlueFrame();
+    const bool blue = session && IsTroz8(session->ServerType()) && session->BlueFrame();
     if (blue) {
       for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
         picture[3 * i] = 255;
@@ -386,7 +382,7 @@ void CVideoDecodeMgr::UpdatePlayTime() {
   }
   IVideoSession* session = m_pSession;
   SYSTEMTIME st;
-  if (session && session->ServerType() == 9) {
+  if (session && StreamsMpeg4(session->ServerType())) {
     if (!session->ConvertServerTime(t, &st)) return;
   } else {
     const std::time_t tt = static_cast<std::time_t>(t);
@@ -407,7 +403,7 @@ void CVideoDecodeMgr::UpdatePlayTime() {
     view->SetCalendarDate(st.wYear, st.wMonth, st.wDay);
     view->ClearDayRecordMap();
     if (session && session->HasRecordOnDay(st.wYear, st.wMonth, st.wDay)) {
-      if (session->ServerType() == 9)
+      if (StreamsMpeg4(session->ServerType()))
         session->RequestCameraDayMaps(st.wYear, st.wMonth, st.wDay);
       else
         session->RequestDayMap(st.wYear, st.wMonth, st.wDay);

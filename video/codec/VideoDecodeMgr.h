@@ -15,25 +15,13 @@
 #include <mutex>
 
 #include "platform/WinTypes.h"
+#include "protocol/ServerRecords.h"
 #include "video/codec/BitmapInfo.h"
 #include "video/codec/FrameCodec.h"
 #include "video/codec/LXDecompress.h"
 #include "video/codec/VideoSinks.h"
 
 class CVfwDecompressor;
-
-// Field offsets of the search frame record (SVR_SEARCH_FRAME).
-namespace search_frame {
-constexpr size_t kChannel = 6;
-constexpr size_t kStatus = 7;
-constexpr size_t kTime = 8;
-constexpr size_t kNoDraw = 25;
-constexpr size_t kWidth = 29;
-constexpr size_t kHeight = 31;
-constexpr size_t kStreamType = 33;
-constexpr size_t kLength = 34;
-constexpr size_t kData = 38;
-}  // namespace search_frame
 
 class CVideoDecodeMgr {
  public:

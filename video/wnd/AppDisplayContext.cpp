@@ -1,6 +1,6 @@
 #include "video/wnd/AppDisplayContext.h"
 
-#include "session/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "session/DvrClientApp.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "protocol/DvrTypes.h"
+
 using display::ComputePaneGeometry;
 using display::LayoutHasMainView;
 using display::LayoutPaneCount;
@@ -88,7 +90,7 @@ void DisplayModel::SetLayout(int camera, int layout) {
   if (layout > 4) AssignCamera(m_nMainCamera, -1);
   for (int i = 0; i < n; ++i)
     if (Pane(i).Camera() != m_nPaneCamera[i]) AssignCamera(m_nPaneCamera[i], i);
-  if (m_nDisplayMode == kSearch && m_pContext->ServerType() == 9) m_pFrame->RequestSearchFrameAtClock();
+  if (m_nDisplayMode == kDisplaySearch && StreamsMpeg4(m_pContext->ServerType())) m_pFrame->RequestSearchFrameAtClock();
   m_pFrame->CheckMp4CameraVisible();
   m_bLayoutGuard = false;
 }
@@ -107,7 +109,7 @@ void DisplayModel::AssignCamera(int camera, int p) {
   if (p >= 0) m_nPaneCamera[p] = camera;
   const Still& s = m_Still[camera];
   const int mode = m_nDisplayMode;
-  if (mode == kDetailSearch) {
+  if (mode == kDisplayDetailSearch) {
     const std::string name = m_pContext->CameraName(camera);
     m_nSelectedCamera = camera;
     if (m_pDetail) {
@@ -127,7 +129,7 @@ void DisplayModel::AssignCamera(int camera, int p) {
   if (m_bMainViewShown && p == -1) {
     m_nMainCamera = camera;
     m_pMain->Reset();
-    if (mode == kLive || mode == kConfiguration) {
+    if (mode == kDisplayLive || mode == kDisplayConfiguration) {
       m_pMain->SetCamera(camera);
     } else {
       m_pMain->ShowFrame(camera, s.status, m_pContext->CameraName(camera), s.seconds, s.milliseconds, s.width, s.height,
@@ -144,7 +146,7 @@ void DisplayModel::AssignCamera(int camera, int p) {
     }
   }
   Pane(p).Reset();
-  if (mode == kLive || mode == kConfiguration) {
+  if (mode == kDisplayLive || mode == kDisplayConfiguration) {
     Pane(p).SetCamera(camera);
   } else {
     Pane(p).ShowFrame(camera, s.status, m_pContext->CameraName(camera), s.seconds, s.milliseconds, s.width, s.height,
@@ -156,14 +158,14 @@ void DisplayModel::SelectPane(int i, int kind) {
   if (kind == kLayoutPane && (i < 0 || i >= kPanes || !ValidCamera(Pane(i).Camera()))) return;
   if (kind == kMainViewPane) return;
   const int mode = m_nDisplayMode;
-  if (mode == kDetailSearch) {
+  if (mode == kDisplayDetailSearch) {
     if (m_pDetail) m_pDetail->SelectInDetail(i, kind);
     return;
   }
   const int layout = m_nLayout;
-  if (mode == kLive || mode == kSearch) {
+  if (mode == kDisplayLive || mode == kDisplaySearch) {
     if (layout == 1 && i == 0) {
-      if (mode == kSearch && m_nSelectedCamera != m_nPaneCamera[0]) {
+      if (mode == kDisplaySearch && m_nSelectedCamera != m_nPaneCamera[0]) {
         AssignCamera(m_nPaneCamera[0], 0);
       } else {
         // The single-camera view ends.
@@ -172,9 +174,9 @@ void DisplayModel::SelectPane(int i, int kind) {
         SetLayout(-1, previous);
         m_nSelectedCamera = m_nPaneCamera[0].load();
         m_pFrame->ShowLayoutButtons(previous);
-        if (mode == kLive) m_pFrame->RequestLive(255);
+        if (mode == kDisplayLive) m_pFrame->RequestLive(255);
         const int screen = m_pContext->ScreenMode();
-        if (screen == 4 || screen == 5) m_pFrame->RefreshPanTilt();
+        if (IsPanTiltScreen(screen)) m_pFrame->RefreshPanTilt();
         m_pFrame->UpdateRotationButton();
       }
     } else if (layout >= 1 && layout <= 4) {
@@ -213,8 +215,8 @@ void DisplayModel::ResetPanes() {
 }
 
 void DisplayModel::ResetView() {
-  if (m_nDisplayMode == kDetailSearch && m_pDetail) m_pDetail->LeaveDetailSearch();
-  m_nDisplayMode = kLive;
+  if (m_nDisplayMode == kDisplayDetailSearch && m_pDetail) m_pDetail->LeaveDetailSearch();
+  m_nDisplayMode = kDisplayLive;
   if (m_bRestorePending)
     SetLayout(-1, m_nPreviousLayout);
   else
@@ -233,7 +235,7 @@ void DisplayModel::ResetView() {
 
 bool DisplayModel::StretchPane(int camera, const BYTE* bits, int width, int height) {
   if (!bits || !ValidCamera(camera) || !FitsStore(width, height)) return false;
-  if (m_nDisplayMode != kLive || !m_pContext->CameraPresent(camera)) return false;
+  if (m_nDisplayMode != kDisplayLive || !m_pContext->CameraPresent(camera)) return false;
   if (!IsCameraShownLive(camera)) return false;
   Still& s = m_Still[camera];
   s.status = 0;
@@ -255,7 +257,7 @@ bool DisplayModel::DrawFrame(int camera, BYTE status, int64_t seconds, int milli
                              int height, const BYTE* bits) {
   (void)timeZoneMinutes;  // accepted, not used
   const int mode = m_nDisplayMode;
-  if ((mode != kSearch && mode != kDetailSearch) || !ValidCamera(camera)) return false;
+  if ((mode != kDisplaySearch && mode != kDisplayDetailSearch) || !ValidCamera(camera)) return false;
   if (!bits || !FitsStore(width, height)) return false;
   Still& s = m_Still[camera];
   s.status = status;
@@ -265,7 +267,7 @@ bool DisplayModel::DrawFrame(int camera, BYTE status, int64_t seconds, int milli
   s.height = height;
   std::memcpy(s.bits, bits, static_cast<size_t>(width) * height * 3);
   const std::string name = m_pContext->CameraName(camera);
-  if (mode == kDetailSearch && Pane(0).Camera() == camera) {
+  if (mode == kDisplayDetailSearch && Pane(0).Camera() == camera) {
     if (m_pDetail) {
       m_pDetail->ShowDetailFrame(camera, status, name, s.seconds, milliseconds, width, height, s.bits);
       m_pDetail->AddThumbnail(camera, status, name, s.seconds, milliseconds, width, height, s.bits);

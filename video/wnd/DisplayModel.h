@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/WinTypes.h"
+#include "protocol/DvrTypes.h"
 #include "video/wnd/DisplayInterfaces.h"
 #include "video/wnd/DisplayLayouts.h"
 
@@ -22,7 +23,6 @@ class DisplayModel {
   // Room of one stored picture: 720 x 576 pixels of 3 bytes.
   static constexpr size_t kStillSize = 1244160;
 
-  enum Mode { kLive = 1, kConfiguration = 2, kSearch = 3, kDetailSearch = 4 };
   // Pane kinds.
   enum PaneKind { kLayoutPane = 0, kThumbnail = 1, kMainViewPane = 2, kDetailPane = 3 };
 
@@ -118,7 +118,7 @@ class DisplayModel {
   int m_nClientWidth = 0;
   int m_nClientHeight = 0;
 
-  std::atomic<int> m_nDisplayMode{kLive};
+  std::atomic<int> m_nDisplayMode{kDisplayLive};
   std::atomic<bool> m_bFullScreen{false};
   std::atomic<bool> m_bMainViewShown{false};
   std::atomic<int> m_nLayout{4};

@@ -6,8 +6,9 @@
 #include <QThread>
 #include <cstring>
 
+#include "platform/DebugLog.h"
 #include "platform/MessageBox.h"
-#include "session/DebugLog.h"
+#include "protocol/DvrTypes.h"
 #include "ui/kit/Language.h"
 #include "video/wnd/GuiThread.h"
 
@@ -65,7 +66,7 @@ void CDisplayWnd::SetDetailViews(IDetailSearchViews* views) {
 
 QRect CDisplayWnd::ViewRect() const {
   if (IsFullScreen()) return QRect(0, 0, 1024, 768);
-  if (m_pFrame && m_pFrame->VendorCode() == 3) return QRect(14, 31, 885, 663);
+  if (m_pFrame && TraitsOf(m_pFrame->VendorCode()).remoteBackup) return QRect(14, 31, 885, 663);
   return QRect(16, 24, 853, 640);
 }
 
@@ -147,9 +148,7 @@ bool CDisplayWnd::CopyIntoSlot(Slot& slot, const VideoPicture& picture) {
 
 void CDisplayWnd::MarkReady(int camera) {
   m_nReadyMask.fetch_or(1u << camera);
-  if (!m_bDeliveryPosted.exchange(true))
-    QMetaObject::invokeMethod(
-        this, [this] { DeliverReady(); }, Qt::QueuedConnection);
+  if (!m_bDeliveryPosted.exchange(true)) plat::PostCall(Hwnd(), [this] { DeliverReady(); });
 }
 
 void CDisplayWnd::DeliverReady() {
@@ -192,7 +191,7 @@ void CDisplayWnd::StretchPane(int channel, const VideoPicture& picture) {
     return;
   }
   if (!m_pModel) return;
-  if (m_pModel->DisplayMode() != DisplayModel::kLive || !m_pModel->IsCameraShownLive(channel)) {
+  if (m_pModel->DisplayMode() != kDisplayLive || !m_pModel->IsCameraShownLive(channel)) {
     ++m_counters.droppedHidden;
     return;
   }
@@ -222,7 +221,7 @@ void CDisplayWnd::DrawFrame(int channel, BYTE recordStatus, int64_t seconds, int
   }
   if (!m_pModel) return;
   const int mode = m_pModel->DisplayMode();
-  if (mode != DisplayModel::kSearch && mode != DisplayModel::kDetailSearch) return;
+  if (mode != kDisplaySearch && mode != kDisplayDetailSearch) return;
   Slot& s = m_slots[channel];
   {
     // The latest search picture of a camera wins over one not drawn yet.

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/WindowMessage.h"
+#include "protocol/DvrTypes.h"
 #include "video/codec/VideoSinks.h"
 #include "video/image/SnapshotWriter.h"
 #include "video/wnd/DisplayInterfaces.h"
@@ -57,7 +58,7 @@ class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, 
   void ConnectOutput(VideoOutputGate* gate);
 
   // ---- state, safe to read from any thread ----
-  int DisplayMode() const override { return m_pModel ? m_pModel->DisplayMode() : 1; }
+  int DisplayMode() const override { return m_pModel ? m_pModel->DisplayMode() : kDisplayLive; }
   int Layout() const override { return m_pModel ? m_pModel->Layout() : 4; }
   int PaneCamera(int pane) const override { return m_pModel ? m_pModel->PaneCamera(pane) : -1; }
   int MainViewCamera() const override { return m_pModel ? m_pModel->MainViewCamera() : 0; }

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/SystemTime.h"
+#include "protocol/DvrTypes.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -111,7 +112,7 @@ std::vector<OverlayText> OverlayTexts(const OverlayState& s) {
   const bool texts = s.overlayMode == 1 || s.overlayMode == 3;
   if (texts && s.camera != -1) {
     out.push_back({s.title, 2, 2, Anchor::kTopLeft, 0xFAFAFA, FontKind::kTitle});
-    if (s.serverType == 9 && s.ownerDisplayMode == 1) {
+    if (StreamsMpeg4(s.serverType) && s.ownerDisplayMode == kDisplayLive) {
       if (s.isMp4LiveChannel) {
         out.push_back({"Live Streaming", 4, H - 3, Anchor::kBottomLeft, 0xFF0000, FontKind::kTitle});
         out.push_back({s.mp4ClockText, W - 3, H - 3, Anchor::kBottomRight, 0xFF0000, FontKind::kTitle});
@@ -126,7 +127,7 @@ std::vector<OverlayText> OverlayTexts(const OverlayState& s) {
       char buf[16];
       std::snprintf(buf, sizeof buf, "%d%%", static_cast<int>(s.zoom * 100));
       int y = H - 30;
-      if (s.overlayMode == 3) y = s.serverType == 9 ? H - 32 : H - 17;
+      if (s.overlayMode == 3) y = StreamsMpeg4(s.serverType) ? H - 32 : H - 17;
       out.push_back({buf, W - 3, y, Anchor::kTopRight, 0xFF0000, FontKind::kTitle});
     }
   }

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "protocol/DvrTypes.h"
 #include "video/codec/VideoSinks.h"
 
 class VideoOutputGate : public IVideoOutput {
@@ -21,7 +22,7 @@ class VideoOutputGate : public IVideoOutput {
 
   int DisplayMode() const override {
     std::shared_lock<std::shared_mutex> lock(m_lock);
-    return m_pTarget ? m_pTarget->DisplayMode() : 0;
+    return m_pTarget ? m_pTarget->DisplayMode() : kDisplayNone;
   }
   void StretchPane(int channel, const VideoPicture& picture) override {
     std::shared_lock<std::shared_mutex> lock(m_lock);

@@ -13,6 +13,7 @@
 #include "platform/BitmapTypes.h"
 #include "platform/ByteIO.h"
 #include "platform/Paths.h"
+#include "protocol/DvrTypes.h"
 #include "video/wnd/GuiThread.h"
 
 namespace {
@@ -178,8 +179,8 @@ const BYTE* CVideoPane::Picture(int* width, int* height) const {
 }
 
 bool CVideoPane::Fixed640(bool ignoreDisplayMode) const {
-  if (!m_pOwner || m_pOwner->Layout() != 1 || m_pOwner->Context().ServerType() != 9) return false;
-  return ignoreDisplayMode || m_pOwner->DisplayMode() != 4;
+  if (!m_pOwner || m_pOwner->Layout() != 1 || !StreamsMpeg4(m_pOwner->Context().ServerType())) return false;
+  return ignoreDisplayMode || m_pOwner->DisplayMode() != kDisplayDetailSearch;
 }
 
 void CVideoPane::UpdateView() {
@@ -205,7 +206,7 @@ std::vector<pane::OverlayText> CVideoPane::CurrentOverlayTexts() const {
     const IDisplayContext& ctx = m_pOwner->Context();
     s.serverType = ctx.ServerType();
     s.ownerDisplayMode = m_pOwner->DisplayMode();
-    if (s.serverType == 9 && s.ownerDisplayMode == 1 && m_nCamera >= 0) {
+    if (StreamsMpeg4(s.serverType) && s.ownerDisplayMode == kDisplayLive && m_nCamera >= 0) {
       s.isMp4LiveChannel = ctx.Mp4LiveChannel() == m_nCamera;
       if (s.isMp4LiveChannel) {
         int h = 0, m = 0, sec = 0;
@@ -233,7 +234,7 @@ std::vector<pane::MenuItem> CVideoPane::CurrentMenuItems() const {
     s.previousLayout = m_pOwner->PreviousLayout();
     s.fullScreen = m_pOwner->IsFullScreen();
     s.isMp4LiveChannel = m_nCamera >= 0 && ctx.Mp4LiveChannel() == m_nCamera;
-    s.liveStreamAllowed = m_pOwner->DisplayMode() == 1 && ctx.ServerType() == 9 && m_nCamera >= 0 &&
+    s.liveStreamAllowed = m_pOwner->DisplayMode() == kDisplayLive && StreamsMpeg4(ctx.ServerType()) && m_nCamera >= 0 &&
                           m_pOwner->IsChannelShown(m_nCamera) && ctx.CameraAllowed(m_nCamera);
   }
   return pane::PaneMenuItems(s);
@@ -322,7 +323,7 @@ void CVideoPane::paintEvent(QPaintEvent*) {
 void CVideoPane::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || !m_pOwner) return;
   const QPoint pt = e->position().toPoint();
-  if (m_pOwner->DisplayMode() == 4) {
+  if (m_pOwner->DisplayMode() == kDisplayDetailSearch) {
     if (m_nKind == 3 && m_nCamera >= 0 && m_bHasPicture) {
       const int tool = m_pOwner->DetailTool();
       if (tool == 2) setCursor(Qt::SizeHorCursor);
@@ -345,7 +346,7 @@ void CVideoPane::mousePressEvent(QMouseEvent* e) {
 void CVideoPane::mouseMoveEvent(QMouseEvent* e) {
   if (!m_pOwner) return;
   const QPoint pt = e->position().toPoint();
-  if (m_pOwner->DisplayMode() == 4) {
+  if (m_pOwner->DisplayMode() == kDisplayDetailSearch) {
     if (!m_pOwner->DetailDragging()) return;
     const int tool = m_pOwner->DetailTool();
     if (tool == 3 && m_bDetailDragging) {
@@ -376,7 +377,7 @@ void CVideoPane::mouseMoveEvent(QMouseEvent* e) {
 void CVideoPane::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || !m_pOwner) return;
   const QPoint pt = e->position().toPoint();
-  if (m_pOwner->DisplayMode() == 4) {
+  if (m_pOwner->DisplayMode() == kDisplayDetailSearch) {
     if (!m_pOwner->DetailDragging()) return;
     unsetCursor();
     m_detailOrigin = QPoint();
@@ -396,7 +397,7 @@ void CVideoPane::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void CVideoPane::contextMenuEvent(QContextMenuEvent* e) {
-  if (!m_pOwner || m_pOwner->DisplayMode() == 4) return;
+  if (!m_pOwner || m_pOwner->DisplayMode() == kDisplayDetailSearch) return;
   QMenu menu(this);
   for (const pane::MenuItem& item : CurrentMenuItems()) {
     QAction* a = menu.addAction(QString::fromStdString(item.text));

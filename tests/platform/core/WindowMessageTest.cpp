@@ -47,6 +47,39 @@ TEST(WindowMessage, PostedFromWorkerThreadsArriveOnGuiThreadInOrder) {
   }
 }
 
+// Calls handed over from a worker keep their order with the messages posted
+// in between; on the window's own thread a call runs at once.
+TEST(WindowMessage, CallsTravelInOrderWithMessages) {
+  Recorder wnd;
+  std::vector<int> order;
+  wnd.RunOnWindowThread([&] { order.push_back(-1); });
+  EXPECT_EQ(order, std::vector<int>{-1}) << "on the window's thread the call runs at once";
+  order.clear();
+  HWND h = wnd.Hwnd();
+  std::thread worker([&wnd, &order, h] {
+    for (int i = 0; i < 50; ++i) {
+      wnd.RunOnWindowThread([&order, i] { order.push_back(i); });
+      EXPECT_TRUE(PostMessage(h, 0x700, static_cast<WPARAM>(i)));
+    }
+  });
+  worker.join();
+  EXPECT_TRUE(order.empty()) << "nothing runs before the event loop";
+  ASSERT_TRUE(testutil::WaitFor([&] { return wnd.got.size() == 50; }));
+  ASSERT_EQ(order.size(), 50u);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
+}
+
+TEST(WindowMessage, CallToAWindowThatWentIsDropped) {
+  auto wnd = std::make_unique<Recorder>();
+  HWND h = wnd->Hwnd();
+  bool ran = false;
+  EXPECT_TRUE(PostCall(h, [&] { ran = true; }));  // pending when the window goes
+  wnd.reset();
+  EXPECT_FALSE(PostCall(h, [&] { ran = true; }));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ran);
+}
+
 TEST(WindowMessage, PostToDestroyedWindowIsDroppedSafely) {
   auto wnd = std::make_unique<Recorder>();
   HWND h = wnd->Hwnd();

@@ -10,16 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "session/DvrClientApp.h"
 #include "../core/FakeSession.h"
 #include "platform/ByteIO.h"
 #include "platform/Registry.h"
 #include "platform/WindowMessage.h"
+#include "protocol/PasswordStores.h"
+#include "protocol/RecordCodes.h"
+#include "protocol/ServerRecords.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
-#include "session/PasswordStores.h"
-#include "session/Protocol.h"
-#include "session/ServerRecords.h"
 #include "support/TestUtil.h"
 #include "support/sim/SessionRecorders.h"
 #include "tools/simfiles/SimFileSet.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/PrivateProfile.h"
-#include "session/ConfigFileSet.h"
+#include "protocol/ConfigFileSet.h"
+#include "protocol/TrozConfigRecord.h"
 #include "session/ServerInfo.h"
-#include "session/TrozConfigRecord.h"
 #include "support/TestUtil.h"
 #include "tools/simfiles/SimFileSet.h"
 

@@ -20,18 +20,18 @@
 #include <string>
 #include <vector>
 
+#include "ModalDriver.h"
 #include "platform/MessageBox.h"
 #include "platform/PrivateProfile.h"
 #include "platform/WindowMessage.h"
+#include "protocol/RecordCodes.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
-#include "session/Protocol.h"
 #include "session/dlg/ConnectHost.h"
 #include "session/dlg/DlgRemoteConnect.h"
 #include "session/dlg/DlgServerList.h"
 #include "session/dlg/DlgUserConfirm.h"
 #include "session/dlg/IpAddressCtrl.h"
-#include "ModalDriver.h"
 #include "support/TestUtil.h"
 #include "support/sim/SessionRecorders.h"
 #include "tools/dirsrv/DirectoryServer.h"

@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "ModalDriver.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "protocol/ServerAddressBook.h"
 #include "session/DvrClientApp.h"
-#include "session/ServerAddressBook.h"
 #include "session/dlg/DlgRemoteConnect.h"
 #include "session/dlg/DlgServerList.h"
 #include "session/dlg/DlgUserConfirm.h"
-#include "ModalDriver.h"
 #include "support/TestUtil.h"
 #include "tools/dvrsim/Simulator.h"
 #include "tools/simfiles/SimFileSet.h"

@@ -5,7 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "session/DebugLog.h"
+#include "platform/DebugLog.h"
+#include "session/DebugLogRecord.h"
 #include "support/TestUtil.h"
 
 namespace {
@@ -27,7 +28,7 @@ TEST(DebugLog, RecordLayoutAndTruncation) {
 
 TEST(DebugLog, FormatsLocationAndGoesToTheSink) {
   std::vector<DebugLogRecord> got;
-  SetDebugLogSink([&](const DebugLogRecord& r) { got.push_back(r); });
+  SetDebugLogSink([&](const LogEntry& e) { got.push_back(DebugLogRecord::Of(e)); });
   int line = __LINE__ + 1;
   DVR_LOG("Live Video TimeOut Ch:%d - Retry", 7);
   ::DebugLog(LogPosition{2, 99, "dir/file.cpp", "more"}, "%s", std::string(3000, 'y').c_str());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/DirectPlay8.h"
+#include "session/DvrClientApp.h"
 
 class RecordingSession : public plat::dp::IDirectPlay8Client {
  public:

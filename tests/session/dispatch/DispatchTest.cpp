@@ -7,8 +7,8 @@
 
 #include "Fakes.h"
 #include "platform/ByteIO.h"
-#include "session/Protocol.h"
-#include "session/ServerRecords.h"
+#include "protocol/RecordCodes.h"
+#include "protocol/ServerRecords.h"
 
 using fakes::Harness;
 using Bytes = std::vector<uint8_t>;

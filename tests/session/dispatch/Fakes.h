@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/DebugLog.h"
 #include "platform/DirectPlay8.h"
 #include "platform/WindowMessage.h"
-#include "session/DebugLog.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
 #include "session/SessionLinks.h"
@@ -194,9 +194,9 @@ struct Harness {
     app.m_bSessionUp = 1;
     app.m_ServerInfo.m_nCurrentUser = 0;
     app.m_ServerInfo.m_nUserCameraMask[0] = 0xFFFF;
-    SetDebugLogSink([this](const DebugLogRecord& r) {
+    SetDebugLogSink([this](const LogEntry& e) {
       std::lock_guard<std::mutex> lock(logMu);
-      log.push_back(r.Message());
+      log.push_back(e.message);
     });
   }
   ~Harness() {

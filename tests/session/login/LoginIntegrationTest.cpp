@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
+#include "protocol/PasswordStores.h"
+#include "protocol/RecordCodes.h"
 #include "session/DvrClientApp.h"
-#include "session/PasswordStores.h"
-#include "session/Protocol.h"
 #include "session/dlg/DlgUserConfirm.h"
 #include "support/TestUtil.h"
 #include "support/sim/LoopbackConnect.h"

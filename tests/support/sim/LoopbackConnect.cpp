@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "session/Protocol.h"
+#include "protocol/RecordCodes.h"
 
 using namespace plat::dp;
 

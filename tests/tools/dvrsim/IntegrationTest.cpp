@@ -8,14 +8,14 @@
 #include <mutex>
 #include <thread>
 
-#include "support/TestUtil.h"
+#include "platform/DebugLog.h"
 #include "platform/WindowMessage.h"
 #include "platform/dp/Net.h"
-#include "session/DebugLog.h"
+#include "protocol/RecordCodes.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
-#include "session/Protocol.h"
 #include "session/SessionLinks.h"
+#include "support/TestUtil.h"
 #include "support/sim/LoopbackConnect.h"
 #include "support/sim/SessionRecorders.h"
 #include "tools/dvrsim/Simulator.h"
@@ -204,8 +204,8 @@ TEST_F(Integration, PicturesFromTheFrameSourceReachTheDecoder) {
 // Broken answers are dropped by the client without harm; the session goes on.
 TEST_F(Integration, MisbehavingServerIsSurvived) {
   std::atomic<int> dropped{0};
-  SetDebugLogSink([&](const DebugLogRecord& r) {
-    if (r.Message().find("dropped") != std::string::npos) ++dropped;
+  SetDebugLogSink([&](const LogEntry& e) {
+    if (e.message.find("dropped") != std::string::npos) ++dropped;
   });
   sim_->SetFrameSource([](int, const SYSTEMTIME&) {
     dvrsim::LiveFrame f;

@@ -10,9 +10,9 @@
 
 #include "FrameTestUtil.h"
 #include "platform/Paths.h"
+#include "protocol/RecordCodes.h"
+#include "protocol/TrozConfigRecord.h"
 #include "ui/frame/FrameStandIns.h"
-#include "session/Protocol.h"
-#include "session/TrozConfigRecord.h"
 
 using frametest::FrameEnv;
 using namespace framelogic;
@@ -290,7 +290,7 @@ TEST_F(Panels, ClockLabelsTickButNotInFullScreen) {
 
 TEST_F(Panels, FullScreenIsRefusedInDetailSearch) {
   Start(4);
-  d().SetDisplayMode(IDisplayWnd::kDetailSearch);
+  d().SetDisplayMode(kDisplayDetailSearch);
   menu().ToggleFullScreen();
   EXPECT_FALSE(d().IsFullScreen());
 }
@@ -316,7 +316,7 @@ TEST_F(Panels, WatchdogRetriesOnlyShownSilentCameras) {
   app().m_bModem = 1;
   EXPECT_EQ(f().RunWatchdog(), 0u);
   app().m_bModem = 0;
-  d().SetDisplayMode(IDisplayWnd::kSearch);
+  d().SetDisplayMode(kDisplaySearch);
   EXPECT_EQ(f().RunWatchdog(), 0u);
   CMainFrame::SetClock(nullptr);
 }
@@ -348,12 +348,12 @@ TEST_F(Panels, ExitFromDetailSearchReturnsToSearchWithTheEarlierLayout) {
   f().ChannelPanel().SelectChannel(3);  // single view, remembers 2X2
   ASSERT_EQ(d().Layout(), 1);
   app().m_nScreenMode = 3;
-  d().SetDisplayMode(IDisplayWnd::kDetailSearch);
+  d().SetDisplayMode(kDisplayDetailSearch);
   f().SetScreenMode(3);
   EXPECT_TRUE(f().RightPanel().ImagePanel()->Window().isVisible());
   f().RightPanel().OnExit();
   EXPECT_EQ(app().m_nScreenMode, 2);
-  EXPECT_EQ(d().DisplayMode(), IDisplayWnd::kSearch);
+  EXPECT_EQ(d().DisplayMode(), kDisplaySearch);
   EXPECT_EQ(d().Layout(), 2);
   EXPECT_EQ(menu().Button(kBtn2X2).m_bPressed, 1);
   EXPECT_TRUE(f().RightPanel().SearchCalendar()->Window().isVisible());
@@ -384,7 +384,7 @@ TEST_F(Panels, ConfigurationExitWithoutChangesAsksNothing) {
   EXPECT_EQ(bar->family, "");
   EXPECT_EQ(app().m_nScreenMode, 0);
   EXPECT_TRUE(d().Widget()->isVisible());
-  EXPECT_EQ(d().DisplayMode(), IDisplayWnd::kLive);
+  EXPECT_EQ(d().DisplayMode(), kDisplayLive);
   EXPECT_TRUE(env->session->Sent(CMD_CONFIG_DATA).empty());
   EXPECT_FALSE(f().RightPanel().UploadInProgress());
 }

@@ -85,7 +85,7 @@ TEST_F(MainWindowLook, SearchMode) {
   right().MainMenu().EnterSearch(true);
   env.Shot("frame_search");
   EXPECT_EQ(env.app->m_nScreenMode, 2);
-  EXPECT_EQ(f().Display()->DisplayMode(), IDisplayWnd::kSearch);
+  EXPECT_EQ(f().Display()->DisplayMode(), kDisplaySearch);
   ExpectShownAt(right().SearchCalendar()->Window(), R(0, 0, 155, 622), "search calendar");
   ExpectShownAt(bar().LayoutMenu(), R(9, 11, 161, 82), "layout menu");
   ExpectShownAt(bar().ChannelPanel(), R(364, 36, 231, 47), "channel panel");
@@ -122,7 +122,7 @@ TEST_F(MainWindowLook, ConfigurationMode) {
   right().MainMenu().OnConfig();
   env.Shot("frame_config");
   EXPECT_EQ(env.app->m_nScreenMode, 8);
-  EXPECT_EQ(f().Display()->DisplayMode(), IDisplayWnd::kConfiguration);
+  EXPECT_EQ(f().Display()->DisplayMode(), kDisplayConfiguration);
   EXPECT_FALSE(f().Display()->Widget()->isVisible());
   ExpectShownAt(bar().PageBar()->Window(), R(94, 18, 672, 57), "page bar");
   ExpectVisibility({{"main menu", false, &right().MainMenu()},

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "FrameTestUtil.h"
-#include "session/Protocol.h"
-#include "session/ServerRecords.h"
+#include "protocol/RecordCodes.h"
+#include "protocol/ServerRecords.h"
 #include "session/WaitUserGradeThread.h"
 
 using frametest::FrameEnv;
@@ -60,7 +60,7 @@ TEST_F(SessionEvents, LostSessionReturnsToLiveAndClearsTheBookkeeping) {
   FromReceiveThread([&] { app().DirectPlayMessageHandler(nullptr, plat::dp::DPN_MSGID_SESSION_LOST, nullptr); });
   ASSERT_TRUE(testutil::WaitFor([&] { return app().m_nScreenMode == 0 && !env.boxes.Texts().empty(); }));
   EXPECT_EQ(f().UserLine().find("admin"), std::string::npos) << "nobody is logged in any more";
-  EXPECT_EQ(f().Display()->DisplayMode(), IDisplayWnd::kLive);
+  EXPECT_EQ(f().Display()->DisplayMode(), kDisplayLive);
   EXPECT_EQ(f().Display()->Layout(), 1);
   EXPECT_TRUE(f().RightPanel().MainMenu().isVisible());
   ExpectBookkeepingCleared();
@@ -145,7 +145,7 @@ TEST_F(SessionEvents, TwoSearchPressesSendOneGradeRequestAndTheGrantEntersSearch
   EXPECT_EQ(app().m_nScreenMode, 0);
   Receive(app(), svr::UserGrade(1, 1));
   ASSERT_TRUE(testutil::WaitFor([&] { return app().m_nScreenMode == 2; }));
-  EXPECT_EQ(f().Display()->DisplayMode(), IDisplayWnd::kSearch);
+  EXPECT_EQ(f().Display()->DisplayMode(), kDisplaySearch);
   EXPECT_TRUE(f().RightPanel().SearchCalendar()->Window().isVisible());
   // The wait is over: Search may be pressed again.
   EXPECT_FALSE(app().m_UserGradeWait.Waiting());
@@ -163,7 +163,7 @@ TEST_F(SessionEvents, RefusedGradesDoNotEnterSearch) {
   ASSERT_TRUE(testutil::WaitFor([&] { return !app().m_UserGradeWait.Waiting(); }));
   QTest::qWait(50);
   EXPECT_EQ(app().m_nScreenMode, 0);
-  EXPECT_EQ(f().Display()->DisplayMode(), IDisplayWnd::kLive);
+  EXPECT_EQ(f().Display()->DisplayMode(), kDisplayLive);
 
   // Another server type refuses: no answer reaches the wait, which times out.
   app().m_nServerType = 1;

@@ -47,7 +47,7 @@ class DisplayModelTest : public testing::Test {
 
 TEST_F(DisplayModelTest, StartsIn4X4LiveWithCameras0To15) {
   EXPECT_EQ(model->Layout(), 4);
-  EXPECT_EQ(model->DisplayMode(), DisplayModel::kLive);
+  EXPECT_EQ(model->DisplayMode(), kDisplayLive);
   EXPECT_FALSE(model->IsMainViewShown());
   EXPECT_FALSE(main.shown);
   for (int i = 0; i < 16; ++i) {
@@ -192,7 +192,7 @@ TEST_F(DisplayModelTest, LivePicturesGoToThePanesOfTheirCamera) {
   EXPECT_FALSE(model->StretchPane(1, other.data(), 320, 240));
   EXPECT_EQ(panes[1].stretched, 0);
   // Outside live mode nothing is drawn.
-  model->SetDisplayMode(DisplayModel::kConfiguration);
+  model->SetDisplayMode(kDisplayConfiguration);
   EXPECT_FALSE(model->StretchPane(2, other.data(), 320, 240));
   EXPECT_EQ(panes[2].stretched, 1);
 }
@@ -222,7 +222,7 @@ TEST_F(DisplayModelTest, BadPicturesAreDropped) {
   EXPECT_FALSE(model->StretchPane(0, big.data(), 0, 240));
   EXPECT_FALSE(model->StretchPane(0, big.data(), 320, -2));
   EXPECT_TRUE(model->StretchPane(0, big.data(), 720, 576));
-  model->SetDisplayMode(DisplayModel::kSearch);
+  model->SetDisplayMode(kDisplaySearch);
   EXPECT_FALSE(model->DrawFrame(16, 16, 1, 0, 0, 320, 240, big.data()));
   EXPECT_FALSE(model->DrawFrame(0, 16, 1, 0, 0, 1441, 576, big.data()));
   EXPECT_FALSE(model->DrawFrame(0, 16, 1, 0, 0, 320, 240, nullptr));
@@ -230,7 +230,7 @@ TEST_F(DisplayModelTest, BadPicturesAreDropped) {
 }
 
 TEST_F(DisplayModelTest, SearchPicturesAreStoredAndAssignShowsTheStoredPicture) {
-  model->SetDisplayMode(DisplayModel::kSearch);
+  model->SetDisplayMode(kDisplaySearch);
   const auto pic = SolidPicture(320, 240, 0x5C);
   EXPECT_TRUE(model->DrawFrame(7, 4, 0x1'4000'0000ll + 1000, 456, -540, 320, 240, pic.data()));
   const auto& s = model->StoredPicture(7);
@@ -247,7 +247,7 @@ TEST_F(DisplayModelTest, SearchPicturesAreStoredAndAssignShowsTheStoredPicture) 
   EXPECT_EQ(panes[0].FirstByte(), 0x5C);
   EXPECT_EQ(panes[0].milliseconds, 456);
   // Not in live mode.
-  model->SetDisplayMode(DisplayModel::kLive);
+  model->SetDisplayMode(kDisplayLive);
   EXPECT_FALSE(model->DrawFrame(7, 4, 1, 0, 0, 320, 240, pic.data()));
 }
 
@@ -271,7 +271,7 @@ TEST_F(DisplayModelTest, DetailSearchPicturesGoToTheDetailViewsOnly) {
   FakeDetailViews views;
   model->SetDetailViews(&views);
   model->SetLayout(-1, 1);
-  model->SetDisplayMode(DisplayModel::kDetailSearch);
+  model->SetDisplayMode(kDisplayDetailSearch);
   model->AssignCamera(4, 0);
   EXPECT_EQ(views.detailCamera, 4);
   EXPECT_EQ(views.thumbCamera, 4);
@@ -291,11 +291,11 @@ TEST_F(DisplayModelTest, DetailSearchPicturesGoToTheDetailViewsOnly) {
   // ResetView leaves detail search and returns to live.
   model->ResetView();
   EXPECT_EQ(views.left, 1);
-  EXPECT_EQ(model->DisplayMode(), DisplayModel::kLive);
+  EXPECT_EQ(model->DisplayMode(), kDisplayLive);
 }
 
 TEST_F(DisplayModelTest, SearchSingleViewFollowsTheSelectedCamera) {
-  model->SetDisplayMode(DisplayModel::kSearch);
+  model->SetDisplayMode(kDisplaySearch);
   model->SetLayout(6, 1);
   // The channel panel selected another camera: a click shows it first.
   model->SetSelectedCamera(2);
@@ -324,7 +324,7 @@ TEST_F(DisplayModelTest, SelectPaneInGridLayoutsSelectsTheChannel) {
 
 TEST_F(DisplayModelTest, ResetPanesStoresTheLogoForTheServersCameras) {
   ctx.cameraCount = 3;
-  model->SetDisplayMode(DisplayModel::kSearch);
+  model->SetDisplayMode(kDisplaySearch);
   const auto pic = SolidPicture(352, 240, 0x66);
   for (int c = 0; c < 5; ++c) model->DrawFrame(c, 16, 1, 0, 0, 352, 240, pic.data());
   model->ResetPanes();
@@ -346,7 +346,7 @@ TEST_F(DisplayModelTest, ThumbnailsOffRenumbersThePanesOnEveryLayout) {
 
 TEST_F(DisplayModelTest, SearchLayoutChangeOnAnMpeg4ServerAsksForVideo) {
   ctx.serverType = 9;
-  model->SetDisplayMode(DisplayModel::kSearch);
+  model->SetDisplayMode(kDisplaySearch);
   model->SetLayout(-1, 2);
   EXPECT_EQ(frame.searchAtClock, 1);
   ctx.serverType = 1;

@@ -184,7 +184,7 @@ TEST_F(DisplayWndTest, BadAndHiddenPicturesAreDroppedBeforeTheHandOver) {
 }
 
 TEST_F(DisplayWndTest, SearchPicturesFromAThreadTheLatestWins) {
-  wnd->SetDisplayMode(DisplayModel::kSearch);
+  wnd->SetDisplayMode(kDisplaySearch);
   const auto a = TwoColourPicture(320, 240, qRgb(10, 10, 250), qRgb(10, 10, 250));
   const auto b = TwoColourPicture(320, 240, qRgb(250, 250, 10), qRgb(250, 250, 10));
   OnWorker([&] {

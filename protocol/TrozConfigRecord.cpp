@@ -1,10 +1,10 @@
-#include "session/TrozConfigRecord.h"
+#include "protocol/TrozConfigRecord.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/ByteIO.h"
-#include "session/DebugLog.h"
+#include "platform/DebugLog.h"
 
 namespace {
 
@@ -68,11 +68,11 @@ const Row* FindRow(TrozField field) {
 
 size_t TROZConfigRecord::SizeForType(int type) {
   switch (type) {
-    case 3:
+    case kModelTroz3:
       return kType3Size;
-    case 7:
+    case kModelTroz7:
       return kType7Size;
-    case 8:
+    case kModelTroz8:
       return kType8Size;
     default:
       return 0;
@@ -83,22 +83,22 @@ TrozFieldSpec TROZConfigRecord::Spec(int type, TrozField field) {
   TrozFieldSpec spec;
   const Row* row = FindRow(field);
   if (!row || !IsTrozType(type)) return spec;
-  int off = type == 3 ? row->off3 : type == 7 ? row->off7 : row->off8;
+  int off = type == kModelTroz3 ? row->off3 : type == kModelTroz7 ? row->off7 : row->off8;
   if (off < 0) return spec;
   spec.offset = off;
   spec.width = row->width;
   spec.count = row->count;
-  if (field == TrozField::Password && type == 8) spec.count = 3;
+  if (field == TrozField::Password && IsTroz8(type)) spec.count = 3;
   return spec;
 }
 
 std::vector<TrozReserved> TROZConfigRecord::ReservedStretches(int type) {
   switch (type) {
-    case 3:
+    case kModelTroz3:
       return {{8, 8}, {17, 4}, {22, 258}, {293, 349}, {643, 268}, {920, 256}, {1423, 32}, {1791, 2}, {1992, 32}};
-    case 7:
+    case kModelTroz7:
       return {{8, 8}, {17, 4}, {22, 258}, {293, 349}, {643, 268}, {920, 256}, {1424, 32}, {1808, 2}, {2009, 32}};
-    case 8:
+    case kModelTroz8:
       return {{0, 32},    {208, 2},   {214, 32},  {254, 8},    {263, 4},
               {268, 322}, {621, 349}, {971, 285}, {1265, 256}, {1773, 12}};
     default:
@@ -235,10 +235,10 @@ bool TROZConfigRecord::SetPassword(int user, const std::string& password) {
 
 bool TROZConfigRecord::PictureSizeForCode(int type, uint32_t code, int* width, int* height) {
   int w = 0, h = 0;
-  if (type == 3 || type == 7) {
+  if (type == kModelTroz3 || type == kModelTroz7) {
     w = code == 0 ? 320 : 640;  // any non-zero code is the wide picture
     h = 240;
-  } else if (type == 8) {
+  } else if (IsTroz8(type)) {
     static const int kSizes[8][2] = {{320, 240}, {640, 240}, {352, 232}, {352, 288},
                                      {704, 464}, {704, 576}, {704, 232}, {704, 288}};
     if (code > 7) return false;

@@ -69,6 +69,9 @@ enum SvrCode : uint8_t {
   SVR_MP4_LIVE_END = 212,
 };
 
+// The user grade before the server answered a grade request.
+constexpr int kGradeUnanswered = 238;
+
 // Largest file content one CMD_CONFIG_DATA carries.
 constexpr uint32_t kMaxConfigDataBytes = 102400;
 

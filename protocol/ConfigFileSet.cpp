@@ -1,6 +1,8 @@
-#include "session/ConfigFileSet.h"
+#include "protocol/ConfigFileSet.h"
 
 #include <cstdio>
+
+#include "protocol/DvrTypes.h"
 
 namespace {
 
@@ -40,17 +42,14 @@ const ConfigFileSet& KwFileSet() {
 }
 
 const ConfigFileSet* FileSetForServerType(int serverType) {
-  switch (serverType) {
-    case 0:
+  switch (FamilyOf(serverType)) {
+    case ServerFamily::kLX:
       return &LxFileSet();
-    case 1:
-    case 4:
-    case 5:
-    case 6:
+    case ServerFamily::kZN:
       return &ZnFileSet();
-    case 2:
+    case ServerFamily::kOlderZN:
       return &OlderZnFileSet();
-    case 9:
+    case ServerFamily::kKW:
       return &KwFileSet();
     default:
       return nullptr;

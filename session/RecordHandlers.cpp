@@ -5,11 +5,12 @@
 #include <ctime>
 
 #include "platform/ByteIO.h"
-#include "session/DebugLog.h"
+#include "platform/DebugLog.h"
+#include "protocol/DvrTypes.h"
+#include "protocol/RecordCodes.h"
+#include "protocol/ServerRecords.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
-#include "session/Protocol.h"
-#include "session/ServerRecords.h"
 
 namespace {
 
@@ -155,14 +156,13 @@ void CDvrClientApp::DispatchPacket(const BYTE* data, size_t size) {
 void CDvrClientApp::EndUserActivity(bool withAudio) {
   if (IFrameLink* f = m_pFrame) {
     const int display = f->DisplayMode();
-    if (display == 2) {
+    if (display == kDisplayConfiguration) {
       f->LeaveConfiguration();
       PostToFrame(WM_SERVER_CONFIG_CHANGED, 0);
-    } else if (display == 3 || display == 4) {
+    } else if (IsSearchDisplay(display)) {
       f->LeaveSearch();
     }
-    const int screen = m_nScreenMode;
-    if (screen == 4 || screen == 5) f->SetScreenMode(0);
+    if (IsPanTiltScreen(m_nScreenMode)) f->SetScreenMode(kScreenLive);
   }
   if (withAudio)
     if (IAudioLink* a = m_pAudio) a->CloseSelectedChannel();
@@ -175,11 +175,11 @@ void CDvrClientApp::OnNotice(const BYTE* rec, size_t n) {
   IRemoteBackupDialog* backup = m_pBackupDialog;
   switch (notice) {
     case 1:
-      if (type == 8) break;
+      if (IsTroz8(type)) break;
       [[fallthrough]];
     case 7:
       EndUserActivity(true);
-      if (backup && backup->IsBackupRunning() && type != 8) backup->OnServerAbort();
+      if (backup && backup->IsBackupRunning() && !IsTroz8(type)) backup->OnServerAbort();
       PostToFrame(WM_SERVER_DISCONNECT, 0);
       PostToFrame(WM_SERVER_RESULT, 0);
       break;
@@ -191,7 +191,7 @@ void CDvrClientApp::OnNotice(const BYTE* rec, size_t n) {
       PostToFrame(WM_SERVER_DISCONNECT, 1);
       break;
     case 4:
-      if ((!backup || !backup->IsBackupRunning()) && type != 8) {
+      if ((!backup || !backup->IsBackupRunning()) && !IsTroz8(type)) {
         PostToFrame(WM_SERVER_RESULT, 1);
         EndUserActivity(false);
         PostToFrame(WM_SERVER_DISCONNECT, 0);
@@ -207,17 +207,16 @@ void CDvrClientApp::OnNotice(const BYTE* rec, size_t n) {
       break;
     }
     case 6:
-      if (type == 8)
+      if (IsTroz8(type))
         if (IFrameLink* f = m_pFrame) {
-          const int display = f->DisplayMode();
-          if (display == 3 || display == 4) {
+          if (IsSearchDisplay(f->DisplayMode())) {
             f->LeaveSearch();
             PostToFrame(WM_SERVER_RESULT, 4);
           }
         }
       break;
     case 13:
-      if (type == 8)
+      if (IsTroz8(type))
         if (IFrameLink* f = m_pFrame)
           if (f->IsBusyPopupShown()) PostToFrame(WM_SERVER_RESULT, 5);
       break;
@@ -235,14 +234,14 @@ void CDvrClientApp::OnServerInfo(const BYTE* rec, size_t n) {
   m_nServerInfoByte1 = byte1;
   m_nServerVersionHi = r.u8(3);
   m_nServerVersionLo = r.u8(4);
-  if (type == 255) {
+  if (type == kModelUnknown) {
     m_bScaleSupport = 0;
     ShowKey("zndvr_1");
     if (IUserMessages* m = m_pMessages) m->ShowText("Can't ...");
     return;
   }
-  m_bScaleSupport = (type == 0 || type == 1 || type == 2 || type == 4) && byte1 == 1;
-  if (type <= 9) {
+  m_bScaleSupport = (type == kModelLX || type == kModelZN || type == kModelOlderZN || type == kModelZN4) && byte1 == 1;
+  if (IsKnownModel(type)) {
     RequestConfigFile(0);
   } else {
     // No file set exists for these types: nothing to download.
@@ -255,7 +254,7 @@ void CDvrClientApp::OnUserGrade(const BYTE* rec, size_t n) {
   const uint16_t grade = r.u16(2);
   const uint32_t granted = r.u32(4);
   IFrameLink* f = m_pFrame;
-  if (m_nServerType == 8) {
+  if (IsTroz8(m_nServerType)) {
     const bool pending = f && f->TakeSearchGradeRequest();  // cleared in every case
     if (granted) {
       m_nUserGrade = grade;
@@ -288,7 +287,7 @@ void CDvrClientApp::OnUserGrade(const BYTE* rec, size_t n) {
   }
   const int now = m_nUserGrade;
   if (now == 1 || now == 2) {
-    if (m_nServerType == 9)
+    if (FamilyOf(m_nServerType) == ServerFamily::kKW)
       OpenSearchKW(0, 99, 99);
     else
       OpenSearch(0, 99);
@@ -422,9 +421,8 @@ void CDvrClientApp::OnSearchFrame(const BYTE* rec, size_t n) {
   }
   IFrameLink* f = m_pFrame;
   if (m_bDebugMode && f) f->AddFrameCounters(1, static_cast<uint32_t>((uint64_t{size} * 8 + 500) / 1000));
-  if (m_nServerType == 8 && (flags & 8)) m_bBlueFrame = 1;
-  const int screen = m_nScreenMode;
-  if (screen == 2 || screen == 3) {
+  if (IsTroz8(m_nServerType) && (flags & 8)) m_bBlueFrame = 1;
+  if (IsSearchScreen(m_nScreenMode)) {
     const int panes = PaneCount(m_nLayout);
     if (!f || panes == 0 || !f->IsChannelInPanes(channel, panes)) return;
     if (!ThisServer(word)) return;
@@ -517,8 +515,8 @@ void CDvrClientApp::OnPtzInfo(const BYTE* rec, size_t n) {
 void CDvrClientApp::OnAlarmOutputs(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
   IFrameLink* f = m_pFrame;
-  if (!f || f->DisplayMode() != 1) return;
-  if (m_ServerInfo.m_nCurrentUser != 0 && m_nVendor != 5 && m_nVendor != 6) return;
+  if (!f || f->DisplayMode() != kDisplayLive) return;
+  if (m_ServerInfo.m_nCurrentUser != 0 && !TraitsOf(m_nVendor).alarmPrograms) return;
   const uint32_t bits = r.u32(6);
   bool lit = false;
   for (int i = 0; i < 8; ++i) {

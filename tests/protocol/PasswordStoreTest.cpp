@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/Registry.h"
-#include "session/PasswordScramble.h"
-#include "session/PasswordStores.h"
-#include "session/TrozConfigRecord.h"
+#include "protocol/PasswordScramble.h"
+#include "protocol/PasswordStores.h"
+#include "protocol/TrozConfigRecord.h"
 #include "support/TestUtil.h"
 #include "tools/simfiles/SimFileSet.h"
 

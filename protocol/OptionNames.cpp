@@ -1,4 +1,4 @@
-#include "session/OptionNames.h"
+#include "protocol/OptionNames.h"
 
 const char* const OnOffNames[kOnOffNameCount] = {"OFF", "ON"};
 

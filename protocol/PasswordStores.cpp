@@ -1,4 +1,4 @@
-#include "session/PasswordStores.h"
+#include "protocol/PasswordStores.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,10 +11,12 @@
 #include <iterator>
 
 #include "platform/ByteIO.h"
+#include "platform/DebugLog.h"
+#include "platform/FileReplace.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
-#include "session/DebugLog.h"
-#include "session/TrozConfigRecord.h"
+#include "protocol/DvrTypes.h"
+#include "protocol/TrozConfigRecord.h"
 
 namespace {
 
@@ -261,30 +263,8 @@ bool WriteDefaultZnPasswordFile(const std::string& path, int entries, const Defa
 
 // ---- files -------------------------------------------------------------------
 
-bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t n, unsigned mode) {
-  std::string tmpl = path + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());  // created 0600
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
-  size_t done = 0;
-  while (ok && done < n) {
-    ssize_t w = ::write(fd, data + done, n - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0)
-      ok = false;
-    else
-      done += static_cast<size_t>(w);
-  }
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(name.data(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(name.data());
-  return ok;
-}
-
 bool WriteOwnerOnlyFile(const std::string& path, const std::vector<uint8_t>& data) {
-  return WriteWholeFile(path, data.data(), data.size(), 0600);
+  return plat::ReplaceFileContents(path, data.data(), data.size(), 0600);
 }
 
 // ---- checks ------------------------------------------------------------------
@@ -305,21 +285,21 @@ bool StoreUserPassword(const std::string& dataFolder, uint32_t user, const std::
 bool CheckLoginPassword(const PasswordContext& ctx, const std::string& password, int user, LoginGrant* grant) {
   if (grant) *grant = LoginGrant();
   switch (ctx.serverType) {
-    case 0:
+    case kModelLX:
       return CheckRecordStore(ctx, password, user);
-    case 9: {
+    case kModelKW: {
       // The first login on a server without a password file sets the password.
       std::string path = InFolder(ctx.dataFolder, kUserPasswordFile);
       if (!FileExists(path) && user >= 0 && !StoreUserPassword(ctx.dataFolder, static_cast<uint32_t>(user), password))
         return false;
       return CheckRecordStore(ctx, password, user);
     }
-    case 1:
-    case 4:
-    case 5:
-    case 6:
-    case 2: {
-      bool older = ctx.serverType == 2;
+    case kModelZN:
+    case kModelZN4:
+    case kModelZN5:
+    case kModelZN6:
+    case kModelOlderZN: {
+      bool older = ctx.serverType == kModelOlderZN;
       const char* name = older ? kOlderZnPasswordFile : kZnPasswordFile;
       int count = older ? kOlderZnPasswordEntries : kZnPasswordEntries;
       std::string path = InFolder(ctx.dataFolder, name);
@@ -329,12 +309,12 @@ bool CheckLoginPassword(const PasswordContext& ctx, const std::string& password,
       if (!ReadZnPasswordFile(path, count, &entries)) return false;
       return CheckZnEntry(entries, password, user);
     }
-    case 3:
-    case 7:
+    case kModelTroz3:
+    case kModelTroz7:
       return CheckTrozField(ctx.troz, ctx.serverType, password, 0);
-    case 8: {
+    case kModelTroz8: {
       if (user < 0 || user > 2) return false;
-      if (!CheckTrozField(ctx.troz, 8, password, user)) return false;
+      if (!CheckTrozField(ctx.troz, kModelTroz8, password, user)) return false;
       if (grant) {
         grant->rightsSet = true;
         grant->configRight = user == 0;
@@ -350,20 +330,20 @@ bool CheckLoginPassword(const PasswordContext& ctx, const std::string& password,
 AdminCheck VerifyAdminPassword(const PasswordContext& ctx, const std::string& password, int user) {
   auto result = [](bool ok) { return ok ? AdminCheck::Accepted : AdminCheck::Refused; };
   switch (ctx.serverType) {
-    case 0:
-    case 9:
+    case kModelLX:
+    case kModelKW:
       return result(CheckRecordStore(ctx, password, user));
-    case 1:
-    case 4:
-    case 5:
-    case 6: {
+    case kModelZN:
+    case kModelZN4:
+    case kModelZN5:
+    case kModelZN6: {
       std::string path = InFolder(ctx.dataFolder, kZnPasswordFile);
       std::vector<ZnPasswordEntry> entries;
       if (!FileExists(path) || !ReadZnPasswordFile(path, 3, &entries)) return AdminCheck::ZnFileMissing;
       if (user != 0) return AdminCheck::NotAdministrator;
       return result(CheckZnEntry(entries, password, 0));
     }
-    case 2: {
+    case kModelOlderZN: {
       std::string path = InFolder(ctx.dataFolder, kOlderZnPasswordFile);
       if (!FileExists(path) && !WriteDefaultZnPasswordFile(path, kOlderZnPasswordEntries, ctx.defaults))
         DVR_LOG("cannot write the default password file %s", path.c_str());
@@ -371,11 +351,11 @@ AdminCheck VerifyAdminPassword(const PasswordContext& ctx, const std::string& pa
       if (!ReadZnPasswordFile(path, kOlderZnPasswordEntries, &entries)) return AdminCheck::Refused;
       return result(user >= 0 && user < kOlderZnPasswordEntries && CheckZnEntry(entries, password, user));
     }
-    case 3:
-    case 7:
+    case kModelTroz3:
+    case kModelTroz7:
       return result(CheckTrozField(ctx.troz, ctx.serverType, password, 0));
-    case 8:
-      return result(CheckTrozField(ctx.troz, 8, password, 0));
+    case kModelTroz8:
+      return result(CheckTrozField(ctx.troz, kModelTroz8, password, 0));
     default:
       return AdminCheck::Refused;
   }

@@ -86,3 +86,16 @@ Bytes Mp4LiveData(uint16_t channel, const uint8_t* data, uint32_t n);
 Bytes Mp4LiveEnd(uint16_t channel);
 
 }  // namespace svr
+
+// Field offsets of the search frame record (SVR_SEARCH_FRAME).
+namespace search_frame {
+constexpr size_t kChannel = 6;
+constexpr size_t kStatus = 7;
+constexpr size_t kTime = 8;
+constexpr size_t kNoDraw = 25;
+constexpr size_t kWidth = 29;
+constexpr size_t kHeight = 31;
+constexpr size_t kStreamType = 33;
+constexpr size_t kLength = 34;
+constexpr size_t kData = 38;
+}  // namespace search_frame

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "session/OptionNames.h"
-#include "session/TrozConfigRecord.h"
+#include "protocol/OptionNames.h"
+#include "protocol/TrozConfigRecord.h"
 
 namespace {
 

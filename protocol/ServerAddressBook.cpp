@@ -1,11 +1,11 @@
-#include "session/ServerAddressBook.h"
+#include "protocol/ServerAddressBook.h"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "platform/DebugLog.h"
 #include "platform/FileReplace.h"
-#include "session/DebugLog.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "session/ServerAddressBook.h"
+#include "protocol/ServerAddressBook.h"
 #include "support/TestUtil.h"
 
 namespace {

@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "session/PasswordScramble.h"
+#include "protocol/DvrTypes.h"
+#include "protocol/PasswordScramble.h"
 
 class TROZConfigRecord;
 
@@ -75,14 +76,12 @@ ZnPasswordEntry DefaultZnEntry(uint32_t user, const DefaultPasswordSource& defau
 bool WriteDefaultZnPasswordFile(const std::string& path, int entries, const DefaultPasswordSource& defaults);
 
 // ---- files ----
-// Writes a whole file by atomic replace with the given permission bits.
-bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t n, unsigned mode);
-// Readable and writable by the owner only (0600).
+// Readable and writable by the owner only (0600), replaced whole.
 bool WriteOwnerOnlyFile(const std::string& path, const std::vector<uint8_t>& data);
 
 // ---- checks ----
 struct PasswordContext {
-  int serverType = 255;
+  int serverType = kModelUnknown;
   std::string dataFolder;
   const TROZConfigRecord* troz = nullptr;  // the record of the server's type
   DefaultPasswordSource defaults;          // empty: the settings

@@ -1,6 +1,6 @@
 #include "platform/ByteIO.h"
-#include "session/Protocol.h"
-#include "session/ServerRecords.h"
+#include "protocol/RecordCodes.h"
+#include "protocol/ServerRecords.h"
 
 using plat::RecordWriter;
 

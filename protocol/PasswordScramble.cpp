@@ -1,4 +1,4 @@
-#include "session/PasswordScramble.h"
+#include "protocol/PasswordScramble.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "session/CommandRecords.h"
+#include "protocol/CommandRecords.h"
 
 #include "platform/ByteIO.h"
-#include "session/Protocol.h"
+#include "protocol/RecordCodes.h"
 
 using plat::RecordWriter;
 

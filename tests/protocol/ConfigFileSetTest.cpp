@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "session/ConfigFileSet.h"
+#include "protocol/ConfigFileSet.h"
 
 TEST(ConfigFileSet, TablesByServerType) {
   struct Case {

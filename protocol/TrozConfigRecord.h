@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "protocol/DvrTypes.h"
+
 enum class TrozField : int {
   GroupCount,        // A: number of camera groups
   CamerasPerGroup,   // B: cameras per group; A x B cameras
@@ -76,7 +78,7 @@ class TROZConfigRecord {
   static constexpr int kNameChars = 8;
   static constexpr int kPasswordChars = 8;
 
-  static bool IsTrozType(int type) { return type == 3 || type == 7 || type == 8; }
+  static bool IsTrozType(int type) { return IsTrozModel(type); }
   // 2048, 2081 or 2132; 0 for a type that is not TROZ.
   static size_t SizeForType(int type);
   static TrozFieldSpec Spec(int type, TrozField field);

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "protocol/ConfigFileSet.h"
+#include "protocol/DvrTypes.h"
+#include "protocol/TrozConfigRecord.h"
+
+namespace {
+
+// Every model type byte falls into the family the server table gives it, and
+// the family decides the file set and the TROZ record alike.
+TEST(DvrTypes, FamilyOfEveryModelType) {
+  for (int type = 0; type < 256; ++type) {
+    SCOPED_TRACE(type);
+    ServerFamily want = ServerFamily::kNone;
+    if (type == 0) want = ServerFamily::kLX;
+    if (type == 1 || type == 4 || type == 5 || type == 6) want = ServerFamily::kZN;
+    if (type == 2) want = ServerFamily::kOlderZN;
+    if (type == 3 || type == 7 || type == 8) want = ServerFamily::kTROZ;
+    if (type == 9) want = ServerFamily::kKW;
+    EXPECT_EQ(FamilyOf(type), want);
+    EXPECT_EQ(IsZnFamily(type), want == ServerFamily::kZN || want == ServerFamily::kOlderZN);
+    EXPECT_EQ(TROZConfigRecord::IsTrozType(type), want == ServerFamily::kTROZ);
+    EXPECT_EQ(FileSetForServerType(type) != nullptr, want != ServerFamily::kTROZ && want != ServerFamily::kNone);
+    EXPECT_EQ(IsKnownModel(type), type <= 9);
+    EXPECT_EQ(StreamsMpeg4(type), type == 9);
+  }
+  EXPECT_EQ(FamilyOf(-1), ServerFamily::kNone);
+}
+
+TEST(DvrTypes, EditionTraits) {
+  const struct {
+    uint32_t code;
+    bool remoteBackup, singleInstance, productCode, fixedLayout, compactBottomBar;
+  } cases[] = {
+      {0, false, false, false, true, false}, {1, false, false, false, false, false},
+      {3, true, false, false, false, false}, {5, false, true, true, true, true},
+      {6, false, true, false, true, true},   {7, false, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    const EditionTraits t = TraitsOf(c.code);
+    EXPECT_EQ(t.remoteBackup, c.remoteBackup);
+    EXPECT_EQ(t.singleInstance, c.singleInstance);
+    EXPECT_EQ(t.productCode, c.productCode);
+    EXPECT_EQ(t.fixedLayout, c.fixedLayout);
+    EXPECT_EQ(t.compactBottomBar, c.compactBottomBar);
+    EXPECT_EQ(t.alarmPrograms, c.compactBottomBar);
+  }
+}
+
+}  // namespace
