@@ -346,7 +346,8 @@ TEST(ModelDlg, OnlyOkEndsItAndScreenshots) {
   EXPECT_EQ(dlg.findChildren<QPushButton*>().size(), 1);
 
   QTest::keyClick(&dlg, Qt::Key_Escape);
-  EXPECT_TRUE(dlg.close() == false || dlg.isVisible());
+  EXPECT_TRUE(dlg.isVisible());
+  dlg.close();
   EXPECT_TRUE(dlg.isVisible());
 
   // The About entry of the window menu.
