@@ -10,8 +10,12 @@ function(dvr_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} dvr_testsupport)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Single-instance locks of a folder of the test's own: test programs running
+  # side by side (here or in another build) never hold each other's names.
+  set(lock_dir ${CMAKE_BINARY_DIR}/test-locks/${name})
+  file(MAKE_DIRECTORY ${lock_dir})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DVR_TEST_OUT=${CMAKE_BINARY_DIR}/test-output;DVR_PROGRAM_DIR=${DVR_OUT_DIR};DVR_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DVR_TEST_OUT=${CMAKE_BINARY_DIR}/test-output;DVR_PROGRAM_DIR=${DVR_OUT_DIR};DVR_SOURCE_DIR=${CMAKE_SOURCE_DIR};DVR_LOCK_DIR=${lock_dir}"
     TIMEOUT ${T_TIMEOUT})
 endfunction()
 
