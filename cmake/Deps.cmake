@@ -4,6 +4,7 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Multimedia Pri
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavutil libswscale)
 pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 find_package(JPEG REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
