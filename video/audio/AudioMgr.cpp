@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "session/DebugLog.h"
+#include "platform/DebugLog.h"
 
 CAudioMgr::CAudioMgr(IAudioRequests* requests) : m_pcm(CLiveAudioRing::kSecondBytes, 0), m_pRequests(requests) {}
 

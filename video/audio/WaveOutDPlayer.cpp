@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "session/DebugLog.h"
+#include "platform/DebugLog.h"
 
 CWaveOutDPlayer::CWaveOutDPlayer() : CWaveOutPlayer("WaveOutDThreadEvent", kBufferCapacity) {}
 

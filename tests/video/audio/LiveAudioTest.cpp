@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "session/DebugLog.h"
+#include "platform/DebugLog.h"
 #include "tests/video/audio/AudioTestSupport.h"
 #include "tests/video/audio/ToneMeasure.h"
 #include "tools/framegen/TestSound.h"
@@ -30,9 +30,9 @@ std::vector<uint8_t> GsmSecond(int camera) {
 class LiveAudio : public ::testing::Test {
  protected:
   LiveAudio() : mgr(&requests) {
-    SetDebugLogSink([this](const DebugLogRecord& r) {
+    SetDebugLogSink([this](const LogEntry& r) {
       std::lock_guard<std::mutex> g(logLock);
-      log.push_back(r.Message());
+      log.push_back(r.message);
     });
     EXPECT_TRUE(mgr.OpenCodec());
     mgr.SetAudioChannel(2);
