@@ -7,7 +7,8 @@
 
 namespace dvrsim {
 
-ConfigModule::ConfigModule(Simulator& sim, int modelType, int cameras, int disabledCamera, bool emptyPasswordFile)
+ConfigModule::ConfigModule(Simulator& sim, int modelType, int cameras, int disabledCamera, bool emptyPasswordFile,
+                           uint32_t audioCameras)
     : sim_(sim), modelType_(modelType) {
   if (TROZConfigRecord::IsTrozType(modelType)) {
     record_ = simfiles::BuildTrozRecord(modelType, cameras, disabledCamera);
@@ -18,6 +19,7 @@ ConfigModule::ConfigModule(Simulator& sim, int modelType, int cameras, int disab
     o.cameras = cameras;
     o.disabledCamera = disabledCamera;
     o.emptyPasswordFile = emptyPasswordFile;
+    o.audioCameras = audioCameras;
     files_ = simfiles::BuildFileSet(o);
   }
   sim_.RegisterHandler(CMD_CONFIG_FILE_REQUEST,

@@ -25,8 +25,10 @@ class ConfigModule {
   };
 
   // Builds the configuration of the simulator's model type and camera count
-  // (one camera disabled; -1: none) and registers the handlers.
-  ConfigModule(Simulator& sim, int modelType, int cameras, int disabledCamera, bool emptyPasswordFile);
+  // (one camera disabled; -1: none; bit c of audioCameras: camera c has
+  // sound) and registers the handlers.
+  ConfigModule(Simulator& sim, int modelType, int cameras, int disabledCamera, bool emptyPasswordFile,
+               uint32_t audioCameras);
 
   // Number of files announced (3 + cameras; 1 for TROZ servers).
   int FileCount() const;

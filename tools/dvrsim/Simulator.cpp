@@ -105,7 +105,8 @@ Simulator::Simulator(Options options) : options_(std::move(options)) {
   if (options_.liveForm != LiveForm::kStatusOnly)
     frameSource_ = [this](int channel, const SYSTEMTIME& time) { return GeneratedFrame(channel, time); };
   config_ = std::make_unique<ConfigModule>(*this, options_.modelType, options_.cameras, options_.disabledCamera,
-                                           options_.emptyPasswordFile);
+                                           options_.emptyPasswordFile, options_.audioCameras);
+  audio_ = std::make_unique<AudioModule>(*this, options_.cameras, options_.audioCameras);
 }
 
 Simulator::~Simulator() { Stop(); }
@@ -365,6 +366,13 @@ LiveFrame Simulator::GeneratedFrame(int channel, const SYSTEMTIME& time) {
   frame.streamType = p.streamType;
   frame.data = std::move(p.data);
   return frame;
+}
+
+void Simulator::CountAudioPacket(int channel) {
+  if (channel < 0 || channel >= 16) return;
+  std::lock_guard<std::mutex> lock(mu_);
+  ++stats_.audioPackets[channel];
+  cv_.notify_all();
 }
 
 Simulator::Stats Simulator::GetStats() const {

@@ -22,6 +22,7 @@
 #include "platform/WinTypes.h"
 #include "platform/dp/Host.h"
 #include "protocol/DvrTypes.h"
+#include "tools/dvrsim/AudioModule.h"
 #include "tools/dvrsim/ConfigModule.h"
 
 namespace framegen {
@@ -52,6 +53,7 @@ struct Options {
   LiveForm liveForm = LiveForm::kOwn;
   int pictureWidth = 352;  // size of the served live pictures
   int pictureHeight = 240;
+  uint32_t audioCameras = 0x3;  // bit c: camera c has sound (a tone of its own)
 };
 
 // One live picture as the server sends it.
@@ -109,6 +111,8 @@ class Simulator : public plat::dp::ISessionHostHandler {
   void SetGradeSilence(bool silent);
   // The configuration module: served files or record, uploads taken.
   ConfigModule& Config() { return *config_; }
+  AudioModule& Audio() { return *audio_; }
+  void CountAudioPacket(int channel);
   // Ends every session in order / drops every connection.
   void TerminateAll();
   void DropAll();
@@ -119,6 +123,7 @@ class Simulator : public plat::dp::ISessionHostHandler {
     int liveRequests[16] = {};
     int liveFrames[16] = {};
     int maxOutstanding[16] = {};  // most live requests of a channel waiting at once
+    int audioPackets[16] = {};    // SVR_AUDIO_DATA sent
     int connects = 0, disconnects = 0;
   };
   Stats GetStats() const;
@@ -161,6 +166,7 @@ class Simulator : public plat::dp::ISessionHostHandler {
 
   std::vector<PendingLive> pending_;
   std::unique_ptr<ConfigModule> config_;
+  std::unique_ptr<AudioModule> audio_;
   // One picture generator per camera, used by the live thread only.
   std::array<std::unique_ptr<framegen::FrameSource>, 16> generators_;
   std::condition_variable liveCv_;

@@ -32,6 +32,10 @@ const char* kHelp =
     "                    divx (MPEG-4 \"DIVX\"), none (status frames without picture)\n"
     "  --help            this text\n"
     "\n"
+    "Live sound: cameras 1 and 2 answer the client's audio buttons with a tone of\n"
+    "their own (500 Hz for camera 1, 100 Hz higher for each next camera), sent a\n"
+    "second at a time as the client asks for it.\n"
+    "\n"
     "Commands on standard input, one a line:\n"
     "  notice CODE       send SVR_NOTICE with that notice code to every client\n"
     "  alarm BITS        send SVR_ALARM_OUTPUTS with that output mask (decimal or 0x..)\n"
@@ -63,6 +67,8 @@ void PrintStatus(const dvrsim::Simulator& sim) {
     if (st.liveRequests[c])
       std::printf("  channel %d: %d live requests, %d frames, at most %d waiting\n", c, st.liveRequests[c],
                   st.liveFrames[c], st.maxOutstanding[c]);
+  for (int c = 0; c < 16; ++c)
+    if (st.audioPackets[c]) std::printf("  channel %d: %d seconds of sound\n", c, st.audioPackets[c]);
   std::fflush(stdout);
 }
 

@@ -85,6 +85,7 @@ std::vector<uint8_t> HolidayList() {
 }
 
 bool Enabled(const FileSetOptions& o, int c) { return c != o.disabledCamera; }
+bool HasSound(const FileSetOptions& o, int c) { return (o.audioCameras >> c) & 1; }
 
 // The demo's pan/tilt receivers: camera 0 PELCO-D, camera 3 SCC-641.
 const char* PtzModel(int c) { return c == 0 ? "PELCO-D" : c == 3 ? "SCC-641" : "NONE"; }
@@ -118,7 +119,7 @@ std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
   main.Set("General", "CamNum", std::to_string(o.cameras));
   main.Set("General", "Vender", "0");
   main.Set("Layout", "RotInterval", "5");
-  for (int c = 0; c < 8; ++c) main.Set("Audio", Key("Enable%02d", c), c < 2 ? "1" : "0");
+  for (int c = 0; c < 8; ++c) main.Set("Audio", Key("Enable%02d", c), HasSound(o, c) ? "1" : "0");
   std::vector<DemoUser> users = DemoUsers(o.serverType);
   if (!older) {
     for (size_t u = 0; u < users.size(); ++u) {
@@ -193,7 +194,7 @@ std::vector<ConfigFile> KwFiles(const FileSetOptions& o) {
     plat::IniDocument cam;
     cam.Set("General", "Enable", Enabled(o, c) ? "1" : "0");
     cam.Set("General", "Name", kCameraNames[c]);
-    cam.Set("General", "Audio Enable", c < 2 ? "1" : "0");
+    cam.Set("General", "Audio Enable", HasSound(o, c) ? "1" : "0");
     cam.Set("General", "Quality", "90");
     cam.Set("General", "PreAlarm", "0");
     cam.Set("General", "PostAlarm", "10");
@@ -248,7 +249,7 @@ std::vector<ConfigFile> LxFiles(const FileSetOptions& o) {
     cam.Set("RX", "ModelInfo", c == 0 ? "1" : "-1");
     cam.Save(path);
     PutStruct<uint32_t>(path, "Camera", "CamEnable", Enabled(o, c) ? 1 : 0);
-    PutStruct<uint32_t>(path, "Audio", "AudioEnable", c < 2 ? 1 : 0);
+    PutStruct<uint32_t>(path, "Audio", "AudioEnable", HasSound(o, c) ? 1 : 0);
     PutStruct<uint16_t>(path, "Audio", "Volume", 5);
     PutStruct<uint16_t>(path, "RX", "PresetDuration", 5);
     PutStruct<uint16_t>(path, "Motion", "Motion Sensitivity", 5);

@@ -21,6 +21,7 @@ struct FileSetOptions {
   int cameras = 4;                 // 0..16
   int disabledCamera = 2;          // this camera's enable value is 0 (-1: none)
   bool emptyPasswordFile = false;  // the password file is sent with no bytes
+  uint32_t audioCameras = 0x3;     // bit c: camera c has sound
 };
 
 struct ConfigFile {
