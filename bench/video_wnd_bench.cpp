@@ -73,11 +73,11 @@ class Live {
     port_ = m.captured(1).toUShort();
 
     CDvrClientApp::SetSessionFactory(nullptr);
-    app_.m_szDataFolder = folder_;
+    app_.SetDataFolder(folder_);
     std::filesystem::create_directories(folder_);
-    app_.SetFrameLink(&frame_);
-    app_.SetConnectDialog(&dialog_);
-    app_.m_VideoDecoder.Init();
+    app_.Links().SetFrameLink(&frame_);
+    app_.Links().SetConnectDialog(&dialog_);
+    app_.Streams().Decoder().Init();
     if (app_.CreateSession() != S_OK) return Fail("no session object");
 
     display_ = std::make_unique<CDisplayWnd>();
@@ -85,7 +85,7 @@ class Live {
     frame_.display = display_.get();
     display_->setGeometry(display_->ViewRect());
     display_->ConnectOutput(&gate_);
-    app_.m_VideoDecoder.SetOutput(&gate_);
+    app_.Streams().Decoder().SetOutput(&gate_);
     display_->show();
     QObject::connect(&pump_, &QTimer::timeout, [this] { app_.SendQueuedRequest(); });
     pump_.start(10);
@@ -94,9 +94,9 @@ class Live {
 
   void Stop() {
     pump_.stop();
-    app_.SetConnectDialog(nullptr);
+    app_.Links().SetConnectDialog(nullptr);
     app_.ExitInstance();
-    app_.m_VideoDecoder.SetOutput(nullptr);
+    app_.Streams().Decoder().SetOutput(nullptr);
     display_.reset();
     sim_.write("quit\n");
     sim_.closeWriteChannel();
@@ -126,7 +126,7 @@ class Live {
     testsim::StartSession(app_);
     if (!RunUntil([&] { return testsim::ConfigurationDone(app_); }, 15000)) return Fail("no configuration");
     app_.LoadServerInfo();
-    app_.m_ServerInfo.m_nCurrentUser = 0;
+    app_.Server().Info().m_nCurrentUser = 0;
     return true;
   }
 

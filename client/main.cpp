@@ -6,8 +6,8 @@
 
 #include "platform/Paths.h"
 #include "session/DvrClientApp.h"
-#include "session/dlg/DlgRemoteConnect.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/session/DlgRemoteConnect.h"
 #include "video/wnd/ClientVideo.h"
 
 namespace {

@@ -130,3 +130,16 @@ enum DisplayMode : int {
   kDisplayDetailSearch = 4,
 };
 constexpr bool IsSearchDisplay(int mode) { return mode == kDisplaySearch || mode == kDisplayDetailSearch; }
+
+// ---- display layouts ----
+// Layouts 1 to 9: "1X1", "2X2", "3X3", "4X4" (1, 4, 9, 16 equal panes) and
+// "1P5", "1P7", "1P9", "1P12", "1P16" (a main view beside small panes).
+constexpr int kLayoutStart = 2;  // 2X2
+constexpr int kLayoutAll = 4;    // 4X4
+constexpr bool IsValidLayout(int layout) { return layout >= 1 && layout <= 9; }
+// Panes the layout shows; 0 outside 1 to 9.
+constexpr int PanesOfLayout(int layout) {
+  constexpr int kPanes[10] = {0, 1, 4, 9, 16, 5, 7, 9, 12, 16};
+  return IsValidLayout(layout) ? kPanes[layout] : 0;
+}
+constexpr bool LayoutWithMainView(int layout) { return layout >= 5 && layout <= 9; }

@@ -75,4 +75,10 @@ constexpr int kGradeUnanswered = 238;
 // Largest file content one CMD_CONFIG_DATA carries.
 constexpr uint32_t kMaxConfigDataBytes = 102400;
 
-inline uint16_t ServerWord(int a, int b) { return static_cast<uint16_t>(a * 100 + b); }
+// The server selector word of a record: serverHigh * 100 + serverLow. A
+// record for the connected server has serverLow kThisServer (word % 100).
+constexpr int kThisServer = 99;
+inline uint16_t ServerWord(int serverHigh, int serverLow) {
+  return static_cast<uint16_t>(serverHigh * 100 + serverLow);
+}
+inline bool IsThisServer(uint16_t word) { return word % 100 == kThisServer; }

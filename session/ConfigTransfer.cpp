@@ -1,6 +1,5 @@
-// The configuration download (SVR_CONFIG_FILE), the upload's continuation
-// (SVR_CONFIG_APPLY_RESULT), the TROZ records and the user-grade wait of the
-// application object.
+#include "session/ConfigTransfer.h"
+
 #include <fstream>
 #include <new>
 #include <string>
@@ -9,13 +8,16 @@
 #include "platform/DebugLog.h"
 #include "platform/FileReplace.h"
 #include "platform/Paths.h"
+#include "protocol/CommandRecords.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/PasswordStores.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
-#include "session/DvrClientApp.h"
+#include "session/ClientLinks.h"
 #include "session/FrameLink.h"
+#include "session/ServerState.h"
+#include "session/SessionLink.h"
 
 namespace {
 
@@ -30,21 +32,21 @@ constexpr const char* kNoMemoryText = "There is no enough memory. Try again plea
 
 // ---- TROZ records -------------------------------------------------------------
 
-TROZConfigRecord* CDvrClientApp::TrozRecord(int type) const {
+TROZConfigRecord* CConfigTransfer::TrozRecord(int type) const {
   int slot = TrozSlot(type);
   if (slot < 0) return nullptr;
   std::lock_guard<std::mutex> lock(m_csTroz);
   return m_pTrozConfig[slot].get();
 }
 
-uint8_t CDvrClientApp::TrozRecordIndex(int type) const {
+uint8_t CConfigTransfer::TrozRecordIndex(int type) const {
   int slot = TrozSlot(type);
   if (slot < 0) return 0;
   std::lock_guard<std::mutex> lock(m_csTroz);
   return m_nTrozRecordIndex[slot];
 }
 
-void CDvrClientApp::StoreTrozRecord(std::unique_ptr<TROZConfigRecord> record, uint8_t index) {
+void CConfigTransfer::StoreTrozRecord(std::unique_ptr<TROZConfigRecord> record, uint8_t index) {
   if (!record) return;
   int slot = TrozSlot(record->Type());
   if (slot < 0) return;
@@ -57,30 +59,45 @@ void CDvrClientApp::StoreTrozRecord(std::unique_ptr<TROZConfigRecord> record, ui
   }
 }
 
-int CDvrClientApp::LoadServerInfo() {
-  const int type = m_nServerType;
-  return m_ServerInfo.LoadConfigFiles(type, m_szDataFolder, TrozRecord(type));
+// ---- progress and records --------------------------------------------------------
+
+CConfigTransfer::CConfigTransfer(CServerState& server, CSessionLink& link, CClientLinks& links,
+                                 const std::string& dataFolder)
+    : m_server(server), m_link(link), m_links(links), m_dataFolder(dataFolder) {}
+
+bool CConfigTransfer::Complete() const {
+  const uint32_t count = m_nFileCount;
+  return count != 0 && m_nFileIndex + 1 >= count;
 }
 
-// ---- user-grade wait ------------------------------------------------------------
+void CConfigTransfer::ResetProgress() { SetProgress(0, 0); }
 
-bool CDvrClientApp::StartUserGradeWait(uint32_t grade) {
-  IFrameLink* f = m_pFrame;
-  const plat::HWND hwnd = f ? f->MainHwnd() : 0;
-  return m_UserGradeWait.Start(
-      grade, hwnd, [this] { return m_bModem != 0; }, [this](uint32_t g) { RequestUserGrade(g); });
+void CConfigTransfer::SetProgress(uint32_t index, uint32_t count) {
+  m_nFileCount = count;
+  m_nFileIndex = index;
 }
 
-void CDvrClientApp::EndUserGradeWait() { m_UserGradeWait.End(); }
+void CConfigTransfer::RequestFile(uint16_t fileIndex) { m_link.Send(cmd::ConfigFileRequest(fileIndex)); }
+
+void CConfigTransfer::SendData(uint8_t subCode, uint16_t fileCode, uint32_t n, const uint8_t* data) {
+  cmd::Bytes rec = cmd::ConfigData(subCode, fileCode, n, data);
+  if (rec.empty()) {
+    DVR_LOG("Config data of %u bytes refused", n);
+    return;
+  }
+  m_link.Send(rec);
+}
+
+void CConfigTransfer::PostServerDisconnect(WPARAM kind) { m_links.PostToFrame(WM_SERVER_DISCONNECT, kind); }
 
 // ---- download -----------------------------------------------------------------
 
-void CDvrClientApp::EndDownloadWithMessage(const char* text) {
-  if (IUserMessages* m = m_pMessages) m->ShowText(text);
+void CConfigTransfer::EndDownloadWithMessage(const char* text) {
+  m_links.ShowText(text);
   PostServerDisconnect(1);
 }
 
-void CDvrClientApp::OnConfigFile(const BYTE* rec, size_t n) {
+void CConfigTransfer::OnConfigFile(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
   if (!r.Has(0, svr::kConfigFileHeader)) {
     DVR_LOG("Configuration file record dropped: %zu bytes", n);
@@ -97,11 +114,11 @@ void CDvrClientApp::OnConfigFile(const BYTE* rec, size_t n) {
 
   // 1. No files: the server has nothing to give.
   if (count == 0) {
-    PostToFrame(WM_SERVER_RESULT, 0);
+    m_links.PostToFrame(WM_SERVER_RESULT, 0);
     PostServerDisconnect(1);
     return;
   }
-  const int type = m_nServerType;
+  const int type = m_server.Type();
 
   if (TROZConfigRecord::IsTrozType(type)) {
     OnTrozRecord(r, data, len);
@@ -122,13 +139,13 @@ void CDvrClientApp::OnConfigFile(const BYTE* rec, size_t n) {
   }
   if (index >= usable) {
     DVR_LOG("Configuration file %u ignored (count %u)", index, usable);
-    m_nConfigFileCount = usable;
+    m_nFileCount = usable;
     return;
   }
 
   // 3. The file, replaced whole. The password file is the owner's only.
   const std::string& name = (*set)[index];
-  const std::string path = plat::ResolveCaseInsensitive(plat::JoinPath(m_szDataFolder, name));
+  const std::string path = plat::ResolveCaseInsensitive(plat::JoinPath(m_dataFolder, name));
   bool written;
   if (index == 2 && len == 0 && IsZnFamily(type)) {
     // An empty ZN password file: the default passwords take its place.
@@ -139,7 +156,7 @@ void CDvrClientApp::OnConfigFile(const BYTE* rec, size_t n) {
     written = plat::ReplaceFileContents(path, data, len, index == 2 ? 0600 : 0644);
   }
   if (!written) {
-    m_nConfigFileCount = usable;
+    m_nFileCount = usable;
     DVR_LOG("Configuration file %s could not be written; download ended", path.c_str());
     EndDownloadWithMessage(("The configuration file " + name + " could not be written in the data folder.").c_str());
     return;
@@ -152,18 +169,18 @@ void CDvrClientApp::OnConfigFile(const BYTE* rec, size_t n) {
       DVR_LOG("Configuration file count %u gives no cameras", usable);
       cameras = 0;
     }
-    m_ServerInfo.m_nCameraCount = cameras;
+    m_server.Info().m_nCameraCount = cameras;
   }
   // 4. Progress for the connect dialog, then the next file. The count is
   // published with the file in place, so that a one-file set is never taken
   // for complete before its file is written.
-  m_nConfigFileCount = usable;
-  m_nConfigFileIndex = index;
-  if (!last) RequestConfigFile(static_cast<uint16_t>(index + 1));
+  m_nFileCount = usable;
+  m_nFileIndex = index;
+  if (!last) RequestFile(static_cast<uint16_t>(index + 1));
 }
 
-void CDvrClientApp::OnTrozRecord(const plat::RecordReader& r, const BYTE* data, uint32_t len) {
-  const int type = m_nServerType;
+void CConfigTransfer::OnTrozRecord(const plat::RecordReader& r, const BYTE* data, uint32_t len) {
+  const int type = m_server.Type();
   const uint16_t index = r.u16(3);
   const uint8_t recordIndex = r.u8(3), mark = r.u8(4);
   const uint32_t count = r.u8(2);
@@ -171,54 +188,54 @@ void CDvrClientApp::OnTrozRecord(const plat::RecordReader& r, const BYTE* data, 
   if (type == kModelTroz3 && len != TROZConfigRecord::kType3MessageBytes) {
     // Not the older record: the server is served as type 7 from now on.
     DVR_LOG("Type-3 configuration record of %u bytes: the server is handled as type 7", len);
-    m_nServerType = kModelTroz7;
-    m_nConfigFileCount = count;
-    m_nConfigFileIndex = index;
+    m_server.SetType(kModelTroz7);
+    m_nFileCount = count;
+    m_nFileIndex = index;
     return;
   }
   if (!(IsTroz8(type) && index == 0xFFFF) && recordIndex >= count) {
     DVR_LOG("Configuration record %u ignored (count %u)", recordIndex, count);
-    m_nConfigFileCount = count;
+    m_nFileCount = count;
     return;
   }
   if (mark == 0) {
-    m_nConfigFileIndex = index;
-    m_nConfigFileCount = count;
-    RequestConfigFile(static_cast<uint16_t>(index + 1));
+    m_nFileIndex = index;
+    m_nFileCount = count;
+    RequestFile(static_cast<uint16_t>(index + 1));
     return;
   }
   std::unique_ptr<TROZConfigRecord> record = TROZConfigRecord::FromBytes(type, data, len);
   if (!record) {
     DVR_LOG("Configuration record of %u bytes does not hold a type-%d record (%zu bytes); refused", len, type,
             TROZConfigRecord::SizeForType(type));
-    m_nConfigFileCount = count;
+    m_nFileCount = count;
     EndDownloadWithMessage("The server's configuration record is damaged.");
     return;
   }
   // The record is in place before the count tells the connect dialog.
-  m_ServerInfo.m_nCameraCount = record->CameraCount();
+  m_server.Info().m_nCameraCount = record->CameraCount();
   StoreTrozRecord(std::move(record), recordIndex);
-  m_nConfigFileIndex = index;
-  m_nConfigFileCount = count;
+  m_nFileIndex = index;
+  m_nFileCount = count;
 }
 
 // ---- upload continuation ---------------------------------------------------------
 
-void CDvrClientApp::EndConfigUpload() {
-  if (IConfigPageBar* bar = m_pPageBar) bar->EndUpload();
+void CConfigTransfer::EndUpload() {
+  if (IConfigPageBar* bar = m_links.PageBar()) bar->EndUpload();
 }
 
-void CDvrClientApp::OnConfigApplyResult(const BYTE* rec, size_t n) {
+void CConfigTransfer::OnConfigApplyResult(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
   if (!r.Has(0, svr::kConfigApplyResultLen)) {
     DVR_LOG("Configuration apply result dropped: %zu bytes", n);
     return;
   }
   const uint16_t result = r.u16(2);
-  const int type = m_nServerType;
+  const int type = m_server.Type();
   const bool troz = TROZConfigRecord::IsTrozType(type);
-  IConfigPageBar* bar = m_pPageBar;
-  IUserMessages* messages = m_pMessages;
+  IConfigPageBar* bar = m_links.PageBar();
+  IUserMessages* messages = m_links.Messages();
 
   switch (result) {
     case 97:  // backup mode
@@ -228,20 +245,20 @@ void CDvrClientApp::OnConfigApplyResult(const BYTE* rec, size_t n) {
           record->Set(TrozField::RemovableHddType, 0, 0);
       }
       if (messages) messages->ShowText(kBackupModeText);
-      EndConfigUpload();
+      EndUpload();
       return;
     case 98:
       PostServerDisconnect(0);
       return;
     case 99:  // done
       if (troz && messages) messages->ShowText(kPacketErrorText);
-      EndConfigUpload();
+      EndUpload();
       return;
     default:
       break;
   }
   if (troz) {
-    EndConfigUpload();
+    EndUpload();
     return;
   }
 
@@ -251,16 +268,16 @@ void CDvrClientApp::OnConfigApplyResult(const BYTE* rec, size_t n) {
     return;
   }
   const uint32_t next = static_cast<uint32_t>(result) + 1;
-  const uint32_t count = m_nConfigFileCount;
+  const uint32_t count = m_nFileCount;
   if (next == count) return;  // the last file is taken; the server ends with 99
   if (next > count || next >= static_cast<uint32_t>(ConfigFileSet::kUsed)) {
     DVR_LOG("Configuration apply result %u names a file beyond the family's %u files; upload ended", result, count);
-    EndConfigUpload();
+    EndUpload();
     return;
   }
 
   if (bar) bar->StepUploadProgress();
-  const std::string path = plat::ResolveCaseInsensitive(plat::JoinPath(m_szDataFolder, (*set)[next]));
+  const std::string path = plat::ResolveCaseInsensitive(plat::JoinPath(m_dataFolder, (*set)[next]));
   std::vector<uint8_t> bytes;
   try {
     bytes.resize(kMaxConfigDataBytes);
@@ -273,10 +290,10 @@ void CDvrClientApp::OnConfigApplyResult(const BYTE* rec, size_t n) {
   if (!in) {
     DVR_LOG("Configuration file %s cannot be read; upload ended", path.c_str());
     if (messages) messages->ShowText(("The configuration file " + (*set)[next] + " could not be read.").c_str());
-    EndConfigUpload();
+    EndUpload();
     return;
   }
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   const uint32_t got = static_cast<uint32_t>(in.gcount());
-  SendConfigData(bar ? bar->UploadSubCode() : 0, static_cast<uint16_t>(next), got, bytes.data());
+  SendData(bar ? bar->UploadSubCode() : 0, static_cast<uint16_t>(next), got, bytes.data());
 }

@@ -4,43 +4,31 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
-#include "platform/dp/Client.h"
-#include "session/FrameLink.h"
 
 namespace {
 std::atomic<CDvrClientApp*> g_app{nullptr};
 constexpr const char* kClientKey = "HKLM\\SOFTWARE\\Morrow\\Client";
 }  // namespace
 
-CDvrClientApp::CDvrClientApp() : m_pFrameBuffer(new uint8_t[kFrameBufferSize]) {
-  m_pDecoder = &m_DecoderLink;
-  m_VideoDecoder.SetSession(&m_VideoSessionLink);
+CDvrClientApp::CDvrClientApp() {
+  m_Links.SetFrameDecoder(&m_DecoderLink);
+  m_Streams.Decoder().SetSession(&m_VideoSessionLink);
+  m_Streams.Decoder().SetShownCameras(&m_Shown);
   g_app = this;
 }
 
 CDvrClientApp::~CDvrClientApp() {
-  plat::dp::ClientPtr session;
-  {
-    std::lock_guard<std::mutex> lock(m_csSession);
-    session.swap(m_pDPClient);
-  }
-  if (session) session->Close(0);
+  // No receive thread may reach the parts while they go.
+  m_Link.Close();
   CDvrClientApp* self = this;
   g_app.compare_exchange_strong(self, nullptr);
 }
 
 CDvrClientApp* CDvrClientApp::Get() { return g_app.load(); }
 
-CDvrClientApp::SessionFactory& CDvrClientApp::Factory() {
-  static SessionFactory factory;
-  return factory;
-}
-
-void CDvrClientApp::SetSessionFactory(SessionFactory factory) { Factory() = std::move(factory); }
-
 BOOL CDvrClientApp::InitInstance(const Startup& startup) {
   // 1. The data folder is the current folder at start-up.
-  m_szDataFolder = startup.currentDir.empty() ? plat::CurrentFolder() : startup.currentDir;
+  m_strDataFolder = startup.currentDir.empty() ? plat::CurrentFolder() : startup.currentDir;
 
   // 2. Vendor (edition) code; a missing key or value gives 0. A read never
   // creates the key.
@@ -48,8 +36,8 @@ BOOL CDvrClientApp::InitInstance(const Startup& startup) {
   if (!plat::Registry::ReadDword(kClientKey, "Vender", &vendor)) vendor = 0;
   m_nVendor = vendor;
 
-  // 3. Editions 5 and 6 run one instance only.
-  if (TraitsOf(m_nVendor).singleInstance) {
+  // 3. Some editions run one instance only.
+  if (Edition().singleInstance) {
     m_pInstanceLock = std::make_unique<plat::SingleInstanceLock>("Single ZNClient Instance");
     if (m_pInstanceLock->AlreadyExists()) {
       m_pInstanceLock.reset();
@@ -60,7 +48,7 @@ BOOL CDvrClientApp::InitInstance(const Startup& startup) {
 
   // 4. Executable name and application name.
   m_strExeName = plat::BaseNameWithoutExtension(startup.exePath);
-  m_strAppName = (TraitsOf(m_nVendor).productCode && m_strExeName == "QT58HN") ? "QT58HN" : "DVR Client";
+  m_strAppName = (Edition().productCode && m_strExeName == "QT58HN") ? "QT58HN" : "DVR Client";
   SetDebugLogApplication(m_strAppName);
 
   // 5.-6. Sockets need no set-up here; the session object's failure is not
@@ -70,7 +58,7 @@ BOOL CDvrClientApp::InitInstance(const Startup& startup) {
   // 9. "/d" switches the diagnostic display on; anything after it is ignored.
   // Any other command line names a server to connect to.
   if (startup.commandLine.compare(0, 2, "/d") == 0) {
-    m_bDebugMode = TRUE;
+    m_bDebugMode = true;
     m_strCommandLine.clear();
   } else {
     m_strCommandLine = startup.commandLine;
@@ -81,7 +69,7 @@ BOOL CDvrClientApp::InitInstance(const Startup& startup) {
 
   // 11. The video decode manager: its start-up decompressor and channel
   // buffers. Without them search frames are dropped; live video still runs.
-  if (!m_VideoDecoder.Init()) DVR_LOG("The video decoder could not be opened");
+  if (!m_Streams.Decoder().Init()) DVR_LOG("The video decoder could not be opened");
 
   // 13. Show it.
   if (startup.showMainWindow) startup.showMainWindow();
@@ -89,13 +77,7 @@ BOOL CDvrClientApp::InitInstance(const Startup& startup) {
 }
 
 int CDvrClientApp::ExitInstance() {
-  m_bSessionUp = 0;
-  plat::dp::ClientPtr session;
-  {
-    std::lock_guard<std::mutex> lock(m_csSession);
-    session.swap(m_pDPClient);
-  }
-  if (session) session->Close(0);
+  m_Link.Close();
   m_pInstanceLock.reset();
   return 0;
 }
@@ -103,66 +85,45 @@ int CDvrClientApp::ExitInstance() {
 // ---- session object --------------------------------------------------------
 
 HRESULT CDvrClientApp::CreateSession() {
-  // Without a factory the real transport serves; a set factory (tests) is
-  // taken as it answers, a null object included.
-  SessionFactory& factory = Factory();
-  plat::dp::ClientPtr client = factory ? factory() : plat::dp::CreateDirectPlay8Client();
-  if (!client) return E_FAIL;
-  HRESULT hr = client->Initialize(
-      nullptr, [this](void* ctx, DWORD type, void* msg) { return DirectPlayMessageHandler(ctx, type, msg); }, 0);
-  if (FAILED(hr)) return hr;
-  std::lock_guard<std::mutex> lock(m_csSession);
-  m_pDPClient = std::move(client);
-  return S_OK;
+  return m_Link.Create([this](void* ctx, DWORD type, void* msg) { return DirectPlayMessageHandler(ctx, type, msg); });
 }
 
 void CDvrClientApp::CloseAndRecreateSession() {
-  m_bSessionUp = 0;
-  m_ServerInfo.m_nCurrentUser = -1;  // a session's end is the end of its login
-  plat::dp::ClientPtr old;
-  {
-    std::lock_guard<std::mutex> lock(m_csSession);
-    old.swap(m_pDPClient);
-  }
-  if (old) old->Close(0);
-  CreateSession();
-}
-
-plat::dp::ClientPtr CDvrClientApp::Session() const {
-  std::lock_guard<std::mutex> lock(m_csSession);
-  return m_pDPClient;
+  m_Server.SetCurrentUser(-1);  // a session's end is the end of its login
+  m_Link.CloseAndRecreate();
 }
 
 HRESULT CDvrClientApp::DirectPlayMessageHandler(void* context, DWORD type, void* message) {
   if (type == plat::dp::DPN_MSGID_SESSION_LOST) {
-    PostToFrame(WM_SESSION_LOST, 0);
+    m_Links.PostToFrame(WM_SESSION_LOST, 0);
   } else if (type == plat::dp::DPN_MSGID_RECEIVE) {
     // Records before the session is up go nowhere, not even to the dialog.
-    if (!m_bSessionUp) return S_OK;
+    if (!m_Link.IsUp()) return S_OK;
     if (auto* r = static_cast<const plat::dp::DPNMSG_RECEIVE*>(message))
       DispatchPacket(r->pReceiveData, r->dwReceiveDataSize);
   } else if (type == plat::dp::DPN_MSGID_TERMINATE_SESSION) {
-    PostToFrame(WM_SESSION_TERMINATED, 0);
+    m_Links.PostToFrame(WM_SESSION_TERMINATED, 0);
   }
-  IFrameLink* f = m_pFrame;
-  if (!(f && f->ExitRequested())) {
-    std::shared_lock<std::shared_mutex> lock(m_csConnectDialog);
-    if (m_pConnectDialog) m_pConnectDialog->OnSessionMessage(context, type, message);
-  }
+  m_Links.ForwardToConnectDialog(context, type, message);
   return S_OK;
 }
 
-void CDvrClientApp::SetConnectDialog(ISessionMessageSink* dialog) {
-  std::unique_lock<std::shared_mutex> lock(m_csConnectDialog);
-  m_pConnectDialog = dialog;
+void CDvrClientApp::PostServerDisconnect(WPARAM wParam) { m_Links.PostToFrame(WM_SERVER_DISCONNECT, wParam); }
+
+// ---- what is shown --------------------------------------------------------------
+
+bool CDvrClientApp::IsCameraShown(int camera) const { return m_Server.CameraExists(camera) && m_Shown.IsShown(camera); }
+
+// ---- configuration and the user-grade wait ----------------------------------------
+
+int CDvrClientApp::LoadServerInfo() {
+  const int type = m_Server.Type();
+  return m_Server.Info().LoadConfigFiles(type, m_strDataFolder, m_Transfer.TrozRecord(type));
 }
 
-void CDvrClientApp::SendPacket(const uint8_t* data, size_t length) {
-  plat::dp::ClientPtr session = Session();
-  if (!session || !data || length == 0) return;
-  plat::dp::DPN_BUFFER_DESC desc;
-  desc.dwBufferSize = static_cast<DWORD>(length);
-  desc.pBufferData = data;
-  plat::dp::DPNHANDLE handle = 0;
-  session->Send(&desc, 1, 0, nullptr, &handle, plat::dp::DPNSEND_GUARANTEED);
+bool CDvrClientApp::StartUserGradeWait(uint32_t grade) {
+  IFrameLink* f = m_Links.Frame();
+  const plat::HWND hwnd = f ? f->MainHwnd() : 0;
+  return m_UserGradeWait.Start(
+      grade, hwnd, [this] { return m_Link.IsModem(); }, [this](uint32_t g) { RequestUserGrade(g); });
 }

@@ -1,49 +1,52 @@
-// The client's application object: owns the session with the DVR server and
-// everything that lives as long as the program, runs start-up and shut-down,
-// and carries the protocol's senders and the paced request queue.
+// The client's application object: runs start-up and shut-down, owns the
+// session with the DVR server and everything that lives as long as the
+// program, and offers the protocol's operations (the senders of the client
+// records and the paced requests) to every window.
+//
+// Its state lives in parts with interfaces of their own:
+//   Link()      the session object, its guaranteed send, "session up", modem
+//   Pacer()     the paced request queue and the live requests outstanding
+//   Transfer()  the configuration download and upload, the TROZ records
+//   Server()    what is known of the connected server: type, configuration,
+//               user, grade and rights
+//   Search()    the server's search session: id, step, reply counters
+//   Streams()   the video decoder and the other stream services
+//   Shown()     the cameras the display shows (written by the display)
+//   Links()     the windows and services of the layers above
+// A window reads the state through these and asks for records through the
+// operations below; the receive thread's handlers (RecordHandlers.cpp) write
+// the state and reach the windows only through Links().
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <memory>
-#include <mutex>
-#include <shared_mutex>
 #include <string>
 #include <vector>
 
-#include "platform/ByteIO.h"
 #include "platform/DirectPlay8.h"
 #include "platform/SingleInstance.h"
 #include "platform/WinTypes.h"
 #include "protocol/DvrTypes.h"
-#include "protocol/QueuedRequest.h"
 #include "protocol/RecordCodes.h"
-#include "protocol/TrozConfigRecord.h"
-#include "session/AppVideoLinks.h"
+#include "session/ClientLinks.h"
+#include "session/ConfigTransfer.h"
+#include "session/DecoderLinks.h"
 #include "session/IpServerClient.h"
-#include "session/ServerInfo.h"
-#include "session/SessionLinks.h"
+#include "session/RequestPacer.h"
+#include "session/SearchState.h"
+#include "session/ServerState.h"
+#include "session/SessionLink.h"
+#include "session/StreamServices.h"
 #include "session/WaitUserGradeThread.h"
-
-class IFrameLink;
-
-// Window messages the session posts to the main frame.
-constexpr UINT WM_SERVER_DISCONNECT = 0x785;
-constexpr UINT WM_SERVER_CONFIG_CHANGED = 0x786;
-constexpr UINT WM_SERVER_RESULT = 0x787;
-constexpr UINT WM_WAIT_USER_GRADE = 0x789;
-constexpr UINT WM_USER_GRADE_RESULT = 0x78A;
-constexpr UINT WM_SESSION_TERMINATED = 0x78B;
-constexpr UINT WM_SESSION_LOST = 0x78C;
-constexpr UINT WM_BACKUP_RESULT = 0x590;
+#include "video/codec/ShownCameras.h"
 
 // {8238679F-D7FF-4B9A-A25D-2E224AEF08E9}
 constexpr GUID DVR_APP_GUID = {0x8238679F, 0xD7FF, 0x4B9A, {0xA2, 0x5D, 0x2E, 0x22, 0x4A, 0xEF, 0x08, 0xE9}};
 
 class CDvrClientApp {
  public:
-  static constexpr size_t kFrameBufferSize = 403200;
+  static constexpr size_t kFrameBufferSize = CStreamServices::kFrameBufferSize;
   static constexpr int kChannels = 16;
 
   // What start-up needs from the program around it.
@@ -67,17 +70,63 @@ class CDvrClientApp {
   BOOL InitInstance(const Startup& startup);
   int ExitInstance();
 
+  // ---- the parts ----
+  CSessionLink& Link() { return m_Link; }
+  const CSessionLink& Link() const { return m_Link; }
+  CRequestPacer& Pacer() { return m_Pacer; }
+  CConfigTransfer& Transfer() { return m_Transfer; }
+  const CConfigTransfer& Transfer() const { return m_Transfer; }
+  CServerState& Server() { return m_Server; }
+  const CServerState& Server() const { return m_Server; }
+  CSearchState& Search() { return m_Search; }
+  const CSearchState& Search() const { return m_Search; }
+  CStreamServices& Streams() { return m_Streams; }
+  CShownCameras& Shown() { return m_Shown; }
+  const CShownCameras& Shown() const { return m_Shown; }
+  CClientLinks& Links() { return m_Links; }
+  // The directory-server client, for the whole run (GUI thread).
+  CIpServerClient& Directory() { return m_IpServer; }
+
+  // ---- settings of the run (start-up writes them; tests may) ----
+  // The edition code from the settings store, and what it changes.
+  DWORD Vendor() const { return m_nVendor; }
+  EditionTraits Edition() const { return TraitsOf(m_nVendor); }
+  void SetVendor(DWORD vendor) { m_nVendor = vendor; }
+  // The data folder: the current folder at start-up.
+  const std::string& DataFolder() const { return m_strDataFolder; }
+  void SetDataFolder(const std::string& folder) { m_strDataFolder = folder; }
+  const std::string& ExeName() const { return m_strExeName; }
+  const std::string& AppName() const { return m_strAppName; }
+  // "/d" on the command line: the diagnostic display.
+  bool DebugMode() const { return m_bDebugMode; }
+  void SetDebugMode(bool on) { m_bDebugMode = on; }
+  // After start-up: the server address of the command line, or empty; the
+  // automatic connection to it is made once.
+  const std::string& CommandLine() const { return m_strCommandLine; }
+  void SetCommandLine(const std::string& line) { m_strCommandLine = line; }
+  bool CommandLineConnectDone() const { return m_bCmdLineConnectDone != 0; }
+  void MarkCommandLineConnectDone() { m_bCmdLineConnectDone = 1; }
+
+  // ---- what the windows show (the window layer keeps them current) ----
+  // The application's ScreenMode and layout number 1 to 9.
+  int ScreenMode() const { return m_nScreenMode; }
+  void SetScreenMode(int mode) { m_nScreenMode = mode; }
+  int Layout() const { return m_nLayout; }
+  void SetLayout(int layout) { m_nLayout = layout; }
+  // The server has the camera and the display shows it (live panes and main
+  // view, or the configuration page that shows its live picture). Any thread.
+  bool IsCameraShown(int camera) const;
+
   // ---- the session object ----
-  // Creates the session object through the factory (the real transport when
-  // none is set) and initialises it with the message callback. Failure leaves
-  // no session object.
+  // Creates the session object (the real transport unless a factory is set)
+  // with the message handler. Failure leaves no session object.
   HRESULT CreateSession();
-  // Ends the session: marks it down, closes and drops the object, creates a
-  // fresh one ready for the next connect.
+  // Ends the session: marks it down and its login over, closes and drops the
+  // object, creates a fresh one ready for the next connect.
   void CloseAndRecreateSession();
-  plat::dp::ClientPtr Session() const;
-  using SessionFactory = std::function<plat::dp::ClientPtr()>;
-  static void SetSessionFactory(SessionFactory factory);
+  plat::dp::ClientPtr Session() const { return m_Link.Client(); }
+  using SessionFactory = CSessionLink::Factory;
+  static void SetSessionFactory(SessionFactory factory) { CSessionLink::SetFactory(std::move(factory)); }
   // The message callback of the session object (runs on the transport's
   // threads): session lost and terminated go to the main frame, received
   // records to DispatchPacket while the session is up, and every message not
@@ -90,22 +139,28 @@ class CDvrClientApp {
   // Posts WM_SERVER_DISCONNECT with wParam to the main frame.
   void PostServerDisconnect(WPARAM wParam);
   // Guaranteed send of a prepared record; nothing without a session object.
-  void SendPacket(const uint8_t* data, size_t length);
-  void SendPacket(const std::vector<uint8_t>& record) { SendPacket(record.data(), record.size()); }
+  void SendPacket(const uint8_t* data, size_t length) { m_Link.Send(data, length); }
+  void SendPacket(const std::vector<uint8_t>& record) { m_Link.Send(record); }
 
   // ---- client records ----
+  // serverHigh, serverLow: the server selector serverHigh * 100 + serverLow;
+  // every window passes 0 and kThisServer (99), the connected server.
   void SendSessionStart();
   void RequestConfigFile(uint16_t fileIndex);
   void RequestUserGrade(uint32_t grade);
   void SendAudioSelect(uint8_t channel, uint8_t value);
   void SendAudioStop(uint8_t value);
-  void OpenSearch(int a, int b);
-  void RequestMonthMap(int a, int b, uint16_t searchId, uint16_t year, uint16_t month);
-  void RequestDayMap(int a, int b, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month, uint16_t day);
-  void SendSearchCancel(int a, int b, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month, uint16_t day);
-  void OpenSearchKW(int a, int b, uint16_t value);
-  void RequestCameraDayMaps(int a, int b, uint16_t searchId, int unused, uint16_t year, uint16_t month, uint16_t day);
-  void RequestMp4Gop(int a, int b, uint16_t searchId, uint8_t direction, uint16_t channel, uint8_t speed, uint8_t flag);
+  void OpenSearch(int serverHigh, int serverLow);
+  void RequestMonthMap(int serverHigh, int serverLow, uint16_t searchId, uint16_t year, uint16_t month);
+  void RequestDayMap(int serverHigh, int serverLow, uint16_t searchId, uint32_t camera, uint16_t year, uint16_t month,
+                     uint16_t day);
+  void SendSearchCancel(int serverHigh, int serverLow, uint16_t searchId, uint32_t camera, uint16_t year,
+                        uint16_t month, uint16_t day);
+  void OpenSearchKW(int serverHigh, int serverLow, uint16_t value);
+  void RequestCameraDayMaps(int serverHigh, int serverLow, uint16_t searchId, int unused, uint16_t year, uint16_t month,
+                            uint16_t day);
+  void RequestMp4Gop(int serverHigh, int serverLow, uint16_t searchId, uint8_t direction, uint16_t channel,
+                     uint8_t speed, uint8_t flag);
   void SendPtzCommand(uint8_t camera, uint8_t command, uint8_t parameter, uint8_t extra);
   void SendPtzExit(uint8_t camera);
   void SendLiveColor(uint8_t camera, uint32_t item, uint32_t value);
@@ -118,57 +173,23 @@ class CDvrClientApp {
   void RequestMp4Live(uint8_t channel);
   void SelectMp4LiveChannel(int channel);
 
-  // ---- paced request queue ----
+  // ---- paced requests ----
   void RequestLiveVideo(uint8_t channel);
-  void QueuePlaybackRequest(int a, int b, uint16_t searchId, int mode, uint32_t cameraMask, uint8_t speed,
-                            uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute);
+  // The next live request of a shown camera (255: of every shown camera);
+  // the layout menu's live-requested mark is set for a single camera. Any
+  // thread: the live frame handler calls it for every frame it takes.
+  void RequestShownLive(int camera);
+  // mode: 1 forward, -1 backward, 2 skip forward, -2 skip back, 0 go to the
+  // date and time.
+  void QueuePlaybackRequest(int serverHigh, int serverLow, uint16_t searchId, int mode, uint32_t cameraMask,
+                            uint8_t speed, uint16_t year, uint16_t month, uint16_t day, uint16_t hour, uint16_t minute);
   // Sends the queue's head record; the main frame calls it every 10 ms.
   void SendQueuedRequest();
-  size_t QueuedCount() const;
-  // Modem rotation: a live frame arrived (set by every live frame; 1 at start
-  // and after every disconnect).
-  void SetLiveFrameArrived(bool arrived) { m_bLiveFrameArrived = arrived; }
-  bool LiveFrameArrived() const { return m_bLiveFrameArrived; }
-  // Modem rotation back to its start: no channel wanted, rotation index 0, a
-  // live frame counts as arrived.
-  void ResetModemLiveState();
-  // Modem rotation: drops the wanted marks of the channels not in keepMask
-  // (bit c = channel c).
-  void ClearLiveWanted(uint32_t keepMask);
+  size_t QueuedCount() const { return m_Pacer.QueuedCount(); }
 
-  // The main window, as the session sees it (null before it exists).
-  void SetFrameLink(IFrameLink* frame) { m_pFrame = frame; }
-  IFrameLink* FrameLink() const { return m_pFrame; }
-
-  // Services of other layers that the record handlers call (null: none).
-  // Set them on the GUI thread before the session can come up, or clear them
-  // after it went down.
-  void SetFrameDecoder(IFrameDecoder* p) { m_pDecoder = p; }
-  void SetSearchViews(ISearchViews* p) { m_pSearchViews = p; }
-  void SetRemoteBackupDialog(IRemoteBackupDialog* p) { m_pBackupDialog = p; }
-  void SetConfigPageBar(IConfigPageBar* p) { m_pPageBar = p; }
-  void SetPanTiltPanels(IPanTiltPanels* p) { m_pPanTilt = p; }
-  void SetAudioLink(IAudioLink* p) { m_pAudio = p; }
-  void SetMp4LiveLink(IMp4LiveLink* p) { m_pMp4Live = p; }
-  void SetMp4SearchLink(IMp4SearchLink* p) { m_pMp4Search = p; }
-  void SetUserMessages(IUserMessages* p) { m_pMessages = p; }
-  // The connect dialog that gets its share of the session messages. Clearing
-  // it waits until no message is being handed to the old one, so the dialog
-  // may be deleted right after (its OnSessionMessage must not wait for the
-  // GUI thread).
-  void SetConnectDialog(ISessionMessageSink* dialog);
-
-  // ---- configuration download and upload (ConfigTransfer.cpp) ----
-  // The TROZ record of model type 3, 7 or 8 last received, or null. The
-  // record stays valid until a download brings the next one of its type; the
-  // TROZ pages edit it in place.
-  TROZConfigRecord* TrozRecord(int type) const;
-  // Index byte of the last record stored for the type (the upload's code word).
-  uint8_t TrozRecordIndex(int type) const;
-  // Replaces the record of its type (download; tests).
-  void StoreTrozRecord(std::unique_ptr<TROZConfigRecord> record, uint8_t index);
-  // Reads the downloaded configuration of the connected server (its type, the
-  // data folder, its TROZ record) into m_ServerInfo. GUI thread.
+  // ---- configuration ----
+  // Reads the downloaded configuration of the connected server (its type,
+  // the data folder, its TROZ record) into Server().Info(). GUI thread.
   int LoadServerInfo();
 
   // ---- user-grade wait ----
@@ -177,70 +198,13 @@ class CDvrClientApp {
   // session). False (nothing sent) while another wait exists.
   bool StartUserGradeWait(uint32_t grade);
   // The main frame's WM_USER_GRADE_RESULT handler ends the wait.
-  void EndUserGradeWait();
-
-  // ---- members other parts use ----
-  CServerInfo m_ServerInfo;
-  std::unique_ptr<uint8_t[]> m_pFrameBuffer;
-  std::atomic<bool> m_bDecoding{false};
-  std::atomic<int> m_bSessionUp{0};
-  std::atomic<uint32_t> m_nConfigFileIndex{0};
-  std::atomic<uint32_t> m_nConfigFileCount{0};
-  std::string m_strExeName = "DVR Client";
-  std::string m_strAppName = "DVR Client";
-  std::atomic<uint8_t> m_nServerType{0};
-  std::atomic<int> m_nUserGrade{kGradeUnanswered};
-  DWORD m_nVendor = 0;
-  BOOL m_bDebugMode = 0;
-  std::atomic<uint16_t> m_nSearchId{16};
-  std::atomic<int> m_bModem{0};
-  std::atomic<int> m_nPendingLive[kChannels] = {};
-  std::string m_szDataFolder;
-  std::string m_strCommandLine;  // after start-up: a server address, or empty
-  std::atomic<uint8_t> m_nServerInfoByte1{0}, m_nServerVersionHi{0}, m_nServerVersionLo{0};
-  std::atomic<int> m_bScaleSupport{0};
-  SYSTEMTIME m_LiveFrameTime[kChannels] = {};
-  std::atomic<int> m_bSearchStep{0};  // set by SVR_SEARCH_STATUS, cleared by every queued playback request
-  std::atomic<int> m_bConfigRight{0};
-  std::atomic<int> m_bSearchRight{0};
-  std::atomic<int> m_bSearchUserLogin{0};
-  std::atomic<int> m_bCmdLineConnectDone{0};
-  std::string m_strServerName = "DVR";
-  // Channel that streams MPEG-4 live, -1 for none.
-  std::atomic<int> m_nMp4LiveChannel{-1};
-  // The camera day-map reply counter.
-  std::atomic<int> m_nCameraDayMapReplies{0};
-  // The application's screen mode (0 live, 2 search, 3 detail search, 4 and 5
-  // pan/tilt, 8 configuration) and layout number 1-9; the window layer keeps
-  // them current.
-  std::atomic<int> m_nScreenMode{kScreenLive};
-  std::atomic<int> m_nLayout{2};
-  // Set by a type-8 search frame with flag bit 3; read and cleared by the
-  // decoder.
-  std::atomic<int> m_bBlueFrame{0};
-  // SVR_SEARCH_STATUS records since the last shown search frame.
-  std::atomic<int> m_nSearchStatusCount{0};
-
-  // The running user-grade wait (one at a time).
-  CUserGradeWait m_UserGradeWait;
-
-  // The video decode manager: the live and search frame handlers decode
-  // through it (the default frame decoder); its pictures go to the output
-  // the window layer sets with m_VideoDecoder.SetOutput.
-  CVideoDecodeMgr m_VideoDecoder;
-
-  // The directory-server client, for the whole run (GUI thread).
-  CIpServerClient m_IpServer;
+  void EndUserGradeWait() { m_UserGradeWait.End(); }
+  bool UserGradeWaiting() const { return m_UserGradeWait.Waiting(); }
 
  private:
-  void QueueRecord(const QueuedRequest& req);
-
-  static SessionFactory& Factory();
-
-  // Record handlers (ServerRecords.cpp); each gets the whole record.
+  // Record handlers (RecordHandlers.cpp); each gets the whole record.
   void OnNotice(const BYTE* rec, size_t n);
   void OnServerInfo(const BYTE* rec, size_t n);
-  void OnConfigFile(const BYTE* rec, size_t n);
   void OnUserGrade(const BYTE* rec, size_t n);
   void OnLiveFrame(const BYTE* rec, size_t n);
   void OnAudioReset(const BYTE* rec, size_t n);
@@ -257,7 +221,6 @@ class CDvrClientApp {
   void OnRequestResult(const BYTE* rec, size_t n);
   void OnPtzInfo(const BYTE* rec, size_t n);
   void OnAlarmOutputs(const BYTE* rec, size_t n);
-  void OnConfigApplyResult(const BYTE* rec, size_t n);
   void OnBackupInfo(const BYTE* rec, size_t n);
   void OnBackupSize(const BYTE* rec, size_t n);
   void OnBackupGo(const BYTE* rec, size_t n);
@@ -266,47 +229,33 @@ class CDvrClientApp {
   void OnMp4LiveHeader(const BYTE* rec, size_t n);
   void OnMp4LiveData(const BYTE* rec, size_t n);
   void OnMp4LiveEnd(const BYTE* rec, size_t n);
-  // Configuration transfer helpers.
-  void OnTrozRecord(const plat::RecordReader& r, const BYTE* data, uint32_t len);
-  void EndConfigUpload();
-  void EndDownloadWithMessage(const char* text);
-
   // Helpers of the handlers.
-  void PostToFrame(UINT msg, WPARAM wParam);
-  void ShowKey(const char* key);
   void EndUserActivity(bool withAudio);
   void FinishRecordMap();
-  bool TakeFrameBuffer();
-  void ReleaseFrameBuffer();
 
-  mutable std::mutex m_csSession;
-  plat::dp::ClientPtr m_pDPClient;
+  // Settings of the run.
+  DWORD m_nVendor = 0;
+  bool m_bDebugMode = false;
+  std::string m_strDataFolder;
+  std::string m_strExeName = "DVR Client";
+  std::string m_strAppName = "DVR Client";
+  std::string m_strCommandLine;
+  std::atomic<int> m_bCmdLineConnectDone{0};
+  std::atomic<int> m_nScreenMode{kScreenLive};
+  std::atomic<int> m_nLayout{kLayoutStart};
 
-  mutable std::mutex m_csRequests;
-  std::list<QueuedRequest> m_listRequests;
-  std::atomic<bool> m_bLiveFrameArrived{true};
-  bool m_bLiveWanted[kChannels] = {};
-  int m_nRotationIndex = 0;
-  std::mutex m_csRotation;
-
-  AppFrameDecoder m_DecoderLink{m_VideoDecoder};
+  // The parts; the links come first, every other part may use them.
+  CClientLinks m_Links;
+  CSessionLink m_Link;
+  CServerState m_Server;
+  CSearchState m_Search;
+  CRequestPacer m_Pacer;
+  CShownCameras m_Shown;
+  CStreamServices m_Streams;
+  CConfigTransfer m_Transfer{m_Server, m_Link, m_Links, m_strDataFolder};
+  AppFrameDecoder m_DecoderLink{m_Streams.Decoder()};
   AppVideoSession m_VideoSessionLink{*this};
-
-  IFrameLink* m_pFrame = nullptr;
-  std::atomic<IFrameDecoder*> m_pDecoder{nullptr};
-  std::atomic<ISearchViews*> m_pSearchViews{nullptr};
-  std::atomic<IRemoteBackupDialog*> m_pBackupDialog{nullptr};
-  std::atomic<IConfigPageBar*> m_pPageBar{nullptr};
-  std::atomic<IPanTiltPanels*> m_pPanTilt{nullptr};
-  std::atomic<IAudioLink*> m_pAudio{nullptr};
-  std::atomic<IMp4LiveLink*> m_pMp4Live{nullptr};
-  std::atomic<IMp4SearchLink*> m_pMp4Search{nullptr};
-  std::atomic<IUserMessages*> m_pMessages{nullptr};
-  std::shared_mutex m_csConnectDialog;
-  ISessionMessageSink* m_pConnectDialog = nullptr;
+  CUserGradeWait m_UserGradeWait;
+  CIpServerClient m_IpServer;
   std::unique_ptr<plat::SingleInstanceLock> m_pInstanceLock;
-  // The TROZ records of types 3, 7 and 8 and their index bytes.
-  mutable std::mutex m_csTroz;
-  std::unique_ptr<TROZConfigRecord> m_pTrozConfig[3];
-  uint8_t m_nTrozRecordIndex[3] = {};
 };

@@ -12,7 +12,19 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
+#include "protocol/DvrTypes.h"
+
+// Window messages the session posts to the main frame.
+constexpr UINT WM_SERVER_DISCONNECT = 0x785;
+constexpr UINT WM_SERVER_CONFIG_CHANGED = 0x786;
+constexpr UINT WM_SERVER_RESULT = 0x787;
+constexpr UINT WM_WAIT_USER_GRADE = 0x789;
+constexpr UINT WM_USER_GRADE_RESULT = 0x78A;
+constexpr UINT WM_SESSION_TERMINATED = 0x78B;
+constexpr UINT WM_SESSION_LOST = 0x78C;
+constexpr UINT WM_BACKUP_RESULT = 0x590;
 
 class IFrameLink {
  public:
@@ -23,14 +35,8 @@ class IFrameLink {
   virtual void SetWaitingForRecordMap() = 0;
 
   // ---- state read on receive threads ----
-  // The display window's mode: 1 live, 2 configuration, 3 search, 4 detail search.
-  virtual int DisplayMode() const { return 1; }
-  // True when the channel is shown in one of the first paneCount panes of the
-  // display's current layout.
-  virtual bool IsChannelInPanes(int channel, int paneCount) const {
-    (void)channel, (void)paneCount;
-    return true;
-  }
+  // The display window's DisplayMode.
+  virtual int DisplayMode() const { return kDisplayLive; }
   // The user asked to leave the program: session messages are no longer
   // handed to the connect dialog.
   virtual bool ExitRequested() const { return false; }
@@ -42,10 +48,6 @@ class IFrameLink {
   virtual void AddFrameCounters(uint32_t frames, uint32_t kbits) { (void)frames, (void)kbits; }
   // Time in seconds of the channel's last live frame (read by the watchdog).
   virtual void SetLastLiveFrameTime(int channel, int64_t seconds) { (void)channel, (void)seconds; }
-  // CMainFrame::RequestLive: queues the channel's next live request when it is
-  // shown (255: every shown channel). Runs on the calling thread; it reads the
-  // layout and sets the layout menu's live-requested flag without widgets.
-  virtual void RequestLive(int channel) { (void)channel; }
 
   // ---- user grade ----
   // Sets the user-grade event when a wait thread waits; false when none.
@@ -57,8 +59,8 @@ class IFrameLink {
   virtual void SelectLayout(int layout) { (void)layout; }
 
   // ---- notices ----
-  // CMainFrame::SetScreenMode (the application's screen mode is updated by
-  // the implementation on the GUI thread).
+  // CMainFrame::SetScreenMode with a ScreenMode (the application's screen
+  // mode is updated by the implementation on the GUI thread).
   virtual void SetScreenMode(int mode) { (void)mode; }
   // Leaves configuration: screen mode 0, reset view, hide all pages, show the
   // display, hide the page bar's buttons.

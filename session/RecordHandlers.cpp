@@ -1,6 +1,7 @@
 // The receive dispatcher and the handlers of every server record. They run
-// on the transport's threads; window work goes through the frame link and
-// the service interfaces, which hand it to the GUI thread.
+// on the transport's threads, write the application's parts, and reach the
+// windows only through Links(), whose implementations hand the work to the
+// GUI thread. SVR_CONFIG_FILE and SVR_CONFIG_APPLY_RESULT go to Transfer().
 #include <cstring>
 #include <ctime>
 
@@ -14,38 +15,12 @@
 
 namespace {
 
-// Panes of layouts 1-9; 0 for anything else.
-int PaneCount(int layout) {
-  static const int kPanes[10] = {0, 1, 4, 9, 16, 5, 7, 9, 12, 16};
-  return layout >= 1 && layout <= 9 ? kPanes[layout] : 0;
-}
-
-bool ThisServer(uint16_t word) { return word % 100 == 99; }
-
 // A variable part of count x unit bytes at offset must lie inside the record.
 bool Fits(size_t recordSize, size_t offset, uint64_t count, uint64_t unit) {
   return offset <= recordSize && count * unit <= recordSize - offset;
 }
 
 }  // namespace
-
-void CDvrClientApp::PostToFrame(UINT msg, WPARAM wParam) {
-  IFrameLink* f = m_pFrame;
-  plat::HWND hwnd = f ? f->MainHwnd() : 0;
-  if (hwnd) plat::PostMessage(hwnd, msg, wParam, 0);
-}
-
-void CDvrClientApp::PostServerDisconnect(WPARAM wParam) { PostToFrame(WM_SERVER_DISCONNECT, wParam); }
-
-void CDvrClientApp::ShowKey(const char* key) {
-  if (IUserMessages* m = m_pMessages)
-    m->ShowMessageKey(key);
-  else
-    DVR_LOG("Message %s (no window to show it)", key);
-}
-
-bool CDvrClientApp::TakeFrameBuffer() { return !m_bDecoding.exchange(true); }
-void CDvrClientApp::ReleaseFrameBuffer() { m_bDecoding = false; }
 
 void CDvrClientApp::DispatchPacket(const BYTE* data, size_t size) {
   if (!data || size == 0) return;
@@ -65,7 +40,7 @@ void CDvrClientApp::DispatchPacket(const BYTE* data, size_t size) {
       OnServerInfo(data, size);
       break;
     case SVR_CONFIG_FILE:
-      OnConfigFile(data, size);
+      m_Transfer.OnConfigFile(data, size);
       break;
     case SVR_USER_GRADE:
       OnUserGrade(data, size);
@@ -118,7 +93,7 @@ void CDvrClientApp::DispatchPacket(const BYTE* data, size_t size) {
       OnAlarmOutputs(data, size);
       break;
     case SVR_CONFIG_APPLY_RESULT:
-      OnConfigApplyResult(data, size);
+      m_Transfer.OnConfigApplyResult(data, size);
       break;
     case SVR_BACKUP_INFO:
       OnBackupInfo(data, size);
@@ -154,25 +129,25 @@ void CDvrClientApp::DispatchPacket(const BYTE* data, size_t size) {
 // Ends configuration, search or pan/tilt, and with withAudio the open audio
 // channel.
 void CDvrClientApp::EndUserActivity(bool withAudio) {
-  if (IFrameLink* f = m_pFrame) {
+  if (IFrameLink* f = m_Links.Frame()) {
     const int display = f->DisplayMode();
     if (display == kDisplayConfiguration) {
       f->LeaveConfiguration();
-      PostToFrame(WM_SERVER_CONFIG_CHANGED, 0);
+      m_Links.PostToFrame(WM_SERVER_CONFIG_CHANGED, 0);
     } else if (IsSearchDisplay(display)) {
       f->LeaveSearch();
     }
-    if (IsPanTiltScreen(m_nScreenMode)) f->SetScreenMode(kScreenLive);
+    if (IsPanTiltScreen(ScreenMode())) f->SetScreenMode(kScreenLive);
   }
   if (withAudio)
-    if (IAudioLink* a = m_pAudio) a->CloseSelectedChannel();
+    if (IAudioLink* a = m_Links.Audio()) a->CloseSelectedChannel();
 }
 
 void CDvrClientApp::OnNotice(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
   const uint8_t notice = r.u8(2);
-  const uint8_t type = m_nServerType;
-  IRemoteBackupDialog* backup = m_pBackupDialog;
+  const int type = m_Server.Type();
+  IRemoteBackupDialog* backup = m_Links.BackupDialog();
   switch (notice) {
     case 1:
       if (IsTroz8(type)) break;
@@ -180,45 +155,45 @@ void CDvrClientApp::OnNotice(const BYTE* rec, size_t n) {
     case 7:
       EndUserActivity(true);
       if (backup && backup->IsBackupRunning() && !IsTroz8(type)) backup->OnServerAbort();
-      PostToFrame(WM_SERVER_DISCONNECT, 0);
-      PostToFrame(WM_SERVER_RESULT, 0);
+      m_Links.PostToFrame(WM_SERVER_DISCONNECT, 0);
+      m_Links.PostToFrame(WM_SERVER_RESULT, 0);
       break;
     case 2:
       DVR_LOG("Server Msg Search");
       break;
     case 3:
-      PostToFrame(WM_SERVER_RESULT, 2);
-      PostToFrame(WM_SERVER_DISCONNECT, 1);
+      m_Links.PostToFrame(WM_SERVER_RESULT, 2);
+      m_Links.PostToFrame(WM_SERVER_DISCONNECT, 1);
       break;
     case 4:
       if ((!backup || !backup->IsBackupRunning()) && !IsTroz8(type)) {
-        PostToFrame(WM_SERVER_RESULT, 1);
+        m_Links.PostToFrame(WM_SERVER_RESULT, 1);
         EndUserActivity(false);
-        PostToFrame(WM_SERVER_DISCONNECT, 0);
+        m_Links.PostToFrame(WM_SERVER_DISCONNECT, 0);
       }
       break;
     case 5: {
-      IConfigPageBar* bar = m_pPageBar;
+      IConfigPageBar* bar = m_Links.PageBar();
       if (bar && bar->UploadInProgress()) {
         bar->AbortUpload();
-        PostToFrame(WM_SERVER_RESULT, 3);
-        PostToFrame(WM_SERVER_DISCONNECT, 0);
+        m_Links.PostToFrame(WM_SERVER_RESULT, 3);
+        m_Links.PostToFrame(WM_SERVER_DISCONNECT, 0);
       }
       break;
     }
     case 6:
       if (IsTroz8(type))
-        if (IFrameLink* f = m_pFrame) {
+        if (IFrameLink* f = m_Links.Frame()) {
           if (IsSearchDisplay(f->DisplayMode())) {
             f->LeaveSearch();
-            PostToFrame(WM_SERVER_RESULT, 4);
+            m_Links.PostToFrame(WM_SERVER_RESULT, 4);
           }
         }
       break;
     case 13:
       if (IsTroz8(type))
-        if (IFrameLink* f = m_pFrame)
-          if (f->IsBusyPopupShown()) PostToFrame(WM_SERVER_RESULT, 5);
+        if (IFrameLink* f = m_Links.Frame())
+          if (f->IsBusyPopupShown()) m_Links.PostToFrame(WM_SERVER_RESULT, 5);
       break;
     default:
       break;
@@ -230,17 +205,16 @@ void CDvrClientApp::OnNotice(const BYTE* rec, size_t n) {
 void CDvrClientApp::OnServerInfo(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
   const uint8_t byte1 = r.u8(1), type = r.u8(2);
-  m_nServerType = type;
-  m_nServerInfoByte1 = byte1;
-  m_nServerVersionHi = r.u8(3);
-  m_nServerVersionLo = r.u8(4);
+  m_Server.SetType(type);
+  m_Server.SetInfoBytes(byte1, r.u8(3), r.u8(4));
   if (type == kModelUnknown) {
-    m_bScaleSupport = 0;
-    ShowKey("zndvr_1");
-    if (IUserMessages* m = m_pMessages) m->ShowText("Can't ...");
+    m_Server.SetScaleSupport(false);
+    m_Links.ShowKey("zndvr_1");
+    m_Links.ShowText("Can't ...");
     return;
   }
-  m_bScaleSupport = (type == kModelLX || type == kModelZN || type == kModelOlderZN || type == kModelZN4) && byte1 == 1;
+  m_Server.SetScaleSupport((type == kModelLX || type == kModelZN || type == kModelOlderZN || type == kModelZN4) &&
+                           byte1 == 1);
   if (IsKnownModel(type)) {
     RequestConfigFile(0);
   } else {
@@ -253,30 +227,30 @@ void CDvrClientApp::OnUserGrade(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
   const uint16_t grade = r.u16(2);
   const uint32_t granted = r.u32(4);
-  IFrameLink* f = m_pFrame;
-  if (IsTroz8(m_nServerType)) {
+  IFrameLink* f = m_Links.Frame();
+  if (IsTroz8(m_Server.Type())) {
     const bool pending = f && f->TakeSearchGradeRequest();  // cleared in every case
     if (granted) {
-      m_nUserGrade = grade;
-      if (grade == 0 && (m_bConfigRight || m_bSearchRight) && pending) ShowKey("zndvr_6");
+      m_Server.SetUserGrade(grade);
+      if (grade == 0 && (m_Server.ConfigRight() || m_Server.SearchRight()) && pending) m_Links.ShowKey("zndvr_6");
     } else {
-      m_nUserGrade = 0;
+      m_Server.SetUserGrade(0);
     }
   } else {
     if (!granted) {
-      ShowKey("zndvr_3");
+      m_Links.ShowKey("zndvr_3");
       PostServerDisconnect(0);
       return;
     }
-    m_nUserGrade = grade;
+    m_Server.SetUserGrade(grade);
   }
   // A running user-grade wait takes the answer; otherwise a granted search
   // grade is confirmed here.
   const bool waited = m_UserGradeWait.SignalAnswer() || (f && f->SignalUserGradeEvent());
   if (!waited) {
-    const int now = m_nUserGrade;
+    const int now = m_Server.UserGrade();
     if (now == 1 || now == 2) {
-      m_nUserGrade = now | 0xF000;
+      m_Server.SetUserGrade(now | 0xF000);
       RequestUserGrade(static_cast<uint32_t>(now | 0xF000));
     }
   }
@@ -285,12 +259,12 @@ void CDvrClientApp::OnUserGrade(const BYTE* rec, size_t n) {
     f->UpdateChannelCount();
     f->SelectLayout(2);
   }
-  const int now = m_nUserGrade;
+  const int now = m_Server.UserGrade();
   if (now == 1 || now == 2) {
-    if (FamilyOf(m_nServerType) == ServerFamily::kKW)
-      OpenSearchKW(0, 99, 99);
+    if (m_Server.Family() == ServerFamily::kKW)
+      OpenSearchKW(0, kThisServer, 99);
     else
-      OpenSearch(0, 99);
+      OpenSearch(0, kThisServer);
   }
 }
 
@@ -305,34 +279,32 @@ void CDvrClientApp::OnLiveFrame(const BYTE* rec, size_t n) {
     DVR_LOG("Live frame for channel %u dropped", channel);
     return;
   }
-  if (!Fits(n, svr::kLiveFrameHeader, size, 1) || size > kFrameBufferSize) {
+  if (!Fits(n, svr::kLiveFrameHeader, size, 1) || size > CStreamServices::kFrameBufferSize) {
     DVR_LOG("Live frame of %u bytes dropped (%zu present)", size, n - svr::kLiveFrameHeader);
     return;
   }
-  IFrameLink* f = m_pFrame;
+  IFrameLink* f = m_Links.Frame();
   if (m_bDebugMode && f) f->AddFrameCounters(1, static_cast<uint32_t>((uint64_t{size} * 8 + 500) / 1000));
 
   // One request fewer outstanding; a stray frame never takes the count below 0.
-  int pending = m_nPendingLive[channel].load();
-  while (pending > 0 && !m_nPendingLive[channel].compare_exchange_weak(pending, pending - 1)) {
-  }
+  m_Pacer.LiveFrameReceived(channel);
   if (f) f->SetLastLiveFrameTime(channel, static_cast<int64_t>(std::time(nullptr)));
-  SetLiveFrameArrived(true);
+  m_Pacer.SetLiveFrameArrived(true);
 
-  const int user = m_ServerInfo.m_nCurrentUser;
-  if (user < 0 || user >= CServerInfo::kMaxUsers || !((m_ServerInfo.m_nUserCameraMask[user] >> channel) & 1))
-    return;  // the user may not see this camera: no picture, no further request
+  // The user may not see this camera: no picture, no further request.
+  if (!m_Server.CameraAllowed(channel)) return;
 
   const bool statusOnly = size == 0 && (streamType == 128 || streamType == 4);
   if (!statusOnly) {
-    if (TakeFrameBuffer()) {
-      m_LiveFrameTime[channel] = r.time(4);
-      if (size) std::memcpy(m_pFrameBuffer.get(), rec + svr::kLiveFrameHeader, size);
-      if (IFrameDecoder* d = m_pDecoder) d->OnLiveFrame(m_pFrameBuffer.get(), streamType, size, channel);
-      ReleaseFrameBuffer();
+    if (m_Streams.TakeFrameBuffer()) {
+      m_Streams.SetLiveFrameTime(channel, r.time(4));
+      if (size) std::memcpy(m_Streams.FrameBuffer(), rec + svr::kLiveFrameHeader, size);
+      if (IFrameDecoder* d = m_Links.Decoder()) d->OnLiveFrame(m_Streams.FrameBuffer(), streamType, size, channel);
+      m_Streams.ReleaseFrameBuffer();
     }
   }
-  if (f) f->RequestLive(channel);
+  // The next picture of a camera the display still shows.
+  RequestShownLive(channel);
 }
 
 void CDvrClientApp::OnAudioReset(const BYTE* rec, size_t n) {
@@ -342,11 +314,11 @@ void CDvrClientApp::OnAudioReset(const BYTE* rec, size_t n) {
     DVR_LOG("Audio reset for channel %u dropped", channel);
     return;
   }
-  if (IAudioLink* a = m_pAudio) a->AudioResetAndRequest(channel, r.u8(3));
+  if (IAudioLink* a = m_Links.Audio()) a->AudioResetAndRequest(channel, r.u8(3));
 }
 
 void CDvrClientApp::OnAudioData(const BYTE* rec, size_t n) {
-  if (IAudioLink* a = m_pAudio) a->AudioOnPacket(rec, n);
+  if (IAudioLink* a = m_Links.Audio()) a->AudioOnPacket(rec, n);
 }
 
 // ---- search -----------------------------------------------------------------
@@ -354,28 +326,28 @@ void CDvrClientApp::OnAudioData(const BYTE* rec, size_t n) {
 void CDvrClientApp::OnSearchOpened(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
   const uint16_t word = r.u16(2), searchId = r.u16(4);
-  if (!ThisServer(word)) return;
+  if (!IsThisServer(word)) return;
   if (searchId == 65535) {
-    ShowKey("zndvr_7");
+    m_Links.ShowKey("zndvr_7");
     return;
   }
-  m_nSearchId = searchId;
+  m_Search.SetId(searchId);
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  RequestMonthMap(word / 100, 99, searchId, static_cast<uint16_t>(local.tm_year + 1900),
+  RequestMonthMap(word / 100, kThisServer, searchId, static_cast<uint16_t>(local.tm_year + 1900),
                   static_cast<uint16_t>(local.tm_mon + 1));
 }
 
 void CDvrClientApp::OnMonthMap(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
   const uint32_t mask = r.u32(22);
-  for (int d = 0; d < 31; ++d) m_ServerInfo.m_nDayFlags[d] = (mask >> d) & 1;
-  if (ISearchViews* v = m_pSearchViews) v->InvalidateCalendars();
+  for (int d = 0; d < 31; ++d) m_Server.Info().m_nDayFlags[d] = (mask >> d) & 1;
+  if (ISearchViews* v = m_Links.SearchViews()) v->InvalidateCalendars();
 }
 
 void CDvrClientApp::FinishRecordMap() {
-  if (ISearchViews* v = m_pSearchViews) v->InvalidateTimeBar();
+  if (ISearchViews* v = m_Links.SearchViews()) v->InvalidateTimeBar();
 }
 
 void CDvrClientApp::OnDayMap(const BYTE* rec, size_t n) {
@@ -387,12 +359,12 @@ void CDvrClientApp::OnDayMap(const BYTE* rec, size_t n) {
     DVR_LOG("Day map with %u blocks dropped (%zu bytes)", count, n);
     return;
   }
-  if (IFrameLink* f = m_pFrame) f->RecordMapArrived(true);
-  if (!ThisServer(word)) {
-    ShowKey("zndvr_8");
+  if (IFrameLink* f = m_Links.Frame()) f->RecordMapArrived(true);
+  if (!IsThisServer(word)) {
+    m_Links.ShowKey("zndvr_8");
     return;
   }
-  ISearchViews* v = m_pSearchViews;
+  ISearchViews* v = m_Links.SearchViews();
   size_t k = 0;
   for (int camera = 0; camera < kChannels; ++camera) {
     const uint8_t* minutes = nullptr;
@@ -415,32 +387,32 @@ void CDvrClientApp::OnSearchFrame(const BYTE* rec, size_t n) {
     DVR_LOG("Search frame for channel %u dropped", channel);
     return;
   }
-  if (!Fits(n, svr::kSearchFrameHeader, size, 1) || size > kFrameBufferSize) {
+  if (!Fits(n, svr::kSearchFrameHeader, size, 1) || size > CStreamServices::kFrameBufferSize) {
     DVR_LOG("Search frame of %u bytes dropped (%zu present)", size, n - svr::kSearchFrameHeader);
     return;
   }
-  IFrameLink* f = m_pFrame;
+  IFrameLink* f = m_Links.Frame();
   if (m_bDebugMode && f) f->AddFrameCounters(1, static_cast<uint32_t>((uint64_t{size} * 8 + 500) / 1000));
-  if (IsTroz8(m_nServerType) && (flags & 8)) m_bBlueFrame = 1;
-  if (IsSearchScreen(m_nScreenMode)) {
-    const int panes = PaneCount(m_nLayout);
-    if (!f || panes == 0 || !f->IsChannelInPanes(channel, panes)) return;
-    if (!ThisServer(word)) return;
+  if (IsTroz8(m_Server.Type()) && (flags & 8)) m_Search.SetBlueFrame(true);
+  if (IsSearchScreen(ScreenMode())) {
+    const int panes = PanesOfLayout(Layout());
+    if (panes == 0 || !m_Shown.IsInPanes(channel, panes)) return;
+    if (!IsThisServer(word)) return;
   }
-  if (TakeFrameBuffer()) {
-    if (size) std::memcpy(m_pFrameBuffer.get(), rec + svr::kSearchFrameHeader, size);
-    if (IFrameDecoder* d = m_pDecoder) d->OnSearchFrame(rec, n, m_pFrameBuffer.get(), size);
-    ReleaseFrameBuffer();
+  if (m_Streams.TakeFrameBuffer()) {
+    if (size) std::memcpy(m_Streams.FrameBuffer(), rec + svr::kSearchFrameHeader, size);
+    if (IFrameDecoder* d = m_Links.Decoder()) d->OnSearchFrame(rec, n, m_Streams.FrameBuffer(), size);
+    m_Streams.ReleaseFrameBuffer();
   }
-  m_nSearchStatusCount = 0;
+  m_Search.SetStatusCount(0);
 }
 
 void CDvrClientApp::OnSearchStatus(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
-  if (ThisServer(r.u16(2))) m_bSearchStep = 1;
-  if (m_nSearchStatusCount.fetch_add(1) + 1 >= 5) {
-    m_nSearchStatusCount = 0;
-    if (ISearchViews* v = m_pSearchViews) v->StopPlayback();
+  if (IsThisServer(r.u16(2))) m_Search.SetStep(true);
+  if (m_Search.AddStatus() >= 5) {
+    m_Search.SetStatusCount(0);
+    if (ISearchViews* v = m_Links.SearchViews()) v->StopPlayback();
   }
 }
 
@@ -451,11 +423,11 @@ void CDvrClientApp::OnCameraDayMap(const BYTE* rec, size_t n) {
     DVR_LOG("Camera day map for camera %u dropped", camera);
     return;
   }
-  if (ISearchViews* v = m_pSearchViews)
-    v->StoreDayMap(camera, m_ServerInfo.m_Camera[camera].m_bPresent ? rec + 9 : nullptr);
-  if (m_nCameraDayMapReplies.fetch_add(1) + 1 >= kChannels) {
-    m_nCameraDayMapReplies = 0;
-    if (IFrameLink* f = m_pFrame) f->RecordMapArrived(false);
+  if (ISearchViews* v = m_Links.SearchViews())
+    v->StoreDayMap(camera, m_Server.Info().m_Camera[camera].m_bPresent ? rec + 9 : nullptr);
+  if (m_Search.AddCameraDayMapReply() >= kChannels) {
+    m_Search.SetCameraDayMapReplies(0);
+    if (IFrameLink* f = m_Links.Frame()) f->RecordMapArrived(false);
     FinishRecordMap();
   }
 }
@@ -469,7 +441,7 @@ void CDvrClientApp::OnMp4GopFirst(const BYTE* rec, size_t n) {
     DVR_LOG("MPEG-4 group header dropped (channel %u, %u frames, %zu bytes)", channel, count, n);
     return;
   }
-  if (IMp4SearchLink* s = m_pMp4Search) s->OnGopFirst(channel, count, r.u32(10), rec + svr::kMp4GopFirstHeader);
+  if (IMp4SearchLink* s = m_Links.Mp4Search()) s->OnGopFirst(channel, count, r.u32(10), rec + svr::kMp4GopFirstHeader);
 }
 
 void CDvrClientApp::OnMp4GopNext(const BYTE* rec, size_t n) {
@@ -480,7 +452,7 @@ void CDvrClientApp::OnMp4GopNext(const BYTE* rec, size_t n) {
     DVR_LOG("MPEG-4 group data dropped (channel %u, %u bytes, %zu present)", channel, size, n);
     return;
   }
-  if (IMp4SearchLink* s = m_pMp4Search) s->OnGopNext(channel, size, rec + svr::kMp4GopNextHeader);
+  if (IMp4SearchLink* s = m_Links.Mp4Search()) s->OnGopNext(channel, size, rec + svr::kMp4GopNextHeader);
 }
 
 void CDvrClientApp::OnMp4Buffering(const BYTE* rec, size_t n) {
@@ -490,14 +462,14 @@ void CDvrClientApp::OnMp4Buffering(const BYTE* rec, size_t n) {
     DVR_LOG("MPEG-4 buffering report for channel %u dropped", channel);
     return;
   }
-  if (IMp4SearchLink* s = m_pMp4Search) s->OnBuffering(channel);
+  if (IMp4SearchLink* s = m_Links.Mp4Search()) s->OnBuffering(channel);
 }
 
 // ---- small answers --------------------------------------------------------------
 
 void CDvrClientApp::OnRequestResult(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
-  if (r.u8(3) == 0) ShowKey("zndvr_9");
+  if (r.u8(3) == 0) m_Links.ShowKey("zndvr_9");
 }
 
 void CDvrClientApp::OnPtzInfo(const BYTE* rec, size_t n) {
@@ -506,7 +478,7 @@ void CDvrClientApp::OnPtzInfo(const BYTE* rec, size_t n) {
   const bool tour = (bits >> 5) & 1;
   const int dwell = tour ? r.u8(1) : 0;
   const uint8_t tourValue = tour ? r.u8(3) : 255;
-  if (IPanTiltPanels* p = m_pPanTilt) {
+  if (IPanTiltPanels* p = m_Links.PanTilt()) {
     p->SetDwellTime(dwell, tourValue);
     p->SetFunctionStates(r.u8(2), bits & 1, (bits >> 1) & 1, (bits >> 2) & 1, (bits >> 3) & 1, tour, tourValue);
   }
@@ -514,15 +486,15 @@ void CDvrClientApp::OnPtzInfo(const BYTE* rec, size_t n) {
 
 void CDvrClientApp::OnAlarmOutputs(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
-  IFrameLink* f = m_pFrame;
+  IFrameLink* f = m_Links.Frame();
   if (!f || f->DisplayMode() != kDisplayLive) return;
-  if (m_ServerInfo.m_nCurrentUser != 0 && !TraitsOf(m_nVendor).alarmPrograms) return;
+  if (m_Server.CurrentUser() != 0 && !Edition().alarmPrograms) return;
   const uint32_t bits = r.u32(6);
   bool lit = false;
   for (int i = 0; i < 8; ++i) {
     if (!((bits >> i) & 1)) {
       f->SetAlarmLamp(i, IFrameLink::AlarmLamp::kOff);
-    } else if (m_ServerInfo.m_nLinkedOutputs[i]) {
+    } else if (m_Server.Info().m_nLinkedOutputs[i]) {
       f->SetAlarmLamp(i, IFrameLink::AlarmLamp::kOn);
       lit = true;
     } else {
@@ -536,21 +508,21 @@ void CDvrClientApp::OnAlarmOutputs(const BYTE* rec, size_t n) {
 
 void CDvrClientApp::OnBackupInfo(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
-  if (IRemoteBackupDialog* d = m_pBackupDialog) d->SetServerInfo(r.time(2), r.time(18), 0, r.u8(34));
+  if (IRemoteBackupDialog* d = m_Links.BackupDialog()) d->SetServerInfo(r.time(2), r.time(18), 0, r.u8(34));
 }
 
 void CDvrClientApp::OnBackupSize(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
-  if (IRemoteBackupDialog* d = m_pBackupDialog) d->SetSelectedSize(r.u8(6), r.u32(2));
+  if (IRemoteBackupDialog* d = m_Links.BackupDialog()) d->SetSelectedSize(r.u8(6), r.u32(2));
 }
 
 void CDvrClientApp::OnBackupGo(const BYTE*, size_t) {
-  if (IRemoteBackupDialog* d = m_pBackupDialog) d->OnServerReady();
+  if (IRemoteBackupDialog* d = m_Links.BackupDialog()) d->OnServerReady();
 }
 
 void CDvrClientApp::OnBackupResult(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
-  if (IRemoteBackupDialog* d = m_pBackupDialog) d->PostBackupResult(r.u8(2));
+  if (IRemoteBackupDialog* d = m_Links.BackupDialog()) d->PostBackupResult(r.u8(2));
 }
 
 // ---- MPEG-4 live --------------------------------------------------------------------
@@ -563,12 +535,12 @@ void CDvrClientApp::OnMp4LiveReply(const BYTE* rec, size_t n) {
     return;
   }
   if (r.u32(3)) {
-    m_nMp4LiveChannel = channel;
+    m_Streams.SetMp4LiveChannel(channel);
     SelectMp4LiveChannel(channel);
     return;
   }
-  if (IMp4LiveLink* m = m_pMp4Live) m->EndLiveStreaming();
-  if (IFrameLink* f = m_pFrame) f->HideMp4BufferingAndEnable();
+  if (IMp4LiveLink* m = m_Links.Mp4Live()) m->EndLiveStreaming();
+  if (IFrameLink* f = m_Links.Frame()) f->HideMp4BufferingAndEnable();
   RequestLiveVideo(channel);
 }
 
@@ -579,7 +551,7 @@ void CDvrClientApp::OnMp4LiveHeader(const BYTE* rec, size_t n) {
     DVR_LOG("MPEG-4 live header dropped (channel %u, %u frames, %zu bytes)", channel, count, n);
     return;
   }
-  if (IMp4LiveLink* m = m_pMp4Live) m->OnGOPHeader(channel, count, r.u32(10), rec + svr::kMp4LiveHeaderHeader);
+  if (IMp4LiveLink* m = m_Links.Mp4Live()) m->OnGOPHeader(channel, count, r.u32(10), rec + svr::kMp4LiveHeaderHeader);
 }
 
 void CDvrClientApp::OnMp4LiveData(const BYTE* rec, size_t n) {
@@ -590,7 +562,7 @@ void CDvrClientApp::OnMp4LiveData(const BYTE* rec, size_t n) {
     DVR_LOG("MPEG-4 live data dropped (channel %u, %u bytes, %zu present)", channel, size, n);
     return;
   }
-  if (IMp4LiveLink* m = m_pMp4Live) m->OnGOPData(channel, size, rec + svr::kMp4LiveDataHeader);
+  if (IMp4LiveLink* m = m_Links.Mp4Live()) m->OnGOPData(channel, size, rec + svr::kMp4LiveDataHeader);
 }
 
 void CDvrClientApp::OnMp4LiveEnd(const BYTE* rec, size_t n) {
@@ -600,5 +572,5 @@ void CDvrClientApp::OnMp4LiveEnd(const BYTE* rec, size_t n) {
     DVR_LOG("MPEG-4 live end for channel %u dropped", channel);
     return;
   }
-  if (IMp4LiveLink* m = m_pMp4Live) m->OnGOPEnd(channel);
+  if (IMp4LiveLink* m = m_Links.Mp4Live()) m->OnGOPEnd(channel);
 }

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "session/DvrClientApp.h"
+#include "session/FrameLink.h"
 
 namespace {
 std::atomic<int> g_waitLimitMs{kUserGradeWaitMs};

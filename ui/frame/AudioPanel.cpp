@@ -67,7 +67,7 @@ void CAudioPanel::SelectAudioChannel(int n) {
   if (n < 0 || n >= 16) return;
   ILiveAudio& audio = m_frame.Audio();
   int channel = audio.Channel();
-  const auto r = m_selection.Click(n, m_frame.App().m_nScreenMode, m_frame.App().m_nServerType, &channel);
+  const auto r = m_selection.Click(n, m_frame.App().ScreenMode(), m_frame.App().Server().Type(), &channel);
   using A = framelogic::AudioSelection::Action;
   switch (r.action) {
     case A::kReleaseOnly:

@@ -67,7 +67,7 @@ int CBottomBar::OnCreate() {
 void CBottomBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(0x1A, 0x1F, 0x26));
-  const int mode = m_frame.App().m_nScreenMode;
+  const int mode = m_frame.App().ScreenMode();
   const CSkinBitmap* b = nullptr;
   switch (mode) {
     case kScreenLive:

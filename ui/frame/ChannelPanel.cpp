@@ -65,7 +65,7 @@ void CChannelPanel::UpdateChannelCount() {
 
 void CChannelPanel::UpdateButtons(int layout) {
   IDisplayWnd* d = m_frame.Display();
-  if (!d || !framelogic::IsValidLayout(layout)) return;
+  if (!d || !IsValidLayout(layout)) return;
   const framelogic::ChannelButtons s = framelogic::ChannelButtonState(
       layout, Panes(), m_nChannelCount, d->SelectedCamera(), [this](int c) { return m_frame.CameraUsable(c); });
   for (int c = 0; c < 16; ++c) {
@@ -105,7 +105,7 @@ void CChannelPanel::SelectChannel(int n) {
     if (mode == kDisplayDetailSearch && bar) bar->OnStop();
     d->AssignCamera(n, 0);
     UpdateButtons(d->Layout());
-    if ((mode == kDisplaySearch || mode == kDisplayDetailSearch) && StreamsMpeg4(app.m_nServerType) && bar)
+    if ((mode == kDisplaySearch || mode == kDisplayDetailSearch) && StreamsMpeg4(app.Server().Type()) && bar)
       bar->RequestFrameAtSearchClock();
     m_frame.Mp4().CheckCameraVisible();
     menu.ClearLiveRequested();
@@ -124,14 +124,14 @@ void CChannelPanel::SelectChannel(int n) {
       bar->DrawTimeline();
     }
   }
-  const int screen = app.m_nScreenMode;
+  const int screen = app.ScreenMode();
   if (IsPanTiltScreen(screen)) {
     d->SetPanTiltCamera(n);
     m_frame.RefreshPanTilt();
   }
   m_frame.UpdateRotationButton();
   if (mode == kDisplayLive) {
-    if (app.m_bModem) app.ClearLiveWanted(1u << n);
+    if (app.Link().IsModem()) app.Pacer().ClearLiveWanted(1u << n);
     m_frame.RequestLive(n);
     d->Widget()->update();
   } else if (mode == kDisplaySearch) {
@@ -154,25 +154,25 @@ void CChannelPanel::ShowPage(const framelogic::PageResult& page) {
   const int mode = d->DisplayMode();
   if (mode == kDisplayDetailSearch) d->SetSelectedCamera(d->MainViewCamera());
   UpdateButtons(layout);
-  const int screen = app.m_nScreenMode;
+  const int screen = app.ScreenMode();
   if (IsPanTiltScreen(screen)) {
     d->SetPanTiltCamera(first);
     m_frame.RefreshPanTilt();
   }
   if ((mode == kDisplaySearch || mode == kDisplayDetailSearch) && layout == 1) SelectChannel(first);
   if (mode == kDisplayLive) {
-    if (app.m_bModem) {
+    if (app.Link().IsModem()) {
       uint32_t keep = 0;
       for (int i = 0; i < n; ++i) {
         const int c = d->PaneCamera(i);
         if (c >= 0 && c < 16 && m_frame.CameraUsable(c)) keep |= 1u << c;
       }
-      app.ClearLiveWanted(keep);
+      app.Pacer().ClearLiveWanted(keep);
     }
     m_frame.RequestLive(255);
     d->Widget()->update();
   }
-  if (mode == kDisplaySearch && layout != 1 && StreamsMpeg4(app.m_nServerType))
+  if (mode == kDisplaySearch && layout != 1 && StreamsMpeg4(app.Server().Type()))
     if (IPlaybackBar* bar = m_frame.PlaybackBarInUse()) bar->RequestFrameAtSearchClock();
   m_frame.Mp4().CheckCameraVisible();
 }

@@ -20,25 +20,27 @@ constexpr Grid kGrid[10] = {{1, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 
 std::string CameraName(int camera) {
   CDvrClientApp* app = CDvrClientApp::Get();
   if (!app || camera < 0 || camera >= 16) return std::string();
-  return app->m_ServerInfo.m_Camera[camera].m_strName;
+  return app->Server().Info().m_Camera[camera].m_strName;
 }
 
 bool CameraPresent(int camera) {
   CDvrClientApp* app = CDvrClientApp::Get();
-  return app && app->m_bSessionUp && camera >= 0 && camera < 16 && app->m_ServerInfo.m_Camera[camera].m_bPresent;
+  return app && app->Link().IsUp() && camera >= 0 && camera < 16 && app->Server().Info().m_Camera[camera].m_bPresent;
 }
 
 }  // namespace
 
 CDisplayStandIn::CDisplayStandIn() {
-  for (int i = 0; i < 16; ++i) {
-    m_nPane[static_cast<size_t>(i)] = i;
-    m_savedPanes[static_cast<size_t>(i)] = i;
-  }
+  // What it shows goes to the application's shown cameras, which the live
+  // requests follow.
+  CDvrClientApp* app = CDvrClientApp::Get();
+  m_pShown = app ? &app->Shown() : &m_OwnShown;
+  m_pShown->Claim(this);
+  for (int i = 0; i < 16; ++i) m_savedPanes[static_cast<size_t>(i)] = i;
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-CDisplayStandIn::~CDisplayStandIn() = default;
+CDisplayStandIn::~CDisplayStandIn() { m_pShown->Release(this); }
 
 bool CDisplayStandIn::Create(QWidget* parent, IDisplayHost* host, UINT) {
   m_pHost = host;
@@ -46,7 +48,7 @@ bool CDisplayStandIn::Create(QWidget* parent, IDisplayHost* host, UINT) {
   const bool wide = host && TraitsOf(host->VendorCode()).remoteBackup;
   m_rcView = wide ? QRect(14, 31, 885, 663) : QRect(16, 24, 853, 640);
   setGeometry(m_rcView);
-  LayoutPanes(m_nLayout);
+  LayoutPanes(m_pShown->Layout());
   ResetView();
   show();
   return true;
@@ -54,11 +56,11 @@ bool CDisplayStandIn::Create(QWidget* parent, IDisplayHost* host, UINT) {
 
 int CDisplayStandIn::PaneCamera(int pane) const {
   if (pane < 0 || pane >= 16) return -1;
-  return m_nPane[static_cast<size_t>(pane)];
+  return m_pShown->PaneCamera(pane);
 }
 
 void CDisplayStandIn::SetDisplayMode(int mode) {
-  m_nMode = mode;
+  m_pShown->SetDisplayMode(mode);
   update();
 }
 
@@ -68,7 +70,7 @@ void CDisplayStandIn::SetSelectedCamera(int camera) {
 }
 
 void CDisplayStandIn::SetMainViewCamera(int camera) {
-  if (camera >= 0 && camera < 16) m_nMainView = camera;
+  if (camera >= 0 && camera < 16) m_pShown->SetMainViewCamera(camera);
   update();
 }
 
@@ -89,7 +91,7 @@ void CDisplayStandIn::SetFullScreen() {
 }
 
 void CDisplayStandIn::ComputeRects() {
-  const int layout = m_nLayout;
+  const int layout = m_pShown->Layout();
   const int w = width(), h = height();
   const Grid& gr = kGrid[layout];
   const int n = framelogic::PaneCount(layout);
@@ -111,44 +113,44 @@ void CDisplayStandIn::ComputeRects() {
 void CDisplayStandIn::resizeEvent(QResizeEvent*) { ComputeRects(); }
 
 void CDisplayStandIn::LayoutPanes(int layout) {
-  if (!framelogic::IsValidLayout(layout)) return;
-  m_nLayout = layout;
+  if (!IsValidLayout(layout)) return;
+  m_pShown->SetLayout(layout);
   ComputeRects();
   m_nSelected = 0;
   if (framelogic::HasMainView(layout)) {
     m_bMainView = true;
   } else {
     m_bMainView = false;
-    m_nMainView = 0;
+    m_pShown->SetMainViewCamera(0);
   }
   update();
 }
 
 void CDisplayStandIn::SetLayout(int camera, int layout) {
-  if (m_bGuard || layout == m_nLayout || !framelogic::IsValidLayout(layout)) return;
+  if (m_bGuard || layout == m_pShown->Layout() || !IsValidLayout(layout)) return;
   m_bGuard = true;
-  if (m_nLayout > 1 && layout == 1) {
-    m_nSavedMain = m_nMainView;
-    m_nPrevLayout = m_nLayout.load();
-    for (int i = 0; i < 16; ++i) m_savedPanes[static_cast<size_t>(i)] = m_nPane[static_cast<size_t>(i)];
+  if (m_pShown->Layout() > 1 && layout == 1) {
+    m_nSavedMain = m_pShown->MainViewCamera();
+    m_nPrevLayout = m_pShown->Layout();
+    for (int i = 0; i < 16; ++i) m_savedPanes[static_cast<size_t>(i)] = m_pShown->PaneCamera(i);
     LayoutPanes(1);
     const int c = camera < 0 ? 0 : framelogic::CameraOrNone(camera);
-    m_nPane[0] = c;
+    m_pShown->SetPaneCamera(0, c);
     m_nSelected = c < 0 ? 0 : c;
   } else {
     if (m_bRestorePending) {
-      m_nMainView = m_nSavedMain;
-      for (int i = 0; i < 16; ++i) m_nPane[static_cast<size_t>(i)] = m_savedPanes[static_cast<size_t>(i)];
+      m_pShown->SetMainViewCamera(m_nSavedMain);
+      for (int i = 0; i < 16; ++i) m_pShown->SetPaneCamera(i, m_savedPanes[static_cast<size_t>(i)]);
       m_bRestorePending = false;
     } else {
-      for (int i = 0; i < 16; ++i) m_nPane[static_cast<size_t>(i)] = i;
-      m_nMainView = 0;
+      for (int i = 0; i < 16; ++i) m_pShown->SetPaneCamera(i, i);
+      m_pShown->SetMainViewCamera(0);
     }
     LayoutPanes(layout);
   }
-  if (layout > 4) AssignCamera(m_nMainView, -1);
+  if (layout > 4) AssignCamera(m_pShown->MainViewCamera(), -1);
   CDvrClientApp* app = CDvrClientApp::Get();
-  if (m_nMode == kDisplaySearch && app && StreamsMpeg4(app->m_nServerType) && m_pHost)
+  if (m_pShown->DisplayMode() == kDisplaySearch && app && StreamsMpeg4(app->Server().Type()) && m_pHost)
     m_pHost->RequestSearchFrameAtClock();
   m_bGuard = false;
   update();
@@ -158,38 +160,38 @@ void CDisplayStandIn::AssignCamera(int camera, int pane) {
   if (pane < -1 || pane > 15) return;
   const int c = framelogic::CameraOrNone(camera);
   if (pane == -1) {
-    if (c >= 0 && m_bMainView) m_nMainView = c;
+    if (c >= 0 && m_bMainView) m_pShown->SetMainViewCamera(c);
   } else {
-    if (m_nPane[static_cast<size_t>(pane)] == c) return;
+    if (m_pShown->PaneCamera(pane) == c) return;
     if (c >= 0)
       for (int i = 0; i < 16; ++i)
-        if (i != pane && m_nPane[static_cast<size_t>(i)] == c) m_nPane[static_cast<size_t>(i)] = -1;
-    m_nPane[static_cast<size_t>(pane)] = c;
+        if (i != pane && m_pShown->PaneCamera(i) == c) m_pShown->SetPaneCamera(i, -1);
+    m_pShown->SetPaneCamera(pane, c);
   }
   update();
 }
 
 void CDisplayStandIn::ResetPanes() {
-  for (int i = 0; i < 16; ++i) m_nPane[static_cast<size_t>(i)] = i;
+  for (int i = 0; i < 16; ++i) m_pShown->SetPaneCamera(i, i);
   update();
 }
 
 void CDisplayStandIn::ResetView() {
-  if (m_nMode == kDisplayDetailSearch) LeaveDetailSearch();
-  m_nMode = kDisplayLive;
+  if (m_pShown->DisplayMode() == kDisplayDetailSearch) LeaveDetailSearch();
+  m_pShown->SetDisplayMode(kDisplayLive);
   if (m_bRestorePending) SetLayout(-1, m_nPrevLayout);
   update();
 }
 
 void CDisplayStandIn::LeaveDetailSearch() {
-  if (m_nMode == kDisplayDetailSearch) m_nMode = kDisplaySearch;
+  if (m_pShown->DisplayMode() == kDisplayDetailSearch) m_pShown->SetDisplayMode(kDisplaySearch);
   update();
 }
 
 void CDisplayStandIn::SelectPane(int pane) {
-  const int mode = m_nMode;
+  const int mode = m_pShown->DisplayMode();
   if (mode != kDisplayLive && mode != kDisplaySearch) return;
-  const int layout = m_nLayout;
+  const int layout = m_pShown->Layout();
   if (pane >= 0 && framelogic::CameraOrNone(PaneCamera(pane)) < 0) return;
   if (pane < 0) return;  // the main view takes no selection
   if (layout == 1 && pane == 0) {
@@ -205,13 +207,13 @@ void CDisplayStandIn::SelectPane(int pane) {
     }
   } else if (layout <= 4) {
     CDvrClientApp* app = CDvrClientApp::Get();
-    const int count = app ? framelogic::ClampCameraCount(app->m_ServerInfo.m_nCameraCount) : 0;
+    const int count = app ? framelogic::ClampCameraCount(app->Server().Info().m_nCameraCount) : 0;
     if (PaneCamera(pane) < count && m_pHost) m_pHost->SelectChannel(PaneCamera(pane));
   } else {
     AssignCamera(PaneCamera(pane), -1);
   }
   if (m_pHost) {
-    m_pHost->UpdateChannelButtons(m_nLayout);
+    m_pHost->UpdateChannelButtons(m_pShown->Layout());
     m_pHost->ResetLiveRequested(m_nSelected);
     m_pHost->RedrawPlaybackChannel();
   }
@@ -226,7 +228,7 @@ QRect CDisplayStandIn::PaneRect(int pane) const {
 void CDisplayStandIn::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
   const QPoint pt = e->position().toPoint();
-  const int n = framelogic::PaneCount(m_nLayout);
+  const int n = framelogic::PaneCount(m_pShown->Layout());
   for (int i = 0; i < n; ++i)
     if (m_rcPane[static_cast<size_t>(i)].contains(pt)) {
       SelectPane(i);
@@ -273,7 +275,7 @@ void CDisplayStandIn::DrawPane(QPainter& p, const QRect& r, int camera, bool sel
     p.setFont(small);
     p.setPen(QColor(110, 118, 130));
     p.drawText(QRect(r.left(), c.y() + s, r.width(), s + 14), Qt::AlignHCenter | Qt::AlignTop,
-               present && m_nMode == kDisplayLive ? "WAITING FOR VIDEO" : "NO VIDEO");
+               present && m_pShown->DisplayMode() == kDisplayLive ? "WAITING FOR VIDEO" : "NO VIDEO");
   }
   if (selected) {
     p.setPen(QPen(QColor(0x2F, 0x8F, 0xE8), 2));
@@ -284,11 +286,11 @@ void CDisplayStandIn::DrawPane(QPainter& p, const QRect& r, int camera, bool sel
 void CDisplayStandIn::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), Qt::black);
-  const int n = framelogic::PaneCount(m_nLayout);
-  const bool searchLike = m_nMode == kDisplaySearch || m_nMode == kDisplayDetailSearch;
+  const int n = framelogic::PaneCount(m_pShown->Layout());
+  const bool searchLike = IsSearchDisplay(m_pShown->DisplayMode());
   for (int i = 0; i < n; ++i) {
     const int cam = PaneCamera(i);
     DrawPane(p, m_rcPane[static_cast<size_t>(i)], cam, searchLike && cam >= 0 && cam == m_nSelected, n == 1);
   }
-  if (m_bMainView) DrawPane(p, m_rcMain.adjusted(0, 0, -1, -1), m_nMainView, false, true);
+  if (m_bMainView) DrawPane(p, m_rcMain.adjusted(0, 0, -1, -1), m_pShown->MainViewCamera(), false, true);
 }

@@ -1,6 +1,8 @@
 // The display window's stand-in until the real display window is plugged in:
 // the same layouts, pane cameras, single-camera view, modes and full screen,
-// drawn as empty panes named after their cameras. No picture is shown.
+// drawn as empty panes named after their cameras. No picture is shown. Like
+// the display window it keeps what it shows in the application's
+// CShownCameras.
 #pragma once
 #include <QRect>
 #include <array>
@@ -9,6 +11,7 @@
 #include "platform/WindowMessage.h"
 #include "protocol/DvrTypes.h"
 #include "ui/frame/IDisplayWnd.h"
+#include "video/codec/ShownCameras.h"
 
 class CDisplayStandIn : public plat::CWnd, public IDisplayWnd {
  public:
@@ -18,10 +21,10 @@ class CDisplayStandIn : public plat::CWnd, public IDisplayWnd {
   bool Create(QWidget* parent, IDisplayHost* host, UINT id) override;
   QWidget* Widget() override { return this; }
 
-  int DisplayMode() const override { return m_nMode; }
-  int Layout() const override { return m_nLayout; }
+  int DisplayMode() const override { return m_pShown->DisplayMode(); }
+  int Layout() const override { return m_pShown->Layout(); }
   int PaneCamera(int pane) const override;
-  int MainViewCamera() const override { return m_nMainView; }
+  int MainViewCamera() const override { return m_pShown->MainViewCamera(); }
   bool IsMainViewShown() const override { return m_bMainView; }
   int SelectedCamera() const override { return m_nSelected; }
   int PanTiltCamera() const override { return m_nPanTilt; }
@@ -58,10 +61,10 @@ class CDisplayStandIn : public plat::CWnd, public IDisplayWnd {
   void DrawPane(QPainter& p, const QRect& r, int camera, bool selected, bool big);
 
   IDisplayHost* m_pHost = nullptr;
-  std::atomic<int> m_nMode{kDisplayLive};
-  std::atomic<int> m_nLayout{4};
-  std::array<std::atomic<int>, 16> m_nPane;
-  std::atomic<int> m_nMainView{0};
+  // Mode, layout, pane cameras and main view: the application's model, or
+  // the stand-in's own without an application.
+  CShownCameras m_OwnShown;
+  CShownCameras* m_pShown = &m_OwnShown;
   std::atomic<bool> m_bMainView{false};
   std::atomic<int> m_nSelected{0};
   std::atomic<int> m_nPanTilt{0};

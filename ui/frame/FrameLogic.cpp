@@ -11,7 +11,6 @@ namespace framelogic {
 
 namespace {
 
-constexpr int kPanes[kLayouts + 1] = {0, 1, 4, 9, 16, 5, 7, 9, 12, 16};
 constexpr int kButtonOfLayout[kLayouts + 1] = {-1,      kBtn1X1, kBtn2X2, kBtn3X3,  kBtn4X4,
                                                kBtn1P5, kBtn1P7, kBtn1P9, kBtn1P12, kBtn1P16};
 constexpr const char* kNames[kLayouts + 1] = {"", "1X1", "2X2", "3X3", "4X4", "1P5", "1P7", "1P9", "1P12", "1P16"};
@@ -40,10 +39,9 @@ PaneCameras NoCameras() {
 
 }  // namespace
 
-bool IsValidLayout(int layout) { return layout >= 1 && layout <= kLayouts; }
-int ClampLayout(int layout) { return IsValidLayout(layout) ? layout : 2; }
-int PaneCount(int layout) { return IsValidLayout(layout) ? kPanes[layout] : 0; }
-bool HasMainView(int layout) { return layout >= 5 && layout <= 9; }
+int ClampLayout(int layout) { return IsValidLayout(layout) ? layout : kLayoutStart; }
+int PaneCount(int layout) { return PanesOfLayout(layout); }
+bool HasMainView(int layout) { return LayoutWithMainView(layout); }
 const char* LayoutName(int layout) { return IsValidLayout(layout) ? kNames[layout] : ""; }
 
 int ButtonOfLayout(int layout) { return IsValidLayout(layout) ? kButtonOfLayout[layout] : -1; }

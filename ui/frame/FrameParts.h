@@ -115,9 +115,9 @@ class IConfigMenuPanel {
   virtual void SetKWTooltips(bool kw) = 0;
   // Shows or hides the six page buttons.
   virtual void ShowPageButtons(bool show) = 0;
-  // The camera of the family's live-image page while that page is shown, else
-  // -1. Safe from any thread.
-  virtual int LiveImageCamera(int serverType) const = 0;
+  // While the family's live-image page is shown, the page bar writes its
+  // camera into the application's shown cameras (CShownCameras::SetPageCamera;
+  // -1 when the page goes), so that the live requests keep it.
 };
 
 // The remote connect dialog (skin "Data18"), owned by the main menu.

@@ -64,7 +64,7 @@ int CPanTiltStandIn::GetCurrentCamera() const {
 void CPanTiltStandIn::SendPTZCommand(int camera, int command, int parameter, int extra) {
   CDvrClientApp* app = CDvrClientApp::Get();
   if (!app || camera < 1 || camera > 16) return;
-  const CCameraInfo& info = app->m_ServerInfo.m_Camera[camera - 1];
+  const CCameraInfo& info = app->Server().Info().m_Camera[camera - 1];
   if (!info.m_bPresent || info.m_strPtzModel == "NONE") return;
   app->SendPtzCommand(static_cast<uint8_t>(camera), static_cast<uint8_t>(command), static_cast<uint8_t>(parameter),
                       static_cast<uint8_t>(extra));

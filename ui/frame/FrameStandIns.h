@@ -114,7 +114,6 @@ class CPageBarStandIn : public CSkinPanelStandIn, public IConfigMenuPanel {
   void SetModified(bool on) override { modified = on; }
   void SetKWTooltips(bool kw) override { kwTips = kw; }
   void ShowPageButtons(bool show) override { buttonsShown = show; }
-  int LiveImageCamera(int) const override { return -1; }
 
   std::string family;  // family whose pages exist ("" none)
   int shownPage = -1;

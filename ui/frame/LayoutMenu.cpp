@@ -71,7 +71,7 @@ void CLayoutMenu::SetTooltips() {
 
 void CLayoutMenu::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const int mode = m_frame.App().m_nScreenMode;
+  const int mode = m_frame.App().ScreenMode();
   switch (mode) {
     case kScreenLive:
     case kScreenPlain:
@@ -100,21 +100,15 @@ framelogic::PaneCameras CLayoutMenu::Panes() const {
   return p;
 }
 
-void CLayoutMenu::MarkLiveRequested(int camera) {
-  if (camera >= 0 && camera < 16) m_liveRequested[static_cast<size_t>(camera)] = 1;
-}
+void CLayoutMenu::MarkLiveRequested(int camera) { m_frame.App().Shown().MarkLiveRequested(camera); }
 
-void CLayoutMenu::ClearLiveRequested() {
-  for (auto& f : m_liveRequested) f = 0;
-}
+void CLayoutMenu::ClearLiveRequested() { m_frame.App().Shown().ClearLiveRequested(); }
 
-bool CLayoutMenu::LiveRequested(int camera) const {
-  return camera >= 0 && camera < 16 && m_liveRequested[static_cast<size_t>(camera)] != 0;
-}
+bool CLayoutMenu::LiveRequested(int camera) const { return m_frame.App().Shown().LiveRequested(camera); }
 
 void CLayoutMenu::UpdateRotationButton() {
   CSkinButton& r = m_buttons[kBtnRotation];
-  r.m_bEnabled = m_frame.ChannelPanel().HasPages() && !m_frame.App().m_bModem ? 1 : 0;
+  r.m_bEnabled = m_frame.ChannelPanel().HasPages() && !m_frame.App().Link().IsModem() ? 1 : 0;
   r.Redraw();
 }
 
@@ -170,7 +164,7 @@ void CLayoutMenu::SelectLayout(int layout) {
     if (vendor3 && m_nFirstPageChannel >= 0)
       for (int i = 0; i < panes; ++i) d->AssignCamera(CameraOrNone(m_nFirstPageChannel + i), i);
   }
-  app.m_nLayout = layout;
+  app.SetLayout(layout);
   m_frame.ChannelPanel().UpdateButtons(layout);
   // 7. Rotation only with more than one page.
   UpdateRotationButton();
@@ -184,13 +178,13 @@ void CLayoutMenu::SelectLayout(int layout) {
   if (d->DisplayMode() == kDisplayLive) {
     for (int c = 0; c < 16; ++c)
       if ((visible >> c) & 1) m_frame.RequestLive(c);
-    if (app.m_bModem) app.ClearLiveWanted(visible);
+    if (app.Link().IsModem()) app.Pacer().ClearLiveWanted(visible);
     d->Widget()->update();
   }
   // 10. Nothing is waited for any more.
   ClearLiveRequested();
   // 11. Pan/tilt follows a shown camera.
-  const int screen = app.m_nScreenMode;
+  const int screen = app.ScreenMode();
   if (IsPanTiltScreen(screen)) {
     bool shown = false;
     for (int i = 0; i < panes; ++i) shown = shown || d->PaneCamera(i) == d->PanTiltCamera();
@@ -220,7 +214,7 @@ void CLayoutMenu::ToggleRotation() {
   if (!b.m_bPressed) {
     b.m_bPressed = 1;
     m_frame.m_bRotation = 1;
-    const int seconds = static_cast<uint16_t>(m_frame.App().m_ServerInfo.m_nRotationInterval);
+    const int seconds = static_cast<uint16_t>(m_frame.App().Server().Info().m_nRotationInterval);
     SetTimer(kRotationTimer, static_cast<UINT>(std::max(1, seconds)) * 1000u);
     b.Redraw();
   } else {

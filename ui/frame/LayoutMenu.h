@@ -39,7 +39,8 @@ class CLayoutMenu : public CRegionWnd {
   void ShowSingleCameraButtons();
   void UpdateRotationButton();
 
-  // The live-requested flags (any thread).
+  // The live-requested flags, kept in the application's shown cameras (any
+  // thread).
   void MarkLiveRequested(int camera);
   void ClearLiveRequested();
   bool LiveRequested(int camera) const;
@@ -67,6 +68,5 @@ class CLayoutMenu : public CRegionWnd {
   int m_nPopupCountdown = -1;
   CToolTipWnd m_tooltip;
   CSkin m_skin;
-  std::array<std::atomic<uint32_t>, 16> m_liveRequested{};
   int m_nFirstPageChannel = -1;
 };

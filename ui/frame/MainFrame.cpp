@@ -42,9 +42,9 @@ CMainFrame::CMainFrame(CDvrClientApp& app) : m_app(app), m_wndBottomBar(*this), 
 
 CMainFrame::~CMainFrame() {
   DestroyFrame();
-  if (m_app.FrameLink() == this) m_app.SetFrameLink(nullptr);
-  m_app.SetUserMessages(nullptr);
-  m_app.SetConfigPageBar(nullptr);
+  if (m_app.Links().Frame() == this) m_app.Links().SetFrameLink(nullptr);
+  m_app.Links().SetUserMessages(nullptr);
+  m_app.Links().SetConfigPageBar(nullptr);
   m_app.EndUserGradeWait();
   m_pMessageDlg.reset();
   m_pBuffering.reset();
@@ -68,7 +68,7 @@ bool CMainFrame::LoadFrame() {
   m_pAlarmSound = parts.alarmSound();
 
   // 3. The folder of downloaded files: the current folder at start-up.
-  m_strDataFolder = m_app.m_szDataFolder.empty() ? plat::CurrentFolder() : m_app.m_szDataFolder;
+  m_strDataFolder = m_app.DataFolder().empty() ? plat::CurrentFolder() : m_app.DataFolder();
   // 4. The language file.
   if (!LoadLanguageFile()) {
     plat::MessageBox(this, "There is no Language file. Check it please.");
@@ -94,13 +94,13 @@ bool CMainFrame::LoadFrame() {
   m_skin.CreateLabel(11, m_labelTime);
   if (!TraitsOf(m_nVendor).remoteBackup) m_skin.CreateLabel(12, m_labelUser);
   // 11. Timers.
-  if (m_app.m_bDebugMode) SetTimer(kTimerDiag, 1000);
+  if (m_app.DebugMode()) SetTimer(kTimerDiag, 1000);
   SetTimer(kTimerSecond, 1000);
   SetTimer(kTimerClock, 500);
   SetTimer(kTimerWatchdog, framelogic::kWatchdogPeriodMs);
   SetTimer(kTimerPump, 10);
   // 12.-13.
-  SetScreenMode(m_app.m_nScreenMode);
+  SetScreenMode(m_app.ScreenMode());
   UpdateServerButtons();
   // 14. The message dialog, hidden.
   m_pMessageDlg = std::make_unique<CDlgMessage>();
@@ -132,9 +132,9 @@ bool CMainFrame::LoadFrame() {
   m_rcGrab = QRect(0, 0, 869, 24);
   PlaceChildren();
   // The session's links to the window.
-  m_app.SetFrameLink(this);
-  m_app.SetUserMessages(this);
-  m_app.SetConfigPageBar(&m_wndRightPanel);
+  m_app.Links().SetFrameLink(this);
+  m_app.Links().SetUserMessages(this);
+  m_app.Links().SetConfigPageBar(&m_wndRightPanel);
   // 21. The MPEG-4 buffering dialog, hidden.
   m_pBuffering = parts.mp4Buffering(*this);
   if (m_pBuffering && m_pBuffering->Widget()) m_pBuffering->Widget()->hide();
@@ -173,7 +173,7 @@ void CMainFrame::ReadClientConfig() {
   m_bDoBeepEnable = readInt("DOBeep", "Enable", 1);
   m_bDoBeepMotion = readInt("DOBeep", "Motion", 0);
   m_strWavePath = readString("DOBeep", "WavePath", "");
-  CServerInfo& info = m_app.m_ServerInfo;
+  CServerInfo& info = m_app.Server().Info();
   info.m_nSearchTimerInterval = readInt("Search", "TimerInterval", 100);
   info.m_nLiveScale = readInt("Search", "LiveScale", 0);
   info.m_nLiveQuality = readInt("Search", "LiveQuality", 12);
@@ -183,7 +183,7 @@ void CMainFrame::ReadClientConfig() {
   info.m_strExtAppPath[0] = readString("EXTApp", "ExtAppPath1", "");
   info.m_strExtAppPath[1] = readString("EXTApp", "ExtAppPath2", "");
   info.m_strExtAppPath[2] =
-      readString("EXTApp", "ExtAppPath3", framelogic::DefaultViewerPath(m_app.m_strAppName, m_app.m_nVendor));
+      readString("EXTApp", "ExtAppPath3", framelogic::DefaultViewerPath(m_app.AppName(), m_app.Vendor()));
 }
 
 void CMainFrame::DestroyFrame() {
@@ -217,21 +217,15 @@ std::string CMainFrame::Text(const std::string& section, const std::string& key,
 
 // ---- cameras -------------------------------------------------------------------
 
-int CMainFrame::CameraCount() const { return framelogic::ClampCameraCount(m_app.m_ServerInfo.m_nCameraCount); }
+int CMainFrame::CameraCount() const { return m_app.Server().CameraCount(); }
 
-bool CMainFrame::CameraExists(int camera) const {
-  return camera >= 0 && camera < CameraCount() && m_app.m_ServerInfo.m_Camera[camera].m_bPresent != 0;
-}
+bool CMainFrame::CameraExists(int camera) const { return m_app.Server().CameraExists(camera); }
 
-bool CMainFrame::CameraPermitted(int camera) const {
-  const int user = m_app.m_ServerInfo.m_nCurrentUser;
-  if (camera < 0 || camera >= 16 || user < 0 || user >= CServerInfo::kMaxUsers) return false;
-  return (m_app.m_ServerInfo.m_nUserCameraMask[user] >> camera) & 1;
-}
+bool CMainFrame::CameraPermitted(int camera) const { return m_app.Server().CameraAllowed(camera); }
 
 bool CMainFrame::AnyPanTiltCamera() const {
   for (int c = 0; c < CameraCount(); ++c)
-    if (CameraExists(c) && m_app.m_ServerInfo.m_Camera[c].m_strPtzModel != "NONE") return true;
+    if (CameraExists(c) && m_app.Server().Info().m_Camera[c].m_strPtzModel != "NONE") return true;
   return false;
 }
 
@@ -258,7 +252,7 @@ void CMainFrame::SetScreenMode(int mode) {
   if (QThread::currentThread() != thread()) {
     // The session's notice handler: the application's mode changes with it.
     RunOnWindowThread([this, mode] {
-      m_app.m_nScreenMode = mode;
+      m_app.SetScreenMode(mode);
       SetScreenMode(mode);
     });
     return;
@@ -307,40 +301,13 @@ void CMainFrame::DrawModeBackground(int mode) {
   update();
 }
 
-bool CMainFrame::IsChannelShown(int camera) const {
-  if (!CameraExists(camera) || !m_pDisplay) return false;
-  const int mode = m_pDisplay->DisplayMode();
-  if (mode == kDisplayLive) {
-    const int layout = m_pDisplay->Layout();
-    const int panes = framelogic::PaneCount(layout);
-    for (int i = 0; i < panes; ++i)
-      if (m_pDisplay->PaneCamera(i) == camera) return true;
-    return framelogic::HasMainView(layout) && m_pDisplay->MainViewCamera() == camera;
-  }
-  if (mode == kDisplayConfiguration) {
-    IConfigMenuPanel* bar = const_cast<CBottomBar&>(m_wndBottomBar).PageBar();
-    return bar && bar->LiveImageCamera(m_app.m_nServerType) == camera;
-  }
-  return false;
-}
+bool CMainFrame::IsChannelShown(int camera) const { return m_app.IsCameraShown(camera); }
 
-void CMainFrame::RequestLive(int camera) {
-  if (!m_pDisplay) return;
-  if (m_pDisplay->DisplayMode() == kDisplayConfiguration && !IsChannelShown(camera)) return;
-  if (camera == 255) {
-    for (int c = 0; c < CameraCount(); ++c)
-      if (IsChannelShown(c)) m_app.RequestLiveVideo(static_cast<uint8_t>(c));
-    return;
-  }
-  if (IsChannelShown(camera)) {
-    LayoutMenu().MarkLiveRequested(camera);
-    m_app.RequestLiveVideo(static_cast<uint8_t>(camera));
-  }
-}
+void CMainFrame::RequestLive(int camera) { m_app.RequestShownLive(camera); }
 
 void CMainFrame::UpdateServerButtons() {
   const int n = CameraCount();
-  CServerInfo& info = m_app.m_ServerInfo;
+  CServerInfo& info = m_app.Server().Info();
   // 1. Layouts that fit the camera count.
   CLayoutMenu& menu = LayoutMenu();
   for (int i = 0; i < 12; ++i) {
@@ -368,7 +335,7 @@ void CMainFrame::UpdateServerButtons() {
   char name[32];
   for (int c = 0; c < n; ++c) {
     uint32_t mask = 0;
-    if (FamilyOf(m_app.m_nServerType) == ServerFamily::kLX) {
+    if (FamilyOf(m_app.Server().Type()) == ServerFamily::kLX) {
       std::snprintf(name, sizeof name, "DVRCam%.2d.ini", c);
       const std::string file = plat::ResolveCaseInsensitive(plat::JoinPath(m_strDataFolder, name));
       uint32_t value = 0;
@@ -387,7 +354,7 @@ void CMainFrame::UpdateServerButtons() {
       }
     }
   }
-  if (TraitsOf(m_app.m_nVendor).alarmPrograms)
+  if (TraitsOf(m_app.Vendor()).alarmPrograms)
     for (auto& link : info.m_nLinkedOutputs) link = 1;
   // 5. Audio buttons of the cameras with audio.
   for (int c = 0; c < 16; ++c) {
@@ -424,7 +391,7 @@ void CMainFrame::DrawStateLamp(QPainter& p) const {
   b.DrawPart(p, b.m_rect.left, b.m_rect.top, 0, 0, 14, b.m_nHeight);
 }
 
-void CMainFrame::ResetModemLiveState() { m_app.ResetModemLiveState(); }
+void CMainFrame::ResetModemLiveState() { m_app.Pacer().ResetModemLiveState(); }
 
 void CMainFrame::RestartWatchdog() {
   KillTimer(kTimerWatchdog);
@@ -442,8 +409,7 @@ void CMainFrame::ShowMessage(const std::string& text) {
 void CMainFrame::EnableMenuByRights() {
   RunOnWindowThread([this] {
     update(QRect(20, 0, 230, 24));
-    const int user = m_app.m_ServerInfo.m_nCurrentUser;
-    const uint32_t rights = user >= 0 && user < CServerInfo::kMaxUsers ? m_app.m_ServerInfo.m_nUserRights[user] : 0;
+    const uint32_t rights = m_app.Server().UserRights();
     CMainMenuPanel& menu = m_wndRightPanel.MainMenu();
     const bool config = rights & 0x01, search = rights & 0x02, ptz = (rights & 0x08) && AnyPanTiltCamera();
     menu.ConfigButton().EnableWindow(config);
@@ -468,7 +434,7 @@ void CMainFrame::StopAlarmSound() {
 
 void CMainFrame::ClearLiveBookkeeping() {
   ResetModemLiveState();
-  for (auto& p : m_app.m_nPendingLive) p = 0;
+  m_app.Pacer().ClearPendingLive();
   LayoutMenu().ClearLiveRequested();
 }
 
@@ -483,13 +449,13 @@ void CMainFrame::Quit(int code) {
 // ---- painting and the mouse ------------------------------------------------------
 
 std::string CMainFrame::UserLine() const {
-  const int user = m_app.m_ServerInfo.m_nCurrentUser;
+  const int user = m_app.Server().CurrentUser();
   std::string name = " ";
-  if (user >= 0 && user < CServerInfo::kMaxUsers && !m_app.m_ServerInfo.m_strUserName[user].empty())
-    name = m_app.m_ServerInfo.m_strUserName[user];
+  if (user >= 0 && user < CServerInfo::kMaxUsers && !m_app.Server().Info().m_strUserName[user].empty())
+    name = m_app.Server().Info().m_strUserName[user];
   std::string line = m_strUserLabel + " : " + name;
   const int mode = m_pDisplay ? m_pDisplay->DisplayMode() : kDisplayLive;
-  if ((mode == kDisplayLive || IsSearchDisplay(mode)) && StreamsMpeg4(m_app.m_nServerType) && m_pMp4 &&
+  if ((mode == kDisplayLive || IsSearchDisplay(mode)) && StreamsMpeg4(m_app.Server().Type()) && m_pMp4 &&
       m_pMp4->Buffering())
     line += " [ Buffering... ]";
   return line;
@@ -511,7 +477,7 @@ void CMainFrame::paintEvent(QPaintEvent*) {
   for (const QPoint& o : outline) p.drawText(QRect(o.x(), o.y(), 300, 20), Qt::AlignLeft | Qt::AlignTop, line);
   p.setPen(QColor(200, 200, 200));
   p.drawText(QRect(20, 5, 300, 20), Qt::AlignLeft | Qt::AlignTop, line);
-  if (m_app.m_bDebugMode && !m_strDiagLine.empty()) {
+  if (m_app.DebugMode() && !m_strDiagLine.empty()) {
     QFont d("DejaVu Sans");
     d.setPixelSize(13);
     p.setFont(d);
@@ -599,7 +565,7 @@ void CMainFrame::OnTimer(uintptr_t id) {
       char buf[96];
       const uint32_t frames = m_nFrameCount.exchange(0);
       const uint32_t kbits = m_nBitRate.exchange(0);
-      if (StreamsMpeg4(m_app.m_nServerType))
+      if (StreamsMpeg4(m_app.Server().Type()))
         std::snprintf(buf, sizeof buf, "Total FPS : %.2u, MP4 Bitrate : %u kbps", frames, kbits);
       else
         std::snprintf(buf, sizeof buf, "Total FPS : %.2u", frames);
@@ -635,17 +601,17 @@ uint32_t CMainFrame::RunWatchdog() {
   for (int c = 0; c < 16; ++c) {
     framelogic::WatchdogInput in;
     in.displayMode = m_pDisplay->DisplayMode();
-    in.sessionUp = m_app.m_bSessionUp != 0;
-    in.userGrade = m_app.m_nUserGrade;
-    in.modem = m_app.m_bModem != 0;
+    in.sessionUp = m_app.Link().IsUp();
+    in.userGrade = m_app.Server().UserGrade();
+    in.modem = m_app.Link().IsModem();
     in.cameraExists = CameraExists(c);
     in.shown = in.cameraExists && IsChannelShown(c);
     in.permitted = CameraPermitted(c);
     in.secondsSinceFrame = now - m_nLastLiveFrame[static_cast<size_t>(c)];
-    in.mp4LiveCamera = m_app.m_nMp4LiveChannel == c;
+    in.mp4LiveCamera = m_app.Streams().Mp4LiveChannel() == c;
     if (!framelogic::WatchdogRetries(in)) continue;
     DVR_LOG("Live Video TimeOut Ch:%d - Retry", c);
-    m_app.m_nPendingLive[c] = 0;
+    m_app.Pacer().SetPendingLive(c, 0);
     m_app.RequestLiveVideo(static_cast<uint8_t>(c));
     retried |= 1u << c;
   }
@@ -655,14 +621,6 @@ uint32_t CMainFrame::RunWatchdog() {
 // ---- IFrameLink ----------------------------------------------------------------------
 
 int CMainFrame::DisplayMode() const { return m_pDisplay ? m_pDisplay->DisplayMode() : kDisplayLive; }
-
-bool CMainFrame::IsChannelInPanes(int channel, int paneCount) const {
-  if (!m_pDisplay || channel < 0 || channel >= 16) return false;
-  const int n = std::min(paneCount, framelogic::PaneCount(m_pDisplay->Layout()));
-  for (int i = 0; i < n; ++i)
-    if (m_pDisplay->PaneCamera(i) == channel) return true;
-  return false;
-}
 
 bool CMainFrame::ExitRequested() const { return m_wndRightPanel.ExitRequested(); }
 
@@ -687,7 +645,7 @@ void CMainFrame::SelectLayout(int layout) {
 
 void CMainFrame::LeaveConfiguration() {
   RunOnWindowThread([this] {
-    m_app.m_nScreenMode = kScreenLive;
+    m_app.SetScreenMode(kScreenLive);
     SetScreenMode(kScreenLive);
     if (m_pDisplay) m_pDisplay->ResetView();
     if (IConfigMenuPanel* bar = m_wndBottomBar.PageBar()) {
@@ -702,7 +660,7 @@ void CMainFrame::LeaveConfiguration() {
 void CMainFrame::LeaveSearch() {
   RunOnWindowThread([this] {
     if (IPlaybackBar* bar = PlaybackBarInUse()) bar->KillPlayTimer();
-    m_app.m_nScreenMode = kScreenLive;
+    m_app.SetScreenMode(kScreenLive);
     SetScreenMode(kScreenLive);
   });
 }
@@ -767,7 +725,7 @@ void CMainFrame::ResetLiveRequested(int camera) {
 void CMainFrame::UpdateRotationButton() { LayoutMenu().UpdateRotationButton(); }
 
 void CMainFrame::RefreshPanTilt() {
-  const int mode = m_app.m_nScreenMode;
+  const int mode = m_app.ScreenMode();
   if (!IsPanTiltScreen(mode)) return;
   if (IPanTiltMenu* p = m_wndRightPanel.PanTilt()) p->Refresh();
 }
@@ -791,7 +749,7 @@ void CMainFrame::ShowFramePanels(bool show) {
   m_wndBottomBar.setVisible(show);
   m_wndRightPanel.setVisible(show);
   m_wndLogo.setVisible(show);
-  if (show && TraitsOf(m_nVendor).remoteBackup && m_app.m_nScreenMode != kScreenLive) m_wndLogo.hide();
+  if (show && TraitsOf(m_nVendor).remoteBackup && m_app.ScreenMode() != kScreenLive) m_wndLogo.hide();
   if (!m_bSessionLost) {
     m_labelDate.setVisible(show);
     m_labelTime.setVisible(show);

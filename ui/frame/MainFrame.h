@@ -23,8 +23,8 @@
 #include "platform/WindowMessage.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
-#include "session/dlg/ConnectHost.h"
 #include "ui/frame/BottomBar.h"
+#include "ui/frame/ConnectHost.h"
 #include "ui/frame/DlgMessage.h"
 #include "ui/frame/FrameParts.h"
 #include "ui/frame/LogoWnd.h"
@@ -98,10 +98,10 @@ class CMainFrame : public plat::CWnd,
   // Shows the panels of a screen mode (the application's mode is set by the caller).
   void SetScreenMode(int mode) override;
   void DrawModeBackground(int mode);
-  // Any thread: the camera is shown (live panes and main view, or the
-  // configuration page that shows its live picture).
+  // Any thread: the camera is shown (CDvrClientApp::IsCameraShown).
   bool IsChannelShown(int camera) const override;
-  // Any thread: queues live requests for a shown camera, or 255 for all.
+  // Any thread: queues live requests for a shown camera, or 255 for all
+  // (CDvrClientApp::RequestShownLive).
   void RequestLive(int camera) override;
   void UpdateServerButtons();
   void ResetButtons();
@@ -171,7 +171,6 @@ class CMainFrame : public plat::CWnd,
   plat::HWND MainHwnd() const override { return Hwnd(); }
   void SetWaitingForRecordMap() override { m_bWaitingRecordMap = 1; }
   int DisplayMode() const override;
-  bool IsChannelInPanes(int channel, int paneCount) const override;
   bool ExitRequested() const override;
   bool IsBusyPopupShown() const override;
   void AddFrameCounters(uint32_t frames, uint32_t kbits) override;

@@ -29,14 +29,14 @@ void CMainFrame::OnServerDisconnect(WPARAM kind) {
   // 4. Always: the live-request bookkeeping.
   ClearLiveBookkeeping();
   // 5. Without a session the connect dialog goes.
-  if (!m_app.m_bSessionUp && m_wndRightPanel.MainMenu().ConnectDialog())
+  if (!m_app.Link().IsUp() && m_wndRightPanel.MainMenu().ConnectDialog())
     m_wndRightPanel.MainMenu().DeleteConnectDialog();
   update();  // the user line
 }
 
 void CMainFrame::OnServerConfigChanged() {
   if (IConfigMenuPanel* bar = m_wndBottomBar.PageBar()) {
-    switch (FamilyOf(m_app.m_nServerType)) {
+    switch (FamilyOf(m_app.Server().Type())) {
       case ServerFamily::kLX:
         bar->CreateLXPages(false);
         break;
@@ -63,7 +63,7 @@ void CMainFrame::OnUserGradeResult(WPARAM result, LPARAM grade) {
   bool granted = result == 0;
   if (!granted) plat::MessageBox(this, Text("MESSAGE", "zndvr_14"));
   const int requested = static_cast<int>(grade & 0xFFFF);
-  if (requested != m_app.m_nUserGrade) granted = false;
+  if (requested != m_app.Server().UserGrade()) granted = false;
   if (requested == 1 || requested == 2)
     m_wndRightPanel.MainMenu().EnterSearch(granted);
   else if (requested == 0xF001 || requested == 0xF002)
@@ -77,7 +77,7 @@ static void ReturnToLiveAfterSessionEnd(CMainFrame& f, bool connect) {
   CDvrClientApp& app = f.App();
   IDisplayWnd* d = f.Display();
   const int display = d ? d->DisplayMode() : kDisplayLive;
-  const int screen = app.m_nScreenMode;
+  const int screen = app.ScreenMode();
   int layout = 0;
   bool resetView = true, logo = false;
   IConfigMenuPanel* bar = f.BottomBar().PageBar();
@@ -103,7 +103,7 @@ static void ReturnToLiveAfterSessionEnd(CMainFrame& f, bool connect) {
     bar->ShowPage(-1);
     bar->ShowPageHost(false);
   }
-  app.m_nScreenMode = kScreenLive;
+  app.SetScreenMode(kScreenLive);
   f.RightPanel().SetMode(kScreenLive);
   f.BottomBar().SetMode(kScreenLive);
   f.BottomBar().SetupButton().show();
@@ -117,18 +117,18 @@ static void ReturnToLiveAfterSessionEnd(CMainFrame& f, bool connect) {
 
 void CMainFrame::OnSessionTerminated() {
   CMainMenuPanel& menu = m_wndRightPanel.MainMenu();
-  if (StreamsMpeg4(m_app.m_nServerType)) m_pMp4->EndLiveStreaming();
+  if (StreamsMpeg4(m_app.Server().Type())) m_pMp4->EndLiveStreaming();
   menu.NetworkButton().m_bPressed = 0;
   menu.NetworkButton().Redraw();
-  m_app.m_nSearchId = 16;
+  m_app.Search().SetId(CSearchState::kNoSearchId);
   menu.DisableSessionButtons(true);
   if (m_pDisplay) ChannelPanel().UpdateButtons(m_pDisplay->Layout());
   // The ended session object is replaced by a fresh one for the next connect.
   m_app.CloseAndRecreateSession();
-  m_app.m_nUserGrade = kGradeUnanswered;
+  m_app.Server().SetUserGrade(kGradeUnanswered);
   ReturnToLiveAfterSessionEnd(*this, true);
   m_wndRightPanel.update();
-  for (auto& p : m_app.m_nPendingLive) p = 0;
+  m_app.Pacer().ClearPendingLive();
   LayoutMenu().ClearLiveRequested();
   m_wndRightPanel.HideUploadDialog();
   update();  // the user line
@@ -138,17 +138,17 @@ void CMainFrame::OnSessionTerminated() {
 
 void CMainFrame::OnSessionLost() {
   CMainMenuPanel& menu = m_wndRightPanel.MainMenu();
-  if (StreamsMpeg4(m_app.m_nServerType)) m_pMp4->EndLiveStreaming();
+  if (StreamsMpeg4(m_app.Server().Type())) m_pMp4->EndLiveStreaming();
   menu.NetworkButton().m_bPressed = 0;
   menu.NetworkButton().Redraw();
   menu.DisableSessionButtons(true);
   if (m_pDisplay) ChannelPanel().UpdateButtons(m_pDisplay->Layout());
   m_bSessionLost = 1;
-  m_app.m_nUserGrade = kGradeUnanswered;
-  m_app.m_ServerInfo.m_nCurrentUser = -1;
+  m_app.Server().SetUserGrade(kGradeUnanswered);
+  m_app.Server().SetCurrentUser(-1);
   // A lost session, like an ended one, leaves the client in live mode.
   ReturnToLiveAfterSessionEnd(*this, false);
-  for (auto& p : m_app.m_nPendingLive) p = 0;
+  m_app.Pacer().ClearPendingLive();
   LayoutMenu().ClearLiveRequested();
   m_wndRightPanel.HideUploadDialog();
   update();  // the user line

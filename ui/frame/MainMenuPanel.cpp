@@ -92,16 +92,16 @@ void CMainMenuPanel::DisableSessionButtons(bool panTiltFlag) {
 
 void CMainMenuPanel::OnSearch() {
   CDvrClientApp& app = m_frame.App();
-  if (IsTroz8(app.m_nServerType)) {
+  if (IsTroz8(app.Server().Type())) {
     m_frame.m_bSearchGradeRequest = 1;
-    const uint32_t grade = framelogic::SearchGrade(8, app.m_bConfigRight != 0, app.m_bSearchRight != 0, false);
+    const uint32_t grade = framelogic::SearchGrade(8, app.Server().ConfigRight(), app.Server().SearchRight(), false);
     if (grade) m_frame.StartUserGradeWait(grade);
   } else {
     m_frame.StartUserGradeWait(1);
   }
   if (m_frame.Edition().remoteBackup)
     if (ISearchCalendarPanel* c = m_frame.RightPanel().SearchCalendar())
-      c->SetRemoteBackupEnabled(app.m_bConfigRight != 0);
+      c->SetRemoteBackupEnabled(app.Server().ConfigRight());
 }
 
 void CMainMenuPanel::EnterSearch(bool granted) {
@@ -109,7 +109,7 @@ void CMainMenuPanel::EnterSearch(bool granted) {
   WaitCursor wait;
   CDvrClientApp& app = m_frame.App();
   m_frame.ResetModemLiveState();
-  if (StreamsMpeg4(app.m_nServerType)) m_frame.Mp4().EndLiveStreaming();
+  if (StreamsMpeg4(app.Server().Type())) m_frame.Mp4().EndLiveStreaming();
   CAudioPanel& audio = m_frame.AudioPanel();
   audio.StopOpenChannel();
   for (int i = 0; i < 16; ++i) {
@@ -125,12 +125,12 @@ void CMainMenuPanel::EnterSearch(bool granted) {
     if (ICalendarWnd* c = m_frame.BottomBar().Calendar()) c->StartSearch(now);
   if (d) d->SetDisplayMode(kDisplaySearch);
   m_frame.BottomBar().SetupButton().hide();
-  app.m_nScreenMode = kScreenSearch;
+  app.SetScreenMode(kScreenSearch);
   m_frame.SetScreenMode(kScreenSearch);
-  if (!StreamsMpeg4(app.m_nServerType)) {
+  if (!StreamsMpeg4(app.Server().Type())) {
     std::tm tm{};
     localtime_r(&now, &tm);
-    app.RequestMonthMap(0, 99, app.m_nSearchId, static_cast<uint16_t>(tm.tm_year + 1900),
+    app.RequestMonthMap(0, kThisServer, app.Search().Id(), static_cast<uint16_t>(tm.tm_year + 1900),
                         static_cast<uint16_t>(tm.tm_mon + 1));
   }
   if (IPlaybackBar* bar = m_frame.BottomBar().PlaybackBar()) bar->DisableStepButtons();
@@ -138,7 +138,7 @@ void CMainMenuPanel::EnterSearch(bool granted) {
 
 void CMainMenuPanel::OnPanTilt() {
   WaitCursor wait;
-  m_frame.App().m_nScreenMode = kScreenPanTilt;
+  m_frame.App().SetScreenMode(kScreenPanTilt);
   m_frame.SetScreenMode(kScreenPanTilt);
   if (IPanTiltMenu* p = m_frame.RightPanel().PanTilt()) p->Refresh();
 }
@@ -146,7 +146,7 @@ void CMainMenuPanel::OnPanTilt() {
 void CMainMenuPanel::OnConfig() {
   WaitCursor wait;
   CDvrClientApp& app = m_frame.App();
-  const int type = app.m_nServerType;
+  const int type = app.Server().Type();
   if (StreamsMpeg4(type)) m_frame.Mp4().EndLiveStreaming();
   m_frame.AudioPanel().StopOpenChannel();
   m_frame.LayoutMenu().StopRotation();
@@ -179,27 +179,27 @@ void CMainMenuPanel::OnConfig() {
     bar->SetModified(false);
   }
   m_frame.BottomBar().SetupButton().hide();
-  app.m_nScreenMode = kScreenConfiguration;
+  app.SetScreenMode(kScreenConfiguration);
   m_frame.SetScreenMode(kScreenConfiguration);
 }
 
 void CMainMenuPanel::OnNetwork() {
   CDvrClientApp& app = m_frame.App();
-  if (app.m_bSessionUp) {
+  if (app.Link().IsUp()) {
     const std::string question = m_frame.Text("MESSAGE", "DefaultMenu_1");
     if (plat::MessageBox(&m_frame, question, "", plat::MB_YESNO) != plat::IDYES) return;
-    const int type = app.m_nServerType;
+    const int type = app.Server().Type();
     if (StreamsMpeg4(type)) m_frame.Mp4().EndLiveStreaming();
     m_frame.AudioPanel().StopOpenChannel();
     m_network.m_bPressed = 0;
     m_network.Redraw();
     m_frame.StopAlarmSound();
     app.CloseAndRecreateSession();
-    if (app.m_bModem) app.SetLiveFrameArrived(true);
+    if (app.Link().IsModem()) app.Pacer().SetLiveFrameArrived(true);
     IDisplayWnd* d = m_frame.Display();
     if (d) d->ResetPanes();
-    app.m_bSessionUp = 0;
-    app.m_nUserGrade = kGradeUnanswered;
+    app.Link().SetUp(false);
+    app.Server().SetUserGrade(kGradeUnanswered);
     m_frame.update();  // the user line
     {
       WaitCursor wait;
@@ -217,12 +217,12 @@ void CMainMenuPanel::OnNetwork() {
     m_frame.RightPanel().setEnabled(false);
     m_frame.BottomBar().setEnabled(false);
     m_frame.LayoutMenu().StopRotation();
-    for (auto& p : app.m_nPendingLive) p = 0;
+    app.Pacer().ClearPendingLive();
     m_frame.LayoutMenu().ClearLiveRequested();
   }
   // Connect.
   DeleteConnectDialog();
-  const bool automatic = !app.m_strCommandLine.empty() && !m_bConnectOpened && !app.m_bCmdLineConnectDone;
+  const bool automatic = !app.CommandLine().empty() && !m_bConnectOpened && !app.CommandLineConnectDone();
   m_pConnect = CurrentFrameParts().connectDialog(*this, m_frame);
   if (m_pConnect) {
     if (QWidget* w = m_pConnect->Widget()) {
@@ -246,8 +246,8 @@ void CMainMenuPanel::DeleteConnectDialog() { m_pConnect.reset(); }
 
 void CMainMenuPanel::OnQuitRequest() {
   CDvrClientApp& app = m_frame.App();
-  if (!app.m_bSessionUp) return;
-  app.m_bSessionUp = 0;
+  if (!app.Link().IsUp()) return;
+  app.Link().SetUp(false);
   plat::MessageBox(&m_frame, m_frame.Text("MESSAGE", "DefaultMenu_2"));
   m_frame.RightPanel().ExitProgram();
 }

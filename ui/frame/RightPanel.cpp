@@ -151,15 +151,15 @@ void CRightPanel::SetMode(int mode) {
 
 void CRightPanel::FollowRotationButton() {
   CSkinButton& r = m_frame.LayoutMenu().Button(framelogic::kBtnRotation);
-  r.m_bEnabled = m_frame.ChannelPanel().HasPages() && !m_frame.App().m_bModem ? 1 : 0;
+  r.m_bEnabled = m_frame.ChannelPanel().HasPages() && !m_frame.App().Link().IsModem() ? 1 : 0;
   r.Redraw();
 }
 
 void CRightPanel::OnExit() {
   CDvrClientApp& app = m_frame.App();
   IDisplayWnd* d = m_frame.Display();
-  const int type = app.m_nServerType;
-  switch (static_cast<int>(app.m_nScreenMode)) {
+  const int type = app.Server().Type();
+  switch (static_cast<int>(app.ScreenMode())) {
     case kScreenLive: {
       const std::string question = m_frame.Text("MESSAGE", "RightMenu_1");
       if (plat::MessageBox(&m_frame, question, "DVR Client", plat::MB_YESNO) != plat::IDYES) return;
@@ -179,7 +179,8 @@ void CRightPanel::OnExit() {
     }
     case kScreenSearch: {
       if (d) d->ResetView();
-      const uint32_t grade = framelogic::SearchGrade(type, app.m_bConfigRight != 0, app.m_bSearchRight != 0, true);
+      const uint32_t grade =
+          framelogic::SearchGrade(type, app.Server().ConfigRight(), app.Server().SearchRight(), true);
       if (grade) m_frame.StartUserGradeWait(grade);
       m_frame.UpdateServerButtons();
       if (m_frame.Edition().remoteBackup) {
@@ -207,7 +208,7 @@ void CRightPanel::OnExit() {
         bb.CalendarButton().Redraw();
         bb.ControlsButton().Redraw();
       }
-      app.m_nScreenMode = kScreenSearch;
+      app.SetScreenMode(kScreenSearch);
       CLayoutMenu& menu = m_frame.LayoutMenu();
       for (int i = 1; i < framelogic::kLayoutButtons; ++i) menu.Button(i).m_bEnabled = 1;
       const uint32_t off = framelogic::DisabledLayoutButtons(m_frame.CameraCount());
@@ -226,7 +227,7 @@ void CRightPanel::OnExit() {
     }
     case kScreenPanTilt: {
       WaitCursor wait;
-      app.m_nScreenMode = kScreenLive;
+      app.SetScreenMode(kScreenLive);
       m_frame.SetScreenMode(kScreenLive);
       FollowRotationButton();
       if (m_pPanTilt) m_pPanTilt->SendPTZCommand(1, 25, 0, 0);
@@ -234,7 +235,7 @@ void CRightPanel::OnExit() {
     }
     case kScreenDetailPanTilt: {
       WaitCursor wait;
-      app.m_nScreenMode = kScreenPanTilt;
+      app.SetScreenMode(kScreenPanTilt);
       m_frame.SetScreenMode(kScreenPanTilt);
       if (m_pPanTilt) m_pPanTilt->Refresh();
       break;
@@ -249,15 +250,15 @@ void CRightPanel::OnExit() {
 
 bool CRightPanel::StartUpload() {
   CDvrClientApp& app = m_frame.App();
-  const int type = app.m_nServerType;
+  const int type = app.Server().Type();
   IConfigMenuPanel* bar = m_frame.BottomBar().PageBar();
   if (TROZConfigRecord::IsTrozType(type)) {
     m_nFilesToSend = 1;
     if (m_pUpload) m_pUpload->SetRange(1, 1, 1);
-    const TROZConfigRecord* record = app.TrozRecord(type);
+    const TROZConfigRecord* record = app.Transfer().TrozRecord(type);
     if (!record || record->Size() != TROZConfigRecord::SizeForType(type)) return false;
     m_nUploadSubCode = 1;
-    app.SendConfigData(1, app.TrozRecordIndex(type), static_cast<uint32_t>(record->Size()), record->Data());
+    app.SendConfigData(1, app.Transfer().TrozRecordIndex(type), static_cast<uint32_t>(record->Size()), record->Data());
     return true;
   }
   if (FamilyOf(type) == ServerFamily::kKW && bar) bar->SetKWTooltips(false);
@@ -277,7 +278,7 @@ bool CRightPanel::StartUpload() {
 void CRightPanel::LeaveConfiguration() {
   CDvrClientApp& app = m_frame.App();
   IConfigMenuPanel* bar = m_frame.BottomBar().PageBar();
-  const int type = app.m_nServerType;
+  const int type = app.Server().Type();
   // 1.-2. Save and send when something changed.
   m_frame.EnablePanels(false);
   if (bar && bar->Modified()) {
@@ -329,10 +330,10 @@ void CRightPanel::LeaveConfiguration() {
     d->ClearLiveBusy();
     d->Widget()->show();
   }
-  app.m_nScreenMode = kScreenLive;
+  app.SetScreenMode(kScreenLive);
   m_frame.SetScreenMode(kScreenLive);
   m_frame.RestartWatchdog();
-  m_frame.LayoutMenu().SelectLayout(app.m_nLayout);
+  m_frame.LayoutMenu().SelectLayout(app.Layout());
   if (IDisplayWnd* d = m_frame.Display()) d->Widget()->update();
   FollowRotationButton();
   if (m_bUpload) {
@@ -345,8 +346,8 @@ void CRightPanel::ReturnToLive(bool skipButtonUpdate) {
   CDvrClientApp& app = m_frame.App();
   if (!skipButtonUpdate) m_frame.UpdateServerButtons();
   WaitCursor wait;
-  app.m_nScreenMode = kScreenLive;
-  app.m_bSearchStep = 0;
+  app.SetScreenMode(kScreenLive);
+  app.Search().SetStep(0);
   if (IPlaybackBar* bar = m_frame.PlaybackBarInUse()) {
     bar->ReleasePlayButtons();
     bar->PressStop();
@@ -364,7 +365,7 @@ void CRightPanel::ReturnToLive(bool skipButtonUpdate) {
 void CRightPanel::ExitProgram() {
   CDvrClientApp& app = m_frame.App();
   m_frame.StopAlarmSound();
-  const int mode = app.m_nScreenMode;
+  const int mode = app.ScreenMode();
   if (mode == kScreenSearch || mode == kScreenPanTilt) {
     OnExit();
   } else if (mode == kScreenDetailSearch) {
@@ -422,7 +423,7 @@ void CRightPanel::OnTimer(uintptr_t id) {
     if (!m_pPanTilt) return;
     const int camera = m_pPanTilt->GetCurrentCamera();
     if (camera < 1 || camera > 16) return;
-    const CCameraInfo& info = m_frame.App().m_ServerInfo.m_Camera[camera - 1];
+    const CCameraInfo& info = m_frame.App().Server().Info().m_Camera[camera - 1];
     if (info.m_strPtzModel == "NONE")
       m_pPanTilt->EnableForModel(info.m_strPtzModel, info.m_nPtzModelInfo);
     else

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <memory>
 
-#include "session/SessionLinks.h"
+#include "session/ServiceInterfaces.h"
 #include "ui/frame/DlgSendProgress.h"
 #include "ui/frame/FrameParts.h"
 #include "ui/frame/LogoWnd.h"

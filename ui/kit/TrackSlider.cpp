@@ -5,10 +5,10 @@
 
 #include "ui/kit/KitWnd.h"
 
-void TrackSliderModel::SetRange(int a, int b) {
-  if (a == b) return;
-  minimum = a < b ? a : b;
-  maximum = a < b ? b : a;
+void TrackSliderModel::SetRange(int first, int last) {
+  if (first == last) return;
+  minimum = first < last ? first : last;
+  maximum = first < last ? last : first;
   steps = maximum - minimum;
 }
 

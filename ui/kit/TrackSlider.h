@@ -37,7 +37,8 @@ class TrackSliderModel {
   bool hasFill = false;
   int clientW = 295;  // the window's client width
 
-  void SetRange(int a, int b);
+  // The two ends in either order; equal ends change nothing.
+  void SetRange(int first, int last);
   void SetPos(int n);
   int GetPos() const { return thumbX; }
   int Mapped(int x) const;
@@ -68,7 +69,7 @@ class CTrackSlider : public plat::CWnd {
   ~CTrackSlider() override = default;
 
   BOOL Create(bool visible, const SkinRect& rect, QWidget* parent);
-  void SetRange(int a, int b) { m_model.SetRange(a, b); }
+  void SetRange(int first, int last) { m_model.SetRange(first, last); }
   void SetPos(int n);
   int GetPos() const { return m_model.GetPos(); }
   TrackSliderModel& Model() { return m_model; }

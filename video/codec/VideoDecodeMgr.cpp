@@ -44,10 +44,7 @@ const BYTE* CVideoDecodeMgr::LastSearchPicture() { return g_lastSearchPicture.lo
 int64_t CVideoDecodeMgr::LastSearchSeconds() { return g_lastSearchSeconds.load(); }
 int CVideoDecodeMgr::LastSearchMilliseconds() { return g_lastSearchMs.load(); }
 
-CVideoDecodeMgr::CVideoDecodeMgr() {
-  m_Decompressor.SetResetMode(0);
-  for (auto& r : m_bChannelReady) r = 0;
-}
+CVideoDecodeMgr::CVideoDecodeMgr() { m_Decompressor.SetResetMode(0); }
 
 CVideoDecodeMgr::~CVideoDecodeMgr() {
   if (m_hStartup) m_hStartup->End();
@@ -219,7 +216,7 @@ bool CVideoDecodeMgr::DecodeSearch(int channel, BYTE type, BYTE* data, size_t si
       m_bStoreTiled[channel] = tiled;
       m_nKeyLumaWidth[channel] = *width;
       m_nKeyLumaHeight[channel] = *height;
-      m_bChannelReady[channel] = 1;
+      m_pShown.load()->SetChannelReady(channel, true);
       return true;
     }
     case 2: {
@@ -263,7 +260,7 @@ bool CVideoDecodeMgr::DecodeSearch(int channel, BYTE type, BYTE* data, size_t si
       if (!ok) return false;
       *width = header.biWidth;
       *height = header.biHeight;
-      m_bChannelReady[channel] = 1;
+      m_pShown.load()->SetChannelReady(channel, true);
       return true;
     }
     case 32:
@@ -273,7 +270,7 @@ bool CVideoDecodeMgr::DecodeSearch(int channel, BYTE type, BYTE* data, size_t si
         return false;
       *width = header.biWidth;
       *height = header.biHeight;
-      m_bChannelReady[channel] = 1;
+      m_pShown.load()->SetChannelReady(channel, true);
       return true;
     }
     default:
@@ -333,7 +330,7 @@ void CVideoDecodeMgr::OnSearchFrame(const BYTE* record, size_t recordSize, BYTE*
           : (type == 4 && DecodeSearch(channel, type, nullptr, 0, recWidth, recHeight, false, &picture, &w, &h));
   if (success) g_lastSearchPicture = picture;
 
-  if (!m_bChannelReady[channel]) {
+  if (!m_pShown.load()->ChannelReady(channel)) {
     clearBlue();
     return;
   }

@@ -19,6 +19,7 @@
 #include "video/codec/BitmapInfo.h"
 #include "video/codec/FrameCodec.h"
 #include "video/codec/LXDecompress.h"
+#include "video/codec/ShownCameras.h"
 #include "video/codec/VideoSinks.h"
 
 class CVfwDecompressor;
@@ -43,6 +44,10 @@ class CVideoDecodeMgr {
   void SetOutput(IVideoOutput* output) { m_pOutput = output; }
   void SetSearchTimeView(ISearchTimeView* view) { m_pTimeView = view; }
   void SetSession(IVideoSession* session) { m_pSession = session; }
+  // The shown-cameras model whose ready flags the search path sets and reads
+  // (null: the manager's own).
+  void SetShownCameras(CShownCameras* shown) { m_pShown = shown ? shown : &m_OwnShown; }
+  CShownCameras& Shown() { return *m_pShown; }
 
   // Opens the start-up Motion JPEG decompressor and allocates the channel
   // buffers; FALSE (nothing allocated) when the decompressor cannot be opened.
@@ -80,8 +85,6 @@ class CVideoDecodeMgr {
   // Milliseconds since 1970 of the shown search frame (or MPEG-4 play time).
   std::atomic<int64_t> m_nPlayTimeBase{0};
   std::atomic<BOOL> m_bPlayTimeCalibrated{FALSE};
-  // Per channel: may be drawn in search.
-  std::atomic<uint8_t> m_bChannelReady[kChannels];
 
   // Per channel references of the own codec (search path).
   FrameReferences& ChannelReferences(int channel) { return m_Refs[channel]; }
@@ -109,5 +112,7 @@ class CVideoDecodeMgr {
   std::atomic<IVideoOutput*> m_pOutput{nullptr};
   std::atomic<ISearchTimeView*> m_pTimeView{nullptr};
   std::atomic<IVideoSession*> m_pSession{nullptr};
+  CShownCameras m_OwnShown;
+  std::atomic<CShownCameras*> m_pShown{&m_OwnShown};
   std::mutex m_csPlayTime;
 };

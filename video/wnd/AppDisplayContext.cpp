@@ -7,37 +7,33 @@ namespace {
 bool ValidCamera(int c) { return c >= 0 && c < CServerInfo::kCameras; }
 }  // namespace
 
-int CAppDisplayContext::ServerType() const { return m_app.m_nServerType; }
+int CAppDisplayContext::ServerType() const { return m_app.Server().Type(); }
 
-int CAppDisplayContext::CameraCount() const { return m_app.m_ServerInfo.m_nCameraCount; }
+int CAppDisplayContext::CameraCount() const { return m_app.Server().Info().m_nCameraCount; }
 
 bool CAppDisplayContext::CameraPresent(int camera) const {
-  return ValidCamera(camera) && m_app.m_ServerInfo.m_Camera[camera].m_bPresent != 0;
+  return ValidCamera(camera) && m_app.Server().Info().m_Camera[camera].m_bPresent != 0;
 }
 
 std::string CAppDisplayContext::CameraName(int camera) const {
-  return ValidCamera(camera) ? m_app.m_ServerInfo.m_Camera[camera].m_strName : std::string();
+  return ValidCamera(camera) ? m_app.Server().Info().m_Camera[camera].m_strName : std::string();
 }
 
-int CAppDisplayContext::ScreenMode() const { return m_app.m_nScreenMode; }
+int CAppDisplayContext::ScreenMode() const { return m_app.ScreenMode(); }
 
-bool CAppDisplayContext::CameraAllowed(int camera) const {
-  const int user = m_app.m_ServerInfo.m_nCurrentUser;
-  if (!ValidCamera(camera) || user < 0 || user >= CServerInfo::kMaxUsers) return false;
-  return (m_app.m_ServerInfo.m_nUserCameraMask[user] >> camera) & 1;
-}
+bool CAppDisplayContext::CameraAllowed(int camera) const { return m_app.Server().CameraAllowed(camera); }
 
 bool CAppDisplayContext::LiveFrameTime(int camera, SYSTEMTIME* time) const {
   if (!ValidCamera(camera)) return false;
   // The live-frame handler writes this time on the thread that delivers the
   // picture, before the picture is decoded: reading it there is in order.
-  if (time) *time = m_app.m_LiveFrameTime[camera];
+  if (time) *time = m_app.Streams().LiveFrameTime(camera);
   return true;
 }
 
-std::string CAppDisplayContext::ServerName() const { return m_app.m_strServerName; }
+std::string CAppDisplayContext::ServerName() const { return m_app.Server().Name(); }
 
-int CAppDisplayContext::Mp4LiveChannel() const { return m_app.m_nMp4LiveChannel; }
+int CAppDisplayContext::Mp4LiveChannel() const { return m_app.Streams().Mp4LiveChannel(); }
 
 bool CAppDisplayContext::Mp4PlayClock(int*, int*, int*) const { return false; }
 
@@ -50,3 +46,5 @@ void CAppDisplayContext::StartLiveStreaming(int camera) {
 }
 
 void CAppDisplayContext::EndLiveStreaming() { DVR_LOG("MPEG-4 live streaming end asked for; no live stream manager"); }
+
+CShownCameras* CAppDisplayContext::Shown() { return &m_app.Shown(); }

@@ -21,6 +21,7 @@ class CAppDisplayContext : public IDisplayContext {
   void RequestLiveVideo(int camera) override;
   void StartLiveStreaming(int camera) override;
   void EndLiveStreaming() override;
+  CShownCameras* Shown() override;
 
  private:
   CDvrClientApp& m_app;

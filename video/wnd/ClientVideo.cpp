@@ -3,9 +3,11 @@
 #include "session/DvrClientApp.h"
 #include "video/wnd/DisplayWnd.h"
 
-CClientVideo::CClientVideo(CDvrClientApp& app) : m_app(app), m_context(app) { m_app.m_VideoDecoder.SetOutput(&m_gate); }
+CClientVideo::CClientVideo(CDvrClientApp& app) : m_app(app), m_context(app) {
+  m_app.Streams().Decoder().SetOutput(&m_gate);
+}
 
-CClientVideo::~CClientVideo() { m_app.m_VideoDecoder.SetOutput(nullptr); }
+CClientVideo::~CClientVideo() { m_app.Streams().Decoder().SetOutput(nullptr); }
 
 std::unique_ptr<IDisplayWnd> CClientVideo::MakeDisplay() {
   auto display = std::make_unique<CDisplayWnd>(&m_context);

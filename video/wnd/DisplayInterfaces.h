@@ -7,6 +7,7 @@
 
 #include "platform/WinTypes.h"
 #include "ui/frame/IDisplayWnd.h"
+#include "video/codec/ShownCameras.h"
 #include "video/wnd/DisplayLayouts.h"
 
 // One video pane as the display's logic drives it (GUI thread only).
@@ -62,6 +63,9 @@ class IDisplayContext {
   virtual void RequestLiveVideo(int camera) = 0;
   virtual void StartLiveStreaming(int camera) = 0;
   virtual void EndLiveStreaming() = 0;
+  // Where the display keeps what it shows for the live requests and the
+  // decoder (the application's shown cameras); null: the display's own.
+  virtual CShownCameras* Shown() { return nullptr; }
 };
 
 // The thumbnail view and the detail view of detail search, as far as the

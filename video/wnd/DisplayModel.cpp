@@ -21,7 +21,10 @@ bool FitsStore(int width, int height) {
 DisplayModel::DisplayModel(IDisplayPane* mainPane, const std::array<IDisplayPane*, kPanes>& panes, IDisplayHost* frame,
                            IDisplayContext* context)
     : m_pMain(mainPane), m_pPanes(panes), m_pFrame(frame), m_pContext(context) {
-  for (int i = 0; i < kPanes; ++i) m_nPaneCamera[i] = i;
+  // What the display shows goes to the application's shown cameras, which
+  // the live requests follow.
+  if (CShownCameras* shown = context ? context->Shown() : nullptr) m_pShown = shown;
+  m_pShown->Claim(this);
   for (int i = 0; i < kPanes; ++i) m_nSavedPaneCamera[i] = i;
   // Allocated once; cleared so that a picture never stored shows black.
   m_pStillStore.reset(new BYTE[kStillSize * kCameras]());
@@ -32,19 +35,21 @@ DisplayModel::DisplayModel(IDisplayPane* mainPane, const std::array<IDisplayPane
   }
 }
 
+DisplayModel::~DisplayModel() { m_pShown->Release(this); }
+
 bool DisplayModel::IsCameraShownLive(int camera) const {
   if (!ValidCamera(camera)) return false;
-  const int n = LayoutPaneCount(m_nLayout);
+  const int n = LayoutPaneCount(m_pShown->Layout());
   for (int i = 0; i < n; ++i)
-    if (m_nPaneCamera[i] == camera) return true;
-  return m_bMainViewShown && m_nMainCamera == camera;
+    if (m_pShown->PaneCamera(i) == camera) return true;
+  return m_bMainViewShown && m_pShown->MainViewCamera() == camera;
 }
 
 void DisplayModel::LayoutPanes(int layout) {
   const display::LayoutSpec* spec = display::FindLayout(layout);
   if (!spec) return;
   const display::PaneGeometry g = ComputePaneGeometry(layout, m_nClientWidth, m_nClientHeight);
-  m_nLayout = layout;
+  m_pShown->SetLayout(layout);
   for (int k = 0; k < kPanes; ++k) Pane(k).Place(g.pane[k], g.shown[k]);
   m_nSelectedCamera = 0;
   if (g.mainShown) {
@@ -52,45 +57,46 @@ void DisplayModel::LayoutPanes(int layout) {
     m_pMain->Place(g.main, true);
   } else {
     m_bMainViewShown = false;
-    m_nMainCamera = 0;
+    m_pShown->SetMainViewCamera(0);
     m_pMain->Place(display::kOutOfSight, false);
   }
   if (!m_bThumbnailsOn) {
     if (m_pDetail) m_pDetail->HideThumbnails();
-    for (int i = 0; i < spec->panes; ++i) m_nPaneCamera[i] = i;
+    for (int i = 0; i < spec->panes; ++i) m_pShown->SetPaneCamera(i, i);
   }
 }
 
 void DisplayModel::SetLayout(int camera, int layout) {
-  if (m_bLayoutGuard || layout == m_nLayout || !display::FindLayout(layout)) return;
+  if (m_bLayoutGuard || layout == m_pShown->Layout() || !display::FindLayout(layout)) return;
   m_bLayoutGuard = true;
-  if (m_nLayout > 1 && layout == 1) {
+  if (m_pShown->Layout() > 1 && layout == 1) {
     // The single-camera view remembers the layout it came from.
-    m_nSavedMainCamera = m_nMainCamera;
-    m_nPreviousLayout = m_nLayout.load();
-    for (int i = 0; i < kPanes; ++i) m_nSavedPaneCamera[i] = m_nPaneCamera[i];
-    m_nLayout = 1;
+    m_nSavedMainCamera = m_pShown->MainViewCamera();
+    m_nPreviousLayout = m_pShown->Layout();
+    for (int i = 0; i < kPanes; ++i) m_nSavedPaneCamera[i] = m_pShown->PaneCamera(i);
+    m_pShown->SetLayout(1);
     LayoutPanes(1);
     const int c = camera < 0 ? 0 : camera;
-    m_nPaneCamera[0] = c;
+    m_pShown->SetPaneCamera(0, c);
     m_nSelectedCamera = c;
   } else {
     if (m_bRestorePending) {
-      m_nMainCamera = m_nSavedMainCamera;
-      for (int i = 0; i < kPanes; ++i) m_nPaneCamera[i] = m_nSavedPaneCamera[i];
+      m_pShown->SetMainViewCamera(m_nSavedMainCamera);
+      for (int i = 0; i < kPanes; ++i) m_pShown->SetPaneCamera(i, m_nSavedPaneCamera[i]);
       m_bRestorePending = false;
     } else {
-      for (int i = 0; i < kPanes; ++i) m_nPaneCamera[i] = i;
-      m_nMainCamera = 0;
+      for (int i = 0; i < kPanes; ++i) m_pShown->SetPaneCamera(i, i);
+      m_pShown->SetMainViewCamera(0);
     }
-    m_nLayout = layout;
+    m_pShown->SetLayout(layout);
     LayoutPanes(layout);
   }
   const int n = LayoutPaneCount(layout);
-  if (layout > 4) AssignCamera(m_nMainCamera, -1);
+  if (layout > 4) AssignCamera(m_pShown->MainViewCamera(), -1);
   for (int i = 0; i < n; ++i)
-    if (Pane(i).Camera() != m_nPaneCamera[i]) AssignCamera(m_nPaneCamera[i], i);
-  if (m_nDisplayMode == kDisplaySearch && StreamsMpeg4(m_pContext->ServerType())) m_pFrame->RequestSearchFrameAtClock();
+    if (Pane(i).Camera() != m_pShown->PaneCamera(i)) AssignCamera(m_pShown->PaneCamera(i), i);
+  if (m_pShown->DisplayMode() == kDisplaySearch && StreamsMpeg4(m_pContext->ServerType()))
+    m_pFrame->RequestSearchFrameAtClock();
   m_pFrame->CheckMp4CameraVisible();
   m_bLayoutGuard = false;
 }
@@ -100,15 +106,15 @@ void DisplayModel::AssignCamera(int camera, int p) {
   if (p >= 0 && Pane(p).Camera() == camera) return;
   if (!ValidCamera(camera)) {
     if (p >= 0) {
-      m_nPaneCamera[p] = -1;
+      m_pShown->SetPaneCamera(p, -1);
       Pane(p).SetCamera(-1);
       Pane(p).Reset();
     }
     return;
   }
-  if (p >= 0) m_nPaneCamera[p] = camera;
+  if (p >= 0) m_pShown->SetPaneCamera(p, camera);
   const Still& s = m_Still[camera];
-  const int mode = m_nDisplayMode;
+  const int mode = m_pShown->DisplayMode();
   if (mode == kDisplayDetailSearch) {
     const std::string name = m_pContext->CameraName(camera);
     m_nSelectedCamera = camera;
@@ -123,11 +129,11 @@ void DisplayModel::AssignCamera(int camera, int p) {
       m_pDetail->SetThumbnailCamera(camera);
       m_pDetail->AddThumbnail(camera, s.status, name, s.seconds, s.milliseconds, s.width, s.height, s.bits);
     }
-    m_pFrame->UpdateChannelButtons(m_nLayout);
+    m_pFrame->UpdateChannelButtons(m_pShown->Layout());
     return;
   }
   if (m_bMainViewShown && p == -1) {
-    m_nMainCamera = camera;
+    m_pShown->SetMainViewCamera(camera);
     m_pMain->Reset();
     if (mode == kDisplayLive || mode == kDisplayConfiguration) {
       m_pMain->SetCamera(camera);
@@ -135,7 +141,7 @@ void DisplayModel::AssignCamera(int camera, int p) {
       m_pMain->ShowFrame(camera, s.status, m_pContext->CameraName(camera), s.seconds, s.milliseconds, s.width, s.height,
                          s.bits);
     }
-    m_pFrame->UpdateChannelButtons(m_nLayout);
+    m_pFrame->UpdateChannelButtons(m_pShown->Layout());
     return;
   }
   if (p < 0) return;  // no main view to put the camera in
@@ -157,22 +163,22 @@ void DisplayModel::AssignCamera(int camera, int p) {
 void DisplayModel::SelectPane(int i, int kind) {
   if (kind == kLayoutPane && (i < 0 || i >= kPanes || !ValidCamera(Pane(i).Camera()))) return;
   if (kind == kMainViewPane) return;
-  const int mode = m_nDisplayMode;
+  const int mode = m_pShown->DisplayMode();
   if (mode == kDisplayDetailSearch) {
     if (m_pDetail) m_pDetail->SelectInDetail(i, kind);
     return;
   }
-  const int layout = m_nLayout;
+  const int layout = m_pShown->Layout();
   if (mode == kDisplayLive || mode == kDisplaySearch) {
     if (layout == 1 && i == 0) {
-      if (mode == kDisplaySearch && m_nSelectedCamera != m_nPaneCamera[0]) {
-        AssignCamera(m_nPaneCamera[0], 0);
+      if (mode == kDisplaySearch && m_nSelectedCamera != m_pShown->PaneCamera(0)) {
+        AssignCamera(m_pShown->PaneCamera(0), 0);
       } else {
         // The single-camera view ends.
         m_bRestorePending = true;
         const int previous = m_nPreviousLayout;
         SetLayout(-1, previous);
-        m_nSelectedCamera = m_nPaneCamera[0].load();
+        m_nSelectedCamera = m_pShown->PaneCamera(0);
         m_pFrame->ShowLayoutButtons(previous);
         if (mode == kDisplayLive) m_pFrame->RequestLive(255);
         const int screen = m_pContext->ScreenMode();
@@ -188,7 +194,7 @@ void DisplayModel::SelectPane(int i, int kind) {
       AssignCamera(Pane(i).Camera(), -1);
     }
   }
-  m_pFrame->UpdateChannelButtons(m_nLayout);
+  m_pFrame->UpdateChannelButtons(m_pShown->Layout());
   m_pFrame->ResetLiveRequested(m_nSelectedCamera);
   m_pFrame->RedrawPlaybackChannel();
 }
@@ -207,7 +213,7 @@ void DisplayModel::StoreLogoPictures() {
 
 void DisplayModel::ResetPanes() {
   for (int i = 0; i < kPanes; ++i) {
-    m_nPaneCamera[i] = i;
+    m_pShown->SetPaneCamera(i, i);
     Pane(i).Reset();
   }
   m_pMain->Reset();
@@ -215,27 +221,27 @@ void DisplayModel::ResetPanes() {
 }
 
 void DisplayModel::ResetView() {
-  if (m_nDisplayMode == kDisplayDetailSearch && m_pDetail) m_pDetail->LeaveDetailSearch();
-  m_nDisplayMode = kDisplayLive;
+  if (m_pShown->DisplayMode() == kDisplayDetailSearch && m_pDetail) m_pDetail->LeaveDetailSearch();
+  m_pShown->SetDisplayMode(kDisplayLive);
   if (m_bRestorePending)
     SetLayout(-1, m_nPreviousLayout);
   else
-    SetLayout(-1, m_nLayout);
-  const int n = LayoutPaneCount(m_nLayout);
+    SetLayout(-1, m_pShown->Layout());
+  const int n = LayoutPaneCount(m_pShown->Layout());
   for (int i = 0; i < n; ++i) {
     Pane(i).SetOverlayMode(3);
     Pane(i).Reset();
-    Pane(i).SetCamera(m_nPaneCamera[i]);
+    Pane(i).SetCamera(m_pShown->PaneCamera(i));
   }
   m_pMain->SetOverlayMode(3);
   m_pMain->Reset();
-  m_pMain->SetCamera(m_nPaneCamera[0]);
+  m_pMain->SetCamera(m_pShown->PaneCamera(0));
   StoreLogoPictures();
 }
 
 bool DisplayModel::StretchPane(int camera, const BYTE* bits, int width, int height) {
   if (!bits || !ValidCamera(camera) || !FitsStore(width, height)) return false;
-  if (m_nDisplayMode != kDisplayLive || !m_pContext->CameraPresent(camera)) return false;
+  if (m_pShown->DisplayMode() != kDisplayLive || !m_pContext->CameraPresent(camera)) return false;
   if (!IsCameraShownLive(camera)) return false;
   Still& s = m_Still[camera];
   s.status = 0;
@@ -245,8 +251,9 @@ bool DisplayModel::StretchPane(int camera, const BYTE* bits, int width, int heig
   s.height = height;
   std::memcpy(s.bits, bits, static_cast<size_t>(width) * height * 3);
   const std::string name = m_pContext->CameraName(camera);
-  const int layout = m_nLayout;
-  if (LayoutHasMainView(layout) && m_nMainCamera == camera) m_pMain->ShowStretchedFrame(s.bits, width, height, 0, name);
+  const int layout = m_pShown->Layout();
+  if (LayoutHasMainView(layout) && m_pShown->MainViewCamera() == camera)
+    m_pMain->ShowStretchedFrame(s.bits, width, height, 0, name);
   const int n = LayoutPaneCount(layout);
   for (int i = 0; i < n; ++i)
     if (Pane(i).Camera() == camera) Pane(i).ShowStretchedFrame(s.bits, width, height, 0, name);
@@ -256,7 +263,7 @@ bool DisplayModel::StretchPane(int camera, const BYTE* bits, int width, int heig
 bool DisplayModel::DrawFrame(int camera, BYTE status, int64_t seconds, int milliseconds, int timeZoneMinutes, int width,
                              int height, const BYTE* bits) {
   (void)timeZoneMinutes;  // accepted, not used
-  const int mode = m_nDisplayMode;
+  const int mode = m_pShown->DisplayMode();
   if ((mode != kDisplaySearch && mode != kDisplayDetailSearch) || !ValidCamera(camera)) return false;
   if (!bits || !FitsStore(width, height)) return false;
   Still& s = m_Still[camera];
@@ -275,14 +282,14 @@ bool DisplayModel::DrawFrame(int camera, BYTE status, int64_t seconds, int milli
     m_bNewDetailPicture = true;
     return true;
   }
-  const int layout = m_nLayout;
-  if (LayoutHasMainView(layout) && m_nMainCamera == camera) {
+  const int layout = m_pShown->Layout();
+  if (LayoutHasMainView(layout) && m_pShown->MainViewCamera() == camera) {
     m_pMain->SetOverlayMode(1);
     m_pMain->ShowFrame(camera, status, name, s.seconds, milliseconds, width, height, s.bits);
   }
   const int n = LayoutPaneCount(layout);
   for (int i = 0; i < n; ++i) {
-    if (m_nPaneCamera[i] != camera) continue;
+    if (m_pShown->PaneCamera(i) != camera) continue;
     Pane(i).SetOverlayMode(1);
     Pane(i).ShowFrame(camera, status, name, s.seconds, milliseconds, width, height, s.bits);
   }

@@ -4,7 +4,8 @@
 //
 // Threads: every operation runs on the GUI thread. The state that the
 // session's receive threads read (display mode, layout, pane cameras, main
-// view) is kept in atomics, and IsCameraShownLive answers from them.
+// view) is kept in the application's CShownCameras, whose fields are
+// atomics; IsCameraShownLive answers from them.
 #pragma once
 #include <array>
 #include <atomic>
@@ -13,6 +14,7 @@
 
 #include "platform/WinTypes.h"
 #include "protocol/DvrTypes.h"
+#include "video/codec/ShownCameras.h"
 #include "video/wnd/DisplayInterfaces.h"
 #include "video/wnd/DisplayLayouts.h"
 
@@ -40,6 +42,7 @@ class DisplayModel {
   // outlive the model; detail may be null (no detail search views).
   DisplayModel(IDisplayPane* mainPane, const std::array<IDisplayPane*, kPanes>& panes, IDisplayHost* frame,
                IDisplayContext* context);
+  ~DisplayModel();
   DisplayModel(const DisplayModel&) = delete;
   DisplayModel& operator=(const DisplayModel&) = delete;
 
@@ -53,10 +56,10 @@ class DisplayModel {
   int ClientHeight() const { return m_nClientHeight; }
 
   // ---- state, readable from any thread ----
-  int DisplayMode() const { return m_nDisplayMode; }
-  int Layout() const { return m_nLayout; }
-  int PaneCamera(int pane) const { return pane >= 0 && pane < kPanes ? m_nPaneCamera[pane].load() : -1; }
-  int MainViewCamera() const { return m_nMainCamera; }
+  int DisplayMode() const { return m_pShown->DisplayMode(); }
+  int Layout() const { return m_pShown->Layout(); }
+  int PaneCamera(int pane) const { return m_pShown->PaneCamera(pane); }
+  int MainViewCamera() const { return m_pShown->MainViewCamera(); }
   bool IsMainViewShown() const { return m_bMainViewShown; }
   int SelectedCamera() const { return m_nSelectedCamera; }
   int PanTiltCamera() const { return m_nPanTiltCamera; }
@@ -67,9 +70,9 @@ class DisplayModel {
   bool IsCameraShownLive(int camera) const;
 
   // ---- GUI thread ----
-  void SetDisplayMode(int mode) { m_nDisplayMode = mode; }
+  void SetDisplayMode(int mode) { m_pShown->SetDisplayMode(mode); }
   void SetSelectedCamera(int camera) { m_nSelectedCamera = camera; }
-  void SetMainViewCamera(int camera) { m_nMainCamera = camera; }
+  void SetMainViewCamera(int camera) { m_pShown->SetMainViewCamera(camera); }
   void SetPanTiltCamera(int camera) { m_nPanTiltCamera = camera; }
   void SetFullScreenFlag(bool on) { m_bFullScreen = on; }
   void SetThumbnailsOn(bool on) { m_bThumbnailsOn = on; }
@@ -118,12 +121,12 @@ class DisplayModel {
   int m_nClientWidth = 0;
   int m_nClientHeight = 0;
 
-  std::atomic<int> m_nDisplayMode{kDisplayLive};
   std::atomic<bool> m_bFullScreen{false};
   std::atomic<bool> m_bMainViewShown{false};
-  std::atomic<int> m_nLayout{4};
-  std::array<std::atomic<int>, kPanes> m_nPaneCamera;
-  std::atomic<int> m_nMainCamera{0};
+  // Mode, layout, pane cameras and main view: the application's shown
+  // cameras when the context has them, else the model's own.
+  CShownCameras m_OwnShown;
+  CShownCameras* m_pShown = &m_OwnShown;
   std::atomic<int> m_nPanTiltCamera{0};
   std::atomic<int> m_nPreviousLayout{4};
   int m_nSavedMainCamera = 0;

@@ -35,16 +35,16 @@ class ConfigTransfer : public ::testing::Test {
   void SetUp() override {
     setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
     ASSERT_EQ(app.CreateSession(), S_OK);
-    app.m_szDataFolder = dir.path();
-    app.m_bSessionUp = 1;
-    app.SetFrameLink(&frame);
-    app.SetUserMessages(&messages);
-    app.SetConfigPageBar(&bar);
+    app.SetDataFolder(dir.path());
+    app.Link().SetUp(true);
+    app.Links().SetFrameLink(&frame);
+    app.Links().SetUserMessages(&messages);
+    app.Links().SetConfigPageBar(&bar);
   }
   void TearDown() override {
-    app.SetConfigPageBar(nullptr);
-    app.SetUserMessages(nullptr);
-    app.SetFrameLink(nullptr);
+    app.Links().SetConfigPageBar(nullptr);
+    app.Links().SetUserMessages(nullptr);
+    app.Links().SetFrameLink(nullptr);
     unsetenv("DVR_REGISTRY_FILE");
   }
   void Dispatch(const std::vector<uint8_t>& rec) { app.DispatchPacket(rec.data(), rec.size()); }
@@ -83,11 +83,11 @@ TEST_F(ConfigTransfer, FileFamilyDownloadFileByFile) {
   EXPECT_EQ(Requests(), std::vector<int>{0});
   for (size_t i = 0; i < files.size(); ++i) {
     File(7, static_cast<uint16_t>(i), files[i].bytes);
-    EXPECT_EQ(app.m_nConfigFileIndex.load(), i);
+    EXPECT_EQ(app.Transfer().FileIndex(), i);
     EXPECT_EQ(Requests(), i + 1 < files.size() ? std::vector<int>{static_cast<int>(i + 1)} : std::vector<int>{});
   }
-  EXPECT_EQ(app.m_nConfigFileCount.load(), 7u);
-  EXPECT_EQ(app.m_ServerInfo.m_nCameraCount, 4);
+  EXPECT_EQ(app.Transfer().FileCount(), 7u);
+  EXPECT_EQ(app.Server().Info().m_nCameraCount, 4);
   for (const auto& f : files) EXPECT_EQ(testutil::ReadBytes(dir.file(f.name)), f.bytes) << f.name;
   EXPECT_EQ(Mode(dir.file("tavrosumle.pqd")), 0600u) << "the password file is the owner's only";
   EXPECT_EQ(Mode(dir.file("KWDVRConfig.ini")), 0644u);
@@ -97,7 +97,7 @@ TEST_F(ConfigTransfer, FileFamilyDownloadFileByFile) {
 }
 
 TEST_F(ConfigTransfer, BadFileRecords) {
-  app.m_nServerType = 1;
+  app.Server().SetType(1);
   // The length field runs past the record.
   auto rec = svr::ConfigFile(7, 0, reinterpret_cast<const uint8_t*>("abc"), 3);
   plat::PutU32(&rec[5], 4);
@@ -105,31 +105,31 @@ TEST_F(ConfigTransfer, BadFileRecords) {
   rec.resize(8);
   Dispatch(rec);
   EXPECT_TRUE(Requests().empty());
-  EXPECT_EQ(app.m_nConfigFileCount.load(), 0u);
+  EXPECT_EQ(app.Transfer().FileCount(), 0u);
   EXPECT_FALSE(testutil::ReadBytes(dir.file("zndvrconf.ini")).size());
 
   // An index at or above the count is ignored.
   File(7, 7, {'a'});
   EXPECT_TRUE(Requests().empty());
-  EXPECT_EQ(app.m_nConfigFileIndex.load(), 0u);
+  EXPECT_EQ(app.Transfer().FileIndex(), 0u);
 
   // A count beyond the family's 19 files is clamped: the download ends at 18
   // with 16 cameras; indexes past the table are ignored.
   File(40, 20, {'a'});
   EXPECT_TRUE(Requests().empty());
-  EXPECT_EQ(app.m_nConfigFileCount.load(), 19u);
+  EXPECT_EQ(app.Transfer().FileCount(), 19u);
   File(40, 18, {'a'});
   EXPECT_TRUE(Requests().empty()) << "18 is the last";
-  EXPECT_EQ(app.m_ServerInfo.m_nCameraCount, 16);
+  EXPECT_EQ(app.Server().Info().m_nCameraCount, 16);
   EXPECT_EQ(testutil::ReadText(dir.file("zncam15.ini")), "a");
 
   // Fewer than three files: no cameras rather than a negative count.
   File(2, 1, {'b'});
-  EXPECT_EQ(app.m_ServerInfo.m_nCameraCount, 0);
+  EXPECT_EQ(app.Server().Info().m_nCameraCount, 0);
 }
 
 TEST_F(ConfigTransfer, EmptyFileListEndsTheSession) {
-  app.m_nServerType = 0;
+  app.Server().SetType(0);
   File(0, 0, {});
   ProcessPosted();
   EXPECT_TRUE(frame.Got(WM_SERVER_RESULT, 0));
@@ -138,8 +138,8 @@ TEST_F(ConfigTransfer, EmptyFileListEndsTheSession) {
 }
 
 TEST_F(ConfigTransfer, UnwritableFileEndsTheDownloadWithAMessage) {
-  app.m_nServerType = 0;
-  app.m_szDataFolder = dir.file("no-such-folder");
+  app.Server().SetType(0);
+  app.SetDataFolder(dir.file("no-such-folder"));
   File(7, 0, {'a'});
   ProcessPosted();
   EXPECT_TRUE(Requests().empty()) << "no next file";
@@ -157,7 +157,7 @@ TEST_F(ConfigTransfer, EmptyZnPasswordFileTakesTheDefaults) {
   } cases[] = {{1, "gamvelt20.oiz", 7}, {2, "gamvelt.oiz", 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
-    app.m_nServerType = static_cast<uint8_t>(c.type);
+    app.Server().SetType(static_cast<uint8_t>(c.type));
     File(7, 2, {});
     std::vector<ZnPasswordEntry> entries;
     ASSERT_TRUE(ReadZnPasswordFile(dir.file(c.name), 100, &entries));
@@ -170,7 +170,7 @@ TEST_F(ConfigTransfer, EmptyZnPasswordFileTakesTheDefaults) {
     EXPECT_EQ(Requests(), std::vector<int>{3});
   }
   // The other families store an empty password file as it came.
-  app.m_nServerType = 0;
+  app.Server().SetType(0);
   File(7, 2, {});
   EXPECT_TRUE(testutil::ReadBytes(dir.file("tavrosumle.pqd")).empty());
 }
@@ -183,46 +183,46 @@ TEST_F(ConfigTransfer, TrozRecords) {
   ASSERT_EQ(m3.size(), 2264u);
 
   // Type 3: the 2264-byte message is stored (its first 2048 bytes).
-  app.m_nServerType = 3;
+  app.Server().SetType(3);
   File(1, 0x0100, m3);
-  ASSERT_NE(app.TrozRecord(3), nullptr);
-  EXPECT_EQ(app.TrozRecord(3)->Bytes(), r3->Bytes());
-  EXPECT_EQ(app.m_ServerInfo.m_nCameraCount, 8);
-  EXPECT_EQ(app.TrozRecordIndex(3), 0);
-  EXPECT_EQ(app.m_nConfigFileIndex.load(), 0x0100u);
+  ASSERT_NE(app.Transfer().TrozRecord(3), nullptr);
+  EXPECT_EQ(app.Transfer().TrozRecord(3)->Bytes(), r3->Bytes());
+  EXPECT_EQ(app.Server().Info().m_nCameraCount, 8);
+  EXPECT_EQ(app.Transfer().TrozRecordIndex(3), 0);
+  EXPECT_EQ(app.Transfer().FileIndex(), 0x0100u);
 
   // Any other length: handled as type 7 from now on, nothing stored.
-  TROZConfigRecord* kept = app.TrozRecord(3);
+  TROZConfigRecord* kept = app.Transfer().TrozRecord(3);
   std::vector<uint8_t> shorter(m3.begin(), m3.end() - 1);
   File(1, 0x0100, shorter);
-  EXPECT_EQ(app.m_nServerType.load(), 7);
-  EXPECT_EQ(app.TrozRecord(3), kept);
-  EXPECT_EQ(app.TrozRecord(7), nullptr);
+  EXPECT_EQ(app.Server().Type(), 7);
+  EXPECT_EQ(app.Transfer().TrozRecord(3), kept);
+  EXPECT_EQ(app.Transfer().TrozRecord(7), nullptr);
 
   // Type 7: a record message shorter than the record is refused.
   std::vector<uint8_t> m7 = simfiles::TrozMessageData(*r7);
   File(1, 0x0100, std::vector<uint8_t>(m7.begin(), m7.end() - 1));
-  EXPECT_EQ(app.TrozRecord(7), nullptr);
+  EXPECT_EQ(app.Transfer().TrozRecord(7), nullptr);
   EXPECT_EQ(messages.texts.size(), 1u);
   // Mark 0: the next index is asked for and nothing is stored.
   Requests();
   File(3, 0x0001, m7);
   EXPECT_EQ(Requests(), std::vector<int>{2});
-  EXPECT_EQ(app.TrozRecord(7), nullptr);
+  EXPECT_EQ(app.Transfer().TrozRecord(7), nullptr);
   // An index at or above the count is ignored.
   File(1, 0x0101, m7);
-  EXPECT_EQ(app.TrozRecord(7), nullptr);
+  EXPECT_EQ(app.Transfer().TrozRecord(7), nullptr);
   File(3, 0x0202, m7);
-  ASSERT_NE(app.TrozRecord(7), nullptr);
-  EXPECT_EQ(app.TrozRecordIndex(7), 2);
-  EXPECT_EQ(app.m_ServerInfo.m_nCameraCount, 4);
+  ASSERT_NE(app.Transfer().TrozRecord(7), nullptr);
+  EXPECT_EQ(app.Transfer().TrozRecordIndex(7), 2);
+  EXPECT_EQ(app.Server().Info().m_nCameraCount, 4);
 
   // Type 8: index 0xFFFF skips the count test.
-  app.m_nServerType = 8;
+  app.Server().SetType(8);
   File(1, 0xFFFF, simfiles::TrozMessageData(*r8));
-  ASSERT_NE(app.TrozRecord(8), nullptr);
-  EXPECT_EQ(app.m_ServerInfo.m_nCameraCount, 16);
-  EXPECT_EQ(app.TrozRecordIndex(8), 0xFF);
+  ASSERT_NE(app.Transfer().TrozRecord(8), nullptr);
+  EXPECT_EQ(app.Server().Info().m_nCameraCount, 16);
+  EXPECT_EQ(app.Transfer().TrozRecordIndex(8), 0xFF);
 }
 
 TEST_F(ConfigTransfer, UploadSendsEachFileAndStopsOn99) {
@@ -231,8 +231,8 @@ TEST_F(ConfigTransfer, UploadSendsEachFileAndStopsOn99) {
   o.cameras = 4;
   auto files = simfiles::BuildFileSet(o);
   for (const auto& f : files) testutil::WriteBytes(dir.file(f.name), f.bytes);
-  app.m_nServerType = 1;
-  app.m_nConfigFileCount = static_cast<uint32_t>(files.size());
+  app.Server().SetType(1);
+  app.Transfer().SetProgress(app.Transfer().FileIndex(), static_cast<uint32_t>(files.size()));
   Sent();
   for (uint16_t r = 0; static_cast<size_t>(r) + 1 < files.size(); ++r) {
     Dispatch(svr::ConfigApplyResult(r));
@@ -261,8 +261,8 @@ TEST_F(ConfigTransfer, UploadAnswers) {
   o.serverType = 0;
   o.cameras = 2;
   for (const auto& f : simfiles::BuildFileSet(o)) testutil::WriteBytes(dir.file(f.name), f.bytes);
-  app.m_nServerType = 0;
-  app.m_nConfigFileCount = 5;
+  app.Server().SetType(0);
+  app.Transfer().SetProgress(app.Transfer().FileIndex(), 5);
   Sent();
   // A result naming a file beyond the set ends the upload.
   Dispatch(svr::ConfigApplyResult(40));
@@ -292,11 +292,11 @@ TEST_F(ConfigTransfer, UploadAnswers) {
 }
 
 TEST_F(ConfigTransfer, TrozUploadAnswers) {
-  app.StoreTrozRecord(simfiles::BuildTrozRecord(8, 4), 0);
-  app.m_nServerType = 8;
-  ASSERT_EQ(app.TrozRecord(8)->Get(TrozField::RemovableHddType), 1u);
+  app.Transfer().StoreTrozRecord(simfiles::BuildTrozRecord(8, 4), 0);
+  app.Server().SetType(8);
+  ASSERT_EQ(app.Transfer().TrozRecord(8)->Get(TrozField::RemovableHddType), 1u);
   Dispatch(svr::ConfigApplyResult(97));
-  EXPECT_EQ(app.TrozRecord(8)->Get(TrozField::RemovableHddType), 0u) << "RECORD turns back to BACKUP";
+  EXPECT_EQ(app.Transfer().TrozRecord(8)->Get(TrozField::RemovableHddType), 0u) << "RECORD turns back to BACKUP";
   EXPECT_EQ(bar.ended.load(), 1);
   Dispatch(svr::ConfigApplyResult(99));
   EXPECT_EQ(bar.ended.load(), 2);
@@ -308,7 +308,7 @@ TEST_F(ConfigTransfer, TrozUploadAnswers) {
 }
 
 TEST_F(ConfigTransfer, GradeAnswerGoesToTheWait) {
-  app.m_nServerType = 1;
+  app.Server().SetType(1);
   Sent();
   ASSERT_TRUE(app.StartUserGradeWait(1));
   auto sent = Sent();

@@ -27,16 +27,16 @@
 #include "protocol/RecordCodes.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
-#include "session/dlg/ConnectHost.h"
-#include "session/dlg/DlgRemoteConnect.h"
-#include "session/dlg/DlgServerList.h"
-#include "session/dlg/DlgUserConfirm.h"
-#include "session/dlg/IpAddressCtrl.h"
 #include "support/TestUtil.h"
 #include "support/sim/SessionRecorders.h"
 #include "tools/dirsrv/DirectoryServer.h"
 #include "tools/dvrsim/Simulator.h"
 #include "tools/simfiles/SimFileSet.h"
+#include "ui/frame/ConnectHost.h"
+#include "ui/session/DlgRemoteConnect.h"
+#include "ui/session/DlgServerList.h"
+#include "ui/session/DlgUserConfirm.h"
+#include "ui/session/IpAddressCtrl.h"
 
 using namespace plat::dp;
 
@@ -108,17 +108,17 @@ class ConnectDialog : public ::testing::Test {
              g_clockShift.load();
     });
     CDvrClientApp::SetSessionFactory(nullptr);
-    app.m_szDataFolder = dir.path();
-    app.SetFrameLink(&frame);
+    app.SetDataFolder(dir.path());
+    app.Links().SetFrameLink(&frame);
     ASSERT_EQ(app.CreateSession(), S_OK);
   }
   void TearDown() override {
     dlg.reset();
     app.EndUserGradeWait();
-    app.SetConnectDialog(nullptr);
+    app.Links().SetConnectDialog(nullptr);
     app.ExitInstance();
     if (sim) sim->Stop();
-    app.SetFrameLink(nullptr);
+    app.Links().SetFrameLink(nullptr);
     CDlgRemoteConnect::SetClock(nullptr);
     plat::SetMessageBoxHandler(nullptr);
     unsetenv("DVR_DP_BROADCAST");
@@ -233,7 +233,7 @@ TEST_F(ConnectDialog, FindsTheServerConnectsDownloadsAndLogsIn) {
     progressAtLogin = dlg->Progress().GetPos();
     int lo = 0;
     dlg->Progress().GetRange(lo, upperAtLogin);
-    countAtLogin = app.m_nConfigFileCount;
+    countAtLogin = app.Transfer().FileCount();
     Save(dlg.get(), "connect_dialog_download.png");
     TypeLogin(login, 0, simfiles::DemoPassword(0));
   });
@@ -243,9 +243,9 @@ TEST_F(ConnectDialog, FindsTheServerConnectsDownloadsAndLogsIn) {
   EXPECT_GT(countAtLogin, 3u);
   EXPECT_EQ(upperAtLogin, static_cast<int>(countAtLogin));
   EXPECT_EQ(progressAtLogin, static_cast<int>(countAtLogin));
-  EXPECT_EQ(app.m_bSessionUp.load(), 1);
-  EXPECT_EQ(app.m_ServerInfo.m_nCurrentUser.load(), 0);
-  EXPECT_EQ(app.m_strServerName, "Front DVR");
+  EXPECT_EQ(app.Link().IsUp(), 1);
+  EXPECT_EQ(app.Server().CurrentUser(), 0);
+  EXPECT_EQ(app.Server().Name(), "Front DVR");
   EXPECT_EQ(dlg->ChosenAddress(), "127.0.0.1");
   // The user grade is asked for after the login.
   EXPECT_TRUE(sim->WaitFor([](const dvrsim::Simulator::Stats& s) {
@@ -283,16 +283,16 @@ TEST_F(ConnectDialog, SilentServerAgesOutOfTheList) {
 
 TEST_F(ConnectDialog, CommandLineTargetConnectsWithoutTheBook) {
   StartServer("Gate DVR");
-  app.m_strCommandLine = "127.0.0.1:" + std::to_string(sim->Port());
+  app.SetCommandLine("127.0.0.1:" + std::to_string(sim->Port()));
   modal.On<CDlgUserConfirm>([&](CDlgUserConfirm* login) { TypeLogin(login, 1, simfiles::DemoPassword(1)); });
   Open(/*show=*/false);
   dlg->StartAutomatic();
   ASSERT_TRUE(testutil::WaitFor([&] { return dlg->IsDestroyed(); }, 15000)) << "no automatic connection";
   EXPECT_FALSE(dlg->isVisible());
-  EXPECT_EQ(app.m_bCmdLineConnectDone.load(), 1);
-  EXPECT_EQ(app.m_ServerInfo.m_nCurrentUser.load(), 1);
-  EXPECT_EQ(app.m_bSessionUp.load(), 1);
-  EXPECT_EQ(app.m_strServerName, "Gate DVR");
+  EXPECT_EQ(app.CommandLineConnectDone(), 1);
+  EXPECT_EQ(app.Server().CurrentUser(), 1);
+  EXPECT_EQ(app.Link().IsUp(), 1);
+  EXPECT_EQ(app.Server().Name(), "Gate DVR");
   // The address book never opened.
   for (const auto& name : modal.seen) EXPECT_NE(name, "CDlgServerList");
   EXPECT_TRUE(boxes.empty());
@@ -312,7 +312,7 @@ TEST_F(ConnectDialog, CommandLineTargetConnectsWithoutTheBook) {
 }
 
 TEST_F(ConnectDialog, UnusableCommandLineIsRefused) {
-  app.m_strCommandLine = "127.0.0.1:99999";
+  app.SetCommandLine("127.0.0.1:99999");
   Open(false);
   ClientPtr before = app.Session();
   dlg->StartAutomatic();
@@ -335,8 +335,8 @@ TEST_F(ConnectDialog, CancelledLoginTearsTheSessionDown) {
   ClientPtr before = app.Session();
   dlg->OnOK();
   ASSERT_TRUE(testutil::WaitFor([&] { return dlg->IsDestroyed(); }, 15000));
-  EXPECT_EQ(app.m_bSessionUp.load(), 0);
-  EXPECT_EQ(app.m_ServerInfo.m_nCurrentUser.load(), -1);
+  EXPECT_EQ(app.Link().IsUp(), 0);
+  EXPECT_EQ(app.Server().CurrentUser(), -1);
   EXPECT_NE(app.Session(), before);
   EXPECT_TRUE(app.Session() != nullptr);
   EXPECT_TRUE(testutil::ReadBytes(dir.file("zndvrconf.ini")).empty());
@@ -417,7 +417,7 @@ TEST_F(ConnectDialog, RefusedConnectionKeepsTheDialogOpen) {
   EXPECT_FALSE(dlg->IsDestroyed());
   EXPECT_EQ(dlg->OkButton().m_bEnabled, 0);
   EXPECT_EQ(dlg->SearchButton().m_bEnabled, 1);
-  EXPECT_EQ(app.m_bSessionUp.load(), 0);
+  EXPECT_EQ(app.Link().IsUp(), 0);
 }
 
 TEST_F(ConnectDialog, ModemNeedsAPhoneNumberAndCannotSearch) {
@@ -449,7 +449,7 @@ TEST_F(ConnectDialog, ModemNeedsAPhoneNumberAndCannotSearch) {
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1].text, "The server search could not be started.");
   EXPECT_TRUE(dlg->IsDestroyed());
-  EXPECT_EQ(app.m_bModem.load(), 1);
+  EXPECT_EQ(app.Link().IsModem(), 1);
 }
 
 // ---- the address book dialog ----------------------------------------------

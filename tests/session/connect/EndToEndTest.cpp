@@ -22,15 +22,15 @@
 #include "platform/Paths.h"
 #include "protocol/ServerAddressBook.h"
 #include "session/DvrClientApp.h"
-#include "session/dlg/DlgRemoteConnect.h"
-#include "session/dlg/DlgServerList.h"
-#include "session/dlg/DlgUserConfirm.h"
 #include "support/TestUtil.h"
 #include "tools/dvrsim/Simulator.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/MainMenuPanel.h"
 #include "ui/frame/RightPanel.h"
+#include "ui/session/DlgRemoteConnect.h"
+#include "ui/session/DlgServerList.h"
+#include "ui/session/DlgUserConfirm.h"
 #include "video/wnd/ClientVideo.h"
 #include "video/wnd/DisplayWnd.h"
 #include "video/wnd/VideoPane.h"
@@ -139,15 +139,15 @@ TEST_F(EndToEnd, ConnectLogInLiveVideoDisconnectAndConnectAgain) {
   ASSERT_TRUE(app.InitInstance(startup));
 
   // Connected and logged in without a click; the dialog stayed hidden.
-  ASSERT_TRUE(testutil::WaitFor([&] { return app.m_ServerInfo.m_nCurrentUser == 0; }, 20000)) << "no login";
+  ASSERT_TRUE(testutil::WaitFor([&] { return app.Server().Info().m_nCurrentUser == 0; }, 20000)) << "no login";
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_TRUE(Dialog()->dlg.IsDestroyed());
-  EXPECT_EQ(app.m_bSessionUp.load(), 1);
-  EXPECT_EQ(app.m_strServerName, "Demo DVR");
+  EXPECT_EQ(app.Link().IsUp(), 1);
+  EXPECT_EQ(app.Server().Name(), "Demo DVR");
 
   // Live video of all sixteen cameras in the 4X4 layout, chosen once the
   // login's user grade has come back (its answer sets the first layout).
-  ASSERT_TRUE(testutil::WaitFor([&] { return app.m_nUserGrade != 238; }, 10000)) << "no user grade";
+  ASSERT_TRUE(testutil::WaitFor([&] { return app.Server().UserGrade() != 238; }, 10000)) << "no user grade";
   testutil::WaitFor([] { return false; }, 100);
   frame->LayoutMenu().SelectLayout(4);
   bool live = testutil::WaitFor([&] { return AllPanesLive(); }, 20000);
@@ -168,7 +168,7 @@ TEST_F(EndToEnd, ConnectLogInLiveVideoDisconnectAndConnectAgain) {
   // Disconnect from the main menu (the question is answered Yes): the
   // session ends and a connect dialog opens, this time shown.
   frame->RightPanel().MainMenu().OnNetwork();
-  EXPECT_EQ(app.m_bSessionUp.load(), 0);
+  EXPECT_EQ(app.Link().IsUp(), 0);
   ASSERT_TRUE(sim->WaitFor([](const dvrsim::Simulator::Stats& s) { return s.disconnects >= 1; }));
   ASSERT_NE(Dialog(), nullptr);
   CDlgRemoteConnect& dlg = Dialog()->dlg;
@@ -189,11 +189,11 @@ TEST_F(EndToEnd, ConnectLogInLiveVideoDisconnectAndConnectAgain) {
   QPointer<CDlgRemoteConnect> second(&dlg);
   dlg.OnOK();
   ASSERT_TRUE(testutil::WaitFor([&] { return !second || second->IsDestroyed(); }, 20000)) << "no second login";
-  EXPECT_EQ(app.m_bSessionUp.load(), 1);
+  EXPECT_EQ(app.Link().IsUp(), 1);
   EXPECT_EQ(sim->GetStats().connects, 2);
 
   // Live video again.
-  ASSERT_TRUE(testutil::WaitFor([&] { return app.m_nUserGrade != 238; }, 10000)) << "no user grade";
+  ASSERT_TRUE(testutil::WaitFor([&] { return app.Server().UserGrade() != 238; }, 10000)) << "no user grade";
   testutil::WaitFor([] { return false; }, 100);
   frame->LayoutMenu().SelectLayout(4);
   ASSERT_TRUE(testutil::WaitFor(

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "FakeSession.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
-#include "FakeSession.h"
 
 namespace {
 
@@ -98,38 +98,38 @@ TEST_F(CommandRecords, EveryRecordByteExact) {
 
 TEST_F(CommandRecords, CameraDayMapsSendSixteenInOrderAndWait) {
   FrameSpy frame;
-  app.SetFrameLink(&frame);
-  app.m_nCameraDayMapReplies = 9;
+  app.Links().SetFrameLink(&frame);
+  app.Search().SetCameraDayMapReplies(9);
   app.RequestCameraDayMaps(0, 99, 16, 0, 2026, 12, 17);
   auto sent = factory.latest->Take();
   ASSERT_EQ(sent.size(), 16u);
   for (int c = 0; c < 16; ++c)
     EXPECT_EQ(sent[c], Rec(26, {34, 0, 99, 0, 16, 0, c, 0, 0xEA, 0x07, 12, 0, 0, 0, 17, 0})) << c;
-  EXPECT_EQ(app.m_nCameraDayMapReplies, 0);
+  EXPECT_EQ(app.Search().CameraDayMapReplies(), 0);
   EXPECT_EQ(frame.waits, 1);
   app.RequestDayMap(0, 99, 16, 0xFFFF, 2026, 12, 17);
   EXPECT_EQ(frame.waits, 2);
-  app.SetFrameLink(nullptr);
+  app.Links().SetFrameLink(nullptr);
 }
 
 TEST_F(CommandRecords, GradeFilterAndSearchOnlyLoginMark) {
   for (uint32_t bad : {3u, 0xF003u, 0x10000u, 0xFFFFFFFFu}) app.RequestUserGrade(bad);
   EXPECT_TRUE(factory.latest->Take().empty());
-  app.m_bSearchUserLogin = 1;
+  app.Server().MarkSearchUserLogin();
   app.RequestUserGrade(1);
   app.RequestUserGrade(2);
   auto sent = factory.latest->Take();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0], Rec(4, {3, 1, 1, 0})) << "the mark rides on the next request";
   EXPECT_EQ(sent[1], Rec(4, {3, 0, 2, 0})) << "and only once";
-  EXPECT_EQ(app.m_bSearchUserLogin, 0);
+  EXPECT_EQ(app.Server().SearchUserLoginMarked(), 0);
 }
 
 TEST_F(CommandRecords, AlarmOutputOffOnlyForUserZero) {
-  app.m_ServerInfo.m_nCurrentUser = 1;
+  app.Server().Info().m_nCurrentUser = 1;
   app.SendAlarmOutputOff(3, 0);
   EXPECT_TRUE(factory.latest->Take().empty());
-  app.m_ServerInfo.m_nCurrentUser = 0;
+  app.Server().Info().m_nCurrentUser = 0;
   EXPECT_EQ(One([](CDvrClientApp& a) { a.SendAlarmOutputOff(3, 0); }), Rec(7, {51, 0, 3, 0, 0, 0, 0}));
 }
 

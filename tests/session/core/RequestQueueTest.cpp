@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "session/DvrClientApp.h"
 #include "FakeSession.h"
+#include "session/DvrClientApp.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ class Queue : public ::testing::Test {
 };
 
 TEST_F(Queue, OneOutstandingLiveRequestPerChannel) {
-  app.m_ServerInfo.m_nLiveScale = 2;
-  app.m_ServerInfo.m_nLiveQuality = 0x1C;  // only the low four bits count
+  app.Server().Info().m_nLiveScale = 2;
+  app.Server().Info().m_nLiveQuality = 0x1C;  // only the low four bits count
   app.RequestLiveVideo(4);
   app.RequestLiveVideo(4);   // frame not arrived yet: nothing more
   app.RequestLiveVideo(16);  // no such channel
@@ -33,14 +33,14 @@ TEST_F(Queue, OneOutstandingLiveRequestPerChannel) {
   auto sent = Drain();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], (Bytes{10, 0xC2, 4}));
-  EXPECT_EQ(app.m_nPendingLive[4], 1);
-  app.m_nPendingLive[4] = 0;  // the frame arrived
+  EXPECT_EQ(app.Pacer().PendingLive(4), 1);
+  app.Pacer().SetPendingLive(4, 0);  // the frame arrived
   app.RequestLiveVideo(4);
   EXPECT_EQ(Drain().size(), 1u);
 }
 
 TEST_F(Queue, Mpeg4LiveChannelIsNotRequested) {
-  app.m_nMp4LiveChannel = 6;
+  app.Streams().SetMp4LiveChannel(6);
   app.RequestLiveVideo(6);
   app.RequestLiveVideo(7);
   auto sent = Drain();
@@ -62,21 +62,21 @@ TEST_F(Queue, OneSendPerTickInOrder) {
 }
 
 TEST_F(Queue, ModemRotationServesWantedChannelsFromTheIndex) {
-  app.m_bModem = 1;
+  app.Link().SetModem(1);
   // Serve channel 4 first so the rotation index stands at 5.
   app.RequestLiveVideo(4);
   ASSERT_EQ(Drain().front()[2], 4);
-  app.m_nPendingLive[4] = 0;
+  app.Pacer().SetPendingLive(4, 0);
   // Channels 3 and 7 become wanted while the frame is outstanding.
   app.RequestLiveVideo(3);
   app.RequestLiveVideo(7);
   EXPECT_EQ(app.QueuedCount(), 0u) << "one request outstanding over all channels";
-  app.SetLiveFrameArrived(true);  // the frame of channel 4 arrived
-  app.RequestLiveVideo(4);        // its handler asks again
+  app.Pacer().SetLiveFrameArrived(true);  // the frame of channel 4 arrived
+  app.RequestLiveVideo(4);                // its handler asks again
   auto first = Drain();
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(first[0][2], 7) << "search starts at the rotation index 5";
-  app.SetLiveFrameArrived(true);
+  app.Pacer().SetLiveFrameArrived(true);
   app.RequestLiveVideo(7);
   auto second = Drain();
   ASSERT_EQ(second.size(), 1u);
@@ -96,14 +96,14 @@ TEST_F(Queue, PlaybackModesAndServerTypeEight) {
       {8, -2, Bytes{25, 8, 99, 0, 16, 0, 0x0F, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    app.m_nServerType = c.serverType;
+    app.Server().SetType(c.serverType);
     app.QueuePlaybackRequest(0, 99, 16, c.mode, 0x0F, 4, 2026, 12, 17, 8, 30);
     auto sent = Drain();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], c.want) << "type " << int(c.serverType) << " mode " << c.mode;
   }
   // Goto carries the date-time with seconds and milliseconds 0.
-  app.m_nServerType = 8;
+  app.Server().SetType(8);
   app.QueuePlaybackRequest(0, 99, 16, 0, 0x8001, 4, 2026, 12, 17, 8, 30);
   auto sent = Drain();
   ASSERT_EQ(sent.size(), 1u);
@@ -114,12 +114,12 @@ TEST_F(Queue, PlaybackModesAndServerTypeEight) {
 }
 
 TEST_F(Queue, UnknownModeQueuesNothingAndPlaybackClearsStepFlag) {
-  app.m_bSearchStep = 1;
+  app.Search().SetStep(1);
   app.QueuePlaybackRequest(0, 99, 16, 3, 1, 1, 0, 0, 0, 0, 0);
   EXPECT_EQ(app.QueuedCount(), 0u);
-  EXPECT_EQ(app.m_bSearchStep, 1) << "mode 3 does nothing at all";
+  EXPECT_EQ(app.Search().Step(), 1) << "mode 3 does nothing at all";
   app.QueuePlaybackRequest(0, 99, 16, 1, 1, 1, 0, 0, 0, 0, 0);
-  EXPECT_EQ(app.m_bSearchStep, 0);
+  EXPECT_EQ(app.Search().Step(), 0);
 }
 
 TEST_F(Queue, PackedRecordLayout) {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "FakeSession.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "session/DvrClientApp.h"
 #include "support/TestUtil.h"
-#include "FakeSession.h"
 
 namespace {
 
@@ -49,16 +49,16 @@ TEST_F(Startup, VendorCodeFromRegistryAndDefault) {
   {
     CDvrClientApp app;
     ASSERT_TRUE(app.InitInstance(Make("/opt/dvr/client", "")));
-    EXPECT_EQ(app.m_nVendor, 0u) << "missing key: vendor 0";
+    EXPECT_EQ(app.Vendor(), 0u) << "missing key: vendor 0";
     EXPECT_FALSE(plat::Registry::KeyExists("HKLM\\SOFTWARE\\Morrow\\Client")) << "reading created the key";
-    EXPECT_EQ(app.m_szDataFolder, dir.path());
+    EXPECT_EQ(app.DataFolder(), dir.path());
     EXPECT_EQ(windows, 1);
     EXPECT_NE(app.Session(), nullptr);
   }
   SetVendor(3);
   CDvrClientApp app;
   ASSERT_TRUE(app.InitInstance(Make("/opt/dvr/client", "")));
-  EXPECT_EQ(app.m_nVendor, 3u);
+  EXPECT_EQ(app.Vendor(), 3u);
 }
 
 TEST_F(Startup, SingleInstanceOnlyForVendorsFiveAndSix) {
@@ -101,8 +101,8 @@ TEST_F(Startup, ApplicationNameRule) {
     SetVendor(c.vendor);
     CDvrClientApp app;
     ASSERT_TRUE(app.InitInstance(Make(c.exe, "")));
-    EXPECT_EQ(app.m_strExeName, c.exeName) << c.exe;
-    EXPECT_EQ(app.m_strAppName, c.appName) << c.exe;
+    EXPECT_EQ(app.ExeName(), c.exeName) << c.exe;
+    EXPECT_EQ(app.AppName(), c.appName) << c.exe;
     app.ExitInstance();
   }
 }
@@ -121,8 +121,8 @@ TEST_F(Startup, DiagnosticSwitchAndServerAddress) {
   for (const Case& c : cases) {
     CDvrClientApp app;
     ASSERT_TRUE(app.InitInstance(Make("client", c.cmdline)));
-    EXPECT_EQ(app.m_bDebugMode != FALSE, c.debug) << c.cmdline;
-    EXPECT_EQ(app.m_strCommandLine, c.rest) << c.cmdline;
+    EXPECT_EQ(app.DebugMode() != FALSE, c.debug) << c.cmdline;
+    EXPECT_EQ(app.CommandLine(), c.rest) << c.cmdline;
   }
 }
 
@@ -142,9 +142,9 @@ TEST_F(Startup, DisconnectRecreatesAFreshSessionObject) {
   CDvrClientApp app;
   ASSERT_TRUE(app.InitInstance(Make("client", "")));
   auto first = factory.latest;
-  app.m_bSessionUp = 1;
+  app.Link().SetUp(true);
   app.CloseAndRecreateSession();
-  EXPECT_EQ(app.m_bSessionUp, 0);
+  EXPECT_EQ(app.Link().IsUp(), 0);
   EXPECT_EQ(first->closes, 1);
   EXPECT_NE(app.Session(), first);
   EXPECT_EQ(app.Session(), factory.latest);

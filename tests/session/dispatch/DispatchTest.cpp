@@ -58,7 +58,7 @@ std::vector<Case> AllRecords() {
       {"month map", svr::MonthMap(5), true},
       {"day map", svr::DayMap(99, 5, 2, blocks.data()), true},
       {"search frame", svr::SearchFrame(0, 99, 5, 1, 16, Time(2024, 1, 2), 32, 0, 320, 240, data.data(), 50), true},
-      {"search status", svr::SearchStatus(99), true, [](Harness& h) { h.app.m_nSearchStatusCount = 4; }},
+      {"search status", svr::SearchStatus(99), true, [](Harness& h) { h.app.Search().SetStatusCount(4); }},
       {"camera day map", svr::CameraDayMap(3, minutes.data()), true},
       {"mp4 gop first", svr::Mp4GopFirst(2, 3, 0, desc.data()), true},
       {"mp4 gop next", svr::Mp4GopNext(2, data.data(), 40), true},
@@ -222,44 +222,85 @@ TEST(Dispatch, CodesOutsideTheTableAreIgnored) {
 
 TEST(LiveFrame, DecodesCountsAndAsksForTheNextOne) {
   Harness h;
-  h.app.m_bDebugMode = 1;
-  h.app.m_nPendingLive[3] = 1;
+  h.Present({3});
+  h.app.SetDebugMode(true);
+  h.app.Pacer().SetPendingLive(3, 1);
   const Bytes data = Pattern(1000);
   h.Dispatch(svr::LiveFrame(3, Time(2024, 5, 6, 7, 8, 9), 32, data.data(), 1000));
+  h.TakeLiveRequests();
+  // The next request is queued only once the answered one no longer counts.
   EXPECT_EQ(h.fx.calls,
             (std::vector<std::string>{"count 1,8", "lasttime 3", "live 3 type 32 size 1000", "requestlive 3"}));
   EXPECT_EQ(h.services.lastData, data);
-  EXPECT_EQ(h.app.m_nPendingLive[3], 0);
-  EXPECT_EQ(h.app.m_LiveFrameTime[3].wSecond, 9);
-  EXPECT_FALSE(h.app.m_bDecoding);
-  // A stray frame never takes the pending count below zero.
+  EXPECT_EQ(h.app.Pacer().PendingLive(3), 1) << "the next request is the one outstanding";
+  EXPECT_EQ(h.app.Streams().LiveFrameTime(3).wSecond, 9);
+  EXPECT_FALSE(h.app.Streams().FrameBufferBusy());
+  // A stray frame (none outstanding, the camera no longer shown) never takes
+  // the pending count below zero.
+  h.app.Pacer().SetPendingLive(3, 0);
+  h.app.Shown().SetPaneCamera(3, -1);
+  h.Clear();
   h.Dispatch(svr::LiveFrame(3, SYSTEMTIME(), 32, data.data(), 10));
-  EXPECT_EQ(h.app.m_nPendingLive[3], 0);
+  h.TakeLiveRequests();
+  EXPECT_FALSE(h.fx.Has("requestlive 3"));
+  EXPECT_EQ(h.app.Pacer().PendingLive(3), 0);
+}
+
+// The next request follows what the display shows (its shown cameras), not
+// a call into a window: the layout's panes live, the live page in
+// configuration, nothing once the display went.
+TEST(LiveFrame, NextRequestFollowsTheShownCameras) {
+  Harness h;
+  h.Present({2, 5, 7});
+  const Bytes data = Pattern(10);
+  auto asked = [&](int camera) {
+    h.Clear();
+    h.app.Pacer().ClearPendingLive();
+    h.Dispatch(svr::LiveFrame(static_cast<uint8_t>(camera), SYSTEMTIME(), 32, data.data(), 10));
+    h.TakeLiveRequests();
+    return h.fx.Has("requestlive " + std::to_string(camera));
+  };
+  h.app.Shown().SetLayout(2);  // 2X2: cameras 0 to 3
+  EXPECT_TRUE(asked(2));
+  EXPECT_FALSE(asked(5));
+  EXPECT_FALSE(asked(4)) << "shown, but the server has no camera 4";
+  h.app.Shown().SetDisplayMode(kDisplayConfiguration);
+  h.app.Shown().SetPageCamera(7);
+  EXPECT_FALSE(asked(2));
+  EXPECT_TRUE(asked(7));
+  h.app.Shown().Release(&h);
+  EXPECT_FALSE(asked(7));
 }
 
 TEST(LiveFrame, StatusOnlyHiddenCameraAndBusyBuffer) {
   {
     Harness h;  // size 0 with stream type 4 or 128: only the next request
+    h.Present({5});
     for (uint8_t type : {4, 128}) {
       h.Clear();
       h.Dispatch(svr::LiveFrame(5, SYSTEMTIME(), type, nullptr, 0));
+      h.TakeLiveRequests();
       EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"lasttime 5", "requestlive 5"}));
     }
   }
   {
     Harness h;  // a camera the user may not see: counted, not shown, not asked again
-    h.app.m_ServerInfo.m_nUserCameraMask[0] = 0xFFFF & ~(1u << 5);
-    h.app.m_nPendingLive[5] = 1;
+    h.Present({5});
+    h.app.Server().Info().m_nUserCameraMask[0] = 0xFFFF & ~(1u << 5);
+    h.app.Pacer().SetPendingLive(5, 1);
     h.Dispatch(svr::LiveFrame(5, SYSTEMTIME(), 32, Pattern(10).data(), 10));
+    h.TakeLiveRequests();
     EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"lasttime 5"}));
-    EXPECT_EQ(h.app.m_nPendingLive[5], 0);
+    EXPECT_EQ(h.app.Pacer().PendingLive(5), 0);
   }
   {
     Harness h;  // the frame buffer is taken: dropped, but asked again
-    h.app.m_bDecoding = true;
+    h.Present({5});
+    ASSERT_TRUE(h.app.Streams().TakeFrameBuffer());
     h.Dispatch(svr::LiveFrame(5, SYSTEMTIME(), 32, Pattern(10).data(), 10));
+    h.TakeLiveRequests();
     EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"lasttime 5", "requestlive 5"}));
-    EXPECT_TRUE(h.app.m_bDecoding);
+    EXPECT_TRUE(h.app.Streams().FrameBufferBusy());
   }
 }
 
@@ -282,7 +323,7 @@ TEST(RecordMaps, DayMapFillsMaskedCamerasFromBlocksInOrder) {
 
 TEST(RecordMaps, CameraDayMapsFinishAfterSixteenReplies) {
   Harness h;
-  h.app.m_ServerInfo.m_Camera[4].m_bPresent = 1;
+  h.app.Server().Info().m_Camera[4].m_bPresent = 1;
   Bytes minutes = Pattern(svr::kMinutesPerDay, 3);
   for (int cam = 0; cam < 16; ++cam) {
     h.Dispatch(svr::CameraDayMap(static_cast<uint16_t>(cam), minutes.data()));
@@ -294,14 +335,14 @@ TEST(RecordMaps, CameraDayMapsFinishAfterSixteenReplies) {
   EXPECT_EQ(h.services.dayMap[5], Bytes(svr::kMinutesPerDay, 239));  // not present
   EXPECT_TRUE(h.fx.Has("maparrived"));
   EXPECT_TRUE(h.fx.Has("timebar"));
-  EXPECT_EQ(h.app.m_nCameraDayMapReplies, 0);
+  EXPECT_EQ(h.app.Search().CameraDayMapReplies(), 0);
 }
 
 TEST(Search, OpenedStatusAndMonthMap) {
   {
     Harness h;
     h.Dispatch(svr::SearchOpened(SVR_SEARCH_OPENED, 99, 77));
-    EXPECT_EQ(h.app.m_nSearchId, 77);
+    EXPECT_EQ(h.app.Search().Id(), 77);
     ASSERT_EQ(h.session->sent.size(), 1u);
     plat::RecordReader r(h.session->sent[0].data(), h.session->sent[0].size());
     EXPECT_EQ(r.u8(0), CMD_MONTH_MAP_REQUEST);
@@ -315,13 +356,13 @@ TEST(Search, OpenedStatusAndMonthMap) {
     h.Clear();
     h.Dispatch(svr::SearchOpened(SVR_SEARCH_OPENED_2, 98, 65535));
     EXPECT_EQ(h.Effects(), 0u);
-    EXPECT_EQ(h.app.m_nSearchId, 16);
+    EXPECT_EQ(h.app.Search().Id(), 16);
   }
   {
     Harness h;  // the fifth status in a row stops playback; a shown frame resets the count
     for (int i = 0; i < 4; ++i) h.Dispatch(svr::SearchStatus(99));
     EXPECT_FALSE(h.fx.Has("stopplayback"));
-    EXPECT_EQ(h.app.m_bSearchStep, 1);
+    EXPECT_EQ(h.app.Search().Step(), 1);
     h.Dispatch(svr::SearchFrame(0, 99, 1, 0, 0, SYSTEMTIME(), 32, 0, 8, 8, Pattern(4).data(), 4));
     for (int i = 0; i < 4; ++i) h.Dispatch(svr::SearchStatus(99));
     EXPECT_FALSE(h.fx.Has("stopplayback"));
@@ -331,17 +372,17 @@ TEST(Search, OpenedStatusAndMonthMap) {
   {
     Harness h;  // day d has recordings when bit d-1 is set
     h.Dispatch(svr::MonthMap(0x40000001));
-    EXPECT_EQ(h.app.m_ServerInfo.m_nDayFlags[0], 1);
-    EXPECT_EQ(h.app.m_ServerInfo.m_nDayFlags[1], 0);
-    EXPECT_EQ(h.app.m_ServerInfo.m_nDayFlags[30], 1);
+    EXPECT_EQ(h.app.Server().Info().m_nDayFlags[0], 1);
+    EXPECT_EQ(h.app.Server().Info().m_nDayFlags[1], 0);
+    EXPECT_EQ(h.app.Server().Info().m_nDayFlags[30], 1);
     EXPECT_TRUE(h.fx.Has("calendars"));
   }
 }
 
 TEST(Search, FramesOnlyForShownPanesInSearchModes) {
   Harness h;
-  h.app.m_nScreenMode = 2;
-  h.app.m_nLayout = 2;  // four panes
+  h.app.SetScreenMode(2);
+  h.app.SetLayout(2);  // four panes
   const Bytes data = Pattern(8);
   h.Dispatch(svr::SearchFrame(0, 99, 1, 3, 0, SYSTEMTIME(), 32, 0, 8, 8, data.data(), 8));
   EXPECT_TRUE(h.fx.Has("search size 8 of 46"));
@@ -351,34 +392,34 @@ TEST(Search, FramesOnlyForShownPanesInSearchModes) {
   h.Dispatch(svr::SearchFrame(0, 98, 1, 0, 0, SYSTEMTIME(), 32, 0, 8, 8, data.data(), 8));  // other server
   EXPECT_EQ(h.Effects(), 0u);
   // Type 8 with flag bit 3 marks a blue frame.
-  h.app.m_nServerType = 8;
+  h.app.Server().SetType(8);
   h.Dispatch(svr::SearchFrame(8, 99, 1, 0, 0, SYSTEMTIME(), 32, 0, 8, 8, data.data(), 8));
-  EXPECT_EQ(h.app.m_bBlueFrame, 1);
+  EXPECT_EQ(h.app.Search().BlueFrame(), 1);
 }
 
 TEST(Login, ServerInfoByModelType) {
   {
     Harness h;
     h.Dispatch(svr::ServerInfo(1, 4, 2, 7));
-    EXPECT_EQ(h.app.m_nServerType, 4);
-    EXPECT_EQ(h.app.m_bScaleSupport, 1);
-    EXPECT_EQ(h.app.m_nServerVersionHi, 2);
-    EXPECT_EQ(h.app.m_nServerVersionLo, 7);
+    EXPECT_EQ(h.app.Server().Type(), 4);
+    EXPECT_EQ(h.app.Server().ScaleSupport(), 1);
+    EXPECT_EQ(h.app.Server().VersionHi(), 2);
+    EXPECT_EQ(h.app.Server().VersionLo(), 7);
     ASSERT_EQ(h.session->sent.size(), 1u);
     EXPECT_EQ(h.session->sent[0], (Bytes{CMD_CONFIG_FILE_REQUEST, 0, 0, 0}));
   }
   {
     Harness h;  // no scaling on other types, whatever byte 1 says
     h.Dispatch(svr::ServerInfo(1, 9, 0, 0));
-    EXPECT_EQ(h.app.m_bScaleSupport, 0);
+    EXPECT_EQ(h.app.Server().ScaleSupport(), 0);
   }
   {
     Harness h;  // unknown server: two texts, nothing requested
-    h.app.m_bScaleSupport = 1;
+    h.app.Server().SetScaleSupport(1);
     h.Dispatch(svr::ServerInfo(1, 255, 0, 0));
     EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"text zndvr_1", "plain Can't ..."}));
     EXPECT_TRUE(h.session->sent.empty());
-    EXPECT_EQ(h.app.m_bScaleSupport, 0);
+    EXPECT_EQ(h.app.Server().ScaleSupport(), 0);
   }
   {
     Harness h;  // types without a file set ask for nothing
@@ -396,7 +437,7 @@ TEST(Login, UserGradeAnswers) {
   {
     Harness h;  // a search grade granted with nobody waiting: confirmed at once
     h.Dispatch(svr::UserGrade(1, 1));
-    EXPECT_EQ(h.app.m_nUserGrade, 0xF001);
+    EXPECT_EQ(h.app.Server().UserGrade(), 0xF001);
     ASSERT_EQ(h.session->sent.size(), 1u);
     EXPECT_EQ(h.session->sent[0], (Bytes{CMD_USER_GRADE_REQUEST, 0, 0x01, 0xF0}));
     EXPECT_TRUE(h.fx.Has("menus"));
@@ -405,24 +446,24 @@ TEST(Login, UserGradeAnswers) {
   {
     Harness h;  // with a wait thread: the event, then the search opens (KW: its own record)
     h.frame.gradeEvent = true;
-    h.app.m_nServerType = 9;
+    h.app.Server().SetType(9);
     h.Dispatch(svr::UserGrade(2, 1));
-    EXPECT_EQ(h.app.m_nUserGrade, 2);
+    EXPECT_EQ(h.app.Server().UserGrade(), 2);
     EXPECT_TRUE(h.fx.Has("gradeevent"));
     ASSERT_EQ(h.session->sent.size(), 1u);
     EXPECT_EQ(h.session->sent[0][0], CMD_SEARCH_OPEN_KW);
   }
   {
     Harness h;  // type 8: grade 0 after a search request with a login mark shows zndvr_6
-    h.app.m_nServerType = 8;
-    h.app.m_bSearchRight = 1;
+    h.app.Server().SetType(8);
+    h.app.Server().SetSearchRight(1);
     h.frame.searchGradeRequest = true;
     h.Dispatch(svr::UserGrade(0, 1));
     EXPECT_TRUE(h.fx.Has("text zndvr_6"));
     EXPECT_FALSE(h.frame.searchGradeRequest);
     h.Clear();
     h.Dispatch(svr::UserGrade(0, 0));  // refused on type 8: grade 0, no disconnect
-    EXPECT_EQ(h.app.m_nUserGrade, 0);
+    EXPECT_EQ(h.app.Server().UserGrade(), 0);
     EXPECT_FALSE(h.fx.Has("post 1925,0"));
   }
 }
@@ -461,7 +502,7 @@ TEST(Notices, EachCodeDoesItsShare) {
   for (const N& c : cases) {
     SCOPED_TRACE("notice " + std::to_string(c.code) + " type " + std::to_string(c.serverType));
     Harness h;
-    h.app.m_nServerType = static_cast<uint8_t>(c.serverType);
+    h.app.Server().SetType(static_cast<uint8_t>(c.serverType));
     h.frame.displayMode = c.displayMode;
     h.frame.busyPopup = c.busyPopup;
     h.services.backupRunning = c.backupRunning;
@@ -471,14 +512,14 @@ TEST(Notices, EachCodeDoesItsShare) {
   }
   // Pan/tilt screen modes return to live.
   Harness h;
-  h.app.m_nScreenMode = 5;
+  h.app.SetScreenMode(5);
   h.Dispatch(svr::Notice(4));
   EXPECT_TRUE(h.fx.Has("screen 0"));
 }
 
 TEST(AlarmOutputs, LampsByLinkAndUser) {
   Harness h;
-  h.app.m_ServerInfo.m_nLinkedOutputs[0] = 1;
+  h.app.Server().Info().m_nLinkedOutputs[0] = 1;
   h.Dispatch(svr::AlarmOutputs(0b11));
   EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"lamp 0=1", "lamp 1=2", "lamp 2=0", "lamp 3=0", "lamp 4=0",
                                                   "lamp 5=0", "lamp 6=0", "lamp 7=0", "alarmsound"}));
@@ -487,10 +528,10 @@ TEST(AlarmOutputs, LampsByLinkAndUser) {
   h.Dispatch(svr::AlarmOutputs(1));
   EXPECT_EQ(h.Effects(), 0u);
   h.frame.displayMode = 1;
-  h.app.m_ServerInfo.m_nCurrentUser = 2;  // another user: only editions 5 and 6
+  h.app.Server().Info().m_nCurrentUser = 2;  // another user: only editions 5 and 6
   h.Dispatch(svr::AlarmOutputs(1));
   EXPECT_EQ(h.Effects(), 0u);
-  h.app.m_nVendor = 6;
+  h.app.SetVendor(6);
   h.Dispatch(svr::AlarmOutputs(1));
   EXPECT_TRUE(h.fx.Has("lamp 0=1"));
 }
@@ -499,7 +540,7 @@ TEST(Mp4Live, GrantedSelectsRefusedFallsBack) {
   {
     Harness h;
     h.Dispatch(svr::Mp4LiveReply(6, 1));
-    EXPECT_EQ(h.app.m_nMp4LiveChannel, 6);
+    EXPECT_EQ(h.app.Streams().Mp4LiveChannel(), 6);
     ASSERT_EQ(h.session->sent.size(), 1u);
     plat::RecordReader r(h.session->sent[0].data(), h.session->sent[0].size());
     EXPECT_EQ(r.u8(0), CMD_MP4_LIVE_SELECT);
@@ -534,7 +575,7 @@ TEST(SmallAnswers, PtzBackupAndResults) {
   EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"backupsize 1 4096", "backupresult 3"}));
   // Without a backup dialog the backup records do nothing.
   h.Clear();
-  h.app.SetRemoteBackupDialog(nullptr);
+  h.app.Links().SetRemoteBackupDialog(nullptr);
   h.Dispatch(svr::BackupGo());
   EXPECT_EQ(h.Effects(), 0u);
 }

@@ -11,9 +11,10 @@
 #include "platform/DebugLog.h"
 #include "platform/DirectPlay8.h"
 #include "platform/WindowMessage.h"
+#include "protocol/RecordCodes.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
-#include "session/SessionLinks.h"
+#include "session/ServiceInterfaces.h"
 #include "support/TestUtil.h"
 
 namespace fakes {
@@ -57,14 +58,12 @@ class Frame : public IFrameLink, public plat::MessageTarget {
   plat::HWND MainHwnd() const override { return port.hwnd(); }
   void SetWaitingForRecordMap() override { fx.Add("waitmap"); }
   int DisplayMode() const override { return displayMode; }
-  bool IsChannelInPanes(int channel, int panes) const override { return channel < panes && shown; }
   bool ExitRequested() const override { return exitRequested; }
   bool IsBusyPopupShown() const override { return busyPopup; }
   void AddFrameCounters(uint32_t f, uint32_t k) override {
     fx.Add("count " + std::to_string(f) + "," + std::to_string(k));
   }
   void SetLastLiveFrameTime(int ch, int64_t) override { fx.Add("lasttime " + std::to_string(ch)); }
-  void RequestLive(int ch) override { fx.Add("requestlive " + std::to_string(ch)); }
   bool SignalUserGradeEvent() override {
     if (gradeEvent) fx.Add("gradeevent");
     return gradeEvent;
@@ -89,7 +88,7 @@ class Frame : public IFrameLink, public plat::MessageTarget {
   plat::MessagePort port;
   std::vector<std::pair<UINT, WPARAM>> posted;
   int displayMode = 1;
-  bool shown = true, exitRequested = false, busyPopup = false, gradeEvent = false, searchGradeRequest = false;
+  bool exitRequested = false, busyPopup = false, gradeEvent = false, searchGradeRequest = false;
 };
 
 class Services : public IFrameDecoder,
@@ -172,7 +171,8 @@ class Services : public IFrameDecoder,
   bool backupRunning = false, uploading = false;
 };
 
-// An application object wired to the fakes, with a session up.
+// An application object wired to the fakes, with a session up and a display
+// showing cameras 0 to 15 in the live 4X4 layout.
 struct Harness {
   Harness() : frame(fx), services(fx) {
     CDvrClientApp::SetSessionFactory([this] {
@@ -180,20 +180,21 @@ struct Harness {
       return session;
     });
     app.CreateSession();
-    app.m_szDataFolder = dataFolder.path();  // downloaded files land here
-    app.SetFrameLink(&frame);
-    app.SetFrameDecoder(&services);
-    app.SetSearchViews(&services);
-    app.SetRemoteBackupDialog(&services);
-    app.SetConfigPageBar(&services);
-    app.SetPanTiltPanels(&services);
-    app.SetAudioLink(&services);
-    app.SetMp4LiveLink(&services);
-    app.SetMp4SearchLink(&services);
-    app.SetUserMessages(&services);
-    app.m_bSessionUp = 1;
-    app.m_ServerInfo.m_nCurrentUser = 0;
-    app.m_ServerInfo.m_nUserCameraMask[0] = 0xFFFF;
+    app.SetDataFolder(dataFolder.path());  // downloaded files land here
+    app.Links().SetFrameLink(&frame);
+    app.Links().SetFrameDecoder(&services);
+    app.Links().SetSearchViews(&services);
+    app.Links().SetRemoteBackupDialog(&services);
+    app.Links().SetConfigPageBar(&services);
+    app.Links().SetPanTiltPanels(&services);
+    app.Links().SetAudioLink(&services);
+    app.Links().SetMp4LiveLink(&services);
+    app.Links().SetMp4SearchLink(&services);
+    app.Links().SetUserMessages(&services);
+    app.Link().SetUp(true);
+    app.Server().Info().m_nCurrentUser = 0;
+    app.Server().Info().m_nUserCameraMask[0] = 0xFFFF;
+    app.Shown().Claim(this);
     SetDebugLogSink([this](const LogEntry& e) {
       std::lock_guard<std::mutex> lock(logMu);
       log.push_back(e.message);
@@ -209,6 +210,15 @@ struct Harness {
     std::copy(rec.begin(), rec.begin() + static_cast<std::ptrdiff_t>(len), copy.get());
     app.DispatchPacket(copy.get(), len);
     frame.Pump();
+  }
+  // Takes the queued live requests as "requestlive <channel>".
+  void TakeLiveRequests() {
+    for (auto r = app.Pacer().TakeNextRecord(false); !r.empty(); r = app.Pacer().TakeNextRecord(false))
+      if (r[0] == CMD_LIVE_REQUEST && r.size() > 2) fx.Add("requestlive " + std::to_string(r[2]));
+  }
+  // Cameras the server has (present), so the display's live requests keep them.
+  void Present(std::initializer_list<int> cameras) {
+    for (int c : cameras) app.Server().Info().m_Camera[c].m_bPresent = 1;
   }
   void Dispatch(const std::vector<uint8_t>& rec) { Dispatch(rec, rec.size()); }
   bool Logged(const std::string& part) {

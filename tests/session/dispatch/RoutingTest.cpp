@@ -39,23 +39,23 @@ HRESULT Receive(Harness& h, const std::vector<uint8_t>& rec) {
 TEST(Routing, RecordsBeforeTheSessionIsUpGoNowhere) {
   Harness h;
   Dialog dlg;
-  h.app.SetConnectDialog(&dlg);
-  h.app.m_bSessionUp = 0;
+  h.app.Links().SetConnectDialog(&dlg);
+  h.app.Link().SetUp(false);
   EXPECT_EQ(Receive(h, svr::Notice(3)), S_OK);
   EXPECT_EQ(h.Effects(), 0u);
   EXPECT_TRUE(dlg.types.empty());
   // Up: dispatched, and then the dialog gets it too.
-  h.app.m_bSessionUp = 1;
+  h.app.Link().SetUp(true);
   Receive(h, svr::Notice(3));
   EXPECT_EQ(h.frame.posted.size(), 2u);
   EXPECT_EQ(dlg.types, (std::vector<DWORD>{DPN_MSGID_RECEIVE}));
-  h.app.SetConnectDialog(nullptr);
+  h.app.Links().SetConnectDialog(nullptr);
 }
 
 TEST(Routing, SessionEndsPostToTheFrameAndReachTheDialog) {
   Harness h;
   Dialog dlg;
-  h.app.SetConnectDialog(&dlg);
+  h.app.Links().SetConnectDialog(&dlg);
   DPNMSG_SESSION_LOST lost;
   DPNMSG_TERMINATE_SESSION term;
   Deliver(h, DPN_MSGID_SESSION_LOST, &lost);
@@ -63,13 +63,13 @@ TEST(Routing, SessionEndsPostToTheFrameAndReachTheDialog) {
   h.frame.Pump();
   EXPECT_EQ(h.frame.posted, (std::vector<std::pair<UINT, WPARAM>>{{0x78C, 0}, {0x78B, 0}}));
   EXPECT_EQ(dlg.types, (std::vector<DWORD>{DPN_MSGID_SESSION_LOST, DPN_MSGID_TERMINATE_SESSION}));
-  h.app.SetConnectDialog(nullptr);
+  h.app.Links().SetConnectDialog(nullptr);
 }
 
 TEST(Routing, OtherMessagesReachOnlyTheDialog) {
   Harness h;
   Dialog dlg;
-  h.app.SetConnectDialog(&dlg);
+  h.app.Links().SetConnectDialog(&dlg);
   DPNMSG_CONNECT_COMPLETE cc;
   DPNMSG_ENUM_HOSTS_RESPONSE er;
   DPNMSG_ASYNC_OP_COMPLETE ac;
@@ -86,7 +86,7 @@ TEST(Routing, OtherMessagesReachOnlyTheDialog) {
   EXPECT_EQ(dlg.types.size(), 3u);
   // Without a dialog nothing breaks.
   h.frame.exitRequested = false;
-  h.app.SetConnectDialog(nullptr);
+  h.app.Links().SetConnectDialog(nullptr);
   EXPECT_EQ(Deliver(h, DPN_MSGID_CONNECT_COMPLETE, &cc), S_OK);
   EXPECT_EQ(dlg.types.size(), 3u);
 }
@@ -103,13 +103,13 @@ TEST(Routing, ClearingTheDialogWaitsForARunningHandOver) {
       return S_OK;
     }
   } dlg;
-  h.app.SetConnectDialog(&dlg);
+  h.app.Links().SetConnectDialog(&dlg);
   std::thread worker([&] {
     DPNMSG_CONNECT_COMPLETE cc;
     Deliver(h, DPN_MSGID_CONNECT_COMPLETE, &cc);
   });
   while (!dlg.inside) std::this_thread::yield();
-  h.app.SetConnectDialog(nullptr);
+  h.app.Links().SetConnectDialog(nullptr);
   EXPECT_TRUE(dlg.done);
   worker.join();
 }

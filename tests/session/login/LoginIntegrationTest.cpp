@@ -16,12 +16,12 @@
 #include "protocol/PasswordStores.h"
 #include "protocol/RecordCodes.h"
 #include "session/DvrClientApp.h"
-#include "session/dlg/DlgUserConfirm.h"
 #include "support/TestUtil.h"
 #include "support/sim/LoopbackConnect.h"
 #include "support/sim/SessionRecorders.h"
 #include "tools/dvrsim/Simulator.h"
 #include "tools/simfiles/SimFileSet.h"
+#include "ui/session/DlgUserConfirm.h"
 
 namespace {
 
@@ -34,21 +34,21 @@ class Login : public ::testing::Test {
       return plat::IDOK;
     });
     CDvrClientApp::SetSessionFactory(nullptr);  // the real transport
-    app.m_szDataFolder = dir.path();
-    app.SetFrameLink(&frame);
-    app.SetUserMessages(&messages);
-    app.SetConfigPageBar(&bar);
-    app.SetConnectDialog(&dialog);
+    app.SetDataFolder(dir.path());
+    app.Links().SetFrameLink(&frame);
+    app.Links().SetUserMessages(&messages);
+    app.Links().SetConfigPageBar(&bar);
+    app.Links().SetConnectDialog(&dialog);
     ASSERT_EQ(app.CreateSession(), S_OK);
   }
   void TearDown() override {
     app.EndUserGradeWait();
-    app.SetConnectDialog(nullptr);
+    app.Links().SetConnectDialog(nullptr);
     app.ExitInstance();
     if (sim) sim->Stop();
-    app.SetConfigPageBar(nullptr);
-    app.SetUserMessages(nullptr);
-    app.SetFrameLink(nullptr);
+    app.Links().SetConfigPageBar(nullptr);
+    app.Links().SetUserMessages(nullptr);
+    app.Links().SetFrameLink(nullptr);
     plat::SetMessageBoxHandler(nullptr);
     unsetenv("DVR_REGISTRY_FILE");
   }
@@ -105,11 +105,11 @@ TEST_P(EveryFamily, DownloadLoadAndLogInWithTheDemoPassword) {
   StartServer(type);
   Connect();
   ASSERT_TRUE(WaitForConfiguration()) << "download did not complete";
-  EXPECT_EQ(app.m_nServerType.load(), type);
+  EXPECT_EQ(app.Server().Type(), type);
   ASSERT_EQ(app.LoadServerInfo(), 1);
 
   // What the simulator's configuration says.
-  const CServerInfo& info = app.m_ServerInfo;
+  const CServerInfo& info = app.Server().Info();
   EXPECT_EQ(info.m_nCameraCount, 4);
   EXPECT_EQ(info.m_Camera[0].m_strName, "Entrance");
   EXPECT_EQ(info.m_Camera[3].m_strName, troz ? "Store" : "Warehouse");
@@ -135,26 +135,26 @@ TEST_P(EveryFamily, DownloadLoadAndLogInWithTheDemoPassword) {
   EXPECT_EQ(LogIn(0, "0000"), -1);
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(LogIn(0, simfiles::DemoPassword(0)), 0);
-  EXPECT_EQ(app.m_ServerInfo.m_nCurrentUser.load(), 0);
-  EXPECT_EQ(app.m_bConfigRight.load(), 1);
+  EXPECT_EQ(app.Server().CurrentUser(), 0);
+  EXPECT_EQ(app.Server().ConfigRight(), 1);
   // The second user with the second user's password (not on types 3 and 7).
   if (users.size() > 1) {
     EXPECT_EQ(LogIn(1, simfiles::DemoPassword(1)), 1);
-    EXPECT_EQ(app.m_bConfigRight.load(), 0);
-    EXPECT_EQ(app.m_bSearchRight.load(), 1);
+    EXPECT_EQ(app.Server().ConfigRight(), 0);
+    EXPECT_EQ(app.Server().SearchRight(), 1);
   }
 
   // The administrator check against the downloaded store.
   PasswordContext ctx;
   ctx.serverType = type;
   ctx.dataFolder = dir.path();
-  ctx.troz = app.TrozRecord(type);
+  ctx.troz = app.Transfer().TrozRecord(type);
   EXPECT_EQ(VerifyAdminPassword(ctx, simfiles::DemoPassword(0), 0), AdminCheck::Accepted);
   EXPECT_EQ(VerifyAdminPassword(ctx, "9", 0), AdminCheck::Refused);
 
   // The login grade, granted by the server.
   app.RequestUserGrade(0);
-  EXPECT_TRUE(testutil::WaitFor([&] { return app.m_nUserGrade == 0; }, 5000));
+  EXPECT_TRUE(testutil::WaitFor([&] { return app.Server().UserGrade() == 0; }, 5000));
 }
 
 INSTANTIATE_TEST_SUITE_P(ModelTypes, EveryFamily, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 8, 9),
@@ -186,15 +186,15 @@ TEST_F(Login, TrozRecordUploadAndBackupMode) {
   StartServer(8, 4);
   Connect();
   ASSERT_TRUE(WaitForConfiguration());
-  TROZConfigRecord* record = app.TrozRecord(8);
+  TROZConfigRecord* record = app.Transfer().TrozRecord(8);
   ASSERT_NE(record, nullptr);
   record->SetCameraName(1, "Hall");
-  app.SendConfigData(1, app.TrozRecordIndex(8), static_cast<uint32_t>(record->Size()), record->Data());
+  app.SendConfigData(1, app.Transfer().TrozRecordIndex(8), static_cast<uint32_t>(record->Size()), record->Data());
   ASSERT_TRUE(testutil::WaitFor([&] { return bar.ended.load() == 1; }, 5000));
   EXPECT_EQ(sim->Config().Record()->CameraName(1), "Hall");
   // A server in backup mode turns the removable disk back to BACKUP.
   sim->Config().SetUploadReply(97);
-  app.SendConfigData(1, app.TrozRecordIndex(8), static_cast<uint32_t>(record->Size()), record->Data());
+  app.SendConfigData(1, app.Transfer().TrozRecordIndex(8), static_cast<uint32_t>(record->Size()), record->Data());
   ASSERT_TRUE(testutil::WaitFor([&] { return bar.ended.load() == 2; }, 5000));
   EXPECT_EQ(record->Get(TrozField::RemovableHddType), 0u);
 }
@@ -204,9 +204,9 @@ TEST_F(Login, Type3RecordOfAnotherLengthMakesTheServerType7) {
   sim->Config().SetRecordMessageData(sim->Config().Record()->Bytes());  // 2048 bytes, not 2264
   Connect();
   ASSERT_TRUE(WaitForConfiguration());
-  EXPECT_EQ(app.m_nServerType.load(), 7);
-  EXPECT_EQ(app.TrozRecord(3), nullptr);
-  EXPECT_EQ(app.TrozRecord(7), nullptr);
+  EXPECT_EQ(app.Server().Type(), 7);
+  EXPECT_EQ(app.Transfer().TrozRecord(3), nullptr);
+  EXPECT_EQ(app.Transfer().TrozRecord(7), nullptr);
 }
 
 TEST_F(Login, EmptyZnPasswordFileLogsInWithTheDefaultPassword) {

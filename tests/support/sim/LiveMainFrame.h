@@ -1,6 +1,7 @@
-// The main frame as far as live video needs it: CMainFrame::RequestLive and
-// IsChannelShown over the display window, every other call of the display
-// host ignored. Header-only: its users link dvr_video_wnd.
+// The main frame as far as live video needs it: RequestLive and
+// IsChannelShown as CMainFrame has them (the application's shown cameras),
+// every other call of the display host ignored. Header-only: its users link
+// dvr_video_wnd.
 #pragma once
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
@@ -28,24 +29,8 @@ class LiveMainFrame : public IFrameLink, public IDisplayHost {
   void SetWaitingForRecordMap() override {}
   int DisplayMode() const override { return display ? display->DisplayMode() : 1; }
 
-  bool IsChannelShown(int c) const override {
-    if (!display || c < 0 || c >= app_.m_ServerInfo.m_nCameraCount || !app_.m_ServerInfo.m_Camera[c].m_bPresent)
-      return false;
-    if (display->DisplayMode() != 1) return false;
-    const int n = display::LayoutPaneCount(display->Layout());
-    for (int i = 0; i < n; ++i)
-      if (display->PaneCamera(i) == c) return true;
-    return display::LayoutHasMainView(display->Layout()) && display->MainViewCamera() == c;
-  }
-  void RequestLive(int c) override {
-    if (DisplayMode() == 2 && !IsChannelShown(c)) return;
-    if (c == 255) {
-      for (int cam = 0; cam < app_.m_ServerInfo.m_nCameraCount && cam < 16; ++cam)
-        if (IsChannelShown(cam)) app_.RequestLiveVideo(static_cast<uint8_t>(cam));
-    } else if (IsChannelShown(c)) {
-      app_.RequestLiveVideo(static_cast<uint8_t>(c));
-    }
-  }
+  bool IsChannelShown(int c) const override { return app_.IsCameraShown(c); }
+  void RequestLive(int c) override { app_.RequestShownLive(c); }
 
  private:
   CDvrClientApp& app_;

@@ -96,15 +96,14 @@ std::string ConnectLoopback(CDvrClientApp& app, ConnectSink& sink, uint16_t port
 }
 
 void StartSession(CDvrClientApp& app) {
-  app.m_nConfigFileIndex = 0;
-  app.m_nConfigFileCount = 0;
-  app.m_bSessionUp = 1;
+  app.Transfer().ResetProgress();
+  app.Link().SetUp(true);
   app.SendSessionStart();
 }
 
 bool ConfigurationDone(const CDvrClientApp& app) {
-  const uint32_t count = app.m_nConfigFileCount;
-  return count != 0 && app.m_nConfigFileIndex + 1 >= count;
+  const uint32_t count = app.Transfer().FileCount();
+  return count != 0 && app.Transfer().FileIndex() + 1 >= count;
 }
 
 }  // namespace testsim

@@ -10,7 +10,7 @@
 
 #include "platform/DirectPlay8.h"
 #include "session/DvrClientApp.h"
-#include "session/SessionLinks.h"
+#include "session/ServiceInterfaces.h"
 
 namespace testsim {
 

@@ -10,7 +10,7 @@
 
 #include "platform/WindowMessage.h"
 #include "session/FrameLink.h"
-#include "session/SessionLinks.h"
+#include "session/ServiceInterfaces.h"
 
 namespace testsim {
 

@@ -14,7 +14,7 @@
 #include "protocol/RecordCodes.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
-#include "session/SessionLinks.h"
+#include "session/ServiceInterfaces.h"
 #include "support/TestUtil.h"
 #include "support/sim/LoopbackConnect.h"
 #include "support/sim/SessionRecorders.h"
@@ -24,12 +24,12 @@ using namespace plat::dp;
 
 namespace {
 
-// The main frame as far as the session needs it: posted messages, and live
-// re-requests that go to the queue as CMainFrame::RequestLive does.
+// The main frame as far as the session needs it: posted messages, and the
+// first live requests that go to the queue as CMainFrame::RequestLive does.
 class Frame : public testsim::RecordingFrame {
  public:
   explicit Frame(CDvrClientApp& app) : app_(app) {}
-  void RequestLive(int channel) override { app_.RequestLiveVideo(static_cast<uint8_t>(channel)); }
+  void RequestLive(int channel) { app_.RequestShownLive(channel); }
 
  private:
   CDvrClientApp& app_;
@@ -61,11 +61,14 @@ class Integration : public ::testing::Test {
     o.liveDelayMs = 3;
     sim_ = std::make_unique<dvrsim::Simulator>(o);
     ASSERT_EQ(sim_->Start(), S_OK);
-    app_.m_szDataFolder = dataFolder_.path();  // the configuration download writes here
-    app_.SetFrameLink(&frame_);
-    app_.SetFrameDecoder(&decoder_);
-    app_.SetConnectDialog(&dialog_);
-    app_.m_ServerInfo.m_nUserCameraMask[0] = 0xFFFF;
+    app_.SetDataFolder(dataFolder_.path());  // the configuration download writes here
+    app_.Links().SetFrameLink(&frame_);
+    app_.Links().SetFrameDecoder(&decoder_);
+    app_.Links().SetConnectDialog(&dialog_);
+    app_.Server().Info().m_nUserCameraMask[0] = 0xFFFF;
+    // A display shows the server's four cameras (and twelve it does not have).
+    app_.Shown().Claim(this);
+    for (int c = 0; c < 4; ++c) app_.Server().Info().m_Camera[c].m_bPresent = 1;
     ASSERT_EQ(app_.CreateSession(), S_OK);
     // The main frame's 10 ms pump, faster here.
     pump_ = std::thread([this] {
@@ -78,7 +81,7 @@ class Integration : public ::testing::Test {
   void TearDown() override {
     stop_ = true;
     pump_.join();
-    app_.SetConnectDialog(nullptr);
+    app_.Links().SetConnectDialog(nullptr);
     app_.ExitInstance();
     sim_->Stop();
     SetTimings(saved_);
@@ -93,22 +96,22 @@ class Integration : public ::testing::Test {
       EXPECT_EQ(dialog_.names[0], "Test DVR");
       EXPECT_EQ(dialog_.desc.dwCurrentPlayers, 1u);
     }
-    app_.m_nConfigFileIndex = 0;
-    app_.m_bSessionUp = 1;
-    app_.m_ServerInfo.m_nCurrentUser = 0;  // logged in (a session's end forgets the user)
+    app_.Transfer().SetProgress(0, app_.Transfer().FileCount());
+    app_.Link().SetUp(true);
+    app_.Server().Info().m_nCurrentUser = 0;  // logged in (a session's end forgets the user)
   }
 
   void StartSessionAndExpectServerInfo() {
     const int before = sim_->GetStats().recordsByCode[CMD_CONFIG_FILE_REQUEST];
-    app_.m_nServerType = 0;
+    app_.Server().SetType(0);
     app_.SendSessionStart();
     // SVR_SERVER_INFO sets the model type and asks for configuration file 0.
     ASSERT_TRUE(sim_->WaitFor([&](const dvrsim::Simulator::Stats& s) {
       auto it = s.recordsByCode.find(CMD_CONFIG_FILE_REQUEST);
       return it != s.recordsByCode.end() && it->second > before;
     }));
-    EXPECT_EQ(app_.m_nServerType, 1);
-    EXPECT_EQ(app_.m_bScaleSupport, 1);
+    EXPECT_EQ(app_.Server().Type(), 1);
+    EXPECT_EQ(app_.Server().ScaleSupport(), 1);
   }
 
   // Runs live video on four channels until each had `frames` more frames.
@@ -136,7 +139,7 @@ class Integration : public ::testing::Test {
   // live bookkeeping.
   void Disconnected() {
     app_.CloseAndRecreateSession();
-    for (auto& p : app_.m_nPendingLive) p = 0;
+    app_.Pacer().ClearPendingLive();
     frame_.posted.clear();
   }
 
@@ -219,13 +222,13 @@ TEST_F(Integration, MisbehavingServerIsSurvived) {
     sim_->SetMisbehave(mode);
     const int before = dropped;
     const int decoded = decoder_.frames;
-    for (int c = 0; c < 4; ++c) app_.m_nPendingLive[c] = 0;  // as the watchdog does
+    for (int c = 0; c < 4; ++c) app_.Pacer().SetPendingLive(c, 0);  // as the watchdog does
     for (int c = 0; c < 4; ++c) frame_.RequestLive(c);
     ASSERT_TRUE(testutil::WaitFor([&] { return dropped >= before + 4; }, 5000));
     EXPECT_EQ(decoder_.frames.load(), decoded);
   }
   sim_->SetMisbehave(dvrsim::Misbehave::kNone);
-  for (int c = 0; c < 4; ++c) app_.m_nPendingLive[c] = 0;
+  for (int c = 0; c < 4; ++c) app_.Pacer().SetPendingLive(c, 0);
   ASSERT_NO_FATAL_FAILURE(LiveLoop(5));
   EXPECT_FALSE(frame_.Got(WM_SESSION_LOST));
   SetDebugLogSink(nullptr);

@@ -152,7 +152,7 @@ struct FrameEnv {
   // `cameras` cameras: every camera present and named, user 0 with every
   // right and camera, cameras 0 and 1 with pan/tilt.
   void Connect(int cameras, int type = 1) {
-    CServerInfo& info = app->m_ServerInfo;
+    CServerInfo& info = app->Server().Info();
     info.m_nCameraCount = cameras;
     static const char* names[] = {"Entrance",   "Lobby",   "Parking A",   "Parking B", "Loading Bay", "Corridor 1",
                                   "Corridor 2", "Office",  "Server Room", "Stairs",    "Garden",      "Gate",
@@ -168,11 +168,11 @@ struct FrameEnv {
     info.m_nUserRights[0] = 0x0F;
     info.m_nUserCameraMask[0] = 0xFFFF;
     info.m_nCurrentUser = 0;
-    app->m_nServerType = static_cast<uint8_t>(type);
-    app->m_bSessionUp = 1;
-    app->m_nUserGrade = 0;
-    app->m_bConfigRight = 1;
-    app->m_bSearchRight = 1;
+    app->Server().SetType(static_cast<uint8_t>(type));
+    app->Link().SetUp(true);
+    app->Server().SetUserGrade(0);
+    app->Server().SetConfigRight(1);
+    app->Server().SetSearchRight(1);
     frame->BottomBar().EnableControls(true);
     frame->UpdateServerButtons();
     frame->ChannelPanel().UpdateChannelCount();

@@ -33,7 +33,7 @@ std::vector<int> Range(int from, int n) {
 
 void DrainQueue(CDvrClientApp& app) {
   while (app.QueuedCount()) app.SendQueuedRequest();
-  for (auto& p : app.m_nPendingLive) p = 0;
+  app.Pacer().ClearPendingLive();
 }
 
 class Panels : public ::testing::Test {
@@ -62,7 +62,7 @@ TEST_F(Panels, SelectLayoutSwitchesDisplayButtonsAndLiveRequests) {
     DrainQueue(app());
     menu().SelectLayout(r.layout);
     EXPECT_EQ(d().Layout(), r.layout);
-    EXPECT_EQ(app().m_nLayout, r.layout);
+    EXPECT_EQ(app().Layout(), r.layout);
     EXPECT_EQ(app().QueuedCount(), r.requests) << r.layout;
     for (int i = 0; i < 10; ++i) {
       if (i == kBtnPopup) continue;
@@ -88,7 +88,7 @@ TEST_F(Panels, BadLayoutNumbersAndCamerasChangeNothing) {
   for (int bad : {0, 10, -7, 255}) {
     menu().SelectLayout(bad);
     EXPECT_EQ(d().Layout(), 2) << bad;
-    EXPECT_EQ(app().m_nLayout, 2) << bad;
+    EXPECT_EQ(app().Layout(), 2) << bad;
   }
   for (int bad : {16, -1, 1000}) {
     f().ChannelPanel().SelectChannel(bad);
@@ -98,7 +98,7 @@ TEST_F(Panels, BadLayoutNumbersAndCamerasChangeNothing) {
   EXPECT_EQ(app().QueuedCount(), 0u);
   for (const auto& r : env->session->Sent()) ADD_FAILURE() << "record " << int(r[0]) << " sent";
   // A server that claims 200 cameras is treated as one of 16.
-  app().m_ServerInfo.m_nCameraCount = 200;
+  app().Server().Info().m_nCameraCount = 200;
   f().UpdateServerButtons();
   f().ChannelPanel().UpdateChannelCount();
   EXPECT_EQ(f().CameraCount(), 16);
@@ -108,11 +108,11 @@ TEST_F(Panels, BadLayoutNumbersAndCamerasChangeNothing) {
   menu().Rotate();
   for (int i = 0; i < 16; ++i) EXPECT_LT(d().PaneCamera(i), 16);
   // A negative count is none.
-  app().m_ServerInfo.m_nCameraCount = -4;
+  app().Server().Info().m_nCameraCount = -4;
   f().UpdateServerButtons();
   for (int c = 0; c < 16; ++c) EXPECT_EQ(f().ChannelPanel().Button(c).m_bEnabled, 0);
   // A user index beyond the table sees nothing.
-  app().m_ServerInfo.m_nCurrentUser = 100000;
+  app().Server().Info().m_nCurrentUser = 100000;
   EXPECT_FALSE(f().CameraPermitted(0));
   f().repaint();
 }
@@ -120,7 +120,7 @@ TEST_F(Panels, BadLayoutNumbersAndCamerasChangeNothing) {
 TEST_F(Panels, UpdateServerButtonsDisablesLayoutsThatDoNotFit) {
   Start(16);
   for (int cameras : {4, 8, 16}) {
-    app().m_ServerInfo.m_nCameraCount = cameras;
+    app().Server().Info().m_nCameraCount = cameras;
     f().UpdateServerButtons();
     const uint32_t off = DisabledLayoutButtons(cameras);
     for (int i = 0; i < 12; ++i) {
@@ -232,7 +232,7 @@ TEST_F(Panels, AudioButtonsCoolDownAndSwitchRequests) {
   EXPECT_EQ(a.Button(2).m_bPressed, 0);
   // In search mode the buttons only unlight.
   a.OnTimer(CAudioPanel::kCoolDownTimer);
-  app().m_nScreenMode = 2;
+  app().SetScreenMode(2);
   a.SelectAudioChannel(1);
   EXPECT_EQ(env->session->Sent(CMD_AUDIO_SELECT).size(), 2u);
   EXPECT_EQ(a.Button(1).m_bPressed, 0);
@@ -305,17 +305,17 @@ TEST_F(Panels, WatchdogRetriesOnlyShownSilentCameras) {
   f().m_nLastLiveFrame[1] = now - 61;  // shown and silent
   f().m_nLastLiveFrame[2] = now - 60;  // not silent long enough
   f().m_nLastLiveFrame[9] = now - 61;  // silent but hidden by the layout
-  app().m_nPendingLive[1] = 1;         // its request went unanswered
+  app().Pacer().SetPendingLive(1, 1);  // its request went unanswered
   EXPECT_EQ(f().RunWatchdog(), 1u << 1);
   EXPECT_EQ(app().QueuedCount(), 1u);
-  EXPECT_EQ(app().m_nPendingLive[1], 1);
+  EXPECT_EQ(app().Pacer().PendingLive(1), 1);
   DrainQueue(app());
-  app().m_nMp4LiveChannel = 1;
+  app().Streams().SetMp4LiveChannel(1);
   EXPECT_EQ(f().RunWatchdog(), 0u);
-  app().m_nMp4LiveChannel = -1;
-  app().m_bModem = 1;
+  app().Streams().SetMp4LiveChannel(-1);
+  app().Link().SetModem(1);
   EXPECT_EQ(f().RunWatchdog(), 0u);
-  app().m_bModem = 0;
+  app().Link().SetModem(0);
   d().SetDisplayMode(kDisplaySearch);
   EXPECT_EQ(f().RunWatchdog(), 0u);
   CMainFrame::SetClock(nullptr);
@@ -347,12 +347,12 @@ TEST_F(Panels, ExitFromDetailSearchReturnsToSearchWithTheEarlierLayout) {
   f().RightPanel().MainMenu().EnterSearch(true);
   f().ChannelPanel().SelectChannel(3);  // single view, remembers 2X2
   ASSERT_EQ(d().Layout(), 1);
-  app().m_nScreenMode = 3;
+  app().SetScreenMode(3);
   d().SetDisplayMode(kDisplayDetailSearch);
   f().SetScreenMode(3);
   EXPECT_TRUE(f().RightPanel().ImagePanel()->Window().isVisible());
   f().RightPanel().OnExit();
-  EXPECT_EQ(app().m_nScreenMode, 2);
+  EXPECT_EQ(app().ScreenMode(), 2);
   EXPECT_EQ(d().DisplayMode(), kDisplaySearch);
   EXPECT_EQ(d().Layout(), 2);
   EXPECT_EQ(menu().Button(kBtn2X2).m_bPressed, 1);
@@ -364,7 +364,7 @@ TEST_F(Panels, ExitFromPanTiltSendsTheEndCommand) {
   f().RightPanel().MainMenu().OnPanTilt();
   EXPECT_TRUE(f().RightPanel().IsTimerRunning(CRightPanel::kPanTiltTimer));
   f().RightPanel().OnExit();
-  EXPECT_EQ(app().m_nScreenMode, 0);
+  EXPECT_EQ(app().ScreenMode(), 0);
   EXPECT_FALSE(f().RightPanel().IsTimerRunning(CRightPanel::kPanTiltTimer));
   const auto sent = env->session->Sent(CMD_PTZ);
   ASSERT_EQ(sent.size(), 1u);  // camera 1 has pan/tilt in the fixture
@@ -382,7 +382,7 @@ TEST_F(Panels, ConfigurationExitWithoutChangesAsksNothing) {
   f().RightPanel().OnExit();
   EXPECT_TRUE(env->boxes.Texts().empty());
   EXPECT_EQ(bar->family, "");
-  EXPECT_EQ(app().m_nScreenMode, 0);
+  EXPECT_EQ(app().ScreenMode(), 0);
   EXPECT_TRUE(d().Widget()->isVisible());
   EXPECT_EQ(d().DisplayMode(), kDisplayLive);
   EXPECT_TRUE(env->session->Sent(CMD_CONFIG_DATA).empty());
@@ -411,7 +411,7 @@ TEST_F(Panels, ConfigurationExitWithChangesSendsFileZero) {
   EXPECT_TRUE(f().RightPanel().UploadInProgress());
   EXPECT_EQ(f().RightPanel().UploadSubCode(), 7);
   EXPECT_FALSE(f().isEnabled());
-  EXPECT_EQ(app().m_nScreenMode, 0);
+  EXPECT_EQ(app().ScreenMode(), 0);
   // The session steps and ends the upload from its receive thread.
   IConfigPageBar* bar = &f().RightPanel();
   std::thread([&] {
@@ -426,10 +426,10 @@ TEST_F(Panels, ConfigurationExitWithChangesSendsFileZero) {
 
 TEST_F(Panels, ConfigurationUploadOfATrozRecordAndOfAMissingFile) {
   Start(4);
-  app().m_nServerType = 8;
+  app().Server().SetType(8);
   auto record = std::make_unique<TROZConfigRecord>(8);
   record->Data()[0] = 0x5A;
-  app().StoreTrozRecord(std::move(record), 6);
+  app().Transfer().StoreTrozRecord(std::move(record), 6);
   f().RightPanel().MainMenu().OnConfig();
   f().BottomBar().PageBar()->SetModified(true);
   f().RightPanel().OnExit();
@@ -443,7 +443,7 @@ TEST_F(Panels, ConfigurationUploadOfATrozRecordAndOfAMissingFile) {
 
   // A ZN server whose file 0 is gone: nothing is sent, the user is told and
   // the window is usable again.
-  app().m_nServerType = 1;
+  app().Server().SetType(1);
   env->session->Clear();
   env->boxes.Clear();
   f().RightPanel().MainMenu().OnConfig();
@@ -453,7 +453,7 @@ TEST_F(Panels, ConfigurationUploadOfATrozRecordAndOfAMissingFile) {
   EXPECT_EQ(env->boxes.Texts().size(), 2u);
   EXPECT_FALSE(f().RightPanel().UploadInProgress());
   EXPECT_TRUE(f().isEnabled());
-  EXPECT_EQ(app().m_nScreenMode, 0);
+  EXPECT_EQ(app().ScreenMode(), 0);
 }
 
 TEST_F(Panels, NetworkDisconnectAsksThenDeletesTheDownloadedFiles) {
@@ -464,12 +464,12 @@ TEST_F(Panels, NetworkDisconnectAsksThenDeletesTheDownloadedFiles) {
   env->boxes.answer = plat::IDNO;
   const int sessions = env->sessionsCreated;
   f().RightPanel().MainMenu().OnNetwork();
-  EXPECT_EQ(app().m_bSessionUp, 1);
+  EXPECT_EQ(app().Link().IsUp(), 1);
   EXPECT_TRUE(std::ifstream(env->data.file("zndvrconf.ini")).good());
   env->boxes.answer = plat::IDYES;
   f().RightPanel().MainMenu().OnNetwork();
-  EXPECT_EQ(app().m_bSessionUp, 0);
-  EXPECT_EQ(app().m_nUserGrade, 238);
+  EXPECT_EQ(app().Link().IsUp(), 0);
+  EXPECT_EQ(app().Server().UserGrade(), 238);
   EXPECT_GT(env->sessionsCreated, sessions);
   EXPECT_FALSE(std::ifstream(env->data.file("zndvrconf.ini")).good());
   EXPECT_FALSE(std::ifstream(env->data.file("zncam00.ini")).good());
@@ -511,7 +511,7 @@ TEST_F(Panels, EditionFiveHidesAudioAndConfigAndMovesTheChannels) {
   EXPECT_FALSE(bb.AudioPanel().isVisible());
   env->Shot("frame_vendor5_search");
   // Every output counts as linked in this edition.
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(app().m_ServerInfo.m_nLinkedOutputs[i], 1u) << i;
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(app().Server().Info().m_nLinkedOutputs[i], 1u) << i;
 }
 
 TEST_F(Panels, EditionThreePlacesTheDisplayAndPagesTheLayouts) {
@@ -596,10 +596,10 @@ TEST_F(Panels, ClientSettingsAndTheViewerPathByEdition) {
     if (!r.config.empty()) files.push_back({"ClientConfig.ini", r.config});
     FrameEnv e(r.vendor, FrameParts(), "", files);
     ASSERT_TRUE(e.created);
-    EXPECT_EQ(e.app->m_ServerInfo.m_strExtAppPath[2], r.viewer) << r.vendor;
-    EXPECT_EQ(e.app->m_ServerInfo.m_strExtAppName[0], "App 1");
-    EXPECT_EQ(e.app->m_ServerInfo.m_nSearchTimerInterval, 100);
-    EXPECT_EQ(e.app->m_ServerInfo.m_nLiveQuality, 12);
+    EXPECT_EQ(e.app->Server().Info().m_strExtAppPath[2], r.viewer) << r.vendor;
+    EXPECT_EQ(e.app->Server().Info().m_strExtAppName[0], "App 1");
+    EXPECT_EQ(e.app->Server().Info().m_nSearchTimerInterval, 100);
+    EXPECT_EQ(e.app->Server().Info().m_nLiveQuality, 12);
     EXPECT_EQ(e.frame->m_bDoBeepEnable, 1);
   }
   FrameEnv e(
@@ -607,7 +607,7 @@ TEST_F(Panels, ClientSettingsAndTheViewerPathByEdition) {
       {{"ClientConfig.ini", "[DOBeep]\r\nEnable=0\r\nMotion=1\r\n[Search]\r\nLiveScale=2\r\nLiveQuality=5\r\n"}});
   EXPECT_EQ(e.frame->m_bDoBeepEnable, 0);
   EXPECT_EQ(e.frame->m_bDoBeepMotion, 1);
-  EXPECT_EQ(e.app->m_ServerInfo.LiveSettings(), 0x52);
+  EXPECT_EQ(e.app->Server().Info().LiveSettings(), 0x52);
 }
 
 TEST_F(Panels, WithoutALanguageFileTheWindowComesUpThenCloses) {
@@ -626,13 +626,13 @@ TEST_F(Panels, WithoutALanguageFileTheWindowComesUpThenCloses) {
 
 TEST_F(Panels, TypeEightWithBothRightsAsksNoGradeAndStaysLive) {
   Start(4);
-  app().m_nServerType = 8;
-  app().m_bConfigRight = 1;
-  app().m_bSearchRight = 1;
+  app().Server().SetType(8);
+  app().Server().SetConfigRight(1);
+  app().Server().SetSearchRight(1);
   f().RightPanel().MainMenu().OnSearch();
   EXPECT_TRUE(env->session->Sent(CMD_USER_GRADE_REQUEST).empty());
-  EXPECT_EQ(app().m_nScreenMode, 0);
-  EXPECT_FALSE(app().m_UserGradeWait.Waiting());
+  EXPECT_EQ(app().ScreenMode(), 0);
+  EXPECT_FALSE(app().UserGradeWaiting());
 }
 
 }  // namespace

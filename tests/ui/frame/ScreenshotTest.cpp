@@ -84,7 +84,7 @@ TEST_F(MainWindowLook, LiveMode) {
 TEST_F(MainWindowLook, SearchMode) {
   right().MainMenu().EnterSearch(true);
   env.Shot("frame_search");
-  EXPECT_EQ(env.app->m_nScreenMode, 2);
+  EXPECT_EQ(env.app->ScreenMode(), 2);
   EXPECT_EQ(f().Display()->DisplayMode(), kDisplaySearch);
   ExpectShownAt(right().SearchCalendar()->Window(), R(0, 0, 155, 622), "search calendar");
   ExpectShownAt(bar().LayoutMenu(), R(9, 11, 161, 82), "layout menu");
@@ -107,7 +107,7 @@ TEST_F(MainWindowLook, SearchMode) {
 TEST_F(MainWindowLook, PanTiltMode) {
   right().MainMenu().OnPanTilt();
   env.Shot("frame_pantilt");
-  EXPECT_EQ(env.app->m_nScreenMode, 4);
+  EXPECT_EQ(env.app->ScreenMode(), 4);
   ExpectShownAt(right().PanTilt()->Window(), R(0, 0, 155, 622), "pan/tilt panel");
   ExpectShownAt(bar().LayoutMenu(), R(9, 11, 193, 82), "layout menu");
   ExpectShownAt(bar().ChannelPanel(), R(396, 36, 231, 47), "channel panel");
@@ -121,7 +121,7 @@ TEST_F(MainWindowLook, PanTiltMode) {
 TEST_F(MainWindowLook, ConfigurationMode) {
   right().MainMenu().OnConfig();
   env.Shot("frame_config");
-  EXPECT_EQ(env.app->m_nScreenMode, 8);
+  EXPECT_EQ(env.app->ScreenMode(), 8);
   EXPECT_EQ(f().Display()->DisplayMode(), kDisplayConfiguration);
   EXPECT_FALSE(f().Display()->Widget()->isVisible());
   ExpectShownAt(bar().PageBar()->Window(), R(94, 18, 672, 57), "page bar");
@@ -147,7 +147,7 @@ TEST(MainWindowStart, BeforeAnyConnection) {
   EXPECT_EQ(menu.ConfigButton().m_bEnabled, 0);
   EXPECT_EQ(env.app->QueuedCount(), 0u);
   EXPECT_EQ(env.frame->TimeLabel().GetText(), "09:41:27");
-  EXPECT_EQ(env.app->m_nScreenMode, 0);
+  EXPECT_EQ(env.app->ScreenMode(), 0);
   CMainFrame::SetClock(nullptr);
 }
 

@@ -39,13 +39,13 @@ class SessionEvents : public ::testing::Test {
   // Marks every camera as waited for, as a running live view does.
   void MarkLiveBookkeeping() {
     for (int c = 0; c < 16; ++c) {
-      app().m_nPendingLive[c] = 1;
+      app().Pacer().SetPendingLive(c, 1);
       f().LayoutMenu().MarkLiveRequested(c);
     }
   }
   void ExpectBookkeepingCleared() {
     for (int c = 0; c < 16; ++c) {
-      EXPECT_EQ(app().m_nPendingLive[c], 0) << c;
+      EXPECT_EQ(app().Pacer().PendingLive(c), 0) << c;
       EXPECT_FALSE(f().LayoutMenu().LiveRequested(c)) << c;
     }
   }
@@ -54,17 +54,17 @@ class SessionEvents : public ::testing::Test {
 
 TEST_F(SessionEvents, LostSessionReturnsToLiveAndClearsTheBookkeeping) {
   f().RightPanel().MainMenu().EnterSearch(true);
-  ASSERT_EQ(app().m_nScreenMode, 2);
+  ASSERT_EQ(app().ScreenMode(), 2);
   MarkLiveBookkeeping();
   ASSERT_NE(f().UserLine().find("admin"), std::string::npos);
   FromReceiveThread([&] { app().DirectPlayMessageHandler(nullptr, plat::dp::DPN_MSGID_SESSION_LOST, nullptr); });
-  ASSERT_TRUE(testutil::WaitFor([&] { return app().m_nScreenMode == 0 && !env.boxes.Texts().empty(); }));
+  ASSERT_TRUE(testutil::WaitFor([&] { return app().ScreenMode() == 0 && !env.boxes.Texts().empty(); }));
   EXPECT_EQ(f().UserLine().find("admin"), std::string::npos) << "nobody is logged in any more";
   EXPECT_EQ(f().Display()->DisplayMode(), kDisplayLive);
   EXPECT_EQ(f().Display()->Layout(), 1);
   EXPECT_TRUE(f().RightPanel().MainMenu().isVisible());
   ExpectBookkeepingCleared();
-  EXPECT_EQ(app().m_nUserGrade, 238);
+  EXPECT_EQ(app().Server().UserGrade(), 238);
   EXPECT_EQ(f().m_bSessionLost, 1);
   EXPECT_TRUE(Contains(env.boxes.Texts(), f().Text("MESSAGE", "zndvr_13")));
   CMainMenuPanel& menu = f().RightPanel().MainMenu();
@@ -90,18 +90,18 @@ TEST_F(SessionEvents, TerminatedSessionInConfigurationReturnsToFourByFourAndReco
   EXPECT_EQ(opened, 1);  // at creation
   env2.frame->LayoutMenu().SelectLayout(2);
   env2.frame->RightPanel().MainMenu().OnConfig();
-  ASSERT_EQ(env2.app->m_nScreenMode, 8);
+  ASSERT_EQ(env2.app->ScreenMode(), 8);
   const int sessions = env2.sessionsCreated;
   FromReceiveThread(
       [&] { env2.app->DirectPlayMessageHandler(nullptr, plat::dp::DPN_MSGID_TERMINATE_SESSION, nullptr); });
-  ASSERT_TRUE(testutil::WaitFor([&] { return env2.app->m_nScreenMode == 0 && !env2.boxes.Texts().empty(); }));
+  ASSERT_TRUE(testutil::WaitFor([&] { return env2.app->ScreenMode() == 0 && !env2.boxes.Texts().empty(); }));
   EXPECT_EQ(env2.frame->Display()->Layout(), 4);
   EXPECT_TRUE(env2.frame->Display()->Widget()->isVisible());
   EXPECT_FALSE(env2.frame->BottomBar().PageBar()->Window().isVisible());
   EXPECT_EQ(opened, 2);  // the connect dialog opens again
-  EXPECT_EQ(env2.app->m_bSessionUp, 0);
-  EXPECT_EQ(env2.app->m_nUserGrade, 238);
-  EXPECT_EQ(env2.app->m_nSearchId, 16);
+  EXPECT_EQ(env2.app->Link().IsUp(), 0);
+  EXPECT_EQ(env2.app->Server().UserGrade(), 238);
+  EXPECT_EQ(env2.app->Search().Id(), 16);
   EXPECT_GT(env2.sessionsCreated, sessions);  // a fresh session object for the next connect
   EXPECT_TRUE(Contains(env2.boxes.Texts(), env2.frame->Text("MESSAGE", "zndvr_12")));
 }
@@ -115,21 +115,21 @@ TEST_F(SessionEvents, DisconnectKindsTwoKeepsTheSessionZeroEndsIt) {
   ASSERT_TRUE(e.created);
   e.Connect(16);
   const int sessions = e.sessionsCreated;
-  for (int c = 0; c < 16; ++c) e.app->m_nPendingLive[c] = 1;
+  for (int c = 0; c < 16; ++c) e.app->Pacer().SetPendingLive(c, 1);
   e.frame->m_bAlarmSoundPlaying = 1;
 
   FromReceiveThread([&] { e.app->PostServerDisconnect(2); });
-  ASSERT_TRUE(testutil::WaitFor([&] { return e.app->m_nPendingLive[0] == 0; }));
+  ASSERT_TRUE(testutil::WaitFor([&] { return e.app->Pacer().PendingLive(0) == 0; }));
   EXPECT_EQ(s->stops, 1);
   EXPECT_EQ(e.frame->m_bAlarmSoundPlaying, 0);
   EXPECT_EQ(e.sessionsCreated, sessions);
-  EXPECT_EQ(e.app->m_bSessionUp, 1);
+  EXPECT_EQ(e.app->Link().IsUp(), 1);
   EXPECT_EQ(e.frame->RightPanel().MainMenu().SearchButton().m_bEnabled, 1);
   EXPECT_NE(e.frame->UserLine().find("admin"), std::string::npos) << "kind 2 keeps the login";
 
   FromReceiveThread([&] { e.app->PostServerDisconnect(0); });
   ASSERT_TRUE(testutil::WaitFor([&] { return e.sessionsCreated > sessions; }));
-  EXPECT_EQ(e.app->m_bSessionUp, 0);
+  EXPECT_EQ(e.app->Link().IsUp(), 0);
   EXPECT_EQ(e.frame->UserLine().find("admin"), std::string::npos) << "the session's end ends its login";
   EXPECT_EQ(e.frame->RightPanel().MainMenu().SearchButton().m_bEnabled, 0);
   EXPECT_FALSE(e.frame->BottomBar().isEnabled());
@@ -142,37 +142,37 @@ TEST_F(SessionEvents, TwoSearchPressesSendOneGradeRequestAndTheGrantEntersSearch
   menu.OnSearch();
   menu.OnSearch();
   EXPECT_EQ(env.session->Sent(CMD_USER_GRADE_REQUEST).size(), 1u);
-  EXPECT_EQ(app().m_nScreenMode, 0);
+  EXPECT_EQ(app().ScreenMode(), 0);
   Receive(app(), svr::UserGrade(1, 1));
-  ASSERT_TRUE(testutil::WaitFor([&] { return app().m_nScreenMode == 2; }));
+  ASSERT_TRUE(testutil::WaitFor([&] { return app().ScreenMode() == 2; }));
   EXPECT_EQ(f().Display()->DisplayMode(), kDisplaySearch);
   EXPECT_TRUE(f().RightPanel().SearchCalendar()->Window().isVisible());
   // The wait is over: Search may be pressed again.
-  EXPECT_FALSE(app().m_UserGradeWait.Waiting());
+  EXPECT_FALSE(app().UserGradeWaiting());
 }
 
 TEST_F(SessionEvents, RefusedGradesDoNotEnterSearch) {
   CWaitUserGradeThread::SetWaitLimitMs(300);
   // An MPEG-4-less type-8 server that answers the search grade with grade 0.
-  app().m_nServerType = 8;
-  app().m_bConfigRight = 0;
-  app().m_bSearchRight = 1;
+  app().Server().SetType(8);
+  app().Server().SetConfigRight(0);
+  app().Server().SetSearchRight(1);
   f().RightPanel().MainMenu().OnSearch();
   ASSERT_EQ(env.session->Sent(CMD_USER_GRADE_REQUEST).size(), 1u);
   Receive(app(), svr::UserGrade(0, 0));
-  ASSERT_TRUE(testutil::WaitFor([&] { return !app().m_UserGradeWait.Waiting(); }));
+  ASSERT_TRUE(testutil::WaitFor([&] { return !app().UserGradeWaiting(); }));
   QTest::qWait(50);
-  EXPECT_EQ(app().m_nScreenMode, 0);
+  EXPECT_EQ(app().ScreenMode(), 0);
   EXPECT_EQ(f().Display()->DisplayMode(), kDisplayLive);
 
   // Another server type refuses: no answer reaches the wait, which times out.
-  app().m_nServerType = 1;
+  app().Server().SetType(1);
   env.boxes.Clear();
   f().RightPanel().MainMenu().OnSearch();
   Receive(app(), svr::UserGrade(1, 0));
-  ASSERT_TRUE(testutil::WaitFor([&] { return !app().m_UserGradeWait.Waiting(); }));
+  ASSERT_TRUE(testutil::WaitFor([&] { return !app().UserGradeWaiting(); }));
   QTest::qWait(50);
-  EXPECT_EQ(app().m_nScreenMode, 0);
+  EXPECT_EQ(app().ScreenMode(), 0);
   EXPECT_TRUE(Contains(env.boxes.Texts(), f().Text("MESSAGE", "zndvr_14")));
   CWaitUserGradeThread::SetWaitLimitMs(kUserGradeWaitMs);
 }
@@ -185,22 +185,22 @@ TEST_F(SessionEvents, LeavingSearchAsksForTheFreeGradeAndReturnsToLiveEvenWhenRe
   const auto sent = env.session->Sent(CMD_USER_GRADE_REQUEST);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0][2] | (sent[0][3] << 8), 0xF001);
-  EXPECT_EQ(app().m_nScreenMode, 2);  // until the answer comes
+  EXPECT_EQ(app().ScreenMode(), 2);  // until the answer comes
   // No answer: the wait times out and the window returns to live all the same.
-  ASSERT_TRUE(testutil::WaitFor([&] { return app().m_nScreenMode == 0; }));
+  ASSERT_TRUE(testutil::WaitFor([&] { return app().ScreenMode() == 0; }));
   EXPECT_TRUE(f().RightPanel().MainMenu().isVisible());
   CWaitUserGradeThread::SetWaitLimitMs(kUserGradeWaitMs);
 }
 
 TEST_F(SessionEvents, NoticeEndsPanTiltInOrderAndShowsTheResult) {
   f().RightPanel().MainMenu().OnPanTilt();
-  ASSERT_EQ(app().m_nScreenMode, 4);
+  ASSERT_EQ(app().ScreenMode(), 4);
   Receive(app(), svr::Notice(1));
   ASSERT_TRUE(testutil::WaitFor([&] { return f().MessageDialog()->isVisible(); }));
-  EXPECT_EQ(app().m_nScreenMode, 0);
+  EXPECT_EQ(app().ScreenMode(), 0);
   EXPECT_TRUE(f().RightPanel().MainMenu().isVisible());
   EXPECT_EQ(f().MessageDialog()->Text(), f().Text("MESSAGE", "zndvr_2"));
-  EXPECT_EQ(app().m_bSessionUp, 0);  // the disconnect that followed
+  EXPECT_EQ(app().Link().IsUp(), 0);  // the disconnect that followed
 }
 
 TEST_F(SessionEvents, ServerResultTexts) {
@@ -281,7 +281,7 @@ TEST_F(SessionEvents, ReceiveThreadLiveRequestsAndCounters) {
   // cameras are asked for.
   f().LayoutMenu().SelectLayout(2);
   while (app().QueuedCount()) app().SendQueuedRequest();
-  for (int c = 0; c < 16; ++c) app().m_nPendingLive[c] = 0;
+  for (int c = 0; c < 16; ++c) app().Pacer().SetPendingLive(c, 0);
   FromReceiveThread([&] {
     for (int c = 0; c < 16; ++c) f().RequestLive(c);
     f().AddFrameCounters(3, 100);
@@ -293,15 +293,15 @@ TEST_F(SessionEvents, ReceiveThreadLiveRequestsAndCounters) {
   EXPECT_FALSE(f().LayoutMenu().LiveRequested(4));
   EXPECT_EQ(f().m_nFrameCount, 3u);
   EXPECT_EQ(f().m_nLastLiveFrame[2], 12345);
-  EXPECT_TRUE(f().IsChannelInPanes(3, 16));
-  EXPECT_FALSE(f().IsChannelInPanes(5, 16));  // 2X2 shows four panes only
-  EXPECT_FALSE(f().IsChannelInPanes(16, 16));
-  EXPECT_FALSE(f().IsChannelInPanes(-1, 16));
+  EXPECT_TRUE(app().Shown().IsInPanes(3, 16));
+  EXPECT_FALSE(app().Shown().IsInPanes(5, 16));  // 2X2 shows four panes only
+  EXPECT_FALSE(app().Shown().IsInPanes(16, 16));
+  EXPECT_FALSE(app().Shown().IsInPanes(-1, 16));
 }
 
 }  // namespace
 
-#include "session/dlg/DlgRemoteConnect.h"
+#include "ui/session/DlgRemoteConnect.h"
 
 namespace {
 

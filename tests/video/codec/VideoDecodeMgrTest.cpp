@@ -344,12 +344,12 @@ TEST_F(DecodeMgr, SearchOwnCodecUsesTheChannelsReferences) {
   ASSERT_EQ(out.draws.size(), 2u);
   const std::vector<uint8_t> upB = b.BottomUp();
   EXPECT_GT(framegen::Psnr(upB.data(), out.draws[1].bits.data(), upB.size()), 30.0);
-  EXPECT_EQ(mgr->m_bChannelReady[1], 1);
+  EXPECT_TRUE(mgr->Shown().ChannelReady(1));
 
   // Channel 2 has no intra frame yet: its inter frame is not drawn.
   Search(2, inter, t);
   EXPECT_EQ(out.draws.size(), 2u);
-  EXPECT_EQ(mgr->m_bChannelReady[2], 0);
+  EXPECT_FALSE(mgr->Shown().ChannelReady(2));
 
   // An inter frame of another size is refused and the references stay.
   framegen::COwnEncoder other(85, 9);
@@ -368,7 +368,7 @@ TEST_F(DecodeMgr, RepeatFramesShowTheStoreUnchanged) {
   out.mode = 3;
   const FramePayload repeat = Payload(4, {}, 704, 480);
   const SYSTEMTIME t = At(2026, 2, 3, 4, 5, 6);
-  mgr->m_bChannelReady[5] = 1;  // the layout marked the channel, nothing decoded yet
+  mgr->Shown().SetChannelReady(5, true);  // the layout marked the channel, nothing decoded yet
   Search(5, repeat, t);
   EXPECT_TRUE(out.draws.empty());
 

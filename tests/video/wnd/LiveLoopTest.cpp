@@ -33,10 +33,10 @@ class LiveLoop : public testing::Test {
     o.liveForm = Form();
     sim = std::make_unique<dvrsim::Simulator>(o);
     ASSERT_EQ(sim->Start(), S_OK);
-    app.m_szDataFolder = dataFolder.path();
-    app.SetFrameLink(&frame);
-    app.SetConnectDialog(&dialog);
-    ASSERT_TRUE(app.m_VideoDecoder.Init());
+    app.SetDataFolder(dataFolder.path());
+    app.Links().SetFrameLink(&frame);
+    app.Links().SetConnectDialog(&dialog);
+    ASSERT_TRUE(app.Streams().Decoder().Init());
     ASSERT_EQ(app.CreateSession(), S_OK);
 
     display = std::make_unique<CDisplayWnd>();
@@ -44,7 +44,7 @@ class LiveLoop : public testing::Test {
     frame.display = display.get();
     display->setGeometry(display->ViewRect());
     display->ConnectOutput(&gate);
-    app.m_VideoDecoder.SetOutput(&gate);
+    app.Streams().Decoder().SetOutput(&gate);
     display->show();
 
     pump.setInterval(10);
@@ -53,12 +53,12 @@ class LiveLoop : public testing::Test {
   }
   void TearDown() override {
     pump.stop();
-    app.SetConnectDialog(nullptr);
+    app.Links().SetConnectDialog(nullptr);
     app.ExitInstance();
     sim->Stop();
-    app.m_VideoDecoder.SetOutput(nullptr);
+    app.Streams().Decoder().SetOutput(nullptr);
     display.reset();
-    app.SetFrameLink(nullptr);
+    app.Links().SetFrameLink(nullptr);
   }
 
   void ConnectAndLogIn() {
@@ -66,8 +66,8 @@ class LiveLoop : public testing::Test {
     testsim::StartSession(app);
     ASSERT_TRUE(testutil::WaitFor([&] { return testsim::ConfigurationDone(app); }, 15000));
     app.LoadServerInfo();
-    app.m_ServerInfo.m_nCurrentUser = 0;  // the administrator sees every camera
-    ASSERT_EQ(app.m_ServerInfo.m_nCameraCount, 16);
+    app.Server().Info().m_nCurrentUser = 0;  // the administrator sees every camera
+    ASSERT_EQ(app.Server().Info().m_nCameraCount, 16);
   }
 
   // Every shown pane has a picture, and at least `frames` more were drawn.
@@ -129,7 +129,7 @@ TEST_F(LiveLoop, SixteenCamerasRequestedPacedDecodedAndShown) {
     EXPECT_EQ(pane.Camera(), c);
     EXPECT_EQ(pane.PictureWidth(), 352);
     EXPECT_EQ(pane.PictureHeight(), 240);
-    EXPECT_EQ(pane.Title(), app.m_ServerInfo.m_Camera[c].m_strName);
+    EXPECT_EQ(pane.Title(), app.Server().Info().m_Camera[c].m_strName);
   }
   // The pictures move: a pane's picture changes from frame to frame.
   const QImage a = display->LayoutPane(5).grab().toImage();

@@ -17,12 +17,12 @@
 
 #include "platform/MessageBox.h"
 #include "session/DvrClientApp.h"
-#include "session/dlg/DlgRemoteConnect.h"
-#include "session/dlg/DlgUserConfirm.h"
 #include "support/TestUtil.h"
 #include "tools/dvrsim/Simulator.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/session/DlgRemoteConnect.h"
+#include "ui/session/DlgUserConfirm.h"
 #include "video/wnd/ClientVideo.h"
 #include "video/wnd/DisplayWnd.h"
 
@@ -132,7 +132,10 @@ class Program : public testing::Test {
 TEST_F(Program, SixteenMovingCamerasAndTheWatchdog) {
   // The command line connects at once; the login follows the download.
   ASSERT_TRUE(testutil::WaitFor(
-      [&] { return app->m_ServerInfo.m_nCurrentUser == 0 && app->m_bSessionUp && app->m_nUserGrade != 238; }, 20000))
+      [&] {
+        return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238;
+      },
+      20000))
       << "no login";
   ASSERT_NE(frame->Display(), nullptr);
   ASSERT_NE(dynamic_cast<CDisplayWnd*>(frame->Display()), nullptr);
@@ -144,7 +147,7 @@ TEST_F(Program, SixteenMovingCamerasAndTheWatchdog) {
   ASSERT_TRUE(testutil::WaitFor([&] { return AllPanesShowPictures(16); }, 20000));
   for (int c = 0; c < 16; ++c) {
     EXPECT_EQ(Display().LayoutPane(c).Camera(), c);
-    EXPECT_EQ(Display().LayoutPane(c).Title(), app->m_ServerInfo.m_Camera[c].m_strName);
+    EXPECT_EQ(Display().LayoutPane(c).Title(), app->Server().Info().m_Camera[c].m_strName);
   }
   // Moving: a second later every camera's picture is another.
   std::vector<QImage> before;
@@ -158,7 +161,7 @@ TEST_F(Program, SixteenMovingCamerasAndTheWatchdog) {
 
   // Camera 5 leaves its pane: its requests end with the last frame.
   Display().AssignCamera(-1, 5);
-  ASSERT_TRUE(testutil::WaitFor([&] { return app->m_nPendingLive[5] == 0; }, 5000));
+  ASSERT_TRUE(testutil::WaitFor([&] { return app->Pacer().PendingLive(5) == 0; }, 5000));
   testutil::WaitFor([] { return false; }, 200);
   // Back in its pane nobody asks for it: silent.
   Display().AssignCamera(5, 5);

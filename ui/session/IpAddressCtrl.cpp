@@ -1,4 +1,4 @@
-#include "session/dlg/IpAddressCtrl.h"
+#include "ui/session/IpAddressCtrl.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "session/dlg/DlgServerList.h"
+#include "ui/session/DlgServerList.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -12,8 +12,8 @@
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/ConfigFileSet.h"
-#include "session/dlg/IpAddressCtrl.h"
 #include "ui/kit/Language.h"
+#include "ui/session/IpAddressCtrl.h"
 
 namespace {
 

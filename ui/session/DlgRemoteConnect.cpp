@@ -1,4 +1,4 @@
-#include "session/dlg/DlgRemoteConnect.h"
+#include "ui/session/DlgRemoteConnect.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,10 +17,10 @@
 #include "platform/Paths.h"
 #include "session/ConnectTarget.h"
 #include "session/DvrClientApp.h"
-#include "session/dlg/ConnectHost.h"
-#include "session/dlg/DlgServerList.h"
-#include "session/dlg/DlgUserConfirm.h"
+#include "ui/frame/ConnectHost.h"
 #include "ui/kit/Language.h"
+#include "ui/session/DlgServerList.h"
+#include "ui/session/DlgUserConfirm.h"
 
 using namespace plat::dp;
 
@@ -99,7 +99,7 @@ BOOL CDlgRemoteConnect::Create(QWidget* parent) {
   m_ToolTip.AddTool(&m_Cancel, GetLangString("TT_ETC", "NetworkCancel"));
   if (!OnInitDialog()) return FALSE;
   // The session's messages come here while the dialog has its window.
-  m_app.SetConnectDialog(this);
+  m_app.Links().SetConnectDialog(this);
   return TRUE;
 }
 
@@ -322,7 +322,7 @@ HRESULT CDlgRemoteConnect::StartEnumeration() {
   // 3. Modem.
   const bool modem = provider == CLSID_DP8SP_MODEM;
   m_bModem = modem;
-  m_app.m_bModem = modem ? 1 : 0;
+  m_app.Link().SetModem(modem);
 
   // 4. The target: the command line's server on the first dialog, else the
   // address book.
@@ -333,10 +333,10 @@ HRESULT CDlgRemoteConnect::StartEnumeration() {
   std::string hostText, phone;
   uint32_t port = 0;
   bool commandLine = false;
-  if (!m_app.m_strCommandLine.empty() && !m_app.m_bCmdLineConnectDone) {
-    m_app.m_bCmdLineConnectDone = 1;
+  if (!m_app.CommandLine().empty() && !m_app.CommandLineConnectDone()) {
+    m_app.MarkCommandLineConnectDone();
     ConnectTarget target;
-    if (!ParseConnectTarget(m_app.m_strCommandLine, &target)) {
+    if (!ParseConnectTarget(m_app.CommandLine(), &target)) {
       DVR_LOG("connect dialog: the command line names no usable server");
       return DPNERR_ADDRESSING;
     }
@@ -354,9 +354,9 @@ HRESULT CDlgRemoteConnect::StartEnumeration() {
     }
   } else {
     ServerListContext ctx;
-    ctx.folder = m_app.m_szDataFolder;
-    ctx.vendor = m_app.m_nVendor;
-    ctx.directory = &m_app.m_IpServer;
+    ctx.folder = m_app.DataFolder();
+    ctx.vendor = m_app.Vendor();
+    ctx.directory = &m_app.Directory();
     QPointer<CDlgRemoteConnect> self(this);
     int result = 0;
     std::string address, name;
@@ -549,7 +549,7 @@ void CDlgRemoteConnect::OnOK() {
 
 HRESULT CDlgRemoteConnect::ConnectToHost() {
   QListWidgetItem* row = m_pServers->currentItem();
-  m_app.m_strServerName = row ? ServerNameFromRow(row->text().toStdString()) : "DVR";
+  m_app.Server().SetName(row ? ServerNameFromRow(row->text().toStdString()) : "DVR");
 
   // The row names its server by instance; a server that was dropped or whose
   // node went to another server is not connected to.
@@ -661,9 +661,8 @@ void CDlgRemoteConnect::OnTimer(uintptr_t id) {
       if (SUCCEEDED(hr)) {
         m_bConnected = true;
         // A new download: nothing of an earlier session's counts may end it early.
-        m_app.m_nConfigFileCount = 0;
-        m_app.m_nConfigFileIndex = 0;
-        m_app.m_bSessionUp = 1;
+        m_app.Transfer().ResetProgress();
+        m_app.Link().SetUp(true);
         SetTimer(kTimerConfig, 100);
         m_app.SendSessionStart();
       } else {
@@ -680,9 +679,9 @@ void CDlgRemoteConnect::OnTimer(uintptr_t id) {
       return;
 
     case kTimerConfig: {
-      const uint32_t count = m_app.m_nConfigFileCount;
+      const uint32_t count = m_app.Transfer().FileCount();
       if (count == 0) return;
-      const uint32_t index = m_app.m_nConfigFileIndex;
+      const uint32_t index = m_app.Transfer().FileIndex();
       m_Progress.SetRange(0, static_cast<int>(count));
       m_Progress.SetPos(static_cast<int>(index + 1));
       if (index >= count - 1) {
@@ -713,13 +712,13 @@ void CDlgRemoteConnect::AfterDownload() {
   if (!self || m_bDestroyed) return;
 
   if (result == QDialog::Accepted && user >= 0) {
-    if (IsTroz8(m_app.m_nServerType) && user == 1) m_app.m_bSearchUserLogin = 1;
+    if (IsTroz8(m_app.Server().Type()) && user == 1) m_app.Server().MarkSearchUserLogin();
     m_app.RequestUserGrade(0);
   } else {
     if (m_pHost) m_pHost->SetNetworkButtonPressed(false);
     m_app.CloseAndRecreateSession();
-    m_app.m_ServerInfo.m_nCurrentUser = -1;
-    m_app.m_bSessionUp = 0;
+    m_app.Server().SetCurrentUser(-1);
+    m_app.Link().SetUp(false);
     m_bConnected = false;
     // The ZN family's downloaded files go, whatever the server's family.
     std::vector<std::string> names = {"zndvrconf.ini", "gamvelt20.oiz"};
@@ -728,7 +727,7 @@ void CDlgRemoteConnect::AfterDownload() {
       std::snprintf(name, sizeof name, "zncam%.2d.ini", c);
       names.push_back(name);
     }
-    for (const std::string& n : names) std::remove(plat::JoinPath(m_app.m_szDataFolder, n).c_str());
+    for (const std::string& n : names) std::remove(plat::JoinPath(m_app.DataFolder(), n).c_str());
     if (m_pHost) m_pHost->OnLoginCancelled();
   }
   if (m_pHost) m_pHost->OnConnectFinished();
@@ -763,7 +762,7 @@ void CDlgRemoteConnect::DestroyWindow() {
   if (m_bDestroyed) return;
   m_bDestroyed = true;
   // No session message reaches the dialog after this.
-  m_app.SetConnectDialog(nullptr);
+  m_app.Links().SetConnectDialog(nullptr);
   m_ToolTip.DelTool(&m_Search);
   m_ToolTip.DelTool(&m_Ok);
   m_ToolTip.DelTool(&m_Cancel);

@@ -14,7 +14,7 @@
 #include "platform/WindowMessage.h"
 #include "protocol/ServerAddressBook.h"
 #include "session/IpServerClient.h"
-#include "session/dlg/CaptionDrag.h"
+#include "ui/kit/CaptionDrag.h"
 #include "ui/kit/Skin.h"
 #include "ui/kit/SkinBitmap.h"
 #include "ui/kit/SkinButton.h"

@@ -12,7 +12,7 @@
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
 #include "protocol/PasswordStores.h"
-#include "session/dlg/CaptionDrag.h"
+#include "ui/kit/CaptionDrag.h"
 #include "ui/kit/Skin.h"
 #include "ui/kit/SkinBitmap.h"
 #include "ui/kit/SkinButton.h"
@@ -28,11 +28,11 @@ struct LoginTarget {
   int serverType = kModelUnknown;
   DWORD vendor = 0;
   std::string dataFolder;
-  CServerInfo* serverInfo = nullptr;        // users and rights; m_nCurrentUser is set
-  const TROZConfigRecord* troz = nullptr;   // the record of the server's type (TROZ)
-  std::atomic<int>* configRight = nullptr;  // set from rights bit 1
-  std::atomic<int>* searchRight = nullptr;  // set from rights bit 2
-  DefaultPasswordSource defaults;           // empty: the settings
+  CServerInfo* serverInfo = nullptr;       // users and rights; m_nCurrentUser is set
+  const TROZConfigRecord* troz = nullptr;  // the record of the server's type (TROZ)
+  // Sets the configuration and search rights (rights bits 1 and 2).
+  std::function<void(bool configRight, bool searchRight)> setRights;
+  DefaultPasswordSource defaults;  // empty: the settings
 };
 
 class CDlgUserConfirm : public plat::CDialogWnd {

@@ -1,4 +1,4 @@
-#include "session/dlg/DlgUserConfirm.h"
+#include "ui/session/DlgUserConfirm.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -39,13 +39,16 @@ const char* const kFieldStyle =
 
 LoginTarget CDlgUserConfirm::TargetFor(CDvrClientApp& app) {
   LoginTarget t;
-  t.serverType = app.m_nServerType;
-  t.vendor = app.m_nVendor;
-  t.dataFolder = app.m_szDataFolder;
-  t.serverInfo = &app.m_ServerInfo;
-  t.troz = app.TrozRecord(t.serverType);
-  t.configRight = &app.m_bConfigRight;
-  t.searchRight = &app.m_bSearchRight;
+  t.serverType = app.Server().Type();
+  t.vendor = app.Vendor();
+  t.dataFolder = app.DataFolder();
+  t.serverInfo = &app.Server().Info();
+  t.troz = app.Transfer().TrozRecord(t.serverType);
+  CServerState& server = app.Server();
+  t.setRights = [&server](bool config, bool search) {
+    server.SetConfigRight(config);
+    server.SetSearchRight(search);
+  };
   return t;
 }
 
@@ -168,10 +171,7 @@ int CDlgUserConfirm::CheckPassword(const std::string& password, int row) {
   }
   LoginGrant grant;
   bool ok = CheckLoginPassword(ctx, password, user, &grant);
-  if (ok && grant.rightsSet) {
-    if (m_Target.configRight) *m_Target.configRight = grant.configRight ? 1 : 0;
-    if (m_Target.searchRight) *m_Target.searchRight = grant.searchRight ? 1 : 0;
-  }
+  if (ok && grant.rightsSet && m_Target.setRights) m_Target.setRights(grant.configRight, grant.searchRight);
   return ok ? 1 : 0;
 }
 
@@ -188,8 +188,7 @@ void CDlgUserConfirm::OnOK() {
       if (info) info->m_nCurrentUser = row;
       uint32_t rights = (info && row < CServerInfo::kMaxUsers) ? info->m_nUserRights[row] : 0;
       bool both = m_Target.serverType == kModelTroz3 || m_Target.serverType == kModelTroz7;
-      if (m_Target.configRight) *m_Target.configRight = (both || (rights & 1)) ? 1 : 0;
-      if (m_Target.searchRight) *m_Target.searchRight = (both || (rights & 2)) ? 1 : 0;
+      if (m_Target.setRights) m_Target.setRights(both || (rights & 1), both || (rights & 2));
     }
     m_strPassword.clear();
     QDialog::accept();

@@ -10,9 +10,9 @@
 
 #include "platform/MessageBox.h"
 #include "session/ServerInfo.h"
-#include "session/dlg/DlgUserConfirm.h"
 #include "support/TestUtil.h"
 #include "tools/simfiles/SimFileSet.h"
+#include "ui/session/DlgUserConfirm.h"
 
 namespace {
 
@@ -48,8 +48,10 @@ class LoginDialog : public ::testing::Test {
     t.dataFolder = dir.path();
     t.serverInfo = info.get();
     t.troz = record.get();
-    t.configRight = &config;
-    t.searchRight = &search;
+    t.setRights = [this](bool configRight, bool searchRight) {
+      config = configRight ? 1 : 0;
+      search = searchRight ? 1 : 0;
+    };
     t.defaults = [](uint32_t, std::vector<uint32_t>*) { return false; };
     return t;
   }

@@ -1,8 +1,8 @@
-// The application object's links to the video decode manager: the receive
-// dispatcher decodes live and search frames through it, and the manager
-// reads the session's state and asks for record maps through the other.
+// The application's two links with the video decode manager: the receive
+// handlers decode live and search frames through the first, and the manager
+// reads the session's state and asks for record maps through the second.
 #pragma once
-#include "session/SessionLinks.h"
+#include "session/ServiceInterfaces.h"
 #include "video/codec/VideoDecodeMgr.h"
 
 class CDvrClientApp;

@@ -1,0 +1,77 @@
+// The configuration transfer with the server: the download of the family's
+// files one by one after the connect (SVR_CONFIG_FILE), the TROZ record of
+// model types 3, 7 and 8, and the upload's continuation after each file the
+// server took (SVR_CONFIG_APPLY_RESULT). The page bar starts an upload with
+// the first file; this part sends the rest.
+//
+// Threads: the handlers run on the receive threads; the progress counters
+// are atomics the connect dialog reads; the TROZ records have their own lock.
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/ByteIO.h"
+#include "platform/WinTypes.h"
+#include "protocol/TrozConfigRecord.h"
+
+class CClientLinks;
+class CServerState;
+class CSessionLink;
+
+class CConfigTransfer {
+ public:
+  // dataFolder: where the files go; it outlives the transfer.
+  CConfigTransfer(CServerState& server, CSessionLink& link, CClientLinks& links, const std::string& dataFolder);
+  CConfigTransfer(const CConfigTransfer&) = delete;
+  CConfigTransfer& operator=(const CConfigTransfer&) = delete;
+
+  // ---- download progress, for the connect dialog ----
+  // Index of the last file stored and the set's file count (0: none yet).
+  uint32_t FileIndex() const { return m_nFileIndex; }
+  uint32_t FileCount() const { return m_nFileCount; }
+  // Every file is in place.
+  bool Complete() const;
+  // A new connect: nothing downloaded yet.
+  void ResetProgress();
+  // Progress as a download would leave it (tests).
+  void SetProgress(uint32_t index, uint32_t count);
+
+  // ---- the TROZ records ----
+  // The record of model type 3, 7 or 8 last received, or null. The record
+  // stays valid until a download brings the next one of its type; the TROZ
+  // pages edit it in place.
+  TROZConfigRecord* TrozRecord(int type) const;
+  // Index byte of the last record stored for the type (the upload's code word).
+  uint8_t TrozRecordIndex(int type) const;
+  // Replaces the record of its type (download; tests).
+  void StoreTrozRecord(std::unique_ptr<TROZConfigRecord> record, uint8_t index);
+
+  // ---- records ----
+  void RequestFile(uint16_t fileIndex);
+  // CMD_CONFIG_DATA with up to kMaxConfigDataBytes of a file; a record that
+  // cannot be built is logged and not sent.
+  void SendData(uint8_t subCode, uint16_t fileCode, uint32_t n, const uint8_t* data);
+  // SVR_CONFIG_FILE and SVR_CONFIG_APPLY_RESULT, whole records.
+  void OnConfigFile(const BYTE* rec, size_t n);
+  void OnConfigApplyResult(const BYTE* rec, size_t n);
+
+ private:
+  void OnTrozRecord(const plat::RecordReader& r, const BYTE* data, uint32_t len);
+  void EndUpload();
+  void EndDownloadWithMessage(const char* text);
+  void PostServerDisconnect(WPARAM kind);
+
+  CServerState& m_server;
+  CSessionLink& m_link;
+  CClientLinks& m_links;
+  const std::string& m_dataFolder;
+  std::atomic<uint32_t> m_nFileIndex{0};
+  std::atomic<uint32_t> m_nFileCount{0};
+  mutable std::mutex m_csTroz;
+  std::unique_ptr<TROZConfigRecord> m_pTrozConfig[3];
+  uint8_t m_nTrozRecordIndex[3] = {};
+};

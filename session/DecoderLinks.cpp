@@ -1,0 +1,31 @@
+#include "session/DecoderLinks.h"
+
+#include "session/DvrClientApp.h"
+
+int AppVideoSession::ServerType() const { return m_app.Server().Type(); }
+
+int AppVideoSession::CameraCount() const { return m_app.Server().Info().m_nCameraCount; }
+
+bool AppVideoSession::BlueFrame() const { return m_app.Search().BlueFrame(); }
+
+void AppVideoSession::ClearBlueFrame() { m_app.Search().SetBlueFrame(false); }
+
+bool AppVideoSession::HasRecordOnDay(int year, int month, int day) const {
+  return m_app.Server().Info().HasRecordOnDay(year, month, day) != 0;
+}
+
+void AppVideoSession::RequestDayMap(int year, int month, int day) {
+  m_app.RequestDayMap(0, kThisServer, m_app.Search().Id(), 0xFFFF, static_cast<uint16_t>(year),
+                      static_cast<uint16_t>(month), static_cast<uint16_t>(day));
+}
+
+void AppVideoSession::RequestCameraDayMaps(int year, int month, int day) {
+  m_app.RequestCameraDayMaps(0, kThisServer, m_app.Search().Id(), 0, static_cast<uint16_t>(year),
+                             static_cast<uint16_t>(month), static_cast<uint16_t>(day));
+}
+
+bool AppVideoSession::ConvertServerTime(int64_t seconds, SYSTEMTIME* out) const {
+  if (seconds < 0) return false;
+  const CServerInfo& info = m_app.Server().Info();
+  return ::ConvertServerTime(out, static_cast<uint64_t>(seconds), info.m_nLocalTimeZone, info.m_nLocalDaylight);
+}

@@ -1,0 +1,38 @@
+// The state of a search session on the server: its search id, the step mark
+// of the paced playback, the counters of status and camera day-map replies,
+// and the blue-frame mark of type-8 search frames. The record handlers write
+// it on the receive threads; the search windows and the decoder read it.
+// Every field is an atomic.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+class CSearchState {
+ public:
+  static constexpr uint16_t kNoSearchId = 16;  // before the server opened a search
+
+  uint16_t Id() const { return m_nId; }
+  void SetId(uint16_t id) { m_nId = id; }
+  // SVR_SEARCH_STATUS of this server sets it; every queued playback request clears it.
+  bool Step() const { return m_bStep != 0; }
+  void SetStep(bool on) { m_bStep = on ? 1 : 0; }
+  // SVR_SEARCH_STATUS records since the last shown search frame; the count
+  // after this one.
+  int AddStatus() { return m_nStatusCount.fetch_add(1) + 1; }
+  int StatusCount() const { return m_nStatusCount; }
+  void SetStatusCount(int count) { m_nStatusCount = count; }
+  // Camera day-map replies since the requests went out; the count after this one.
+  int AddCameraDayMapReply() { return m_nCameraDayMapReplies.fetch_add(1) + 1; }
+  int CameraDayMapReplies() const { return m_nCameraDayMapReplies; }
+  void SetCameraDayMapReplies(int count) { m_nCameraDayMapReplies = count; }
+  // A type-8 search frame with flag bit 3; read and cleared by the decoder.
+  bool BlueFrame() const { return m_bBlueFrame != 0; }
+  void SetBlueFrame(bool on) { m_bBlueFrame = on ? 1 : 0; }
+
+ private:
+  std::atomic<uint16_t> m_nId{kNoSearchId};
+  std::atomic<int> m_bStep{0};
+  std::atomic<int> m_nStatusCount{0};
+  std::atomic<int> m_nCameraDayMapReplies{0};
+  std::atomic<int> m_bBlueFrame{0};
+};

@@ -1,0 +1,42 @@
+#include "session/ServerState.h"
+
+void CServerState::SetInfoBytes(uint8_t byte1, uint8_t versionHi, uint8_t versionLo) {
+  m_nInfoByte1 = byte1;
+  m_nVersionHi = versionHi;
+  m_nVersionLo = versionLo;
+}
+
+std::string CServerState::Name() const {
+  std::lock_guard<std::mutex> lock(m_csName);
+  return m_strName;
+}
+
+void CServerState::SetName(const std::string& name) {
+  std::lock_guard<std::mutex> lock(m_csName);
+  m_strName = name;
+}
+
+int CServerState::CameraCount() const {
+  const int n = m_Info.m_nCameraCount;
+  return n < 0 ? 0 : n > kCameras ? kCameras : n;
+}
+
+bool CServerState::CameraExists(int camera) const {
+  return camera >= 0 && camera < CameraCount() && m_Info.m_Camera[camera].m_bPresent != 0;
+}
+
+bool CServerState::CameraAllowed(int camera) const {
+  const int user = m_Info.m_nCurrentUser;
+  if (camera < 0 || camera >= kCameras || user < 0 || user >= CServerInfo::kMaxUsers) return false;
+  return (m_Info.m_nUserCameraMask[user] >> camera) & 1;
+}
+
+uint32_t CServerState::UserRights() const {
+  const int user = m_Info.m_nCurrentUser;
+  return user >= 0 && user < CServerInfo::kMaxUsers ? m_Info.m_nUserRights[user] : 0;
+}
+
+void CServerState::EndLogin() {
+  m_Info.m_nCurrentUser = -1;
+  m_nUserGrade = kGradeUnanswered;
+}
