@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <chrono>
 #include <memory>
+#include <utility>
 
 #include "session/DvrClientApp.h"
 #include "support/TestUtil.h"
@@ -183,12 +184,21 @@ TEST_P(LiveLoopForms, PicturesOfEveryFormAreShown) {
     EXPECT_EQ(pane.PictureWidth(), 352) << c;
     EXPECT_EQ(pane.PictureHeight(), 240) << c;
   }
-  // Camera 1's picture is green, camera 2's red: the decoder kept the channels apart.
-  const QImage green = display->LayoutPane(1).grab().toImage();
-  const QImage red = display->LayoutPane(2).grab().toImage();
-  const QRgb g = green.pixel(300, 100), r = red.pixel(300, 100);
-  EXPECT_GT(qGreen(g), qRed(g)) << std::hex << g;
-  EXPECT_GT(qRed(r), qGreen(r)) << std::hex << r;
+  // Camera 1's picture is green, camera 2's red: the decoder kept the channels
+  // apart. The colour is taken over a stretch of a row, since the pictures'
+  // dark seconds bar crosses every single column once a minute.
+  auto rowColour = [](const QImage& image) {
+    long red = 0, green = 0;
+    for (int x = 150; x < 350; ++x) {
+      red += qRed(image.pixel(x, 100));
+      green += qGreen(image.pixel(x, 100));
+    }
+    return std::make_pair(red, green);
+  };
+  const auto g = rowColour(display->LayoutPane(1).grab().toImage());
+  const auto r = rowColour(display->LayoutPane(2).grab().toImage());
+  EXPECT_GT(g.second, g.first) << "camera 1 (green): red " << g.first << ", green " << g.second;
+  EXPECT_GT(r.first, r.second) << "camera 2 (red): red " << r.first << ", green " << r.second;
   Screenshot((std::string("live_2x2_") + dvrsim::LiveFormName(GetParam()) + ".png").c_str());
 }
 
