@@ -41,7 +41,9 @@ int main(int argc, char** argv) {
     commandLine += argv[i];
   }
 
-  // The windows of other components that the main window is built with.
+  // The windows of other components that the main window is built with
+  // (ui/frame/FrameParts.h); an entry left empty gets a stand-in. Search,
+  // configuration, pan/tilt and sound windows plug in here.
   FrameParts parts;
   parts.display = [&video] { return video.MakeDisplay(); };
   parts.connectDialog = [&app](CMainMenuPanel& menu, CMainFrame& frame) -> std::unique_ptr<IConnectDialog> {

@@ -19,7 +19,7 @@ constexpr int kNoCamera = -1;
 constexpr int kLayouts = 9;
 
 // Layout numbers 1 to 9 ("1X1", "2X2", "3X3", "4X4", "1P5", "1P7", "1P9",
-// "1P12", "1P16").
+// "1P12", "1P16"); IsValidLayout is in protocol/DvrTypes.h.
 // A layout outside 1 to 9 becomes 2 (2X2), the start-up layout.
 int ClampLayout(int layout);
 // Panes the layout shows (0 outside 1 to 9).

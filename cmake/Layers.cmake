@@ -1,0 +1,164 @@
+# The layers of the program. Each library and program of ours is listed with
+# the libraries of ours it may use, directly or through them: it may link and
+# include nothing else. dvr_check_layers() (called once every target exists)
+# fails the configuration on a library that is not listed or links outside
+# its list, and adds a build step that fails on an #include of a header of a
+# library outside the list. docs/architecture.md explains the layers; a new
+# library gets its line here.
+#
+# Tests and benchmarks (tests/, bench/) may use anything.
+set(DVR_LAYERS
+  # platform: stand-ins for the operating system's services
+  "dvr_platform:"
+  "dvr_platform_audio:"
+  "dvr_dp:dvr_platform"
+  # the watermark library
+  "dvr_inkseal_core:"
+  "Inkseal:dvr_inkseal_core"
+  # the DVR protocol as data
+  "dvr_protocol:dvr_platform"
+  # media below the session: codecs, decoder, shown cameras, sound, pictures
+  "dvr_video_codec:dvr_protocol dvr_platform"
+  "dvr_video_audio:dvr_protocol dvr_platform_audio dvr_platform"
+  "dvr_video_image:dvr_platform Inkseal"
+  "dvr_video_snapshot:dvr_video_image"
+  # the session with the server: the application object and its parts
+  "dvr_session:dvr_protocol dvr_dp dvr_video_codec dvr_video_audio dvr_platform"
+  # windows: the control kit, the main frame, the windows that plug into it
+  "dvr_uikit:dvr_protocol dvr_platform"
+  "dvr_ui:dvr_uikit dvr_session"
+  "dvr_ui_session:dvr_ui"
+  "dvr_video_wnd:dvr_ui dvr_video_snapshot"
+  # programs
+  "client:dvr_ui_session dvr_video_wnd"
+  # the simulator and the other tools: the protocol, never the session or a window
+  "dvr_framegen:dvr_video_codec dvr_video_audio"
+  "dvr_simfiles:dvr_protocol"
+  "dvr_sim:dvr_simfiles dvr_framegen dvr_dp"
+  "dvrsim:dvr_sim"
+  "dvr_dirsrv:dvr_protocol"
+  "dirsrv:dvr_dirsrv"
+  "dvr_skintable:dvr_uikit"
+  "skingen:dvr_skintable"
+  # the setup programs
+  "dvr_setup_common:dvr_platform"
+  "dvr_setupaid:dvr_setup_common"
+  "setupaid:dvr_setupaid"
+  "dvr_remover:dvr_setup_common"
+  "remover:dvr_remover"
+)
+
+# Every library and program target below dir, tests and benchmarks left out.
+function(_dvr_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set(result "")
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      list(APPEND result ${t})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    if(sub MATCHES "^${CMAKE_SOURCE_DIR}/(tests|bench)(/|$)")
+      continue()
+    endif()
+    _dvr_collect_targets(${sub} more)
+    list(APPEND result ${more})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(dvr_check_layers)
+  _dvr_collect_targets(${CMAKE_SOURCE_DIR} targets)
+
+  # The table.
+  set(declared "")
+  foreach(line ${DVR_LAYERS})
+    string(REPLACE ":" ";" parts "${line}")
+    list(GET parts 0 name)
+    list(LENGTH parts n)
+    set(deps "")
+    if(n GREATER 1)
+      list(GET parts 1 deps)
+      separate_arguments(deps)
+    endif()
+    set(_deps_${name} ${deps})
+    list(APPEND declared ${name})
+  endforeach()
+
+  # Every target is declared; what it may use is the closure of its list.
+  foreach(t ${targets})
+    if(NOT t IN_LIST declared)
+      message(FATAL_ERROR "Layers: ${t} is not listed in cmake/Layers.cmake; add it with the libraries it may use.")
+    endif()
+  endforeach()
+  foreach(t ${declared})
+    set(closure "")
+    set(todo ${_deps_${t}})
+    while(todo)
+      list(POP_FRONT todo d)
+      if(d STREQUAL t)
+        message(FATAL_ERROR "Layers: ${t} may use itself through its list: the layers form a loop.")
+      endif()
+      if(NOT d IN_LIST closure)
+        list(APPEND closure ${d})
+        list(APPEND todo ${_deps_${d}})
+      endif()
+    endwhile()
+    set(_allowed_${t} ${closure})
+  endforeach()
+
+  # Links: only libraries of ours inside the closure.
+  foreach(t ${targets})
+    get_target_property(links ${t} LINK_LIBRARIES)
+    if(NOT links)
+      continue()
+    endif()
+    foreach(l ${links})
+      if(l IN_LIST declared AND NOT l IN_LIST _allowed_${t})
+        message(FATAL_ERROR "Layers: ${t} links ${l}, which lies outside what cmake/Layers.cmake lets it use "
+                            "(${_allowed_${t}}).")
+      endif()
+    endforeach()
+  endforeach()
+
+  # Includes, checked at build time: which target owns each header, and what
+  # each target may include.
+  set(manifest "${CMAKE_BINARY_DIR}/layers/manifest.cmake")
+  set(text "# Written by cmake/Layers.cmake.\nset(ROOT \"${CMAKE_SOURCE_DIR}\")\nset(TARGETS \"\")\n")
+  set(all_sources "")
+  foreach(t ${targets})
+    get_target_property(srcdir ${t} SOURCE_DIR)
+    get_target_property(sources ${t} SOURCES)
+    file(RELATIVE_PATH reldir ${CMAKE_SOURCE_DIR} ${srcdir})
+    set(files "")
+    foreach(s ${sources})
+      if(NOT IS_ABSOLUTE ${s})
+        set(s "${srcdir}/${s}")
+      endif()
+      if(NOT s MATCHES "^${CMAKE_SOURCE_DIR}/" OR NOT EXISTS ${s})
+        continue()
+      endif()
+      file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${s})
+      list(APPEND files ${rel})
+      list(APPEND all_sources ${s})
+      if(rel MATCHES "\\.h$")
+        string(APPEND text "set(\"OWNER_${rel}\" ${t})\n")
+      endif()
+    endforeach()
+    string(APPEND text "list(APPEND TARGETS ${t})\nset(FILES_${t} \"${files}\")\n"
+                       "set(ALLOWED_${t} \"${_allowed_${t}}\")\nlist(APPEND \"FOLDER_${reldir}\" ${t})\n")
+  endforeach()
+  file(WRITE ${manifest} "${text}")
+
+  set(stamp "${CMAKE_BINARY_DIR}/layers/includes.stamp")
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest} -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${all_sources} ${manifest} ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    COMMENT "Checking that no library includes a header of a layer above it"
+    VERBATIM)
+  add_custom_target(dvr_layering ALL DEPENDS ${stamp})
+endfunction()
