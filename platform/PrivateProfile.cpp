@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -64,6 +65,62 @@ DWORD CopyList(const std::vector<std::string>& items, char* buf, DWORD size) {
 
 }  // namespace
 
+std::string ProfileStructText(const void* buf, UINT size) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const uint8_t* p = static_cast<const uint8_t*>(buf);
+  std::string text;
+  text.reserve((static_cast<size_t>(size) + 1) * 2);
+  uint8_t sum = 0;
+  for (UINT i = 0; i < size; ++i) {
+    text.push_back(kHex[p[i] >> 4]);
+    text.push_back(kHex[p[i] & 15]);
+    sum = static_cast<uint8_t>(sum + p[i]);
+  }
+  text.push_back(kHex[sum >> 4]);
+  text.push_back(kHex[sum & 15]);
+  return text;
+}
+
+namespace {
+
+// Decodes a structure value; false when its length or checksum is wrong.
+bool DecodeStruct(const std::string& value, void* buf, UINT size) {
+  if (value.size() != (static_cast<size_t>(size) + 1) * 2) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size) + 1);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    int v = 0;
+    for (int k = 0; k < 2; ++k) {
+      int c = std::tolower(static_cast<unsigned char>(value[i * 2 + k]));
+      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+      if (d < 0) return false;
+      v = v * 16 + d;
+    }
+    bytes[i] = static_cast<uint8_t>(v);
+  }
+  uint8_t sum = 0;
+  for (UINT i = 0; i < size; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
+  if (sum != bytes[size]) return false;
+  std::memcpy(buf, bytes.data(), size);
+  return true;
+}
+
+// A structure write: hex digits of either case holding the same bytes count
+// as the same value. Returns whether the document changed.
+bool SetStruct(IniDocument& doc, const char* section, const char* key, const void* buf, UINT size) {
+  std::string text = ProfileStructText(buf, size);
+  std::string old;
+  if (doc.Get(section, key, &old) && SameName(old, text)) return false;
+  return doc.Set(section, key, text);
+}
+
+std::string DefaultText(const char* def) {
+  std::string d = def ? def : "";
+  while (!d.empty() && d.back() == ' ') d.pop_back();
+  return d;
+}
+
+}  // namespace
+
 // ---- IniDocument -----------------------------------------------------------
 
 IniDocument::Line IniDocument::Classify(const std::string& text) {
@@ -91,29 +148,51 @@ IniDocument::Line IniDocument::Classify(const std::string& text) {
 
 IniDocument IniDocument::Parse(const std::string& text) {
   IniDocument doc;
+  bool haveEol = false;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find_first_of("\r\n", start);
     doc.lines_.push_back(Classify(text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
     if (end == std::string::npos) break;
-    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    size_t len = text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+    doc.lines_.back().eol = text.substr(end, len);
+    if (!haveEol) {
+      doc.eol_ = doc.lines_.back().eol;
+      haveEol = true;
+    }
+    start = end + len;
   }
   return doc;
 }
 
-IniDocument IniDocument::Load(const std::string& path) {
+bool IniDocument::LoadFile(const std::string& path, IniDocument* doc) {
+  *doc = IniDocument();
+  std::error_code ec;
+  auto status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return true;
+  if (ec || !std::filesystem::is_regular_file(status)) return false;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return IniDocument();
+  if (!in) return false;
   std::ostringstream ss;
   ss << in.rdbuf();
-  return Parse(ss.str());
+  if (in.bad()) return false;
+  *doc = Parse(ss.str());
+  return true;
+}
+
+IniDocument IniDocument::Load(const std::string& path) {
+  IniDocument doc;
+  LoadFile(path, &doc);
+  return doc;
 }
 
 std::string IniDocument::Text() const {
   std::string out;
-  for (const Line& l : lines_) {
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    const Line& l = lines_[i];
     out += l.text;
-    out += "\r\n";
+    // A line that lost its place at the end gets the file's ending.
+    out += l.eol.empty() && i + 1 < lines_.size() ? eol_ : l.eol;
   }
   return out;
 }
@@ -123,10 +202,26 @@ bool IniDocument::Save(const std::string& path) const {
   return ReplaceFileContents(path, text.data(), text.size());
 }
 
+IniDocument::Line IniDocument::NewLine(const std::string& text) const {
+  Line line = Classify(text);
+  line.eol = eol_;
+  return line;
+}
+
+void IniDocument::Insert(int at, Line line) {
+  lines_.insert(lines_.begin() + at, std::move(line));
+  lastHeader_ = -1;
+}
+
 int IniDocument::FindSection(const std::string& section) const {
   std::string s = Trim(section);
+  // Found by a full scan and no line added or removed since: still the first.
+  if (lastHeader_ >= 0 && SameName(lines_[lastHeader_].name, s)) return lastHeader_;
   for (size_t i = 0; i < lines_.size(); ++i)
-    if (lines_[i].kind == 1 && SameName(lines_[i].name, s)) return static_cast<int>(i);
+    if (lines_[i].kind == 1 && SameName(lines_[i].name, s)) {
+      lastHeader_ = static_cast<int>(i);
+      return lastHeader_;
+    }
   return -1;
 }
 
@@ -153,29 +248,37 @@ bool IniDocument::Get(const std::string& section, const std::string& key, std::s
   return true;
 }
 
-void IniDocument::Set(const std::string& section, const std::string& key, const std::string& value) {
+bool IniDocument::Set(const std::string& section, const std::string& key, const std::string& value) {
   std::string k = Trim(key);
   std::string v = Trim(value);
   int h = FindSection(section);
   if (h < 0) {
-    lines_.push_back(Classify("[" + Trim(section) + "]"));
-    lines_.push_back(Classify(k + "=" + v));
-    return;
+    lines_.push_back(NewLine("[" + Trim(section) + "]"));
+    lines_.push_back(NewLine(k + "=" + v));
+    lastHeader_ = -1;
+    return true;
   }
   int at = FindKey(h, key);
   if (at >= 0) {
+    if (lines_[at].value == v) return false;
+    std::string eol = lines_[at].eol;
     lines_[at] = Classify(lines_[at].name + "=" + v);
-    return;
+    lines_[at].eol = eol;
+    return true;
   }
   // After the section's last non-blank line.
   int end = SectionEnd(h);
   int insert = end;
   while (insert > h + 1 && Trim(lines_[insert - 1].text).empty()) --insert;
-  lines_.insert(lines_.begin() + insert, Classify(k + "=" + v));
+  Insert(insert, NewLine(k + "=" + v));
+  return true;
 }
 
 void IniDocument::EnsureSection(const std::string& section) {
-  if (FindSection(section) < 0) lines_.push_back(Classify("[" + Trim(section) + "]"));
+  if (FindSection(section) < 0) {
+    lines_.push_back(NewLine("[" + Trim(section) + "]"));
+    lastHeader_ = -1;
+  }
 }
 
 bool IniDocument::RemoveKey(const std::string& section, const std::string& key) {
@@ -184,6 +287,7 @@ bool IniDocument::RemoveKey(const std::string& section, const std::string& key) 
   int k = FindKey(h, key);
   if (k < 0) return false;
   lines_.erase(lines_.begin() + k);
+  lastHeader_ = -1;
   return true;
 }
 
@@ -191,6 +295,7 @@ bool IniDocument::RemoveSection(const std::string& section) {
   int h = FindSection(section);
   if (h < 0) return false;
   lines_.erase(lines_.begin() + h, lines_.begin() + SectionEnd(h));
+  lastHeader_ = -1;
   return true;
 }
 
@@ -245,10 +350,7 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
     return CopyList(keys, buf, size);
   }
   std::string value;
-  if (!doc.Get(section, key, &value)) {
-    value = def ? def : "";
-    while (!value.empty() && value.back() == ' ') value.pop_back();
-  }
+  if (!doc.Get(section, key, &value)) value = DefaultText(def);
   DWORD n = std::min<DWORD>(static_cast<DWORD>(value.size()), size - 1);
   std::memcpy(buf, value.data(), n);
   buf[n] = '\0';
@@ -298,14 +400,16 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   if (!section) return FALSE;
   std::lock_guard<std::recursive_mutex> lock(g_fileMutex);
   std::string path = ProfilePath(file);
-  IniDocument doc = IniDocument::Load(path);
-  if (!key) {
-    doc.RemoveSection(section);
-  } else if (!value) {
-    doc.RemoveKey(section, key);
-  } else {
-    doc.Set(section, key, value);
-  }
+  IniDocument doc;
+  if (!IniDocument::LoadFile(path, &doc)) return FALSE;
+  bool changed;
+  if (!key)
+    changed = doc.RemoveSection(section);
+  else if (!value)
+    changed = doc.RemoveKey(section, key);
+  else
+    changed = doc.Set(section, key, value);
+  if (!changed) return TRUE;
   return doc.Save(path) ? TRUE : FALSE;
 }
 
@@ -317,42 +421,19 @@ BOOL GetPrivateProfileStruct(const char* section, const char* key, void* buf, UI
     IniDocument doc = IniDocument::Load(ProfilePath(file));
     if (!doc.Get(section, key, &value)) return FALSE;
   }
-  if (value.size() != (static_cast<size_t>(size) + 1) * 2) return FALSE;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size) + 1);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    int v = 0;
-    for (int k = 0; k < 2; ++k) {
-      int c = std::tolower(static_cast<unsigned char>(value[i * 2 + k]));
-      int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
-      if (d < 0) return FALSE;
-      v = v * 16 + d;
-    }
-    bytes[i] = static_cast<uint8_t>(v);
-  }
-  uint8_t sum = 0;
-  for (UINT i = 0; i < size; ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
-  if (sum != bytes[size]) return FALSE;
-  std::memcpy(buf, bytes.data(), size);
-  return TRUE;
+  return DecodeStruct(value, buf, size) ? TRUE : FALSE;
 }
 
 BOOL WritePrivateProfileStruct(const char* section, const char* key, const void* buf, UINT size,
                                const std::string& file) {
   if (!section || !key) return FALSE;
   if (!buf) return WritePrivateProfileString(section, key, nullptr, file);
-  static const char kHex[] = "0123456789ABCDEF";
-  const uint8_t* p = static_cast<const uint8_t*>(buf);
-  std::string text;
-  text.reserve((static_cast<size_t>(size) + 1) * 2);
-  uint8_t sum = 0;
-  for (UINT i = 0; i < size; ++i) {
-    text.push_back(kHex[p[i] >> 4]);
-    text.push_back(kHex[p[i] & 15]);
-    sum = static_cast<uint8_t>(sum + p[i]);
-  }
-  text.push_back(kHex[sum >> 4]);
-  text.push_back(kHex[sum & 15]);
-  return WritePrivateProfileString(section, key, text.c_str(), file);
+  std::lock_guard<std::recursive_mutex> lock(g_fileMutex);
+  std::string path = ProfilePath(file);
+  IniDocument doc;
+  if (!IniDocument::LoadFile(path, &doc)) return FALSE;
+  if (!SetStruct(doc, section, key, buf, size)) return TRUE;
+  return doc.Save(path) ? TRUE : FALSE;
 }
 
 DWORD GetPrivateProfileSectionNames(char* buf, DWORD size, const std::string& file) {
@@ -372,9 +453,7 @@ std::string ReadProfileString(const std::string& section, const std::string& key
   IniDocument doc = IniDocument::Load(ProfilePath(file));
   std::string value;
   if (doc.Get(section, key, &value)) return value;
-  std::string d = def;
-  while (!d.empty() && d.back() == ' ') d.pop_back();
-  return d;
+  return DefaultText(def.c_str());
 }
 
 bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
@@ -384,6 +463,115 @@ bool WriteProfileString(const std::string& section, const std::string& key, cons
 
 bool WriteProfileInt(const std::string& section, const std::string& key, long value, const std::string& file) {
   return WriteProfileString(section, key, std::to_string(value), file);
+}
+
+// ---- ProfileBatch ------------------------------------------------------------
+
+struct ProfileBatch::File {
+  std::string key;   // folder and lower-case name
+  std::string path;  // as found on disk, or as given when missing
+  IniDocument doc;
+  bool exists = false;
+  bool readable = true;
+  bool dirty = false;
+};
+
+ProfileBatch::ProfileBatch() = default;
+ProfileBatch::~ProfileBatch() = default;
+
+ProfileBatch::File& ProfileBatch::Open(const std::string& file) {
+  // The same argument again and again: no look at the disk.
+  for (auto it = names_.rbegin(); it != names_.rend(); ++it)
+    if (it->first == file) return *it->second;
+  File& f = Find(file);
+  names_.emplace_back(file, &f);
+  return f;
+}
+
+ProfileBatch::File& ProfileBatch::Find(const std::string& file) {
+  std::string path = ProfilePath(file);
+  size_t slash = path.find_last_of('/');
+  std::string key = path;
+  for (size_t i = slash == std::string::npos ? 0 : slash + 1; i < key.size(); ++i)
+    key[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[i])));
+  for (auto& f : files_)
+    if (f->key == key) return *f;
+  auto f = std::make_unique<File>();
+  f->key = key;
+  f->path = path;
+  {
+    std::lock_guard<std::recursive_mutex> lock(g_fileMutex);
+    std::error_code ec;
+    f->exists = std::filesystem::exists(path, ec);
+    f->readable = IniDocument::LoadFile(path, &f->doc);
+  }
+  files_.push_back(std::move(f));
+  return *files_.back();
+}
+
+std::string ProfileBatch::GetString(const std::string& section, const std::string& key, const std::string& def,
+                                    const std::string& file) {
+  std::string value;
+  if (Open(file).doc.Get(section, key, &value)) return value;
+  return DefaultText(def.c_str());
+}
+
+UINT ProfileBatch::GetInt(const std::string& section, const std::string& key, int def, const std::string& file) {
+  std::string value;
+  // An empty value gives the default, as the function does.
+  if (!Open(file).doc.Get(section, key, &value) || value.empty()) return static_cast<UINT>(def);
+  return static_cast<UINT>(ParseProfileInt(value.substr(0, 255)));
+}
+
+bool ProfileBatch::GetStruct(const std::string& section, const std::string& key, void* buf, UINT size,
+                             const std::string& file) {
+  std::string value;
+  if (!buf || !Open(file).doc.Get(section, key, &value)) return false;
+  return DecodeStruct(value, buf, size);
+}
+
+bool ProfileBatch::FileExists(const std::string& file) { return Open(file).exists; }
+
+bool ProfileBatch::WriteString(const std::string& section, const std::string& key, const std::string& value,
+                               const std::string& file) {
+  File& f = Open(file);
+  if (!f.readable) {
+    failed_ = true;
+    return false;
+  }
+  if (f.doc.Set(section, key, value)) f.dirty = true;
+  return true;
+}
+
+bool ProfileBatch::WriteInt(const std::string& section, const std::string& key, long value, const std::string& file) {
+  return WriteString(section, key, std::to_string(value), file);
+}
+
+bool ProfileBatch::WriteStruct(const std::string& section, const std::string& key, const void* buf, UINT size,
+                               const std::string& file) {
+  File& f = Open(file);
+  if (!f.readable || !buf) {
+    failed_ = true;
+    return false;
+  }
+  if (SetStruct(f.doc, section.c_str(), key.c_str(), buf, size)) f.dirty = true;
+  return true;
+}
+
+bool ProfileBatch::Commit() {
+  bool ok = !failed_;
+  std::lock_guard<std::recursive_mutex> lock(g_fileMutex);
+  for (auto& f : files_) {
+    if (!f->dirty) continue;
+    if (f->doc.Save(f->path)) {
+      f->exists = true;
+      f->dirty = false;
+    } else {
+      ok = false;  // stays pending for another try
+    }
+  }
+  failed_ = false;
+  return ok;
 }
 
 }  // namespace plat

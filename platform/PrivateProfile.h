@@ -11,8 +11,12 @@
 //   belong to no section.
 // - A read into n characters returns at most n-1 and a terminating zero.
 // - A write creates the file and the section when missing, changes one line in
-//   place and keeps every other line in order; files are written with CRLF and
-//   replaced atomically. CRLF, LF and a lone CR all end a line when read.
+//   place as "key=value" and keeps every other line as it stands; the file is
+//   replaced atomically. A write that keeps the value (a structure: the same
+//   bytes) leaves the line and the file alone.
+// - CRLF, LF and a lone CR all end a line when read. Every line keeps its own
+//   ending; new lines take the file's (the first it has; CRLF for a new file).
+// - A file that exists but cannot be read is never written.
 // - A list (section names, key names, a section's lines) needs room for its
 //   closing zero and one more character; one that does not get it is cut,
 //   ends with two zeros and size-2 is returned.
@@ -20,6 +24,7 @@
 //   checksum byte (the low 8 bits of the byte sum); a read whose length or
 //   checksum does not match fails.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,12 +48,17 @@ DWORD GetPrivateProfileSectionNames(char* buf, DWORD size, const std::string& fi
 // '=' comes as its bare name.
 DWORD GetPrivateProfileSection(const char* section, char* buf, DWORD size, const std::string& file);
 
-// Convenience forms for the program's own code.
+// Convenience forms for the program's own code (one load, or one load and one
+// replace, per call).
 std::string ReadProfileString(const std::string& section, const std::string& key, const std::string& def,
                               const std::string& file);
 bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value,
                         const std::string& file);
 bool WriteProfileInt(const std::string& section, const std::string& key, long value, const std::string& file);
+
+// The text a structure is stored as (hex pairs and the checksum), for code
+// that builds whole files in memory.
+std::string ProfileStructText(const void* buf, UINT size);
 
 // Parses an integer as the Windows function does: leading blanks, an optional
 // sign, "0x"/"0o"/"0b" prefixes, digits up to the first other character; no
@@ -60,12 +70,15 @@ class IniDocument {
  public:
   IniDocument() = default;
   static IniDocument Parse(const std::string& text);
-  static IniDocument Load(const std::string& path);  // empty when missing
-  bool Save(const std::string& path) const;          // CRLF, atomic replace
+  static IniDocument Load(const std::string& path);  // empty when missing or unreadable
+  // False when the file exists but cannot be read (doc is then empty).
+  static bool LoadFile(const std::string& path, IniDocument* doc);
+  bool Save(const std::string& path) const;  // atomic replace
   std::string Text() const;
 
   bool Get(const std::string& section, const std::string& key, std::string* value) const;
-  void Set(const std::string& section, const std::string& key, const std::string& value);
+  // Returns false when the key already held that value (nothing changes).
+  bool Set(const std::string& section, const std::string& key, const std::string& value);
   void EnsureSection(const std::string& section);
   bool RemoveKey(const std::string& section, const std::string& key);
   bool RemoveSection(const std::string& section);
@@ -78,15 +91,68 @@ class IniDocument {
  private:
   struct Line {
     std::string text;   // the line as stored
+    std::string eol;    // its ending as read; empty for a last line without one
     int kind = 0;       // 0 other, 1 section, 2 key, 3 name without '='
     std::string name;   // section or key name, trimmed
     std::string value;  // key value, trimmed
   };
   static Line Classify(const std::string& text);
+  Line NewLine(const std::string& text) const;
+  void Insert(int at, Line line);
   int FindSection(const std::string& section) const;  // line index or -1
   int SectionEnd(int header) const;                   // one past the last line
   int FindKey(int header, const std::string& key) const;
   std::vector<Line> lines_;
+  std::string eol_ = "\r\n";  // of new lines: the text's first ending, else CRLF
+  // The section found last (the usual case is many keys of one section).
+  mutable int lastHeader_ = -1;
+};
+
+// Many reads and writes of profile files with one load per file and, on
+// Commit, one atomic replace per file that a write changed. Reads see the
+// batch's own writes. Semantics per key are those of the functions above
+// (names without regard to case, structures with their checksum, unchanged
+// values leave their lines alone). Another writer of the same file between
+// the load and Commit is overwritten; a batch belongs to one thread.
+//
+//   plat::ProfileBatch batch;
+//   int n = batch.GetInt("Mon", "BlockNum", 0, path);
+//   batch.WriteInt("Mon", "BlockNum", n + 1, path);
+//   if (!batch.Commit()) ...
+class ProfileBatch {
+ public:
+  ProfileBatch();
+  ~ProfileBatch();  // writes not committed are dropped
+  ProfileBatch(const ProfileBatch&) = delete;
+  ProfileBatch& operator=(const ProfileBatch&) = delete;
+
+  std::string GetString(const std::string& section, const std::string& key, const std::string& def,
+                        const std::string& file);
+  UINT GetInt(const std::string& section, const std::string& key, int def, const std::string& file);
+  bool GetStruct(const std::string& section, const std::string& key, void* buf, UINT size, const std::string& file);
+  // Whether the file was there when the batch first used it (or a Commit has
+  // written it since); an empty file counts.
+  bool FileExists(const std::string& file);
+
+  // False (and nothing held) when the file exists but cannot be read.
+  bool WriteString(const std::string& section, const std::string& key, const std::string& value,
+                   const std::string& file);
+  bool WriteInt(const std::string& section, const std::string& key, long value, const std::string& file);
+  bool WriteStruct(const std::string& section, const std::string& key, const void* buf, UINT size,
+                   const std::string& file);
+
+  // Replaces every changed file; false when a file could not be written (its
+  // changes stay pending for another Commit) or a write since the last Commit
+  // was refused.
+  bool Commit();
+
+ private:
+  struct File;
+  File& Open(const std::string& file);
+  File& Find(const std::string& file);
+  std::vector<std::unique_ptr<File>> files_;
+  std::vector<std::pair<std::string, File*>> names_;  // file arguments already resolved
+  bool failed_ = false;
 };
 
 }  // namespace plat

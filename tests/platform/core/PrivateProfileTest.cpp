@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,9 +174,9 @@ TEST_F(IniTest, LineEndingsCrLfAndLoneCrAlike) {
   char buf[64];
   DWORD n = GetPrivateProfileSection("A", buf, sizeof(buf), Path());
   EXPECT_EQ(std::string(buf, n), std::string("k1=v1\0k2=v2\0", 12));
-  // A write keeps every line and ends each with CRLF.
+  // A write changes its own line only; every line keeps its own ending.
   ASSERT_TRUE(WritePrivateProfileString("A", "k2", "new", Path()));
-  EXPECT_EQ(testutil::ReadText(Path()), "[A]\r\nk1=v1\r\nk2=new\r\n[B]\r\nk3=v3\r\n\r\nk4=v4\r\n\r\nk5=v5\r\n");
+  EXPECT_EQ(testutil::ReadText(Path()), "[A]\rk1=v1\rk2=new\r\n[B]\nk3=v3\n\rk4=v4\r\r\nk5=v5");
 }
 
 TEST_F(IniTest, IntegersParseLikeWindows) {
@@ -199,9 +202,9 @@ TEST_F(IniTest, WritesKeepOtherLinesInOrder) {
   ASSERT_TRUE(WritePrivateProfileString("A", "z", "3", Path()));      // append after the last line of A
   ASSERT_TRUE(WritePrivateProfileString("C", "w", "4", Path()));      // new section at the end
   ASSERT_TRUE(WritePrivateProfileString("B", "y", nullptr, Path()));  // delete a key
-  EXPECT_EQ(testutil::ReadText(Path()), "; header comment\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[B]\r\n[C]\r\nw=4\r\n");
+  EXPECT_EQ(testutil::ReadText(Path()), "; header comment\n[A]\nx=10\nz=3\n\n[B]\n[C]\nw=4\n");
   ASSERT_TRUE(WritePrivateProfileString("B", nullptr, nullptr, Path()));  // delete a section
-  EXPECT_EQ(testutil::ReadText(Path()), "; header comment\r\n[A]\r\nx=10\r\nz=3\r\n\r\n[C]\r\nw=4\r\n");
+  EXPECT_EQ(testutil::ReadText(Path()), "; header comment\n[A]\nx=10\nz=3\n\n[C]\nw=4\n");
 }
 
 TEST_F(IniTest, WriteCreatesFileAndFindsItWithoutRegardToCase) {
@@ -262,6 +265,169 @@ TEST_F(IniTest, MalformedInputNeverBreaksReading) {
   EXPECT_EQ(Get("x", "\x01\x02"), "\xff");
   char buf[8];
   EXPECT_LE(GetPrivateProfileSectionNames(buf, sizeof(buf), Path()), 6u);
+}
+
+}  // namespace
+
+namespace {
+
+class IniWriteTest : public IniTest {};
+
+// What a write does to a file that other programs wrote: the changed line
+// becomes "key=value", everything else stays byte for byte.
+TEST_F(IniWriteTest, WritesTouchOnlyLinesWhoseValueChanges) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::function<bool(const std::string&)> write;
+    std::string after;
+  } cases[] = {
+      {"same value, spaces around '='", "[S]\r\n  Name  =  Front Door  \r\nx=1\r\n",
+       [](const std::string& f) { return WritePrivateProfileString("s", "NAME", "Front Door", f); },
+       "[S]\r\n  Name  =  Front Door  \r\nx=1\r\n"},
+      {"same value in quotes", "[S]\nq=\"v\"\n",
+       [](const std::string& f) { return WritePrivateProfileString("S", "q", "v", f); }, "[S]\nq=\"v\"\n"},
+      {"new value: key spelling kept, line rewritten", "[S]\r\n  Name  =  Front Door  \r\nx=1\r\n",
+       [](const std::string& f) { return WritePrivateProfileString("S", "name", "Back", f); },
+       "[S]\r\nName=Back\r\nx=1\r\n"},
+      {"structure with the same bytes in lower case", "[S]\nblob=01abff0010bb\n",
+       [](const std::string& f) {
+         const uint8_t d[5] = {0x01, 0xAB, 0xFF, 0x00, 0x10};
+         return WritePrivateProfileStruct("S", "blob", d, 5, f);
+       },
+       "[S]\nblob=01abff0010bb\n"},
+      {"structure with other bytes", "[S]\nblob=01abff0010bb\n",
+       [](const std::string& f) {
+         const uint8_t d[5] = {0x02, 0xAB, 0xFF, 0x00, 0x10};
+         return WritePrivateProfileStruct("S", "blob", d, 5, f);
+       },
+       "[S]\nblob=02ABFF0010BC\n"},
+      {"new key in an LF file", "[S]\nx=1\n\n[T]\n",
+       [](const std::string& f) { return WritePrivateProfileString("S", "y", "2", f); }, "[S]\nx=1\ny=2\n\n[T]\n"},
+      {"new section after a last line without ending", "[S]\nx=1",
+       [](const std::string& f) { return WritePrivateProfileString("T", "y", "2", f); }, "[S]\nx=1\n[T]\ny=2\n"},
+      {"the first ending decides for new lines", "[S]\r\nx=1\ny=2\n",
+       [](const std::string& f) { return WritePrivateProfileString("S", "z", "3", f); }, "[S]\r\nx=1\ny=2\nz=3\r\n"},
+      {"deleting a missing key changes nothing", "[S]\n x = 1 \n",
+       [](const std::string& f) { return WritePrivateProfileString("S", "nokey", nullptr, f); }, "[S]\n x = 1 \n"},
+  };
+  for (const Case& c : cases) {
+    Write(c.before);
+    EXPECT_TRUE(c.write(Path())) << c.what;
+    EXPECT_EQ(testutil::ReadText(Path()), c.after) << c.what;
+  }
+}
+
+TEST_F(IniWriteTest, FileThatCannotBeReadIsNeverWritten) {
+  // A folder in the file's place: it exists, but is no file to read.
+  ASSERT_EQ(::mkdir(Path("dir.ini").c_str(), 0755), 0);
+  EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", Path("dir.ini")));
+  const uint8_t b = 1;
+  EXPECT_FALSE(WritePrivateProfileStruct("S", "k", &b, 1, Path("dir.ini")));
+  ProfileBatch batch;
+  EXPECT_FALSE(batch.WriteInt("S", "k", 1, Path("dir.ini")));
+  EXPECT_TRUE(batch.WriteInt("S", "k", 1, Path()));
+  EXPECT_FALSE(batch.Commit());                             // a refused write fails the commit ...
+  EXPECT_EQ(testutil::ReadText(Path()), "[S]\r\nk=1\r\n");  // ... the other files are still written
+  EXPECT_TRUE(std::filesystem::is_directory(Path("dir.ini")));
+  EXPECT_TRUE(batch.Commit());  // nothing pending any more
+}
+
+// The batch against the per-key functions: the same writes give the same
+// files, byte for byte; reads see the batch's own writes before Commit, the
+// files only after it.
+TEST_F(IniWriteTest, BatchGivesTheFilesOfThePerKeyWrites) {
+  const std::string start =
+      "; kept\n[General]\nEnable = 1\nName=\"Lobby\"\n\n[Mon]\nBlockNum=1\nType000=16\nblob=0102AAAB\n[Extra]\nk=v";
+  std::filesystem::create_directories(dir.file("one"));
+  std::filesystem::create_directories(dir.file("two"));
+  testutil::WriteText(dir.file("one/CAM.ini"), start);
+  testutil::WriteText(dir.file("two/CAM.ini"), start);
+  const uint8_t bytes[3] = {1, 2, 0xAA};
+  const uint8_t other[3] = {1, 2, 0xAB};
+  struct Op {
+    int kind;  // 0 string, 1 int, 2 struct
+    const char* section;
+    const char* key;
+    const char* text;
+    long number;
+    const uint8_t* data;
+  } ops[] = {
+      {1, "general", "ENABLE", nullptr, 1, nullptr},  // unchanged
+      {0, "General", "Name", "Lobby", 0, nullptr},    // unchanged (quotes)
+      {1, "Mon", "BlockNum", nullptr, 2, nullptr},    // changed
+      {1, "Mon", "Type001", nullptr, 4, nullptr},     // new key
+      {2, "Mon", "blob", nullptr, 0, bytes},          // same bytes
+      {2, "Mon", "blob2", nullptr, 0, other},         // new structure
+      {1, "Tue", "BlockNum", nullptr, -1, nullptr},   // new section
+      {0, "Extra", "k", "w", 0, nullptr},             // last line had no ending
+      {1, "Mon", "BlockNum", nullptr, 3, nullptr},    // twice
+  };
+  ProfileBatch batch;
+  const std::string viaBatch = dir.file("one/cam.ini");  // found without regard to case
+  for (const Op& op : ops) {
+    const std::string perKey = dir.file("two/CAM.ini");
+    switch (op.kind) {
+      case 0:
+        ASSERT_TRUE(batch.WriteString(op.section, op.key, op.text, viaBatch));
+        ASSERT_TRUE(WriteProfileString(op.section, op.key, op.text, perKey));
+        break;
+      case 1:
+        ASSERT_TRUE(batch.WriteInt(op.section, op.key, op.number, viaBatch));
+        ASSERT_TRUE(WriteProfileInt(op.section, op.key, op.number, perKey));
+        break;
+      default:
+        ASSERT_TRUE(batch.WriteStruct(op.section, op.key, op.data, 3, viaBatch));
+        ASSERT_TRUE(WritePrivateProfileStruct(op.section, op.key, op.data, 3, perKey));
+    }
+  }
+  EXPECT_EQ(batch.GetInt("MON", "blocknum", 0, dir.file("one/Cam.INI")), 3u);
+  EXPECT_EQ(static_cast<int>(batch.GetInt("Tue", "BlockNum", 0, viaBatch)), -1);
+  EXPECT_EQ(batch.GetString("Extra", "k", "", viaBatch), "w");
+  EXPECT_EQ(batch.GetString("Extra", "missing", "def  ", viaBatch), "def");
+  uint8_t got[3] = {};
+  EXPECT_TRUE(batch.GetStruct("Mon", "blob2", got, 3, viaBatch));
+  EXPECT_EQ(got[2], 0xAB);
+  EXPECT_FALSE(batch.GetStruct("Mon", "blob2", got, 2, viaBatch));  // wrong size
+  EXPECT_EQ(testutil::ReadText(dir.file("one/CAM.ini")), start);    // nothing written yet
+
+  ASSERT_TRUE(batch.Commit());
+  EXPECT_EQ(testutil::ReadText(dir.file("one/CAM.ini")), testutil::ReadText(dir.file("two/CAM.ini")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("one/cam.ini")));  // no second file under another case
+  EXPECT_NE(testutil::ReadText(dir.file("one/CAM.ini")), start);
+}
+
+TEST_F(IniWriteTest, BatchReplacesOnlyChangedFilesAndDropsWhatIsNotCommitted) {
+  Write("[S]\r\nk=1\r\n", "same.ini");
+  Write("[S]\r\nk=1\r\n", "changed.ini");
+  auto inode = [&](const std::string& name) {
+    struct stat st {};
+    ::stat(Path(name).c_str(), &st);
+    return st.st_ino;
+  };
+  const auto sameIno = inode("same.ini"), changedIno = inode("changed.ini");
+  {
+    ProfileBatch batch;
+    EXPECT_TRUE(batch.FileExists(Path("SAME.ini")));
+    EXPECT_FALSE(batch.FileExists(Path("missing.ini")));
+    ASSERT_TRUE(batch.WriteInt("S", "k", 1, Path("same.ini")));
+    ASSERT_TRUE(batch.WriteInt("S", "k", 2, Path("changed.ini")));
+    ASSERT_TRUE(batch.Commit());
+    ASSERT_TRUE(batch.WriteInt("S", "k", 3, Path("changed.ini")));
+    ASSERT_TRUE(batch.WriteInt("S", "k", 1, Path("new.ini")));
+  }                                       // the last two writes are dropped
+  EXPECT_EQ(inode("same.ini"), sameIno);  // never replaced
+  EXPECT_NE(inode("changed.ini"), changedIno);
+  EXPECT_EQ(testutil::ReadText(Path("changed.ini")), "[S]\r\nk=2\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Path("new.ini")));
+
+  // A folder that is missing: Commit fails and keeps the change for a retry.
+  ProfileBatch batch;
+  ASSERT_TRUE(batch.WriteInt("S", "k", 1, dir.file("gone/x.ini")));
+  EXPECT_FALSE(batch.Commit());
+  ASSERT_EQ(::mkdir(dir.file("gone").c_str(), 0755), 0);
+  EXPECT_TRUE(batch.Commit());
+  EXPECT_EQ(testutil::ReadText(dir.file("gone/x.ini")), "[S]\r\nk=1\r\n");
 }
 
 }  // namespace
