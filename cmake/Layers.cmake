@@ -29,6 +29,10 @@ set(DVR_LAYERS
   "dvr_ui:dvr_uikit dvr_session"
   "dvr_ui_session:dvr_ui"
   "dvr_video_wnd:dvr_ui dvr_video_snapshot"
+  # configuration: the schedule rules (plain C++) and grids, the families' stores
+  "dvr_schedule:"
+  "dvr_schedule_wnd:dvr_schedule"
+  "dvr_zn_stores:dvr_schedule dvr_platform"
   # programs
   "client:dvr_ui_session dvr_video_wnd"
   # the simulator and the other tools: the protocol, never the session or a window
