@@ -108,6 +108,57 @@ std::vector<uint8_t> ZnStore(int entries) {
   return EncodeZnPasswordEntries(list);
 }
 
+// The ZN recording schedule of a demo camera on a day (0 Sunday): whole days
+// of normal recording, motion runs on working days, a stop one minute short
+// of the day and overlapping blocks as servers write them.
+struct DemoBlock {
+  int type, start, stop;
+};
+std::vector<DemoBlock> DemoRecordDay(int camera, int day) {
+  const bool workday = day >= 1 && day <= 5;
+  switch (camera % 4) {
+    case 0:
+      return {{16, 0, 1439}};
+    case 1:
+      if (workday) return {{16, 0, 479}, {4, 480, 1079}, {16, 1080, 1439}};
+      return {{4, 0, 1439}};
+    case 2:
+      return {{16, 0, 479}, {20, 480, 1079}, {2, 1080, 1439}};
+    default:
+      if (day == 0) return {{16, 0, 1438}};
+      if (day == 3) return {{16, 0, 59}, {2, 30, 89}};
+      return {{17, 360, 1259}};
+  }
+}
+
+// Output schedules (type 1 motion, 2 sensor, 3 both): output 1 motion in
+// working hours, output 3 both at weekends, output 4 sensor at night.
+std::vector<DemoBlock> DemoOutputDay(int output, int day) {
+  switch (output) {
+    case 0:
+      if (day >= 1 && day <= 5) return {{1, 480, 1079}};
+      return {};
+    case 2:
+      if (day == 0 || day == 6) return {{3, 0, 1439}};
+      return {};
+    case 3:
+      return {{2, 0, 359}, {2, 1320, 1439}};
+    default:
+      return {};
+  }
+}
+
+// One 6-byte output block: type, zero, i16 start, i16 stop.
+std::string OutputBlockText(const DemoBlock& b) {
+  plat::RecordWriter w(6);
+  w.u8(0, static_cast<uint8_t>(b.type))
+      .u8(1, 0)
+      .u16(2, static_cast<uint16_t>(b.start))
+      .u16(4, static_cast<uint16_t>(b.stop));
+  std::vector<uint8_t> bytes = w.take();
+  return plat::ProfileStructText(bytes.data(), static_cast<UINT>(bytes.size()));
+}
+
 std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
   const bool older = o.serverType == kModelOlderZN;
   const ConfigFileSet& set = older ? OlderZnFileSet() : ZnFileSet();
@@ -131,6 +182,25 @@ std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
       main.Set(section, "SEARCH", (users[u].rights & 2) ? "1" : "0");
     }
   }
+  // Automatic reboot on Mondays at 03:30.
+  main.Set("ETC", "AutoReboot", "1");
+  main.Set("ETC", "RebootWeek", "2");
+  main.Set("ETC", "RebootHour", "3");
+  main.Set("ETC", "RebootMin", "30");
+  for (int out = 0; out < 8; ++out) {
+    plat::RecordWriter counts(28);
+    for (int d = 0; d < 7; ++d) {
+      const std::vector<DemoBlock> blocks = DemoOutputDay(out, d);
+      counts.u32(static_cast<size_t>(4 * d), static_cast<uint32_t>(blocks.size()));
+      for (size_t n = 0; n < blocks.size(); ++n) {
+        char key[32];
+        std::snprintf(key, sizeof(key), "DO%.2dDay%d%d", out, d + 1, static_cast<int>(n));
+        main.Set("Sensor", key, OutputBlockText(blocks[n]));
+      }
+    }
+    std::vector<uint8_t> bytes = counts.take();
+    main.Set("Sensor", Key("DO%.2dScheduleNum", out), plat::ProfileStructText(bytes.data(), 28));
+  }
   files.push_back({set[0], IniBytes(main)});
   files.push_back({set[1], HolidayList()});
   files.push_back({set[2], o.emptyPasswordFile ? std::vector<uint8_t>()
@@ -147,6 +217,18 @@ std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
     cam.Set("RX", "ModelInfo", c == 0 ? "1" : "-1");
     cam.Set("RX", "Address", std::to_string(c + 1));
     cam.Set("Motion", "Sensitivity", "5");
+    // Every camera has its schedule, the disabled one its old blocks.
+    static const char* const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    for (int d = 0; d < 7; ++d) {
+      const std::vector<DemoBlock> blocks = DemoRecordDay(c, d);
+      cam.Set(kDays[d], "BlockNum", std::to_string(blocks.size()));
+      for (size_t n = 0; n < blocks.size(); ++n) {
+        const int k = static_cast<int>(n);
+        cam.Set(kDays[d], Key("Type%.3d", k), std::to_string(blocks[n].type));
+        cam.Set(kDays[d], Key("Start%.3d", k), std::to_string(blocks[n].start));
+        cam.Set(kDays[d], Key("Stop%.3d", k), std::to_string(blocks[n].stop));
+      }
+    }
     files.push_back({set[3 + c], IniBytes(cam)});
   }
   return files;
