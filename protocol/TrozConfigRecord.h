@@ -67,6 +67,13 @@ struct TrozReserved {
   int length;
 };
 
+// Video standard byte: 3 is PAL; 1 and every other value count as NTSC.
+constexpr bool IsPal(uint32_t videoStandard) { return videoStandard == 3; }
+// The standard byte a page writes back: 3 for PAL, 1 for NTSC.
+constexpr uint8_t VideoStandardByte(bool pal) { return pal ? 3 : 1; }
+// Frames per second of a camera at its video standard: PAL 25, NTSC 30.
+constexpr int BaseFrameRate(uint32_t videoStandard) { return IsPal(videoStandard) ? 25 : 30; }
+
 class TROZConfigRecord {
  public:
   static constexpr size_t kType3Size = 2048;

@@ -206,3 +206,15 @@ TEST(OptionNames, Lookups) {
   EXPECT_EQ(FindOnOffIndex("ON"), 1);
   EXPECT_EQ(FindOnOffIndex("on"), 0);
 }
+
+// Only 3 is PAL; every other standard byte is NTSC with 30 frames a second.
+TEST(TrozRecord, VideoStandard) {
+  EXPECT_TRUE(IsPal(3));
+  for (uint32_t other : {0u, 1u, 2u, 4u, 255u, 0x103u}) {
+    EXPECT_FALSE(IsPal(other)) << other;
+    EXPECT_EQ(BaseFrameRate(other), 30) << other;
+  }
+  EXPECT_EQ(BaseFrameRate(3), 25);
+  EXPECT_EQ(VideoStandardByte(true), 3);
+  EXPECT_EQ(VideoStandardByte(false), 1);
+}
