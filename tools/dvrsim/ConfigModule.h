@@ -2,6 +2,12 @@
 // its TROZ record) file by file on CMD_CONFIG_FILE_REQUEST, and takes uploads
 // (CMD_CONFIG_DATA): each file is stored and acknowledged with its index, the
 // last one with 99; a TROZ record is acknowledged with 0.
+//
+// A TROZ server announces two records: index 0 unmarked (the client asks for
+// the next), index 1 marked, so the upload's code word is 1. An uploaded
+// record is taken only with count 1, code word 1, the record's size and every
+// reserved byte as served; anything else is counted as malformed, kept out
+// and answered 99 (packet error).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -29,23 +35,34 @@ class ConfigModule {
   // sound) and registers the handlers.
   ConfigModule(Simulator& sim, int modelType, int cameras, int disabledCamera, bool emptyPasswordFile,
                uint32_t audioCameras);
+  // A TROZ server with the record of these options.
+  ConfigModule(Simulator& sim, int modelType, const simfiles::TrozRecordOptions& record);
+
+  // The code word of the marked TROZ record, which an upload must carry.
+  static constexpr uint8_t kTrozCodeWord = 1;
 
   // Number of files announced (3 + cameras; 1 for TROZ servers).
   int FileCount() const;
   std::vector<simfiles::ConfigFile> Files() const;
   // A copy of the record a TROZ server sends (null for the file families).
   std::unique_ptr<TROZConfigRecord> Record() const;
-  // Replaces the data bytes of the record message (tests of bad lengths).
+  // Replaces the data bytes of the marked record's message (tests of bad
+  // lengths); the unmarked one before it stays as it is.
   void SetRecordMessageData(std::vector<uint8_t> data);
 
   // The answer to every upload: -1 the usual chain; another value is sent as
   // the result of every file (97 backup mode, 98 refused, ...).
   void SetUploadReply(int result);
   std::vector<Upload> Uploads() const;
+  // Uploads refused as malformed.
+  int MalformedUploads() const;
 
  private:
   void OnFileRequest(uint32_t player, const uint8_t* rec, size_t n);
   void OnConfigData(uint32_t player, const uint8_t* rec, size_t n);
+  void RegisterHandlers();
+  // Why an uploaded record cannot be taken, or null. Under mu_.
+  const char* RecordUploadFault(const Upload& up) const;
 
   Simulator& sim_;
   int modelType_;
@@ -55,6 +72,7 @@ class ConfigModule {
   std::vector<uint8_t> recordMessage_;
   int uploadReply_ = -1;
   std::vector<Upload> uploads_;
+  int malformed_ = 0;
 };
 
 }  // namespace dvrsim

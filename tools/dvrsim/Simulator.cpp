@@ -104,8 +104,17 @@ Simulator::Simulator(Options options) : options_(std::move(options)) {
   RegisterBuiltIns();
   if (options_.liveForm != LiveForm::kStatusOnly)
     frameSource_ = [this](int channel, const SYSTEMTIME& time) { return GeneratedFrame(channel, time); };
-  config_ = std::make_unique<ConfigModule>(*this, options_.modelType, options_.cameras, options_.disabledCamera,
-                                           options_.emptyPasswordFile, options_.audioCameras);
+  if (IsTrozModel(options_.modelType)) {
+    simfiles::TrozRecordOptions record;
+    record.cameras = options_.cameras;
+    record.disabledCamera = options_.disabledCamera;
+    record.pal = options_.pal;
+    record.email = !options_.noEmail;
+    config_ = std::make_unique<ConfigModule>(*this, options_.modelType, record);
+  } else {
+    config_ = std::make_unique<ConfigModule>(*this, options_.modelType, options_.cameras, options_.disabledCamera,
+                                             options_.emptyPasswordFile, options_.audioCameras);
+  }
   audio_ = std::make_unique<AudioModule>(*this, options_.cameras, options_.audioCameras);
 }
 

@@ -50,6 +50,8 @@ struct Options {
   int liveDelayMs = 20;            // a live request is answered this much later
   int disabledCamera = 2;          // this camera is disabled in the configuration (-1: none)
   bool emptyPasswordFile = false;  // the password file is served with no bytes
+  bool pal = false;                // TROZ: the record's video standard is PAL
+  bool noEmail = false;            // TROZ type 8: the server has no e-mail function
   LiveForm liveForm = LiveForm::kOwn;
   int pictureWidth = 352;  // size of the served live pictures
   int pictureHeight = 240;

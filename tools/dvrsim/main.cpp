@@ -27,6 +27,8 @@ const char* kHelp =
     "  --misbehave MODE  start misbehaving: none, truncate, oversized, channel200, silence, drop\n"
     "  --disabled-camera N  camera (1-16) disabled in the configuration (default 3; 0: none)\n"
     "  --empty-password-file  serve the password file with no bytes\n"
+    "  --pal             TROZ: the record's cameras are PAL (default NTSC)\n"
+    "  --no-email        TROZ type 8: the server has no e-mail function\n"
     "  --form FORM       live pictures (352 x 240, moving, with the time drawn in): own (the\n"
     "                    own codec, default), mjpeg (Motion JPEG), mpeg4 (MPEG-4 \"MP42\"),\n"
     "                    divx (MPEG-4 \"DIVX\"), none (status frames without picture)\n"
@@ -121,6 +123,10 @@ int main(int argc, char** argv) {
       if (!dvrsim::ParseLiveForm(argv[++i], &opt.liveForm)) return std::fprintf(stderr, "dvrsim: unknown form\n"), 2;
     } else if (a == "--empty-password-file") {
       opt.emptyPasswordFile = true;
+    } else if (a == "--pal") {
+      opt.pal = true;
+    } else if (a == "--no-email") {
+      opt.noEmail = true;
     } else if (a == "--misbehave" && i + 1 < argc) {
       if (!dvrsim::ParseMisbehave(argv[++i], &mode)) return std::fprintf(stderr, "dvrsim: unknown mode\n"), 2;
     } else {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -89,7 +90,12 @@ bool HasSound(const FileSetOptions& o, int c) { return (o.audioCameras >> c) & 1
 
 // The demo's pan/tilt receivers: camera 0 PELCO-D, camera 3 SCC-641.
 const char* PtzModel(int c) { return c == 0 ? "PELCO-D" : c == 3 ? "SCC-641" : "NONE"; }
-int PtzModelIndex(int c) { return c == 0 ? 5 : c == 3 ? 3 : 0; }
+// TROZ records: the same two receivers, and the others spread over the whole
+// table, its last entry included.
+int TrozPtzModelIndex(int c) {
+  static const int kIndex[16] = {5, 0, 0, 3, 20, 11, 1, 16, 7, 19, 0, 13, 2, 18, 9, 14};
+  return c >= 0 && c < 16 ? kIndex[c] : 0;
+}
 
 std::vector<uint8_t> RecordStore(int users) {
   PasswordRecordMap records;
@@ -396,12 +402,35 @@ std::vector<ConfigFile> BuildFileSet(const FileSetOptions& options) {
   }
 }
 
+uint8_t TrozReservedByte(int type, int offset) {
+  // A small multiplicative hash of type and offset; zero is moved to 0xA5.
+  uint32_t h = (static_cast<uint32_t>(offset) + 1u) * 2654435761u ^ static_cast<uint32_t>(type) * 40503u;
+  uint8_t b = static_cast<uint8_t>(h >> 24);
+  return b ? b : 0xA5;
+}
+
 std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, int cameras, int disabledCamera) {
+  TrozRecordOptions o;
+  o.cameras = cameras;
+  o.disabledCamera = disabledCamera;
+  return BuildTrozRecord(type, o);
+}
+
+std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, const TrozRecordOptions& options) {
   if (!TROZConfigRecord::IsTrozType(type)) return nullptr;
-  if (cameras < 0) cameras = 0;
-  if (cameras > 16) cameras = 16;
+  const int cameras = std::clamp(options.cameras, 0, 16);
+  const bool upper = IsTroz8(type);
+  auto text = [upper](std::string t) {
+    if (upper)
+      for (char& ch : t)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return t;
+  };
   auto rec = std::make_unique<TROZConfigRecord>(type);
   TROZConfigRecord& r = *rec;
+  for (const TrozReserved& z : TROZConfigRecord::ReservedStretches(type))
+    for (int i = z.offset; i < z.offset + z.length; ++i) r.Data()[i] = TrozReservedByte(type, i);
+
   uint32_t groups = cameras == 0 ? 0 : static_cast<uint32_t>(cameras < 4 ? cameras : 4);
   uint32_t perGroup = groups == 0 ? 0 : static_cast<uint32_t>((cameras + 3) / 4);
   if (groups * perGroup != static_cast<uint32_t>(cameras)) {  // 4 x n fits only multiples of four
@@ -410,16 +439,18 @@ std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, int cameras, int dis
   }
   r.Set(TrozField::GroupCount, 0, groups);
   r.Set(TrozField::CamerasPerGroup, 0, perGroup);
-  r.Set(TrozField::VideoStandard, 0, 1);
+  r.Set(TrozField::VideoStandard, 0, options.pal ? 3 : 1);
   r.Set(TrozField::BorderLine, 0, 1);
   r.Set(TrozField::RemoteControlId, 0, 1);
   r.Set(TrozField::RemovableHddType, 0, 1);
   r.SetText(TrozField::DvrName, 0, "DEMO-DVR");
-  r.Set(TrozField::EmailOnOff, 0, 0);
-  r.SetText(TrozField::SmtpServer, 0, "mail.example.com");
-  r.SetText(TrozField::MailAddress, 0, "operator@example.com");
-  r.Set(TrozField::SpotOutput, 0, 0);
-  r.Set(TrozField::EmailFunction, 0, 1);
+  r.Set(TrozField::EmailOnOff, 0, 1);
+  r.SetText(TrozField::SmtpServer, 0, text("mail.example.com"));
+  static const char* const kMail[5] = {"operator@example.com", "guard@example.com", "night.shift@example.com",
+                                       "owner@example.org", "alarm-desk@example.net"};
+  for (int m = 0; m < 5; ++m) r.SetText(TrozField::MailAddress, m, text(kMail[m]));
+  r.Set(TrozField::SpotOutput, 0, 1);
+  r.Set(TrozField::EmailFunction, 0, options.email ? 1 : 0);
   r.Set(TrozField::Rotation, 0, 7);
   r.Set(TrozField::MotionSensitivity, 0, 1);
   r.Set(TrozField::MotionDuration, 0, 3);
@@ -427,11 +458,13 @@ std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, int cameras, int dis
   r.Set(TrozField::MotionBeep, 0, 2);
   r.Set(TrozField::ImageQuality, 0, 14);
   for (int c = 0; c < 16; ++c) {
-    r.Set(TrozField::CameraActive, c, c < cameras && c != disabledCamera ? 1 : 0);
-    r.SetCameraName(c, c < cameras ? kShortCameraNames[c] : "");
-    r.Set(TrozField::PtzModel, c, static_cast<uint32_t>(PtzModelIndex(c)));
+    r.Set(TrozField::CameraActive, c, c < cameras && c != options.disabledCamera ? 1 : 0);
+    r.SetCameraName(c, c < cameras ? text(kShortCameraNames[c]) : "");
+    r.Set(TrozField::PtzModel, c, static_cast<uint32_t>(TrozPtzModelIndex(c)));
     r.Set(TrozField::RecordRate, c, 15);
-    r.Set(TrozField::Resolution, c, IsTroz8(type) ? (c % 2 ? 2u : 4u) : (c % 2 ? 1u : 0u));
+    // Type 8: FULL and QUAD, in the PAL form on a PAL server.
+    const uint32_t pal = options.pal ? 1u : 0u;
+    r.Set(TrozField::Resolution, c, IsTroz8(type) ? (c % 2 ? 2u : 4u) + pal : (c % 2 ? 1u : 0u));
     r.Set(TrozField::RecordSchedule, c, 0x00FFFFFF);
     r.Set(TrozField::PreAlarm, c, 2);
     r.Set(TrozField::SensorType, c, 1);

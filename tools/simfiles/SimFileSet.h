@@ -40,9 +40,24 @@ struct DemoUser {
 // for a type that is not a file family.
 std::vector<ConfigFile> BuildFileSet(const FileSetOptions& options);
 
+struct TrozRecordOptions {
+  int cameras = 4;         // 0..16
+  int disabledCamera = 2;  // this camera is inactive (-1: none)
+  bool pal = false;        // video standard PAL (3) instead of NTSC (1)
+  bool email = true;       // type 8: false - the server has no e-mail function
+};
+
 // A TROZ record of type 3, 7 or 8 (null for any other type) with the demo
-// passwords; cameras is split into groups of at most four.
+// passwords; the cameras are split into groups of at most four. Every field
+// the pages show carries a value of its own: an 8-character name (type 8:
+// names and mail texts in upper case), pan/tilt receivers from all over the
+// table, e-mail on with five addresses, spot output EVENT. Reserved stretches
+// hold a fixed non-zero pattern (TrozReservedByte), so that a client that
+// writes into them is caught.
+std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, const TrozRecordOptions& options);
 std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, int cameras, int disabledCamera = 2);
+// The pattern byte of a record's reserved byte at that offset (never 0).
+uint8_t TrozReservedByte(int type, int offset);
 // The data bytes of the message that carries a record: type 3 records travel
 // in 2264 bytes (the record and zero bytes), the others in their own size.
 std::vector<uint8_t> TrozMessageData(const TROZConfigRecord& record);

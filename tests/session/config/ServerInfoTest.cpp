@@ -252,10 +252,12 @@ TEST_F(ServerInfoLoad, TrozFamily) {
     EXPECT_EQ(si.m_nRotationInterval, 7);
     EXPECT_EQ(si.m_nDvrType, 0);
     ExpectUsers(si, c.users);
-    ExpectCameras(si, {{0, 1, "Entrance", c.w0, c.h0, "PELCO-D", -1},
-                       {1, 1, "Lobby", c.w1, c.h1, "NONE", -1},
-                       {2, 0, "Parking", c.w0, c.h0, "NONE", -1},
-                       {3, 1, "Store", c.w1, c.h1, "SCC-641", -1},
+    // Type 8 stores its names in upper case.
+    const bool upper = c.type == 8;
+    ExpectCameras(si, {{0, 1, upper ? "ENTRANCE" : "Entrance", c.w0, c.h0, "PELCO-D", -1},
+                       {1, 1, upper ? "LOBBY" : "Lobby", c.w1, c.h1, "NONE", -1},
+                       {2, 0, upper ? "PARKING" : "Parking", c.w0, c.h0, "NONE", -1},
+                       {3, 1, upper ? "STORE" : "Store", c.w1, c.h1, "SCC-641", -1},
                        {8, 0, "", 320, 240, "NONE", 0}});
     for (int cam = 0; cam < 16; ++cam) EXPECT_EQ(si.m_bAudioEnable[cam], 0u);
   }

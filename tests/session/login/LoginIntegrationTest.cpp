@@ -111,8 +111,9 @@ TEST_P(EveryFamily, DownloadLoadAndLogInWithTheDemoPassword) {
   // What the simulator's configuration says.
   const CServerInfo& info = app.Server().Info();
   EXPECT_EQ(info.m_nCameraCount, 4);
-  EXPECT_EQ(info.m_Camera[0].m_strName, "Entrance");
-  EXPECT_EQ(info.m_Camera[3].m_strName, troz ? "Store" : "Warehouse");
+  // Type 8 stores its names in upper case.
+  EXPECT_EQ(info.m_Camera[0].m_strName, type == 8 ? "ENTRANCE" : "Entrance");
+  EXPECT_EQ(info.m_Camera[3].m_strName, type == 8 ? "STORE" : troz ? "Store" : "Warehouse");
   EXPECT_NE(info.m_Camera[0].m_bPresent, 0u);
   EXPECT_NE(info.m_Camera[1].m_bPresent, 0u);
   EXPECT_EQ(info.m_Camera[2].m_bPresent, 0u) << "the disabled camera";
@@ -186,6 +187,7 @@ TEST_F(Login, TrozRecordUploadAndBackupMode) {
   StartServer(8, 4);
   Connect();
   ASSERT_TRUE(WaitForConfiguration());
+  EXPECT_EQ(app.Transfer().TrozRecordIndex(8), 1) << "the second, marked record's code word";
   TROZConfigRecord* record = app.Transfer().TrozRecord(8);
   ASSERT_NE(record, nullptr);
   record->SetCameraName(1, "Hall");
@@ -197,6 +199,8 @@ TEST_F(Login, TrozRecordUploadAndBackupMode) {
   app.SendConfigData(1, app.Transfer().TrozRecordIndex(8), static_cast<uint32_t>(record->Size()), record->Data());
   ASSERT_TRUE(testutil::WaitFor([&] { return bar.ended.load() == 2; }, 5000));
   EXPECT_EQ(record->Get(TrozField::RemovableHddType), 0u);
+  EXPECT_EQ(sim->Config().Record()->Get(TrozField::RemovableHddType), 0u);
+  EXPECT_EQ(sim->Config().MalformedUploads(), 0);
 }
 
 TEST_F(Login, Type3RecordOfAnotherLengthMakesTheServerType7) {
