@@ -33,6 +33,7 @@ set(DVR_LAYERS
   "dvr_schedule:"
   "dvr_schedule_wnd:dvr_schedule"
   "dvr_zn_stores:dvr_schedule dvr_platform"
+  "dvr_troz_forms:dvr_protocol"
   # programs
   "client:dvr_ui_session dvr_video_wnd"
   # the simulator and the other tools: the protocol, never the session or a window
