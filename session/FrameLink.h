@@ -35,8 +35,8 @@ class IFrameLink {
   virtual void SetWaitingForRecordMap() = 0;
 
   // ---- state read on receive threads ----
-  // The display window's DisplayMode.
-  virtual int DisplayMode() const { return kDisplayLive; }
+  // (What the display shows is not asked here: the handlers read it from
+  // CDvrClientApp::Shown().)
   // The user asked to leave the program: session messages are no longer
   // handed to the connect dialog.
   virtual bool ExitRequested() const { return false; }

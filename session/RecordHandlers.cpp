@@ -130,7 +130,7 @@ void CDvrClientApp::DispatchPacket(const BYTE* data, size_t size) {
 // channel.
 void CDvrClientApp::EndUserActivity(bool withAudio) {
   if (IFrameLink* f = m_Links.Frame()) {
-    const int display = f->DisplayMode();
+    const int display = m_Shown.DisplayMode();
     if (display == kDisplayConfiguration) {
       f->LeaveConfiguration();
       m_Links.PostToFrame(WM_SERVER_CONFIG_CHANGED, 0);
@@ -184,7 +184,7 @@ void CDvrClientApp::OnNotice(const BYTE* rec, size_t n) {
     case 6:
       if (IsTroz8(type))
         if (IFrameLink* f = m_Links.Frame()) {
-          if (IsSearchDisplay(f->DisplayMode())) {
+          if (IsSearchDisplay(m_Shown.DisplayMode())) {
             f->LeaveSearch();
             m_Links.PostToFrame(WM_SERVER_RESULT, 4);
           }
@@ -487,7 +487,7 @@ void CDvrClientApp::OnPtzInfo(const BYTE* rec, size_t n) {
 void CDvrClientApp::OnAlarmOutputs(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
   IFrameLink* f = m_Links.Frame();
-  if (!f || f->DisplayMode() != kDisplayLive) return;
+  if (!f || m_Shown.DisplayMode() != kDisplayLive) return;
   if (m_Server.CurrentUser() != 0 && !Edition().alarmPrograms) return;
   const uint32_t bits = r.u32(6);
   bool lit = false;

@@ -170,7 +170,7 @@ class CMainFrame : public plat::CWnd,
   // ---- IFrameLink (receive threads) ----
   plat::HWND MainHwnd() const override { return Hwnd(); }
   void SetWaitingForRecordMap() override { m_bWaitingRecordMap = 1; }
-  int DisplayMode() const override;
+  int DisplayMode() const;
   bool ExitRequested() const override;
   bool IsBusyPopupShown() const override;
   void AddFrameCounters(uint32_t frames, uint32_t kbits) override;

@@ -503,7 +503,7 @@ TEST(Notices, EachCodeDoesItsShare) {
     SCOPED_TRACE("notice " + std::to_string(c.code) + " type " + std::to_string(c.serverType));
     Harness h;
     h.app.Server().SetType(static_cast<uint8_t>(c.serverType));
-    h.frame.displayMode = c.displayMode;
+    h.app.Shown().SetDisplayMode(c.displayMode);
     h.frame.busyPopup = c.busyPopup;
     h.services.backupRunning = c.backupRunning;
     h.services.uploading = c.uploading;
@@ -524,10 +524,10 @@ TEST(AlarmOutputs, LampsByLinkAndUser) {
   EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"lamp 0=1", "lamp 1=2", "lamp 2=0", "lamp 3=0", "lamp 4=0",
                                                   "lamp 5=0", "lamp 6=0", "lamp 7=0", "alarmsound"}));
   h.Clear();
-  h.frame.displayMode = 3;  // not live: nothing
+  h.app.Shown().SetDisplayMode(kDisplaySearch);  // not live: nothing
   h.Dispatch(svr::AlarmOutputs(1));
   EXPECT_EQ(h.Effects(), 0u);
-  h.frame.displayMode = 1;
+  h.app.Shown().SetDisplayMode(kDisplayLive);
   h.app.Server().Info().m_nCurrentUser = 2;  // another user: only editions 5 and 6
   h.Dispatch(svr::AlarmOutputs(1));
   EXPECT_EQ(h.Effects(), 0u);

@@ -57,7 +57,6 @@ class Frame : public IFrameLink, public plat::MessageTarget {
 
   plat::HWND MainHwnd() const override { return port.hwnd(); }
   void SetWaitingForRecordMap() override { fx.Add("waitmap"); }
-  int DisplayMode() const override { return displayMode; }
   bool ExitRequested() const override { return exitRequested; }
   bool IsBusyPopupShown() const override { return busyPopup; }
   void AddFrameCounters(uint32_t f, uint32_t k) override {
@@ -87,7 +86,6 @@ class Frame : public IFrameLink, public plat::MessageTarget {
   Effects& fx;
   plat::MessagePort port;
   std::vector<std::pair<UINT, WPARAM>> posted;
-  int displayMode = 1;
   bool exitRequested = false, busyPopup = false, gradeEvent = false, searchGradeRequest = false;
 };
 

@@ -27,7 +27,6 @@ class LiveMainFrame : public IFrameLink, public IDisplayHost {
   void ShowFramePanels(bool) override {}
   plat::HWND MainHwnd() const override { return 0; }
   void SetWaitingForRecordMap() override {}
-  int DisplayMode() const override { return display ? display->DisplayMode() : 1; }
 
   bool IsChannelShown(int c) const override { return app_.IsCameraShown(c); }
   void RequestLive(int c) override { app_.RequestShownLive(c); }
