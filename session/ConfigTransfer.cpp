@@ -32,11 +32,31 @@ constexpr const char* kNoMemoryText = "There is no enough memory. Try again plea
 
 // ---- TROZ records -------------------------------------------------------------
 
-TROZConfigRecord* CConfigTransfer::TrozRecord(int type) const {
+std::unique_ptr<TROZConfigRecord> CConfigTransfer::CopyTrozRecord(int type, uint8_t* codeWord) const {
   int slot = TrozSlot(type);
   if (slot < 0) return nullptr;
   std::lock_guard<std::mutex> lock(m_csTroz);
-  return m_pTrozConfig[slot].get();
+  const TROZConfigRecord* record = m_pTrozConfig[slot].get();
+  if (!record) return nullptr;
+  if (codeWord) *codeWord = m_nTrozRecordIndex[slot];
+  return std::make_unique<TROZConfigRecord>(*record);
+}
+
+bool CConfigTransfer::HasTrozRecord(int type) const {
+  int slot = TrozSlot(type);
+  if (slot < 0) return false;
+  std::lock_guard<std::mutex> lock(m_csTroz);
+  return m_pTrozConfig[slot] != nullptr;
+}
+
+bool CConfigTransfer::EditTrozRecord(int type, const std::function<void(TROZConfigRecord&)>& edit) {
+  int slot = TrozSlot(type);
+  if (slot < 0 || !edit) return false;
+  std::lock_guard<std::mutex> lock(m_csTroz);
+  TROZConfigRecord* record = m_pTrozConfig[slot].get();
+  if (!record) return false;
+  edit(*record);
+  return true;
 }
 
 uint8_t CConfigTransfer::TrozRecordIndex(int type) const {
@@ -239,11 +259,7 @@ void CConfigTransfer::OnConfigApplyResult(const BYTE* rec, size_t n) {
 
   switch (result) {
     case 97:  // backup mode
-      if (troz) {
-        std::lock_guard<std::mutex> lock(m_csTroz);
-        if (TROZConfigRecord* record = m_pTrozConfig[TrozSlot(type)].get())
-          record->Set(TrozField::RemovableHddType, 0, 0);
-      }
+      if (troz) EditTrozRecord(type, [](TROZConfigRecord& record) { record.Set(TrozField::RemovableHddType, 0, 0); });
       if (messages) messages->ShowText(kBackupModeText);
       EndUpload();
       return;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,10 +42,17 @@ class CConfigTransfer {
   void SetProgress(uint32_t index, uint32_t count);
 
   // ---- the TROZ records ----
-  // The record of model type 3, 7 or 8 last received, or null. The record
-  // stays valid until a download brings the next one of its type; the TROZ
-  // pages edit it in place.
-  TROZConfigRecord* TrozRecord(int type) const;
+  // A download may replace a record at any time on a receive thread, so no
+  // pointer to a stored record leaves this part: readers take a copy, the
+  // TROZ pages edit the stored record under its lock.
+  //
+  // A copy of the record of model type 3, 7 or 8 last received, or null;
+  // codeWord (when given) receives its index byte, taken with it.
+  std::unique_ptr<TROZConfigRecord> CopyTrozRecord(int type, uint8_t* codeWord = nullptr) const;
+  bool HasTrozRecord(int type) const;
+  // Runs edit on the stored record of the type under the record's lock; edit
+  // must not keep the reference. False (edit not run) when there is none.
+  bool EditTrozRecord(int type, const std::function<void(TROZConfigRecord&)>& edit);
   // Index byte of the last record stored for the type (the upload's code word).
   uint8_t TrozRecordIndex(int type) const;
   // Replaces the record of its type (download; tests).

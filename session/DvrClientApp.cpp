@@ -118,7 +118,8 @@ bool CDvrClientApp::IsCameraShown(int camera) const { return m_Server.CameraExis
 
 int CDvrClientApp::LoadServerInfo() {
   const int type = m_Server.Type();
-  return m_Server.Info().LoadConfigFiles(type, m_strDataFolder, m_Transfer.TrozRecord(type));
+  const std::unique_ptr<TROZConfigRecord> troz = m_Transfer.CopyTrozRecord(type);
+  return m_Server.Info().LoadConfigFiles(type, m_strDataFolder, troz.get());
 }
 
 bool CDvrClientApp::StartUserGradeWait(uint32_t grade) {

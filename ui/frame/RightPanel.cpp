@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "platform/DebugLog.h"
@@ -255,10 +256,13 @@ bool CRightPanel::StartUpload() {
   if (TROZConfigRecord::IsTrozType(type)) {
     m_nFilesToSend = 1;
     if (m_pUpload) m_pUpload->SetRange(1, 1, 1);
-    const TROZConfigRecord* record = app.Transfer().TrozRecord(type);
+    // The record and its code word as they are now; a download may replace
+    // the stored one while this copy goes out.
+    uint8_t codeWord = 0;
+    const std::unique_ptr<TROZConfigRecord> record = app.Transfer().CopyTrozRecord(type, &codeWord);
     if (!record || record->Size() != TROZConfigRecord::SizeForType(type)) return false;
     m_nUploadSubCode = 1;
-    app.SendConfigData(1, app.Transfer().TrozRecordIndex(type), static_cast<uint32_t>(record->Size()), record->Data());
+    app.SendConfigData(1, codeWord, static_cast<uint32_t>(record->Size()), record->Data());
     return true;
   }
   if (FamilyOf(type) == ServerFamily::kKW && bar) bar->SetKWTooltips(false);

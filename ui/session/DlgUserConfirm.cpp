@@ -43,7 +43,7 @@ LoginTarget CDlgUserConfirm::TargetFor(CDvrClientApp& app) {
   t.vendor = app.Vendor();
   t.dataFolder = app.DataFolder();
   t.serverInfo = &app.Server().Info();
-  t.troz = app.Transfer().TrozRecord(t.serverType);
+  t.troz = app.Transfer().CopyTrozRecord(t.serverType);
   CServerState& server = app.Server();
   t.setRights = [&server](bool config, bool search) {
     server.SetConfigRight(config);
@@ -160,7 +160,7 @@ int CDlgUserConfirm::CheckPassword(const std::string& password, int row) {
   PasswordContext ctx;
   ctx.serverType = m_Target.serverType;
   ctx.dataFolder = m_Target.dataFolder;
-  ctx.troz = m_Target.troz;
+  ctx.troz = m_Target.troz.get();
   ctx.defaults = m_Target.defaults;
   if (row < 0) return 0;
   int user = row;

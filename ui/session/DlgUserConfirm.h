@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/WinTypes.h"
@@ -28,8 +29,8 @@ struct LoginTarget {
   int serverType = kModelUnknown;
   DWORD vendor = 0;
   std::string dataFolder;
-  CServerInfo* serverInfo = nullptr;       // users and rights; m_nCurrentUser is set
-  const TROZConfigRecord* troz = nullptr;  // the record of the server's type (TROZ)
+  CServerInfo* serverInfo = nullptr;             // users and rights; m_nCurrentUser is set
+  std::shared_ptr<const TROZConfigRecord> troz;  // a copy of the record of the server's type (TROZ)
   // Sets the configuration and search rights (rights bits 1 and 2).
   std::function<void(bool configRight, bool searchRight)> setRights;
   DefaultPasswordSource defaults;  // empty: the settings

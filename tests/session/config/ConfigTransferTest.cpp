@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../core/FakeSession.h"
@@ -185,44 +186,76 @@ TEST_F(ConfigTransfer, TrozRecords) {
   // Type 3: the 2264-byte message is stored (its first 2048 bytes).
   app.Server().SetType(3);
   File(1, 0x0100, m3);
-  ASSERT_NE(app.Transfer().TrozRecord(3), nullptr);
-  EXPECT_EQ(app.Transfer().TrozRecord(3)->Bytes(), r3->Bytes());
+  ASSERT_TRUE(app.Transfer().HasTrozRecord(3));
+  EXPECT_EQ(app.Transfer().CopyTrozRecord(3)->Bytes(), r3->Bytes());
   EXPECT_EQ(app.Server().Info().m_nCameraCount, 8);
   EXPECT_EQ(app.Transfer().TrozRecordIndex(3), 0);
   EXPECT_EQ(app.Transfer().FileIndex(), 0x0100u);
 
   // Any other length: handled as type 7 from now on, nothing stored.
-  TROZConfigRecord* kept = app.Transfer().TrozRecord(3);
+  const std::vector<uint8_t> kept = app.Transfer().CopyTrozRecord(3)->Bytes();
   std::vector<uint8_t> shorter(m3.begin(), m3.end() - 1);
   File(1, 0x0100, shorter);
   EXPECT_EQ(app.Server().Type(), 7);
-  EXPECT_EQ(app.Transfer().TrozRecord(3), kept);
-  EXPECT_EQ(app.Transfer().TrozRecord(7), nullptr);
+  EXPECT_EQ(app.Transfer().CopyTrozRecord(3)->Bytes(), kept);
+  EXPECT_FALSE(app.Transfer().HasTrozRecord(7));
 
   // Type 7: a record message shorter than the record is refused.
   std::vector<uint8_t> m7 = simfiles::TrozMessageData(*r7);
   File(1, 0x0100, std::vector<uint8_t>(m7.begin(), m7.end() - 1));
-  EXPECT_EQ(app.Transfer().TrozRecord(7), nullptr);
+  EXPECT_FALSE(app.Transfer().HasTrozRecord(7));
   EXPECT_EQ(messages.texts.size(), 1u);
   // Mark 0: the next index is asked for and nothing is stored.
   Requests();
   File(3, 0x0001, m7);
   EXPECT_EQ(Requests(), std::vector<int>{2});
-  EXPECT_EQ(app.Transfer().TrozRecord(7), nullptr);
+  EXPECT_FALSE(app.Transfer().HasTrozRecord(7));
   // An index at or above the count is ignored.
   File(1, 0x0101, m7);
-  EXPECT_EQ(app.Transfer().TrozRecord(7), nullptr);
+  EXPECT_FALSE(app.Transfer().HasTrozRecord(7));
   File(3, 0x0202, m7);
-  ASSERT_NE(app.Transfer().TrozRecord(7), nullptr);
+  ASSERT_TRUE(app.Transfer().HasTrozRecord(7));
   EXPECT_EQ(app.Transfer().TrozRecordIndex(7), 2);
   EXPECT_EQ(app.Server().Info().m_nCameraCount, 4);
 
   // Type 8: index 0xFFFF skips the count test.
   app.Server().SetType(8);
   File(1, 0xFFFF, simfiles::TrozMessageData(*r8));
-  ASSERT_NE(app.Transfer().TrozRecord(8), nullptr);
+  ASSERT_TRUE(app.Transfer().HasTrozRecord(8));
   EXPECT_EQ(app.Server().Info().m_nCameraCount, 16);
   EXPECT_EQ(app.Transfer().TrozRecordIndex(8), 0xFF);
+}
+
+// Downloads replace the record on the receive thread while a page edits it
+// and the upload copies it: no reader ever holds the freed record (the
+// sanitizers watch), and every copy is a whole record of one download.
+TEST_F(ConfigTransfer, TrozRecordReplacedWhileEditedAndCopied) {
+  app.Server().SetType(8);
+  auto first = simfiles::BuildTrozRecord(8, 4);
+  auto second = simfiles::BuildTrozRecord(8, 16);
+  const std::vector<uint8_t> m1 = simfiles::TrozMessageData(*first), m2 = simfiles::TrozMessageData(*second);
+  File(2, 0x0101, m1);
+  ASSERT_TRUE(app.Transfer().HasTrozRecord(8));
+  std::atomic<bool> stop{false};
+  std::thread receive([&] {
+    for (int i = 0; i < 300; ++i) File(2, 0x0101, i % 2 ? m1 : m2);
+    stop = true;
+  });
+  int edits = 0;
+  while (!stop) {
+    edits += app.Transfer().EditTrozRecord(8, [](TROZConfigRecord& r) { r.SetCameraName(0, "EDITED"); }) ? 1 : 0;
+    uint8_t code = 0;
+    std::unique_ptr<TROZConfigRecord> copy = app.Transfer().CopyTrozRecord(8, &code);
+    EXPECT_NE(copy.get(), nullptr);
+    if (!copy) break;
+    EXPECT_EQ(code, 1);
+    const int cameras = copy->CameraCount();
+    EXPECT_TRUE(cameras == 4 || cameras == 16) << cameras;
+  }
+  receive.join();
+  EXPECT_GT(edits, 0);
+  EXPECT_FALSE(app.Transfer().EditTrozRecord(7, [](TROZConfigRecord&) { FAIL() << "no type-7 record"; }));
+  EXPECT_EQ(app.Transfer().CopyTrozRecord(7), nullptr);
 }
 
 TEST_F(ConfigTransfer, UploadSendsEachFileAndStopsOn99) {
@@ -294,9 +327,9 @@ TEST_F(ConfigTransfer, UploadAnswers) {
 TEST_F(ConfigTransfer, TrozUploadAnswers) {
   app.Transfer().StoreTrozRecord(simfiles::BuildTrozRecord(8, 4), 0);
   app.Server().SetType(8);
-  ASSERT_EQ(app.Transfer().TrozRecord(8)->Get(TrozField::RemovableHddType), 1u);
+  ASSERT_EQ(app.Transfer().CopyTrozRecord(8)->Get(TrozField::RemovableHddType), 1u);
   Dispatch(svr::ConfigApplyResult(97));
-  EXPECT_EQ(app.Transfer().TrozRecord(8)->Get(TrozField::RemovableHddType), 0u) << "RECORD turns back to BACKUP";
+  EXPECT_EQ(app.Transfer().CopyTrozRecord(8)->Get(TrozField::RemovableHddType), 0u) << "RECORD turns back to BACKUP";
   EXPECT_EQ(bar.ended.load(), 1);
   Dispatch(svr::ConfigApplyResult(99));
   EXPECT_EQ(bar.ended.load(), 2);

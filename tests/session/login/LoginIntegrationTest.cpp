@@ -149,7 +149,8 @@ TEST_P(EveryFamily, DownloadLoadAndLogInWithTheDemoPassword) {
   PasswordContext ctx;
   ctx.serverType = type;
   ctx.dataFolder = dir.path();
-  ctx.troz = app.Transfer().TrozRecord(type);
+  const std::unique_ptr<TROZConfigRecord> record = app.Transfer().CopyTrozRecord(type);
+  ctx.troz = record.get();
   EXPECT_EQ(VerifyAdminPassword(ctx, simfiles::DemoPassword(0), 0), AdminCheck::Accepted);
   EXPECT_EQ(VerifyAdminPassword(ctx, "9", 0), AdminCheck::Refused);
 
@@ -188,9 +189,8 @@ TEST_F(Login, TrozRecordUploadAndBackupMode) {
   Connect();
   ASSERT_TRUE(WaitForConfiguration());
   EXPECT_EQ(app.Transfer().TrozRecordIndex(8), 1) << "the second, marked record's code word";
-  TROZConfigRecord* record = app.Transfer().TrozRecord(8);
-  ASSERT_NE(record, nullptr);
-  record->SetCameraName(1, "Hall");
+  ASSERT_TRUE(app.Transfer().EditTrozRecord(8, [](TROZConfigRecord& r) { r.SetCameraName(1, "Hall"); }));
+  std::unique_ptr<TROZConfigRecord> record = app.Transfer().CopyTrozRecord(8);
   app.SendConfigData(1, app.Transfer().TrozRecordIndex(8), static_cast<uint32_t>(record->Size()), record->Data());
   ASSERT_TRUE(testutil::WaitFor([&] { return bar.ended.load() == 1; }, 5000));
   EXPECT_EQ(sim->Config().Record()->CameraName(1), "Hall");
@@ -198,7 +198,7 @@ TEST_F(Login, TrozRecordUploadAndBackupMode) {
   sim->Config().SetUploadReply(97);
   app.SendConfigData(1, app.Transfer().TrozRecordIndex(8), static_cast<uint32_t>(record->Size()), record->Data());
   ASSERT_TRUE(testutil::WaitFor([&] { return bar.ended.load() == 2; }, 5000));
-  EXPECT_EQ(record->Get(TrozField::RemovableHddType), 0u);
+  EXPECT_EQ(app.Transfer().CopyTrozRecord(8)->Get(TrozField::RemovableHddType), 0u);
   EXPECT_EQ(sim->Config().Record()->Get(TrozField::RemovableHddType), 0u);
   EXPECT_EQ(sim->Config().MalformedUploads(), 0);
 }
@@ -209,8 +209,8 @@ TEST_F(Login, Type3RecordOfAnotherLengthMakesTheServerType7) {
   Connect();
   ASSERT_TRUE(WaitForConfiguration());
   EXPECT_EQ(app.Server().Type(), 7);
-  EXPECT_EQ(app.Transfer().TrozRecord(3), nullptr);
-  EXPECT_EQ(app.Transfer().TrozRecord(7), nullptr);
+  EXPECT_FALSE(app.Transfer().HasTrozRecord(3));
+  EXPECT_FALSE(app.Transfer().HasTrozRecord(7));
 }
 
 TEST_F(Login, EmptyZnPasswordFileLogsInWithTheDefaultPassword) {
