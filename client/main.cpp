@@ -6,6 +6,7 @@
 
 #include "platform/Paths.h"
 #include "session/DvrClientApp.h"
+#include "ui/kit/AppLook.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/session/DlgRemoteConnect.h"
 #include "video/wnd/ClientVideo.h"
@@ -31,6 +32,7 @@ class ConnectDialog : public IConnectDialog {
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   QApplication::setFont(QFont("DejaVu Sans", 9));
+  kit::InstallAppLook();
   CDvrClientApp app;
   // Decoded pictures reach the display window the main frame creates.
   CClientVideo video(app);

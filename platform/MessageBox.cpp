@@ -13,37 +13,8 @@ std::mutex g_mu;
 MessageBoxHandler g_handler;
 
 int DefaultBox(QWidget* parent, const MessageBoxRequest& req) {
-  QMessageBox box(parent);
-  box.setText(QString::fromStdString(req.text));
-  box.setWindowTitle(QString::fromStdString(req.caption.empty() ? "DVR Client" : req.caption));
-  switch (req.flags & 0xF0) {
-    case MB_ICONSTOP:
-      box.setIcon(QMessageBox::Critical);
-      break;
-    case MB_ICONQUESTION:
-      box.setIcon(QMessageBox::Question);
-      break;
-    case MB_ICONEXCLAMATION:
-      box.setIcon(QMessageBox::Warning);
-      break;
-    case MB_ICONINFORMATION:
-      box.setIcon(QMessageBox::Information);
-      break;
-    default:
-      break;
-  }
-  switch (req.flags & 0xF) {
-    case MB_OKCANCEL:
-      box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-      break;
-    case MB_YESNO:
-      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-      break;
-    default:
-      box.setStandardButtons(QMessageBox::Ok);
-      break;
-  }
-  switch (box.exec()) {
+  std::unique_ptr<QMessageBox> box = MakeMessageBox(parent, req);
+  switch (box->exec()) {
     case QMessageBox::Cancel:
       return IDCANCEL;
     case QMessageBox::Yes:
@@ -66,6 +37,40 @@ int RunBox(QWidget* parent, const MessageBoxRequest& req) {
 }
 
 }  // namespace
+
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const MessageBoxRequest& req) {
+  auto box = std::make_unique<QMessageBox>(parent);
+  box->setText(QString::fromStdString(req.text));
+  box->setWindowTitle(QString::fromStdString(req.caption.empty() ? "DVR Client" : req.caption));
+  switch (req.flags & 0xF0) {
+    case MB_ICONSTOP:
+      box->setIcon(QMessageBox::Critical);
+      break;
+    case MB_ICONQUESTION:
+      box->setIcon(QMessageBox::Question);
+      break;
+    case MB_ICONEXCLAMATION:
+      box->setIcon(QMessageBox::Warning);
+      break;
+    case MB_ICONINFORMATION:
+      box->setIcon(QMessageBox::Information);
+      break;
+    default:
+      break;
+  }
+  switch (req.flags & 0xF) {
+    case MB_OKCANCEL:
+      box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+      break;
+    case MB_YESNO:
+      box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      break;
+    default:
+      box->setStandardButtons(QMessageBox::Ok);
+      break;
+  }
+  return box;
+}
 
 void SetMessageBoxHandler(MessageBoxHandler handler) {
   std::lock_guard<std::mutex> lock(g_mu);

@@ -6,10 +6,12 @@
 // for the user.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/WinTypes.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace plat {
@@ -40,5 +42,9 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 
 int MessageBox(QWidget* parent, const std::string& text, const std::string& caption = std::string(),
                UINT flags = MB_OK);
+
+// The box the default handler runs, built but not shown: its text, caption
+// ("DVR Client" when none), icon and buttons come from the request.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const MessageBoxRequest& request);
 
 }  // namespace plat
