@@ -96,11 +96,14 @@ bool ReadFileText(const std::string& path, std::string* text, bool* cut) {
   return true;
 }
 
-// One field per line: line breaks inside a value would shift every later entry.
+// One field per line: a line feed inside a value (and a carriage return
+// before it) would end the line and shift every later entry, so it becomes a
+// blank. A bare carriage return is kept: the reader keeps it too, so a book
+// read and written again is the same file.
 std::string OneLine(const std::string& s) {
   std::string out = s;
-  for (char& c : out)
-    if (c == '\r' || c == '\n') c = ' ';
+  for (size_t i = 0; i < out.size(); ++i)
+    if (out[i] == '\n' || (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n')) out[i] = ' ';
   return out;
 }
 

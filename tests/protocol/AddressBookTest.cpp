@@ -236,6 +236,40 @@ TEST(AddressBook, ValuesThatWouldBreakTheLayoutAreWrittenOnOneLine) {
   EXPECT_EQ(Names(back), (std::vector<std::string>{"ALL (LAN)=0.0.0.0:0", "Two  lines=1.2.3.4:5", "After=6.7.8.9:10"}));
 }
 
+// A bare carriage return inside a name is kept on reading and on writing:
+// a book read and saved again is the same file.
+TEST(AddressBook, BareCarriageReturnInANameSurvivesASave) {
+  testutil::TempDir dir;
+  struct Case {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"inside the name", "1\r\n\r\nA\rB\r\n1\r\n2\r\n3\r\n4\r\n5\r\n"},
+      {"at the name's end", "1\r\n\r\nA\r\r\n1\r\n2\r\n3\r\n4\r\n5\r\n"},
+      {"the whole name", "2\r\n\r\n\r\r\n1\r\n2\r\n3\r\n4\r\n5\r\n\r\nB\r\n6\r\n7\r\n8\r\n9\r\n10\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.file(CIpServerBook::kFileName);
+    testutil::WriteText(path, c.file);
+    CIpServerBook book;
+    BookReadReport rep;
+    ASSERT_TRUE(book.Read(path, &rep));
+    EXPECT_EQ(rep.skipped, 0);
+    ASSERT_TRUE(book.Write(path));
+    EXPECT_EQ(testutil::ReadText(path), c.file);
+  }
+  const std::string phones = dir.file(CPhoneServerBook::kFileName);
+  const std::string file = "1\r\n\r\nDesk\r2\r\n0301234567\r\n";
+  testutil::WriteText(phones, file);
+  CPhoneServerBook book;
+  ASSERT_TRUE(book.Read(phones));
+  ASSERT_EQ(book.Count(), 2u);
+  EXPECT_EQ(book.Entry(1).name, "Desk\r2");
+  ASSERT_TRUE(book.Write(phones));
+  EXPECT_EQ(testutil::ReadText(phones), file);
+}
+
 TEST(AddressBook, UnwritableFileIsReported) {
   testutil::TempDir dir;
   CIpServerBook book;
