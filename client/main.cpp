@@ -22,6 +22,7 @@ class ConnectDialog : public IConnectDialog {
   QWidget* Widget() override { return &m_dlg; }
   bool Failed() const { return m_dlg.IsDestroyed(); }
   void StartAutomatic() override { m_dlg.StartAutomatic(); }
+  void ShowNothingFound() override { m_dlg.ShowNothingFound(); }
 
  private:
   CDlgRemoteConnect m_dlg;

@@ -299,7 +299,7 @@ void CConfigTransfer::OnConfigApplyResult(const BYTE* rec, size_t n) {
     bytes.resize(kMaxConfigDataBytes);
   } catch (const std::bad_alloc&) {
     if (bar) bar->AbortUpload();
-    if (messages) messages->ShowText(kNoMemoryText);
+    if (messages) messages->ShowCaptionedText(kNoMemoryText, "Client");
     return;
   }
   std::ifstream in(path, std::ios::binary);

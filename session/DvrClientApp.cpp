@@ -88,6 +88,10 @@ HRESULT CDvrClientApp::CreateSession() {
   return m_Link.Create([this](void* ctx, DWORD type, void* msg) { return DirectPlayMessageHandler(ctx, type, msg); });
 }
 
+void CDvrClientApp::OnAppAbout() {
+  if (IFrameLink* f = m_Links.Frame()) f->ShowAboutBox();
+}
+
 void CDvrClientApp::CloseAndRecreateSession() {
   m_Server.SetCurrentUser(-1);  // a session's end is the end of its login
   m_Link.CloseAndRecreate();

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DevMode.h"
 #include "platform/DirectPlay8.h"
 #include "platform/SingleInstance.h"
 #include "platform/WinTypes.h"
@@ -69,6 +70,18 @@ class CDvrClientApp {
 
   BOOL InitInstance(const Startup& startup);
   int ExitInstance();
+
+  // ID_APP_ABOUT: the About box (the program's icon, its name with version
+  // 1.0, OK), shown modally by the main window. GUI thread.
+  static constexpr UINT ID_APP_ABOUT = 57664;
+  void OnAppAbout();
+
+  // ---- printing ----
+  // The application's printer settings, kept for the whole run once a print
+  // setup chose them; null until then (printing then takes the system's
+  // default printer). GUI thread.
+  const plat::DevMode* GetDevMode() const { return m_pDevMode.get(); }
+  void SetDevMode(const plat::DevMode& mode) { m_pDevMode = std::make_unique<plat::DevMode>(mode); }
 
   // ---- the parts ----
   CSessionLink& Link() { return m_Link; }
@@ -258,4 +271,5 @@ class CDvrClientApp {
   CUserGradeWait m_UserGradeWait;
   CIpServerClient m_IpServer;
   std::unique_ptr<plat::SingleInstanceLock> m_pInstanceLock;
+  std::unique_ptr<plat::DevMode> m_pDevMode;
 };

@@ -83,4 +83,8 @@ class IFrameLink {
   // ---- MPEG-4 live ----
   // A refused stream: hide the MPEG-4 buffering dialog, enable the frame.
   virtual void HideMp4BufferingAndEnable() {}
+
+  // ---- the application's commands (GUI thread) ----
+  // The About box, modal.
+  virtual void ShowAboutBox() {}
 };

@@ -128,6 +128,11 @@ class IUserMessages {
   virtual void ShowMessageKey(const char* key) = 0;
   // A text that is not in the language file.
   virtual void ShowText(const char* text) = 0;
+  // The same in a box with its own caption.
+  virtual void ShowCaptionedText(const char* text, const char* caption) {
+    (void)caption;
+    ShowText(text);
+  }
 };
 
 // The connect dialog's share of the session messages.

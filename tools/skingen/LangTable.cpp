@@ -51,6 +51,7 @@ const std::vector<LangEntry>& LangEntries() {
       {"MESSAGE", "SelectedSize0", "The selected period holds no data."},
       {"MESSAGE", "ExistFolder", "Do you want to delete this folder, "},
       {"PASSWORD", "User", "User"},
+      {"DLG_RemoteConnect", "NoServerFound", "No DVR server answered. Click Search Button to try again."},
       {"RESOUCE", "BtnUpdate", "Update"},
       {"RESOUCE", "BtnDelete", "Delete"},
       {"RESOUCE", "BtnNewAddress", "New"},

@@ -135,7 +135,9 @@ void CChannelPanel::SelectChannel(int n) {
     m_frame.RequestLive(n);
     d->Widget()->update();
   } else if (mode == kDisplaySearch) {
-    m_frame.m_nSearchShown &= (1u << n);
+    // Search draws camera n alone.
+    for (int c = 0; c < 16; ++c)
+      if (c != n) app.Shown().SetChannelReady(c, false);
   }
   m_bBusy = false;
 }

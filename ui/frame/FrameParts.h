@@ -128,6 +128,8 @@ class IConnectDialog {
   // The automatic connection to the command line's server: the dialog's
   // search and its 250 ms timer start.
   virtual void StartAutomatic() = 0;
+  // The dialog replaces one whose search found no server: its list says so.
+  virtual void ShowNothingFound() {}
 };
 
 // The live audio manager and the MPEG-4 audio stream manager.

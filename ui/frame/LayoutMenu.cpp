@@ -191,14 +191,12 @@ void CLayoutMenu::SelectLayout(int layout) {
     if (!shown) d->SetPanTiltCamera(d->SelectedCamera());
     m_frame.RefreshPanTilt();
   }
-  // 12. The cameras that search shows.
+  // 12. Search draws the cameras of the new layout: their ready flags are
+  // set, every other channel's cleared.
   if (d->DisplayMode() == kDisplaySearch) {
-    uint32_t shownMask = 0;
-    for (int i = 0; i < panes; ++i) {
-      const int c = d->PaneCamera(i);
-      if (c >= 0 && c < 16) shownMask |= 1u << c;
-    }
-    m_frame.m_nSearchShown = shownMask;
+    CShownCameras& shown = app.Shown();
+    shown.ClearChannelReady();
+    for (int i = 0; i < panes; ++i) shown.SetChannelReady(d->PaneCamera(i), true);
   }
 }
 
@@ -268,11 +266,10 @@ void CLayoutMenu::Rotate() {
   }
   if (m_frame.Edition().remoteBackup) {
     for (int i = kBtn2X2A; i < kLayoutButtons; ++i) m_buttons[static_cast<size_t>(i)].m_bPressed = 0;
+    // The page button follows the rotation; the first page channel stays,
+    // so the next layout choice shows its own page again.
     const int page = PageButton(layout, r.first);
-    if (page >= 0) {
-      m_buttons[static_cast<size_t>(page)].m_bPressed = 1;
-      m_nFirstPageChannel = r.first;
-    }
+    if (page >= 0) m_buttons[static_cast<size_t>(page)].m_bPressed = 1;
     DVR_LOG("TEST");
     for (int i = kBtn2X2A; i < kLayoutButtons; ++i) m_buttons[static_cast<size_t>(i)].Redraw();
     DVR_LOG("TEST 1");

@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/DvrTypes.h"
+#include "ui/frame/DlgAbout.h"
 #include "ui/frame/FrameLogic.h"
 #include "ui/kit/Language.h"
 
@@ -532,6 +533,7 @@ LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case kWmReopenConnect:
       m_wndRightPanel.MainMenu().Connect();
+      if (IConnectDialog* dlg = m_wndRightPanel.MainMenu().ConnectDialog()) dlg->ShowNothingFound();
       return 0;
     case WM_SERVER_DISCONNECT:
       OnServerDisconnect(wParam);
@@ -554,9 +556,18 @@ LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_QUIT_REQUEST:
       m_wndRightPanel.MainMenu().OnQuitRequest();
       return 0;
+    case plat::WM_COMMAND:
+      // The frame's own commands are its buttons'; the application's come last.
+      if ((wParam & 0xFFFF) == CDvrClientApp::ID_APP_ABOUT) m_app.OnAppAbout();
+      return 0;
     default:
       return 0;
   }
+}
+
+void CMainFrame::ShowAboutBox() {
+  CDlgAbout about(m_app.AppName(), this);
+  about.exec();
 }
 
 void CMainFrame::OnTimer(uintptr_t id) {
@@ -707,6 +718,11 @@ void CMainFrame::ShowMessageKey(const char* key) {
 void CMainFrame::ShowText(const char* text) {
   std::string t = text ? text : "";
   RunOnWindowThread([this, t] { plat::MessageBox(this, t); });
+}
+
+void CMainFrame::ShowCaptionedText(const char* text, const char* caption) {
+  std::string t = text ? text : "", c = caption ? caption : "";
+  RunOnWindowThread([this, t, c] { plat::MessageBox(this, t, c); });
 }
 
 // ---- IDisplayHost ------------------------------------------------------------------

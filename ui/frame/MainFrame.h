@@ -154,7 +154,6 @@ class CMainFrame : public plat::CWnd,
   std::atomic<int> m_bSearchGradeRequest{0};
   std::atomic<int> m_bSessionLost{0};
   std::atomic<int> m_bRotation{0};
-  std::atomic<uint32_t> m_nSearchShown{0};  // bit c: camera c shown in search
   int m_nClockPercent = 0;                  // the clock panel's gauge
   std::time_t m_tClockTime = 0;             // the clock panel's time
   std::string m_strDiagLine;                // timer 1's line ("Total FPS ...")
@@ -185,10 +184,12 @@ class CMainFrame : public plat::CWnd,
   void SetAlarmLamp(int output, AlarmLamp state) override;
   void StartAlarmSound() override;
   void HideMp4BufferingAndEnable() override;
+  void ShowAboutBox() override;
 
   // ---- IUserMessages ----
   void ShowMessageKey(const char* key) override;
   void ShowText(const char* text) override;
+  void ShowCaptionedText(const char* text, const char* caption) override;
 
   // ---- IDisplayHost ----
   void UpdateChannelButtons(int layout) override;

@@ -145,12 +145,18 @@ void CMainFrame::OnSessionLost() {
   if (m_pDisplay) ChannelPanel().UpdateButtons(m_pDisplay->Layout());
   m_bSessionLost = 1;
   m_app.Server().SetUserGrade(kGradeUnanswered);
+  // The dead session is over: Network then connects anew instead of asking
+  // to disconnect. Before the session was up the connect dialog handles it.
+  if (m_app.Link().IsUp()) m_app.CloseAndRecreateSession();
   m_app.Server().SetCurrentUser(-1);
   // A lost session, like an ended one, leaves the client in live mode.
   ReturnToLiveAfterSessionEnd(*this, false);
   m_app.Pacer().ClearPendingLive();
   LayoutMenu().ClearLiveRequested();
   m_wndRightPanel.HideUploadDialog();
+  // No picture stays under the live badge: the panes show the logo and
+  // "NO VIDEO", as after an ended session.
+  if (m_pDisplay) m_pDisplay->ResetView();
   update();  // the user line
   plat::MessageBox(this, Text("MESSAGE", "zndvr_13"));
 }

@@ -40,6 +40,9 @@ int CMainMenuPanel::OnCreate() {
   m_tooltip.AddTool(&m_config, m_frame.Text("TT_Display", "Config"));
   m_search.m_bEnabled = 0;
   m_config.m_bEnabled = 0;
+  // Without a session the session commands are disabled windows, as after a
+  // disconnect, so enabling the panel does not wake them.
+  for (CSkinButton* b : {&m_search, &m_config, &m_panTilt}) b->setEnabled(false);
   if (m_frame.Edition().productCode) m_config.hide();
   return 0;
 }
@@ -52,7 +55,7 @@ void CMainMenuPanel::paintEvent(QPaintEvent*) {
 
 void CMainMenuPanel::showEvent(QShowEvent* e) {
   CRegionWnd::showEvent(e);
-  m_panTilt.setEnabled(m_frame.AnyPanTiltCamera());
+  m_panTilt.setEnabled(m_frame.App().Link().IsUp() && m_frame.AnyPanTiltCamera());
 }
 
 LRESULT CMainMenuPanel::OnMessage(UINT msg, WPARAM wParam, LPARAM) {
@@ -92,6 +95,7 @@ void CMainMenuPanel::DisableSessionButtons(bool panTiltFlag) {
 
 void CMainMenuPanel::OnSearch() {
   CDvrClientApp& app = m_frame.App();
+  if (!app.Link().IsUp()) return;  // no server to ask
   if (IsTroz8(app.Server().Type())) {
     m_frame.m_bSearchGradeRequest = 1;
     const uint32_t grade = framelogic::SearchGrade(8, app.Server().ConfigRight(), app.Server().SearchRight(), false);

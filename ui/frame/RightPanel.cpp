@@ -71,6 +71,9 @@ int CRightPanel::OnCreate() {
   } else {
     m_pLogo = std::make_unique<CLogoWnd>();
     m_skin.CreateRegion(8, *m_pLogo);
+    // The slot's logo lies beneath the mode panels, which cover the whole
+    // column (the search calendar, the pan/tilt and image panels).
+    m_pLogo->lower();
   }
   m_tooltip.Create(this);
   m_tooltip.AddTool(&m_exit, m_frame.Text("TT_Display", "Exit"));
@@ -92,13 +95,16 @@ LRESULT CRightPanel::OnMessage(UINT msg, WPARAM wParam, LPARAM) {
 void CRightPanel::SetMode(int mode) {
   const DWORD vendor = m_frame.VendorCode();
   const bool fixed = FixedLayout();
-  // In the editions other than 3 the slot under the main menu holds this
-  // panel's own logo window; in edition 3 the playback bar.
-  QWidget* slot = TraitsOf(vendor).remoteBackup ? (m_pPlayback ? &m_pPlayback->Window() : nullptr)
-                                                : static_cast<QWidget*>(m_pLogo.get());
+  // Edition 3 has the playback bar in the slot under the main menu; the
+  // other editions have the main frame's corner logo go with live mode.
+  QWidget* playback = TraitsOf(vendor).remoteBackup && m_pPlayback ? &m_pPlayback->Window() : nullptr;
   m_menu.hide();
   m_pDetailPanTilt->Window().hide();
-  if (slot) slot->hide();
+  if (TraitsOf(vendor).remoteBackup) {
+    if (playback) playback->hide();
+  } else {
+    m_frame.Logo().hide();
+  }
   m_pPanTilt->Window().hide();
   m_pImage->Window().hide();
   m_pCalendar->Window().hide();
@@ -107,10 +113,7 @@ void CRightPanel::SetMode(int mode) {
     case kScreenLive:
       if (fixed) Place(m_menu, 0, 164, 155, 487);
       m_menu.show();
-      if (TraitsOf(vendor).remoteBackup)
-        m_frame.Logo().show();
-      else if (slot)
-        slot->show();
+      m_frame.Logo().show();
       if (m_bPanTiltTimer) {
         KillTimer(kPanTiltTimer);
         m_bPanTiltTimer = false;
@@ -120,14 +123,14 @@ void CRightPanel::SetMode(int mode) {
       if (fixed) Place(m_pCalendar->Window(), 0, 0, 155, 622);
       m_pCalendar->Window().show();
       if (TraitsOf(vendor).remoteBackup) {
-        if (slot) slot->show();
+        if (playback) playback->show();
         m_frame.Logo().hide();
       }
       break;
     case kScreenDetailSearch:
       if (fixed) Place(m_pImage->Window(), 0, 0, 155, 622);
       m_pImage->Window().show();
-      if (TraitsOf(vendor).remoteBackup && slot) slot->show();
+      if (playback) playback->show();
       break;
     case kScreenPanTilt:
       if (fixed) Place(m_pPanTilt->Window(), 0, 0, 155, 622);

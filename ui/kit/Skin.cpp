@@ -77,23 +77,17 @@ QImage CSkin::ReadBitmap(const SkinElement& e) const {
   return img;
 }
 
-bool CSkin::Polygon(const SkinElement& e, bool strict, QPolygon* poly, bool* hasRegion) const {
+void CSkin::Polygon(const SkinElement& e, bool strict, QPolygon* poly, bool* hasRegion) const {
   poly->clear();
   *hasRegion = false;
-  if (e.extra < 3) return true;
+  if (e.extra < 3) return;
   std::vector<QPoint> pts;
-  switch (BuildPolygonPoints(m_elements, e, strict, &pts)) {
-    case PolygonChain::kOk:
-      for (const QPoint& p : pts) *poly << p;
-      *hasRegion = true;
-      return true;
-    case PolygonChain::kNoRegion:
-      return true;
-    case PolygonChain::kBad:
-    default:
-      DVR_LOG("skin %s: element %u has a damaged point chain", m_strIndexPath.c_str(), e.id);
-      return false;
+  if (BuildPolygonPoints(m_elements, e, strict, &pts) != PolygonChain::kOk) {
+    DVR_LOG("skin %s: element %u gets no region", m_strIndexPath.c_str(), e.id);
+    return;
   }
+  for (const QPoint& p : pts) *poly << p;
+  *hasRegion = true;
 }
 
 void CSkin::LoadBitmap(DWORD id, CSkinBitmap& bitmap) {
@@ -137,7 +131,7 @@ void CSkin::CreateButton(std::string caption, DWORD id, int toggle, int autoRepe
     strip = ReadBitmap(*e);
     if (strip.isNull()) e = nullptr;
   }
-  if (e && !Polygon(*e, false, &poly, &hasRegion)) e = nullptr;
+  if (e) Polygon(*e, false, &poly, &hasRegion);
   if (!e) {
     button.SetStrip(QImage());
     button.Create(caption, false, SkinRect(), m_pOwner, ctrlId);
@@ -215,7 +209,10 @@ void CSkin::LoadVolumeSlider(DWORD fullId, DWORD emptyId, CVolumeSlider& slider,
   if (full && empty) {
     fullImg = ReadBitmap(*full);
     emptyImg = ReadBitmap(*empty);
-    if (fullImg.isNull() || emptyImg.isNull() || !Polygon(*empty, true, &poly, &hasRegion)) full = nullptr;
+    if (fullImg.isNull() || emptyImg.isNull())
+      full = nullptr;
+    else
+      Polygon(*empty, true, &poly, &hasRegion);
   }
   if (!full || !empty) {
     slider.Create("", false, SkinRect(), m_pOwner, ctrlId);
@@ -247,7 +244,7 @@ void CSkin::CreateRegion(DWORD id, QWidget& window) {
   const SkinElement* e = Find(id);
   QPolygon poly;
   bool hasRegion = false;
-  if (e && !Polygon(*e, false, &poly, &hasRegion)) e = nullptr;
+  if (e) Polygon(*e, false, &poly, &hasRegion);
   const SkinRect rect = e ? e->Rect() : SkinRect();
   const bool visible = e && e->visible != 0;
   if (auto* r = dynamic_cast<CRegionWnd*>(&window))

@@ -61,8 +61,8 @@ class CSkin {
   QImage ReadBitmap(const SkinElement& e) const;
 
  private:
-  // The element's polygon when it has one; false when the chain is damaged.
-  bool Polygon(const SkinElement& e, bool strict, QPolygon* poly, bool* hasRegion) const;
+  // The element's polygon region when its point chain gives one.
+  void Polygon(const SkinElement& e, bool strict, QPolygon* poly, bool* hasRegion) const;
 
   std::string m_strIndexPath;
   std::string m_strContainerPath;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <unordered_set>
 
 #include "platform/BitmapTypes.h"
 #include "platform/ByteIO.h"
@@ -215,10 +214,10 @@ PolygonChain BuildPolygonPoints(const SkinElementMap& map, const SkinElement& e,
                                 std::vector<QPoint>* points) {
   points->clear();
   const int32_t p = e.extra;
-  if (p < 3 || p > kMaxPolygonPoints) return PolygonChain::kBad;
+  if (p < 3 || p > kMaxPolygonPoints) return PolygonChain::kNoRegion;
   const SkinElement* current = &e;
   uint32_t next = e.link;
-  std::unordered_set<uint32_t> used{e.id};
+  // The rounds are counted, so a chain that loops ends as well.
   const int rounds = p / 2 + p % 2;
   for (int i = 0; i < rounds; ++i) {
     auto it = map.find(next);
@@ -228,19 +227,14 @@ PolygonChain BuildPolygonPoints(const SkinElementMap& map, const SkinElement& e,
       points->clear();
       return PolygonChain::kNoRegion;
     }
-    // Taking the same record twice means the chain loops or is too short.
-    if (!used.insert(current->id).second) {
-      points->clear();
-      return PolygonChain::kBad;
-    }
     points->emplace_back(current->left, current->top);
     if (current->extra == 2 && static_cast<int32_t>(points->size()) < p)
       points->emplace_back(current->right, current->bottom);
     next = current->link;
   }
-  if (static_cast<int32_t>(points->size()) != p) {
+  if (points->size() < 3) {
     points->clear();
-    return PolygonChain::kBad;
+    return PolygonChain::kNoRegion;
   }
   return PolygonChain::kOk;
 }

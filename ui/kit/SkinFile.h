@@ -34,11 +34,14 @@ bool ReadSkinBitmapFile(const std::string& path, uint64_t offset, QImage* out);
 // A complete 24-bit bottom-up BMP file of an image (what the generator stores).
 std::vector<uint8_t> EncodeSkinBitmap(const QImage& image);
 
-// Walks the point chain of an element whose extra field gives P >= 3 points.
+// Walks the point chain of an element whose extra field gives P points: each
+// of P / 2 + P % 2 rounds takes the next linked record (a point record whose
+// link is missing is taken again) and its one or two points. The chain only
+// decides the window's region, never whether the window is made.
 enum class PolygonChain {
-  kOk,        // points hold exactly P points
-  kNoRegion,  // a link is missing where the format gives up: no region
-  kBad,       // loops, too few points, absurd count: the element is unusable
+  kOk,        // points hold the chain's points (3 to P of them)
+  kNoRegion,  // P below 3 or beyond any outline, a link missing where the
+              // format gives up, or fewer than 3 points: no region
 };
 // strictLinks: every link must exist (the volume slider's rule).
 PolygonChain BuildPolygonPoints(const SkinElementMap& map, const SkinElement& e, bool strictLinks,

@@ -258,6 +258,7 @@ void CDlgRemoteConnect::OnSearch() {
   if (m_bSearching || m_bDestroyed) return;
   m_pServers->setEnabled(false);
   SetButtons(0, 0, -1);
+  m_bNothingFound = false;
   m_bSearching = true;
   m_nSearchTicks = 0;
   ResetHostList();
@@ -444,9 +445,19 @@ void CDlgRemoteConnect::AgeHosts() { m_Hosts.Age(Now(), m_nAgeLimit); }
 
 void CDlgRemoteConnect::ClearHosts() { m_Hosts.Clear(); }
 
+void CDlgRemoteConnect::ShowNothingFound() {
+  m_bNothingFound = true;
+  if (!m_bSearching && !m_bDestroyed) ResetHostList();
+}
+
 void CDlgRemoteConnect::ResetHostList() {
   m_pServers->clear();
-  auto* item = new QListWidgetItem(m_bSearching ? kLookingText : kIdleText);
+  QString idle = kIdleText;
+  if (m_bNothingFound) {
+    const std::string text = GetLangString("DLG_RemoteConnect", "NoServerFound");
+    idle = QString::fromStdString(text.empty() ? std::string(kNothingFoundText) : text);
+  }
+  auto* item = new QListWidgetItem(m_bSearching ? QString(kLookingText) : idle);
   m_pServers->addItem(item);
   m_pServers->setCurrentItem(item);
   m_Ok.EnableWindow(false);

@@ -53,6 +53,9 @@ class CDlgRemoteConnect : public plat::CDialogWnd, public ISessionMessageSink {
   static constexpr int kMaxSearchTicks = 20;
   static constexpr const char* kLookingText = "Looking for DVR servers...";
   static constexpr const char* kIdleText = "Click Search Button to see a list of DVR servers.";
+  // The list's row after a search that no server answered: [DLG_RemoteConnect]
+  // "NoServerFound" of the language file, or this text.
+  static constexpr const char* kNothingFoundText = "No DVR server answered. Click Search Button to try again.";
 
   CDlgRemoteConnect(CDvrClientApp& app, IConnectHost* host, QWidget* parent = nullptr);
   ~CDlgRemoteConnect() override;
@@ -75,6 +78,9 @@ class CDlgRemoteConnect : public plat::CDialogWnd, public ISessionMessageSink {
   void AgeHosts();
   void RefreshHostList();
   void ResetHostList();
+  // This dialog replaces one whose search found no server: the idle row says
+  // so until the next search.
+  void ShowNothingFound();
   void ClearHosts();
   void OnOK();
   HRESULT ConnectToHost();
@@ -139,6 +145,7 @@ class CDlgRemoteConnect : public plat::CDialogWnd, public ISessionMessageSink {
   std::atomic<uint32_t> m_nAgeLimit{4500};
   bool m_bConnected = false;
   bool m_bConnectPending = false;
+  bool m_bNothingFound = false;  // the idle row tells that no server answered
   plat::dp::DPNHANDLE m_hConnect = 0;
   CFoundHostList m_Hosts;
   int m_nSearchTicks = 0;

@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/ConfigFileSet.h"
+#include "protocol/DvrTypes.h"
 #include "ui/kit/Language.h"
 #include "ui/session/IpAddressCtrl.h"
 
@@ -26,10 +27,12 @@ const char* const kStyle =
     "QLineEdit:disabled, QComboBox:disabled { color: #8a94a0; background: #262b33; }"
     "CIpAddressCtrl QLineEdit { padding: 0px 1px; }"
     "QLabel { color: #e8ecf1; font: 9pt 'DejaVu Sans'; }"
-    "QPushButton { background: #2c333d; color: #e8ecf1; border: 1px solid #4a5562; border-radius: 2px;"
-    "  font: bold 8pt 'DejaVu Sans'; }"
-    "QPushButton:checked { background: #3d6f9e; }"
-    "QPushButton:disabled { color: #6b7480; }";
+    // New, Update and Delete look like the skin's buttons.
+    "QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3a434f, stop:1 #2a313a);"
+    "  color: #e3e8ee; border: 1px solid #4d5866; border-radius: 4px; font: bold 12px 'DejaVu Sans'; }"
+    "QPushButton:checked, QPushButton:pressed { color: #ffffff; border-color: #7abaff;"
+    "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f8fe8, stop:1 #1c62ad); }"
+    "QPushButton:disabled { background: #22272e; border-color: #2e343c; color: #5c6672; }";
 
 // The four octets of a dotted text; a part that is missing or not a number
 // gives 0, a larger one 255.
@@ -107,9 +110,10 @@ void CDlgServerList::BuildControls() {
   m_pDelete = makeButton(kDeleteId, "delete", false);
   m_pDirectory = makeButton(kDirectoryId, "directory", true);
   m_pDirectory->setText("IP Server");
-  m_pNew->setGeometry(21, 119, 108, 28);
-  m_pUpdate->setGeometry(129, 119, 108, 28);
-  m_pDelete->setGeometry(237, 119, 108, 28);
+  // The template's places, in line with the edits above them.
+  m_pNew->setGeometry(21, 121, 100, 26);
+  m_pUpdate->setGeometry(131, 121, 100, 26);
+  m_pDelete->setGeometry(241, 121, 100, 26);
   m_pDirectory->setGeometry(237, 160, 108, 24);
   m_pDirectory->hide();  // the template creates it hidden and nothing shows it
   connect(m_pNew, &QPushButton::clicked, this, [this](bool on) { OnNew(on); });
@@ -166,6 +170,11 @@ void CDlgServerList::OnInitDialog() {
   if (m_bInitDone) return;
   m_bInitDone = true;
   BuildControls();
+  if (TraitsOf(m_ctx.vendor).remoteBackup) {
+    m_pNew->setGeometry(21, 119, 108, 28);
+    m_pUpdate->setGeometry(129, 119, 108, 28);
+    m_pDelete->setGeometry(237, 119, 108, 28);
+  }
   setFixedSize(kWidth, kHeight);
   // Placed at (331, 232) of the main window (the screen without one).
   QPoint origin = parentWidget() ? parentWidget()->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
@@ -197,6 +206,7 @@ void CDlgServerList::OnInitDialog() {
   m_pDirectory->setEnabled(false);
   if (enable != 0 && m_ctx.directory) {
     m_ctx.directory->SetListSink(this);
+    m_ctx.directory->SetOwner(Hwnd());
     char address[256] = {};
     const std::string def = ipserver::DefaultAddress();
     plat::GetPrivateProfileString(IpServerKeys::kSection, IpServerKeys::kAddress, def.c_str(), address, sizeof address,
@@ -405,9 +415,17 @@ void CDlgServerList::Cleanup() {
   KillTimer(kTimerAnswered);
   FreeDirectoryRows();
   if (m_ctx.directory) {
-    if (m_ctx.directory->ListSink() == this) m_ctx.directory->SetListSink(nullptr);
+    if (m_ctx.directory->ListSink() == this) {
+      m_ctx.directory->SetListSink(nullptr);
+      m_ctx.directory->SetOwner(0);
+    }
     m_ctx.directory->Close();
   }
+}
+
+LRESULT CDlgServerList::OnMessage(UINT msg, WPARAM, LPARAM) {
+  if (msg == WM_IPSERVER_CLOSED) DVR_LOG("The directory server closed the connection");
+  return 0;
 }
 
 void CDlgServerList::paintEvent(QPaintEvent*) {
@@ -428,11 +446,6 @@ void CDlgServerList::paintEvent(QPaintEvent*) {
     if (!m_PhonePicture.IsEmpty()) m_PhonePicture.Draw(p);
     p.fillRect(QRect(QPoint(25, 225), QPoint(144, 244)), QColor(54, 54, 54));
   }
-  // The title of the current book in the caption.
-  f.setPixelSize(11);
-  p.setFont(f);
-  p.setPen(QColor(0xa9, 0xb4, 0xc2));
-  p.drawText(QRect(150, 0, kWidth - 160, 24), Qt::AlignRight | Qt::AlignVCenter, windowTitle());
 }
 
 void CDlgServerList::resizeEvent(QResizeEvent* e) {

@@ -73,6 +73,9 @@ class CDlgServerList : public plat::CDialogWnd, public IIpServerListSink {
   void OnOK();
   void OnCancel();
   void OnTimer(uintptr_t id) override;
+  // WM_IPSERVER_CLOSED: the directory client tells its owner, this dialog,
+  // that the directory server closed the connection.
+  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   // Shows an entry of the current book (or empty fields for a new one).
   void ShowEntry(int row, bool newEntry);
 

@@ -50,9 +50,15 @@ bool CVideoPane::Create(QWidget* parent, IVideoPaneOwner* owner, int index, int 
   m_nIndex = index;
   m_nKind = kind;
   m_pStore.reset(new BYTE[kStoreSize]());
+  // The pane's own font (height 16, weight 700) draws the time stamp; the
+  // other overlay texts use the window's default font. Height 16 is the
+  // line height, as the skins' labels take theirs.
   m_font = QFont("DejaVu Sans");
-  m_font.setPixelSize(13);
-  m_font.setBold(true);
+  m_font.setWeight(QFont::Bold);
+  for (int px = 16; px > 6; --px) {
+    m_font.setPixelSize(px);
+    if (QFontMetrics(m_font).height() <= 16) break;
+  }
   m_logo = ReadLogo(LogoPath());
   ShowLogo();
   show();
@@ -270,6 +276,8 @@ void CVideoPane::OnCommand(UINT id) {
   }
 }
 
+QFont CVideoPane::OverlayFont(pane::FontKind kind) const { return kind == pane::FontKind::kPane ? m_font : font(); }
+
 void CVideoPane::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const int W = width(), H = height();
@@ -294,9 +302,10 @@ void CVideoPane::paintEvent(QPaintEvent*) {
   // Outlined texts: black at the eight neighbours, then the text's colour.
   const std::vector<pane::OverlayText> texts = CurrentOverlayTexts();
   if (!texts.empty()) {
-    p.setFont(m_font);
-    const QFontMetrics fm(m_font);
     for (const pane::OverlayText& t : texts) {
+      const QFont f = OverlayFont(t.font);
+      p.setFont(f);
+      const QFontMetrics fm(f);
       const QString s = QString::fromStdString(t.text);
       int x = t.x, y = t.y;
       if (t.anchor == pane::Anchor::kTopRight || t.anchor == pane::Anchor::kBottomRight) x -= fm.horizontalAdvance(s);

@@ -101,6 +101,9 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
 
   // The overlay texts the pane draws now.
   std::vector<pane::OverlayText> CurrentOverlayTexts() const;
+  // The font an overlay text is drawn in: the pane's own for the time
+  // stamp, the window's default for the others.
+  QFont OverlayFont(pane::FontKind kind) const;
   // The menu the pane's right click shows now.
   std::vector<pane::MenuItem> CurrentMenuItems() const;
   // Runs a pane menu command.

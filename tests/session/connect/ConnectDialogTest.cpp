@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <deque>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "ModalDriver.h"
+#include "platform/DebugLog.h"
 #include "platform/MessageBox.h"
 #include "platform/PrivateProfile.h"
 #include "platform/WindowMessage.h"
@@ -386,6 +388,13 @@ TEST_F(ConnectDialog, SearchThatFindsNothingReplacesTheDialog) {
   EXPECT_EQ(host.Count("reopen"), 1);
   EXPECT_EQ(host.Count("cancelled"), 1);
   EXPECT_TRUE(boxes.empty());
+  // The replacement's list says that nobody answered, until the next search.
+  Open();
+  dlg->ShowNothingFound();
+  EXPECT_EQ(Rows(dlg->ServerList()), (std::vector<std::string>{CDlgRemoteConnect::kNothingFoundText}));
+  modal.On<CDlgServerList>([](CDlgServerList* book) { book->OnCancel(); });
+  dlg->OnSearch();
+  EXPECT_EQ(Rows(dlg->ServerList()), (std::vector<std::string>{CDlgRemoteConnect::kIdleText}));
 }
 
 TEST_F(ConnectDialog, RowWhoseServerWasDroppedIsNotConnected) {
@@ -630,6 +639,53 @@ TEST_F(ServerList, DirectoryRunsInTheBackgroundAndFillsTheDirectoryView) {
   // The dialog's end closes the directory connection.
   EXPECT_FALSE(directory.IsConnected());
   EXPECT_EQ(directory.ListSink(), nullptr);
+}
+
+// Edition 3 places New, Update and Delete at its own spots; the others keep
+// the template's row under the name edit.
+TEST_F(ServerList, EditionThreeMovesTheBookButtons) {
+  struct Case {
+    DWORD vendor;
+    QRect fresh, update, del;
+  } cases[] = {
+      {0, QRect(21, 121, 100, 26), QRect(131, 121, 100, 26), QRect(241, 121, 100, 26)},
+      {5, QRect(21, 121, 100, 26), QRect(131, 121, 100, 26), QRect(241, 121, 100, 26)},
+      {3, QRect(21, 119, 108, 28), QRect(129, 119, 108, 28), QRect(237, 119, 108, 28)},
+  };
+  for (const Case& c : cases) {
+    ServerListContext cx = ctx;
+    cx.vendor = c.vendor;
+    cx.directory = nullptr;
+    CDlgServerList book(cx);
+    book.OnInitDialog();
+    EXPECT_EQ(book.Button(CDlgServerList::kNewId)->geometry(), c.fresh) << c.vendor;
+    EXPECT_EQ(book.Button(CDlgServerList::kUpdateId)->geometry(), c.update) << c.vendor;
+    EXPECT_EQ(book.Button(CDlgServerList::kDeleteId)->geometry(), c.del) << c.vendor;
+    book.OnCancel();
+  }
+}
+
+// The dialog is the directory client's owner while it lives: the server's
+// closing reaches it as WM_IPSERVER_CLOSED.
+TEST_F(ServerList, DirectoryServerClosingReachesTheDialog) {
+  server = std::make_unique<dirsrv::DirectoryServer>();
+  ASSERT_TRUE(server->Start());
+  const std::string ini = dir.file("ClientConfig.ini");
+  plat::WriteProfileInt("IPSERVER", "Enable", 1, ini);
+  plat::WriteProfileString("IPSERVER", "Ipaddress", "127.0.0.1", ini);
+  plat::WriteProfileInt("IPSERVER", "Port", server->Port(), ini);
+  std::vector<std::string> lines;
+  SetDebugLogSink([&lines](const LogEntry& e) { lines.push_back(e.message); });
+  auto book = std::make_unique<CDlgServerList>(ctx);
+  book->OnInitDialog();
+  ASSERT_TRUE(testutil::WaitFor([&] { return directory.IsConnected() && server->Clients() == 1; }));
+  server->CloseClients();
+  const bool told = testutil::WaitFor([&] {
+    return std::find(lines.begin(), lines.end(), "The directory server closed the connection") != lines.end();
+  });
+  book->OnCancel();
+  SetDebugLogSink(nullptr);
+  EXPECT_TRUE(told);
 }
 
 TEST_F(ServerList, DirectoryThatNeverAnswersLeavesItsButtonDisabled) {

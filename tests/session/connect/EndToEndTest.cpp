@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -45,6 +46,7 @@ class ConnectDialogPart : public IConnectDialog {
   }
   QWidget* Widget() override { return &dlg; }
   void StartAutomatic() override { dlg.StartAutomatic(); }
+  void ShowNothingFound() override { dlg.ShowNothingFound(); }
   CDlgRemoteConnect dlg;
 };
 
@@ -94,6 +96,55 @@ class EndToEnd : public ::testing::Test {
     return true;
   }
 
+  // Start-up as the program does it, with the simulator on the command line:
+  // connected and logged in without a click, then live video of all sixteen
+  // cameras in the 4X4 layout.
+  void StartAndGoLive() {
+    video = std::make_unique<CClientVideo>(app);
+    FrameParts parts;
+    parts.display = [this] { return video->MakeDisplay(); };
+    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
+      return std::make_unique<ConnectDialogPart>(app, f, menu);
+    };
+    SetFrameParts(std::move(parts));
+
+    modal.On<CDlgUserConfirm>(LogIn);
+    CDvrClientApp::Startup startup;
+    startup.currentDir = dir.path();
+    startup.exePath = plat::JoinPath(plat::ProgramFolder(), "client");
+    startup.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
+    startup.createMainWindow = [this](CDvrClientApp& a) {
+      frame = std::make_unique<CMainFrame>(a);
+      return frame->LoadFrame();
+    };
+    startup.showMainWindow = [this] { frame->show(); };
+    ASSERT_TRUE(app.InitInstance(startup));
+
+    // Connected and logged in without a click; the dialog stayed hidden.
+    ASSERT_TRUE(testutil::WaitFor([&] { return app.Server().Info().m_nCurrentUser == 0; }, 20000)) << "no login";
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_TRUE(Dialog()->dlg.IsDestroyed());
+    EXPECT_EQ(app.Link().IsUp(), 1);
+    EXPECT_EQ(app.Server().Name(), "Demo DVR");
+
+    // Live video of all sixteen cameras in the 4X4 layout, chosen once the
+    // login's user grade has come back (its answer sets the first layout).
+    ASSERT_TRUE(testutil::WaitFor([&] { return app.Server().UserGrade() != 238; }, 10000)) << "no user grade";
+    testutil::WaitFor([] { return false; }, 100);
+    frame->LayoutMenu().SelectLayout(4);
+    bool live = testutil::WaitFor([&] { return AllPanesLive(); }, 20000);
+    if (!live) {
+      CDisplayWnd* d = Display();
+      auto st = sim->GetStats();
+      std::string s = "layout " + std::to_string(d ? d->Layout() : -1);
+      for (int i = 0; i < 16 && d; ++i)
+        s += " [" + std::to_string(d->PaneCamera(i)) + ":" + std::to_string(d->LayoutPane(i).HasPicture()) + ":" +
+             std::to_string(st.liveFrames[i]) + "]";
+      ADD_FAILURE() << s;
+    }
+    ASSERT_TRUE(live) << "not every pane shows live video";
+  }
+
   ConnectDialogPart* Dialog() {
     return static_cast<ConnectDialogPart*>(frame->RightPanel().MainMenu().ConnectDialog());
   }
@@ -108,14 +159,6 @@ class EndToEnd : public ::testing::Test {
 };
 
 TEST_F(EndToEnd, ConnectLogInLiveVideoDisconnectAndConnectAgain) {
-  video = std::make_unique<CClientVideo>(app);
-  FrameParts parts;
-  parts.display = [this] { return video->MakeDisplay(); };
-  parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
-    return std::make_unique<ConnectDialogPart>(app, f, menu);
-  };
-  SetFrameParts(std::move(parts));
-
   // The address book for the second connection.
   CIpServerBook book;
   IpServerEntry e;
@@ -125,42 +168,7 @@ TEST_F(EndToEnd, ConnectLogInLiveVideoDisconnectAndConnectAgain) {
   book.Append(e);
   ASSERT_TRUE(book.Write(dir.file(CIpServerBook::kFileName)));
 
-  // Start-up as the program does it, with the simulator on the command line.
-  modal.On<CDlgUserConfirm>(LogIn);
-  CDvrClientApp::Startup startup;
-  startup.currentDir = dir.path();
-  startup.exePath = plat::JoinPath(plat::ProgramFolder(), "client");
-  startup.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
-  startup.createMainWindow = [this](CDvrClientApp& a) {
-    frame = std::make_unique<CMainFrame>(a);
-    return frame->LoadFrame();
-  };
-  startup.showMainWindow = [this] { frame->show(); };
-  ASSERT_TRUE(app.InitInstance(startup));
-
-  // Connected and logged in without a click; the dialog stayed hidden.
-  ASSERT_TRUE(testutil::WaitFor([&] { return app.Server().Info().m_nCurrentUser == 0; }, 20000)) << "no login";
-  ASSERT_NE(Dialog(), nullptr);
-  EXPECT_TRUE(Dialog()->dlg.IsDestroyed());
-  EXPECT_EQ(app.Link().IsUp(), 1);
-  EXPECT_EQ(app.Server().Name(), "Demo DVR");
-
-  // Live video of all sixteen cameras in the 4X4 layout, chosen once the
-  // login's user grade has come back (its answer sets the first layout).
-  ASSERT_TRUE(testutil::WaitFor([&] { return app.Server().UserGrade() != 238; }, 10000)) << "no user grade";
-  testutil::WaitFor([] { return false; }, 100);
-  frame->LayoutMenu().SelectLayout(4);
-  bool live = testutil::WaitFor([&] { return AllPanesLive(); }, 20000);
-  if (!live) {
-    CDisplayWnd* d = Display();
-    auto st = sim->GetStats();
-    std::string s = "layout " + std::to_string(d ? d->Layout() : -1);
-    for (int i = 0; i < 16 && d; ++i)
-      s += " [" + std::to_string(d->PaneCamera(i)) + ":" + std::to_string(d->LayoutPane(i).HasPicture()) + ":" +
-           std::to_string(st.liveFrames[i]) + "]";
-    ADD_FAILURE() << s;
-  }
-  ASSERT_TRUE(live) << "not every pane shows live video";
+  ASSERT_NO_FATAL_FAILURE(StartAndGoLive());
   ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/e2e_live_4x4.png")));
   auto before = sim->GetStats();
   for (int c = 0; c < 16; ++c) EXPECT_GT(before.liveFrames[c], 0) << "camera " << c;
@@ -207,6 +215,38 @@ TEST_F(EndToEnd, ConnectLogInLiveVideoDisconnectAndConnectAgain) {
       << "no live video after the second connection";
   ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/e2e_live_again.png")));
   EXPECT_TRUE(boxes.size() == 1) << "only the disconnect question";
+}
+
+// The server goes away mid-stream: once the user has read "the connection
+// was lost", no pane shows its last picture under the live badge, and Network
+// opens the connect dialog at once instead of asking to disconnect.
+TEST_F(EndToEnd, LostConnectionLeavesNoVideoAndNetworkConnectsAnew) {
+  ASSERT_NO_FATAL_FAILURE(StartAndGoLive());
+  sim->DropAll();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !boxes.empty(); }, 20000)) << "the loss was not reported";
+  testutil::WaitFor([] { return false; }, 300);  // any picture still on its way
+  CDisplayWnd* d = Display();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->DisplayMode(), kDisplayLive);
+  const std::vector<BYTE> logo = CVideoPane::ReadLogo(CVideoPane::LogoPath());
+  ASSERT_FALSE(logo.empty());
+  for (int i = 0; i < 16; ++i) {
+    int w = 0, h = 0;
+    const BYTE* bits = d->LayoutPane(i).Picture(&w, &h);
+    EXPECT_TRUE(w == 320 && h == 240 && std::equal(logo.begin(), logo.end(), bits)) << "pane " << i << " shows no logo";
+  }
+  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/e2e_connection_lost.png")));
+  EXPECT_EQ(app.Link().IsUp(), 0);
+  CMainMenuPanel& menu = frame->RightPanel().MainMenu();
+  EXPECT_FALSE(menu.SearchButton().isEnabled());
+  EXPECT_FALSE(menu.ConfigButton().isEnabled());
+
+  const size_t asked = boxes.size();
+  menu.OnNetwork();
+  EXPECT_EQ(boxes.size(), asked) << "nothing to disconnect from";
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_FALSE(Dialog()->dlg.IsDestroyed());
+  EXPECT_TRUE(Dialog()->dlg.isVisible());
 }
 
 }  // namespace

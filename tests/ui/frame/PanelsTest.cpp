@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -538,6 +539,45 @@ TEST_F(Panels, EditionThreePlacesTheDisplayAndPagesTheLayouts) {
   EXPECT_TRUE(f().BottomBar().Calendar()->Window().isVisible());
   f().BottomBar().ShowControls();
   EXPECT_TRUE(menu().isVisible());
+}
+
+// Edition 3: rotation presses the page button of the page it shows, but the
+// first page channel stays, so the next layout choice shows its own page.
+TEST_F(Panels, EditionThreeRotationLeavesTheFirstPageChannel) {
+  Start(16, 3);
+  menu().SelectLayout(2);
+  ASSERT_EQ(PaneCams(d()), Range(0, 4));
+  menu().ToggleRotation();
+  menu().Rotate();
+  EXPECT_EQ(PaneCams(d()), Range(4, 4));
+  EXPECT_EQ(menu().Button(kBtn2X2A + 1).m_bPressed, 1);
+  EXPECT_EQ(menu().Button(kBtn2X2A).m_bPressed, 0);
+  menu().SelectLayout(2);  // as leaving configuration does
+  EXPECT_EQ(PaneCams(d()), Range(0, 4));
+  EXPECT_EQ(menu().Button(kBtn2X2A).m_bPressed, 1);
+  EXPECT_EQ(menu().Button(kBtn2X2A + 1).m_bPressed, 0);
+}
+
+// Search draws only the cameras of the search layout: a layout choice sets
+// the decoder's ready flags of its panes' cameras and clears the others; a
+// single channel keeps only its own.
+TEST_F(Panels, SearchLayoutWiresTheDecodersReadyFlags) {
+  Start(16);
+  f().RightPanel().MainMenu().EnterSearch(true);
+  ASSERT_EQ(d().DisplayMode(), kDisplaySearch);
+  CShownCameras& ready = app().Streams().Decoder().Shown();
+  for (int c = 0; c < 16; ++c) ready.SetChannelReady(c, true);  // every channel decoded before
+  menu().SelectLayout(2);
+  const std::vector<int> panes = PaneCams(d());
+  for (int c = 0; c < 16; ++c)
+    EXPECT_EQ(ready.ChannelReady(c), std::find(panes.begin(), panes.end(), c) != panes.end()) << c;
+  f().ChannelPanel().SelectChannel(panes[2]);
+  for (int c = 0; c < 16; ++c) EXPECT_EQ(ready.ChannelReady(c), c == panes[2]) << c;
+  // Live layouts leave the flags alone.
+  f().RightPanel().ReturnToLive(true);
+  ready.SetChannelReady(9, true);
+  menu().SelectLayout(4);
+  EXPECT_TRUE(ready.ChannelReady(9));
 }
 
 TEST_F(Panels, MessageDialogIgnoresEnterAndEscape) {

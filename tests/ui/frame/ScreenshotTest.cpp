@@ -1,10 +1,13 @@
 // The main window as a user sees it in each screen mode, saved under the
 // test output folder; the panels of each mode lie at their places and the
 // others are hidden.
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "FrameTestUtil.h"
+#include "ui/frame/DlgAbout.h"
 
 using frametest::FrameEnv;
 
@@ -62,6 +65,7 @@ TEST_F(MainWindowLook, LiveMode) {
   ExpectShownAt(bar(), R(11, 664, 865, 104), "bottom bar");
   ExpectShownAt(right(), R(869, 0, 155, 664), "right panel");
   ExpectShownAt(f().Logo(), R(869, 664, 155, 360), "logo window");
+  ExpectShownAt(*right().Logo(), R(0, 487, 155, 135), "right panel's logo");
   ExpectShownAt(right().MainMenu(), R(0, 164, 155, 323), "main menu");
   ExpectShownAt(bar().LayoutMenu(), R(9, 11, 193, 82), "layout menu");
   ExpectShownAt(bar().ChannelPanel(), R(396, 36, 231, 47), "channel panel");
@@ -99,6 +103,14 @@ TEST_F(MainWindowLook, SearchMode) {
                     {"rotation", false, &bar().LayoutMenu().Button(framelogic::kBtnRotation)},
                     {"full screen", false, &bar().LayoutMenu().Button(framelogic::kBtnFullScreen)}},
                    "search");
+  // The corner logo goes with live mode; the right panel's own logo lies
+  // beneath the calendar, which shows where the two overlap.
+  EXPECT_FALSE(f().Logo().isVisible());
+  QWidget& calendar = right().SearchCalendar()->Window();
+  const QRect overlap = right().Logo()->geometry().intersected(calendar.geometry());
+  ASSERT_FALSE(overlap.isEmpty());
+  QWidget* top = right().childAt(overlap.center());
+  EXPECT_TRUE(top == &calendar || calendar.isAncestorOf(top)) << "the logo covers the calendar";
   EXPECT_EQ(f().ModeBackground(), 5);
   // The month table of this month was asked for.
   ASSERT_EQ(env.session->Sent(21).size(), 1u);
@@ -115,6 +127,7 @@ TEST_F(MainWindowLook, PanTiltMode) {
                     {"search calendar", false, &right().SearchCalendar()->Window()},
                     {"alarm bar", true, &bar().AlarmBar()}},
                    "pan/tilt");
+  EXPECT_FALSE(f().Logo().isVisible());
   EXPECT_EQ(f().ModeBackground(), 7);
 }
 
@@ -132,6 +145,7 @@ TEST_F(MainWindowLook, ConfigurationMode) {
                     {"alarm bar", false, &bar().AlarmBar()},
                     {"setup button", false, &bar().SetupButton()}},
                    "configuration");
+  EXPECT_FALSE(f().Logo().isVisible());
   EXPECT_EQ(f().ModeBackground(), 8);
 }
 
@@ -145,10 +159,41 @@ TEST(MainWindowStart, BeforeAnyConnection) {
   CMainMenuPanel& menu = env.frame->RightPanel().MainMenu();
   EXPECT_EQ(menu.SearchButton().m_bEnabled, 0);
   EXPECT_EQ(menu.ConfigButton().m_bEnabled, 0);
+  // They stay off when the panel is enabled again (as the connect dialog's
+  // Cancel does), and Search asks no server for anything.
+  env.frame->RightPanel().setEnabled(false);
+  env.frame->RightPanel().setEnabled(true);
+  for (CSkinButton* b : {&menu.SearchButton(), &menu.ConfigButton(), &menu.PanTiltButton()}) {
+    EXPECT_FALSE(b->isEnabled());
+    EXPECT_EQ(b->m_bEnabled, 0);
+  }
+  menu.OnSearch();
+  EXPECT_FALSE(env.app->UserGradeWaiting());
+  EXPECT_TRUE(env.session->Sent().empty());
   EXPECT_EQ(env.app->QueuedCount(), 0u);
   EXPECT_EQ(env.frame->TimeLabel().GetText(), "09:41:27");
   EXPECT_EQ(env.app->ScreenMode(), 0);
   CMainFrame::SetClock(nullptr);
+}
+
+// ID_APP_ABOUT reaches the application, which has the main window show the
+// About box.
+TEST(MainWindowStart, AboutBox) {
+  FrameEnv env;
+  ASSERT_TRUE(env.created);
+  std::string name;
+  bool logo = false;
+  QTimer::singleShot(0, [&] {
+    auto* about = qobject_cast<CDlgAbout*>(QApplication::activeModalWidget());
+    if (!about) return;
+    about->grab().save(QString::fromStdString(testutil::OutputDir() + "/frame_about.png"));
+    name = about->NameLine();
+    logo = about->HasLogo();
+    about->OkButton()->click();
+  });
+  plat::SendMessage(env.frame->Hwnd(), plat::WM_COMMAND, CDvrClientApp::ID_APP_ABOUT, 0);
+  EXPECT_EQ(name, "DVR Client Version 1.0");
+  EXPECT_TRUE(logo);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The session's events reach the main window from other threads and change
 // its state: disconnects, the end of the session, server results, the grade
 // answers of Search, notices and alarm outputs.
+#include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -313,6 +314,7 @@ class RealConnectDialog : public IConnectDialog {
   }
   QWidget* Widget() override { return &dlg; }
   void StartAutomatic() override { dlg.StartAutomatic(); }
+  void ShowNothingFound() override { dlg.ShowNothingFound(); }
   CDlgRemoteConnect dlg;
 };
 
@@ -354,6 +356,14 @@ TEST(ConnectDialogHost, CancelGivesThePanelsBackAndNetworkOpensItAgain) {
   auto* again = dynamic_cast<RealConnectDialog*>(menu.ConnectDialog());
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(again->dlg.isVisible());
+  EXPECT_EQ(again->dlg.ServerList()->item(0)->text().toStdString(), CDlgRemoteConnect::kIdleText);
+  // The dialog that replaces one whose search found nothing says so.
+  frame->ReopenConnectDialog();
+  ASSERT_TRUE(testutil::WaitFor([&] { return menu.ConnectDialog() != again; }));
+  auto* replaced = dynamic_cast<RealConnectDialog*>(menu.ConnectDialog());
+  ASSERT_NE(replaced, nullptr);
+  ASSERT_EQ(replaced->dlg.ServerList()->count(), 1);
+  EXPECT_EQ(replaced->dlg.ServerList()->item(0)->text().toStdString(), CDlgRemoteConnect::kNothingFoundText);
   app.ExitInstance();
   frame.reset();
   SetFrameParts(FrameParts());

@@ -161,6 +161,8 @@ TEST(PolygonChain, TwoTwoOneGivesFivePoints) {
   EXPECT_EQ(pts, want);
 }
 
+// The chain decides the region only: it follows the links for its rounds,
+// whatever they hold, and gives up only where a link is missing.
 TEST(PolygonChain, DamagedAndMissingChains) {
   struct Case {
     const char* name;
@@ -168,31 +170,38 @@ TEST(PolygonChain, DamagedAndMissingChains) {
     std::vector<SkinElement> rest;
     bool strict;
     PolygonChain want;
+    std::vector<QPoint> points;
   };
   const Case cases[] = {
       {"loop back to an earlier point",
        El(1, 4, 0, 0, 9, 9, 1, 6, 100),
        {El(100, 20, 0, 0, 1, 1, 1, 2, 101), El(101, 20, 2, 2, 3, 3, 1, 2, 100)},
        false,
-       PolygonChain::kBad},
-      {"loop to the element itself", El(1, 4, 0, 0, 9, 9, 1, 4, 1), {}, false, PolygonChain::kBad},
-      {"chain shorter than its count",
+       PolygonChain::kOk,
+       {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {0, 0}, {1, 1}}},
+      {"loop to the element itself gives too few points", El(1, 4, 0, 0, 9, 9, 1, 4, 1), {}, false,
+       PolygonChain::kNoRegion, {}},
+      {"chain shorter than its count keeps the points it has",
        El(1, 4, 0, 0, 9, 9, 1, 5, 100),
        {El(100, 20, 0, 0, 1, 1, 1, 1, 101), El(101, 20, 2, 2, 3, 3, 1, 1, 102), El(102, 20, 4, 4, 0, 0, 1, 1, 0)},
        false,
-       PolygonChain::kBad},
+       PolygonChain::kOk,
+       {{0, 0}, {2, 2}, {4, 4}}},
       {"point element with a dangling link repeats itself",
        El(1, 4, 0, 0, 9, 9, 1, 6, 100),
        {El(100, 20, 0, 0, 1, 1, 1, 2, 555)},
        false,
-       PolygonChain::kBad},
-      {"absurd count", El(1, 4, 0, 0, 9, 9, 1, 100000, 100), {}, false, PolygonChain::kBad},
-      {"first link missing gives no region", El(1, 4, 0, 0, 9, 9, 1, 4, 777), {}, false, PolygonChain::kNoRegion},
+       PolygonChain::kOk,
+       {{0, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 0}, {1, 1}}},
+      {"absurd count", El(1, 4, 0, 0, 9, 9, 1, 100000, 100), {}, false, PolygonChain::kNoRegion, {}},
+      {"first link missing gives no region", El(1, 4, 0, 0, 9, 9, 1, 4, 777), {}, false, PolygonChain::kNoRegion,
+       {}},
       {"strict: any missing link gives no region",
        El(1, 0, 0, 0, 9, 9, 1, 4, 100),
        {El(100, 20, 0, 0, 1, 1, 1, 2, 555)},
        true,
-       PolygonChain::kNoRegion},
+       PolygonChain::kNoRegion,
+       {}},
   };
   for (const Case& c : cases) {
     auto rest = c.rest;
@@ -200,7 +209,7 @@ TEST(PolygonChain, DamagedAndMissingChains) {
     auto map = Chain(rest);
     std::vector<QPoint> pts;
     EXPECT_EQ(BuildPolygonPoints(map, c.start, c.strict, &pts), c.want) << c.name;
-    EXPECT_TRUE(pts.empty()) << c.name;
+    EXPECT_EQ(pts, c.points) << c.name;
   }
 }
 

@@ -146,7 +146,10 @@ TEST_F(SkinTest, ButtonRegionFromPointChain) {
   EXPECT_FALSE(five.mask().contains(QPoint(48, 2)));  // cut off by the slanted edge
   EXPECT_TRUE(two.mask().isEmpty());
   EXPECT_FALSE(two.isHidden());
-  EXPECT_TRUE(looping.isHidden());  // a damaged chain counts as a missing element
+  // A chain that loops decides only the region: the button is made at its
+  // rectangle as the element says.
+  EXPECT_FALSE(looping.isHidden());
+  EXPECT_EQ(looping.geometry(), QRect(0, 0, 50, 50));
 }
 
 TEST_F(SkinTest, DamagedBitmapCountsAsMissing) {

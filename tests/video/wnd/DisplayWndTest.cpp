@@ -2,10 +2,14 @@
 // hand-over to the GUI thread, drawing, zoom, full screen, the logo.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTest>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -412,6 +416,60 @@ TEST_F(DisplayWndTest, AResetPaneShowsTheLogoWithoutTexts) {
   EXPECT_EQ(h, 240);
   const auto logo = CVideoPane::ReadLogo(CVideoPane::LogoPath());
   EXPECT_TRUE(std::equal(logo.begin(), logo.end(), bits));
+}
+
+// The time stamp is drawn in the pane's own font (height 16, weight 700),
+// the title in the window's default font: each text's ink is as wide as its
+// font makes it.
+TEST_F(DisplayWndTest, TimeStampInThePaneFontTitleInTheDefaultFont) {
+  wnd->SetDisplayMode(kDisplaySearch);
+  wnd->SetLayout(1, 1);  // camera 1 alone, in a pane wide enough for the stamp
+  CVideoPane& pane = wnd->LayoutPane(0);
+  ASSERT_EQ(pane.Camera(), 1);
+  const auto dark = TwoColourPicture(320, 240, qRgb(20, 20, 60), qRgb(20, 20, 60));
+  OnWorker([&] { gate.DrawFrame(1, 0, 1090308440, 450, 0, Pic(dark, 320, 240)); });
+  ASSERT_TRUE(testutil::WaitFor([&] { return pane.PictureTime() == 1090308440; }));
+  const auto texts = pane.CurrentOverlayTexts();
+  const auto stamp = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.rgb == 0xFFFF00; });
+  const auto title = std::find_if(texts.begin(), texts.end(), [](const auto& t) { return t.rgb == 0xFAFAFA; });
+  ASSERT_NE(stamp, texts.end());
+  ASSERT_NE(title, texts.end());
+
+  // Height 16 is the font's line height, as the other windows' texts take it.
+  const QFont stampFont = pane.OverlayFont(pane::FontKind::kPane);
+  EXPECT_LE(QFontMetrics(stampFont).height(), 16);
+  EXPECT_GE(QFontMetrics(stampFont).height(), 14);
+  EXPECT_EQ(stampFont.weight(), QFont::Bold);
+  EXPECT_EQ(pane.OverlayFont(pane::FontKind::kTitle), pane.font());
+
+  pane.repaint();
+  const QImage shot = pane.grab().toImage();
+  shot.save(QString::fromStdString(testutil::OutputDir() + "/pane_fonts.png"));
+  // Columns holding a pixel close to the colour (smoothed edges included)
+  // inside a band of rows, frame lines left out.
+  auto inkWidth = [&shot](QRgb colour, int top, int bottom) {
+    int first = -1, last = -1;
+    for (int x = 3; x < shot.width() - 3; ++x)
+      for (int y = std::max(3, top); y < std::min(shot.height() - 3, bottom); ++y) {
+        const QRgb p = shot.pixel(x, y);
+        if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+                std::abs(qBlue(p) - qBlue(colour)) <
+            120) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+      }
+    return first < 0 ? 0 : last - first + 1;
+  };
+  const int H = shot.height();
+  auto textWidth = [](const QFont& f, const std::string& t) {
+    return QFontMetrics(f).tightBoundingRect(QString::fromStdString(t)).width();
+  };
+  EXPECT_NEAR(inkWidth(qRgb(255, 255, 0), H - 20, H), textWidth(stampFont, stamp->text), 3);
+  EXPECT_NEAR(inkWidth(qRgb(250, 250, 250), 3, 30), textWidth(pane.font(), title->text), 3);
+  EXPECT_GT(std::abs(textWidth(stampFont, title->text) - textWidth(pane.font(), title->text)), 3)
+      << "the two fonts must differ for this test to tell them apart";
 }
 
 }  // namespace
