@@ -10,4 +10,8 @@ constexpr COLORREF kAccentText = MakeColorRef(0x7F, 0xC1, 0xFF);  // accent-colo
 constexpr COLORREF kTipBack = MakeColorRef(0x26, 0x2C, 0x35);     // tooltip face
 constexpr COLORREF kTipText = MakeColorRef(0xE6, 0xEA, 0xEF);     // tooltip text
 constexpr COLORREF kTipBorder = MakeColorRef(0x00, 0x00, 0x00);
+// Captions drawn over a button's strip: normal, lit and disabled frames.
+constexpr COLORREF kButtonText = MakeColorRef(0xE3, 0xE8, 0xEE);
+constexpr COLORREF kButtonLitText = MakeColorRef(0xFF, 0xFF, 0xFF);
+constexpr COLORREF kButtonDisabledText = MakeColorRef(0x5C, 0x66, 0x72);
 }  // namespace kit::theme

@@ -1,10 +1,12 @@
 #include "ui/kit/SkinButton.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 
+#include "ui/kit/KitTheme.h"
 #include "ui/kit/KitWnd.h"
 
 bool SkinButtonLogic::Press() {
@@ -165,6 +167,22 @@ QImage CSkinButton::CurrentFace() const {
   const int frame = FaceFrame();
   if (m_bHasBitmap) {
     p.drawImage(0, 0, m_strip, frame * w, 0, w, h);
+    if (m_bCaptionOverStrip && !m_strCaption.empty()) {
+      const COLORREF c = frame == 1   ? kit::theme::kButtonLitText
+                         : frame == 2 ? kit::theme::kButtonDisabledText
+                                      : kit::theme::kButtonText;
+      const QString text = QString::fromStdString(m_strCaption);
+      QFont f("DejaVu Sans");
+      f.setBold(true);
+      int px = qBound(7, h * 45 / 100, 13);
+      f.setPixelSize(px);
+      // Smaller until the caption fits the face.
+      while (px > 7 && QFontMetrics(f).horizontalAdvance(text) > w - 4) f.setPixelSize(--px);
+      p.setRenderHint(QPainter::TextAntialiasing);
+      p.setFont(f);
+      p.setPen(ColorFromRef(c));
+      p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, text);
+    }
   } else {
     p.setPen(Qt::black);
     p.setBrush(QColor(212, 208, 200));

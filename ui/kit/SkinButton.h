@@ -120,7 +120,10 @@ class CSkinButton : public SkinButtonBase {
 
   // Stores the id and caption, gives the window its parent, place and visibility.
   BOOL Create(const std::string& caption, bool visible, const SkinRect& rect, QWidget* parent, UINT id);
-  void SetCaption(const std::string& text) { m_strCaption = text; }
+  void SetCaption(const std::string& text) {
+    m_strCaption = text;
+    update();
+  }
   void GetCaption(std::string& out) const { out = m_strCaption; }
   const std::string& Caption() const { return m_strCaption; }
   // Paints the current frame at once (after an owner changed the flags).
@@ -128,6 +131,12 @@ class CSkinButton : public SkinButtonBase {
   // Enables the window and sets the logical flag (the enable message).
   void EnableWindow(bool enable);
 
+  // Draws the caption over the strip too (faces without words whose owner
+  // names them); without a strip the caption is always drawn.
+  void SetCaptionOverStrip(bool on) {
+    m_bCaptionOverStrip = on;
+    update();
+  }
   bool HasBitmap() const { return m_bHasBitmap != 0; }
   const QImage& Strip() const { return m_strip; }
   // The picture of the current state (strip frame or the plain face).
@@ -144,4 +153,5 @@ class CSkinButton : public SkinButtonBase {
 
  private:
   std::string m_strCaption;
+  bool m_bCaptionOverStrip = false;
 };

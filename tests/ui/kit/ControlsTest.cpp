@@ -128,6 +128,29 @@ TEST(SkinButtonPlain, CaptionOnGreyFaceWithoutStrip) {
   EXPECT_TRUE(text);
 }
 
+// A face without words gets its caption from the owner, in the colour of
+// the frame shown; a strip alone shows no text.
+TEST_F(ButtonFixture, CaptionOverTheStripOnRequest) {
+  auto textPixels = [this](QRgb colour) {
+    const QImage face = button.CurrentFace();
+    int n = 0;
+    for (int y = 0; y < face.height(); ++y)
+      for (int x = 0; x < face.width(); ++x) n += face.pixel(x, y) == colour;
+    return n;
+  };
+  const QRgb normal = qRgb(0xE3, 0xE8, 0xEE), lit = qRgb(0xFF, 0xFF, 0xFF), disabled = qRgb(0x5C, 0x66, 0x72);
+  EXPECT_EQ(textPixels(normal), 0) << "the strip alone";
+  button.SetCaptionOverStrip(true);
+  EXPECT_GT(textPixels(normal), 5);
+  EXPECT_EQ(ShownFrame(button), 0) << "the strip stays behind the text";
+  button.m_bPressed = 1;
+  EXPECT_GT(textPixels(lit), 5);
+  EXPECT_EQ(textPixels(normal), 0);
+  button.m_bPressed = 0;
+  button.m_bEnabled = 0;
+  EXPECT_GT(textPixels(disabled), 5);
+}
+
 // Timers driven by a fake clock: each start restarts the period.
 class FakeClock : public IButtonTimers {
  public:
