@@ -1,8 +1,9 @@
-// The keys of a full ZN recording schedule (16 camera files, 7 day sections of
-// 96 blocks: about 32,000 keys) written and read key by key, each call loading
-// (and a write replacing) its whole file, against one ProfileBatch that loads
-// each file once and replaces it once. Compare BM_SavePerKey with BM_SaveBatch
-// and BM_LoadPerKey with BM_LoadBatch as ratios.
+// A full ZN recording schedule (16 camera files, 7 day sections of 96 blocks:
+// about 32,000 keys) written and read key by key, each call loading (and a
+// write replacing) its whole file, against the schedule store, which loads
+// each file once and replaces it once through a profile batch. Compare
+// BM_SavePerKey with BM_SaveStore and BM_LoadPerKey with BM_LoadStore as
+// ratios.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "config/zn/ZnScheduleStores.h"
 #include "platform/PrivateProfile.h"
 
 namespace {
@@ -29,11 +31,8 @@ class Folder {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
-  std::string Camera(int c) const {
-    char name[32];
-    std::snprintf(name, sizeof(name), "/zncam%.2d.ini", c);
-    return path_ + name;
-  }
+  std::string Camera(int c) const { return zn::ZnRecordScheduleStore::CameraFile(path_, c); }
+  const std::string& Path() const { return path_; }
 
  private:
   std::string path_;
@@ -93,16 +92,18 @@ void BM_SavePerKey(benchmark::State& state) {
   }
 }
 
-void BM_SaveBatch(benchmark::State& state) {
+void BM_SaveStore(benchmark::State& state) {
   Folder f;
   FillFiles(f);
+  zn::ZnRecordScheduleStore store;
+  store.Load(f.Path());
   int round = 0;
   for (auto _ : state) {
     ++round;
-    plat::ProfileBatch batch;
     for (int c = 0; c < kCameras; ++c)
-      WriteSchedule(round, [&](const char* s, const std::string& k, int v) { batch.WriteInt(s, k, v, f.Camera(c)); });
-    if (!batch.Commit()) state.SkipWithError("commit failed");
+      for (auto& day : store.Slot(c))
+        for (int n = 0; n < day.count; ++n) day.types[n] = (n + round) % 2 ? 16 : 4;
+    if (!store.Save(f.Path(), false)) state.SkipWithError("save failed");
   }
 }
 
@@ -119,24 +120,21 @@ void BM_LoadPerKey(benchmark::State& state) {
   }
 }
 
-void BM_LoadBatch(benchmark::State& state) {
+void BM_LoadStore(benchmark::State& state) {
   Folder f;
   FillFiles(f);
   for (auto _ : state) {
-    plat::ProfileBatch batch;
-    long sum = 0;
-    for (int c = 0; c < kCameras; ++c)
-      sum += ReadSchedule(
-          [&](const char* s, const std::string& k) { return static_cast<int>(batch.GetInt(s, k, 0, f.Camera(c))); });
-    benchmark::DoNotOptimize(sum);
+    zn::ZnRecordScheduleStore store;
+    store.Load(f.Path());
+    if (store.Slot(15)[6].count != kBlocks) state.SkipWithError("not loaded");
   }
 }
 
 }  // namespace
 
 BENCHMARK(BM_SavePerKey)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SaveBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPerKey)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LoadBatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStore)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -64,6 +64,7 @@ constexpr bool IsKnownModel(int modelType) { return modelType >= kModelLX && mod
 // The edition code ("Vender") read from the settings store at start-up.
 enum EditionCode : uint32_t {
   kEditionStandard = 0,
+  kEditionLamps = 1,
   kEditionBackup = 3,
   kEditionProduct = 5,
   kEditionCompact = 6,
@@ -92,6 +93,8 @@ struct EditionTraits {
   bool alarmPrograms = false;
   // 5, 6: the backup viewer is the default third program.
   bool backupViewer = false;
+  // 0, 5, 6: the configuration pages keep the pictures of their forms.
+  bool formPictures = false;
 };
 
 constexpr EditionTraits TraitsOf(uint32_t edition) {
@@ -103,6 +106,7 @@ constexpr EditionTraits TraitsOf(uint32_t edition) {
   t.compactBottomBar = edition == kEditionProduct || edition == kEditionCompact;
   t.alarmPrograms = t.compactBottomBar;
   t.backupViewer = t.compactBottomBar;
+  t.formPictures = t.fixedLayout;
   return t;
 }
 

@@ -45,6 +45,7 @@ TEST(DvrTypes, EditionTraits) {
     EXPECT_EQ(t.fixedLayout, c.fixedLayout);
     EXPECT_EQ(t.compactBottomBar, c.compactBottomBar);
     EXPECT_EQ(t.alarmPrograms, c.compactBottomBar);
+    EXPECT_EQ(t.formPictures, c.fixedLayout);
   }
 }
 

@@ -263,7 +263,8 @@ std::vector<SkinRow> BuildRows() {
       R("Data25", 290, L::kPanel, 0, 0, 885, 663, "SENSOR & DIGITAL OUTPUT"),
 
       R("Data26", 0, L::kPanel, 0, 0, 885, 663, "RECORD SCHEDULE"),
-      R("Data26", 1, L::kPicture, 40, 610, 420, 36, "FULL  MOTION  SENSOR  AUDIO"),
+      // Right of the automatic reboot row (y 602-626, combos up to x 488).
+      R("Data26", 1, L::kPicture, 500, 600, 380, 36, "FULL  MOTION  SENSOR  AUDIO"),
       R("Data26", 2, L::kButton, 40, 70, 46, 28, "%d").Grid(16, 16, 50, 0),
 
       R("Data27", 0, L::kPanel, 0, 0, 885, 663, "RECORD SPEED"),
