@@ -149,11 +149,22 @@ TEST_F(Program, SixteenMovingCamerasAndTheWatchdog) {
     EXPECT_EQ(Display().LayoutPane(c).Camera(), c);
     EXPECT_EQ(Display().LayoutPane(c).Title(), app->Server().Info().m_Camera[c].m_strName);
   }
-  // Moving: a second later every camera's picture is another.
+  // Moving: soon every camera's picture is another (on a loaded machine a
+  // frame of each of 16 cameras may take longer than a second).
   std::vector<QImage> before;
   for (int c = 0; c < 16; ++c) before.push_back(Display().LayoutPane(c).grab().toImage());
-  testutil::WaitFor([] { return false; }, 1200);
-  for (int c = 0; c < 16; ++c) EXPECT_NE(Display().LayoutPane(c).grab().toImage(), before[c]) << "camera " << c;
+  std::vector<bool> moved(16, false);
+  testutil::WaitFor(
+      [&] {
+        bool all = true;
+        for (int c = 0; c < 16; ++c) {
+          if (!moved[c]) moved[c] = Display().LayoutPane(c).grab().toImage() != before[c];
+          all = all && moved[c];
+        }
+        return all;
+      },
+      10000);
+  for (int c = 0; c < 16; ++c) EXPECT_TRUE(moved[c]) << "camera " << c;
   const auto stats = sim->GetStats();
   for (int c = 0; c < 16; ++c) EXPECT_LE(stats.maxOutstanding[c], 1) << "camera " << c;
   frame->OnTimer(CMainFrame::kTimerClock);
