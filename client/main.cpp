@@ -6,8 +6,9 @@
 
 #include "platform/Paths.h"
 #include "session/DvrClientApp.h"
-#include "ui/kit/AppLook.h"
+#include "ui/frame/LiveAudioControl.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/kit/AppLook.h"
 #include "ui/session/DlgRemoteConnect.h"
 #include "video/wnd/ClientVideo.h"
 
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   // configuration, pan/tilt and sound windows plug in here.
   FrameParts parts;
   parts.display = [&video] { return video.MakeDisplay(); };
+  parts.audio = [&app] { return MakeLiveAudio(app); };
   parts.connectDialog = [&app](CMainMenuPanel& menu, CMainFrame& frame) -> std::unique_ptr<IConnectDialog> {
     auto dlg = std::make_unique<ConnectDialog>(app, frame, menu);
     // A dialog that could not start has cancelled itself: no dialog, so the

@@ -14,12 +14,16 @@ CDvrClientApp::CDvrClientApp() {
   m_Links.SetFrameDecoder(&m_DecoderLink);
   m_Streams.Decoder().SetSession(&m_VideoSessionLink);
   m_Streams.Decoder().SetShownCameras(&m_Shown);
+  m_Streams.Audio().SetRequests(&m_AudioRequests);
   g_app = this;
 }
 
 CDvrClientApp::~CDvrClientApp() {
   // No receive thread may reach the parts while they go.
   m_Link.Close();
+  // Nor the sound player's thread.
+  m_Streams.Audio().ClosePlayer();
+  m_Streams.Audio().SetRequests(nullptr);
   CDvrClientApp* self = this;
   g_app.compare_exchange_strong(self, nullptr);
 }

@@ -30,6 +30,7 @@
 #include "platform/WinTypes.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/RecordCodes.h"
+#include "session/AudioLinks.h"
 #include "session/ClientLinks.h"
 #include "session/ConfigTransfer.h"
 #include "session/DecoderLinks.h"
@@ -268,6 +269,7 @@ class CDvrClientApp {
   CConfigTransfer m_Transfer{m_Server, m_Link, m_Links, m_strDataFolder};
   AppFrameDecoder m_DecoderLink{m_Streams.Decoder()};
   AppVideoSession m_VideoSessionLink{*this};
+  AppAudioRequests m_AudioRequests{*this};
   CUserGradeWait m_UserGradeWait;
   CIpServerClient m_IpServer;
   std::unique_ptr<plat::SingleInstanceLock> m_pInstanceLock;

@@ -1,7 +1,8 @@
 // The media services the session feeds for the whole run: the video decode
 // manager with the frame buffer the live and search handlers copy a frame
-// into, the time of each channel's last live frame, and the channel that
-// streams MPEG-4 live. The audio and MPEG-4 stream managers join them here.
+// into, the time of each channel's last live frame, the channel that
+// streams MPEG-4 live, and the live audio manager. The MPEG-4 stream
+// managers join them here.
 //
 // Threads: the frame buffer is taken by one receive thread at a time
 // (TakeFrameBuffer); the live frame time of a channel is written on the
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "platform/WinTypes.h"
+#include "video/audio/AudioMgr.h"
 #include "video/codec/VideoDecodeMgr.h"
 
 class CStreamServices {
@@ -28,6 +30,9 @@ class CStreamServices {
   // The video decode manager; its pictures go to the output the window layer
   // sets with Decoder().SetOutput.
   CVideoDecodeMgr& Decoder() { return m_VideoDecoder; }
+  // The live audio manager (the main window's audio manager); its requests
+  // go to the session through the application's IAudioRequests.
+  CAudioMgr& Audio() { return m_Audio; }
 
   // The frame buffer: false while another frame is in it.
   bool TakeFrameBuffer() { return !m_bDecoding.exchange(true); }
@@ -49,4 +54,5 @@ class CStreamServices {
   std::atomic<bool> m_bDecoding{false};
   SYSTEMTIME m_LiveFrameTime[kChannels] = {};
   std::atomic<int> m_nMp4LiveChannel{-1};
+  CAudioMgr m_Audio;
 };

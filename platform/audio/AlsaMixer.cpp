@@ -2,6 +2,7 @@
 #include <poll.h>
 
 #include <QSocketNotifier>
+#include <mutex>
 #include <vector>
 
 #include "platform/audio/Mixer.h"
@@ -115,5 +116,24 @@ class CAlsaMixer : public IMixer {
 }  // namespace
 
 std::unique_ptr<IMixer> CreateAlsaMixer() { return std::make_unique<CAlsaMixer>(); }
+
+namespace {
+std::mutex g_factoryLock;
+std::function<std::unique_ptr<IMixer>()> g_factory;
+}  // namespace
+
+std::unique_ptr<IMixer> CreateMixer() {
+  std::function<std::unique_ptr<IMixer>()> f;
+  {
+    std::lock_guard<std::mutex> g(g_factoryLock);
+    f = g_factory;
+  }
+  return f ? f() : CreateAlsaMixer();
+}
+
+void SetMixerFactory(std::function<std::unique_ptr<IMixer>()> factory) {
+  std::lock_guard<std::mutex> g(g_factoryLock);
+  g_factory = std::move(factory);
+}
 
 }  // namespace plat

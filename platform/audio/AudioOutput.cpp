@@ -48,6 +48,11 @@ std::unique_ptr<IAudioOutput> CreateAudioOutput() {
   return std::make_unique<CQtAudioOutput>();
 }
 
+bool AudioOutputAvailable() {
+  std::unique_ptr<IAudioOutput> out = CreateAudioOutput();
+  return out && out->HasDevice();
+}
+
 void SetAudioOutputFactory(AudioOutputFactory factory) {
   std::lock_guard<std::mutex> g(g_factoryLock);
   g_factory = std::move(factory);

@@ -53,6 +53,8 @@ struct WaveBuffer {
 class IAudioOutput {
  public:
   virtual ~IAudioOutput() = default;
+  // An output device exists (Open may still refuse a format).
+  virtual bool HasDevice() const = 0;
   // Opens the default output device for the format. done is signalled once
   // when the output is open and once for every buffer played or returned by
   // Reset. False when no output device exists or it refuses the format.
@@ -74,5 +76,7 @@ using AudioOutputFactory = std::function<std::unique_ptr<IAudioOutput>()>;
 // set the null sink). An empty factory restores the default.
 std::unique_ptr<IAudioOutput> CreateAudioOutput();
 void SetAudioOutputFactory(AudioOutputFactory factory);
+// The outputs CreateAudioOutput makes have a device to play on.
+bool AudioOutputAvailable();
 
 }  // namespace plat

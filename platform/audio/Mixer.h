@@ -31,4 +31,9 @@ class IMixer {
 // The "Master" element of the default card through ALSA's simple mixer.
 std::unique_ptr<IMixer> CreateAlsaMixer();
 
+// The mixer the master volume opens: ALSA's unless a factory was set (tests
+// set a fake). An empty factory restores the default.
+std::unique_ptr<IMixer> CreateMixer();
+void SetMixerFactory(std::function<std::unique_ptr<IMixer>()> factory);
+
 }  // namespace plat

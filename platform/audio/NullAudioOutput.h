@@ -26,6 +26,7 @@ class CNullAudioOutput : public IAudioOutput {
   // Receives every buffer as it finishes playing (on the playing thread).
   void SetTap(Tap tap);
 
+  bool HasDevice() const override { return true; }
   bool Open(const PcmFormat& format, CompletionEvent* done) override;
   bool Write(WaveBuffer* buffer) override;
   void Pause() override;

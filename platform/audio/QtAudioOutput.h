@@ -19,6 +19,7 @@ class CQtAudioOutput : public IAudioOutput {
   CQtAudioOutput();
   ~CQtAudioOutput() override;
 
+  bool HasDevice() const override { return HasOutputDevice(); }
   bool Open(const PcmFormat& format, CompletionEvent* done) override;
   bool Write(WaveBuffer* buffer) override;
   void Pause() override;

@@ -5,6 +5,7 @@
 #include "platform/DebugLog.h"
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
+#include "session/AudioLinks.h"
 #include "ui/frame/MainFrame.h"
 
 CAudioPanel::CAudioPanel(CMainFrame& frame) : m_frame(frame) {}
@@ -57,10 +58,15 @@ void CAudioPanel::Light(int n, bool on) {
   m_buttons[n].Redraw();
 }
 
-void CAudioPanel::SendChannelRequest(int previous, int next) {
-  CDvrClientApp& app = m_frame.App();
-  if (!app.Session()) return;
-  app.SendAudioSelect(static_cast<uint8_t>(previous < 0 ? 255 : previous), static_cast<uint8_t>(next < 0 ? 255 : next));
+void CAudioPanel::SendChannelRequest(int previous, int next) { AudioSendChannelRequest(previous, next); }
+
+void CAudioPanel::ShowUnavailable(const std::string& text) {
+  m_tooltip.UpdateTipText(&m_volume, text);
+  for (CSkinButton& b : m_buttons) {
+    m_tooltip.UpdateTipText(&b, text);
+    b.m_bEnabled = 0;
+    b.Redraw();
+  }
 }
 
 void CAudioPanel::SelectAudioChannel(int n) {
@@ -89,8 +95,10 @@ void CAudioPanel::SelectAudioChannel(int n) {
         audio.ClosePlayer();
         Light(r.previous, false);
       }
-      SendChannelRequest(r.previous, n);
+      // The channel first: the server's first packet may come back before
+      // the next statement runs, and a packet of another channel is dropped.
       audio.SetChannel(n);
+      SendChannelRequest(r.previous, n);
       Light(n, true);
       return;
   }

@@ -27,9 +27,12 @@ class CAudioPanel : public CRegionWnd {
   // Stops the channel that plays: player closed, the server told, its button
   // released, no channel.
   void StopOpenChannel();
+  // There is no sound: every button and the volume bar say why.
+  void ShowUnavailable(const std::string& text);
 
   CSkinButton& Button(int n) { return m_buttons[n]; }
   CVolumeSlider& Volume() { return m_volume; }
+  CToolTipWnd& Tooltip() { return m_tooltip; }
   const framelogic::AudioSelection& Selection() const { return m_selection; }
 
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;

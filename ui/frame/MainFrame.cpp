@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/DvrTypes.h"
+#include "session/AudioLinks.h"
 #include "ui/frame/DlgAbout.h"
 #include "ui/frame/FrameLogic.h"
 #include "ui/kit/Language.h"
@@ -44,6 +45,7 @@ CMainFrame::CMainFrame(CDvrClientApp& app) : m_app(app), m_wndBottomBar(*this), 
 CMainFrame::~CMainFrame() {
   DestroyFrame();
   if (m_app.Links().Frame() == this) m_app.Links().SetFrameLink(nullptr);
+  if (m_app.Links().Audio() == this) m_app.Links().SetAudioLink(nullptr);
   m_app.Links().SetUserMessages(nullptr);
   m_app.Links().SetConfigPageBar(nullptr);
   m_app.EndUserGradeWait();
@@ -108,16 +110,23 @@ bool CMainFrame::LoadFrame() {
   m_pMessageDlg->Create(this);
   m_pMessageDlg->setGeometry(312, 327, 400, 115);
   m_pMessageDlg->hide();
-  // 15. Audio.
+  // 15. Audio. Without a mixer only the volume slider is off; without an
+  // output device or decoder there is no sound at all.
   m_pAudio->SetReady(false);
   int volume = 0;
   if (m_pAudio->OpenMasterVolume(&volume)) {
     AudioPanel().Volume().m_nLevel = 10 * volume;
+    AudioPanel().Volume().Model().lastLevel = 10 * volume;
     AudioPanel().Volume().SetMasterVolume(m_pAudio->MasterVolume());
-    if (m_pAudio->OpenDecoder()) m_pAudio->SetReady(true);
+  } else {
+    AudioPanel().Volume().m_bEnabled = 0;
   }
+  if (m_pAudio->OpenDecoder()) m_pAudio->SetReady(true);
   if (m_pAudio->Ready() && !m_pAudio->InitMp4Audio()) m_pAudio->SetReady(false);
-  if (!m_pAudio->Ready()) plat::MessageBox(this, "No Sound card / No Audio Codec.");
+  if (!m_pAudio->Ready()) {
+    plat::MessageBox(this, kNoSoundText);
+    AudioPanel().ShowUnavailable(kNoSoundText);
+  }
   // 16. MPEG-4 managers.
   m_pMp4->Create(*this);
   // 17. Client settings.
@@ -134,6 +143,7 @@ bool CMainFrame::LoadFrame() {
   PlaceChildren();
   // The session's links to the window.
   m_app.Links().SetFrameLink(this);
+  m_app.Links().SetAudioLink(this);
   m_app.Links().SetUserMessages(this);
   m_app.Links().SetConfigPageBar(&m_wndRightPanel);
   // 21. The MPEG-4 buffering dialog, hidden.
@@ -357,9 +367,9 @@ void CMainFrame::UpdateServerButtons() {
   }
   if (TraitsOf(m_app.Vendor()).alarmPrograms)
     for (auto& link : info.m_nLinkedOutputs) link = 1;
-  // 5. Audio buttons of the cameras with audio.
+  // 5. Audio buttons of the cameras with audio (none without sound).
   for (int c = 0; c < 16; ++c) {
-    const bool on = info.m_bAudioEnable[c] != 0;
+    const bool on = info.m_bAudioEnable[c] != 0 && m_pAudio->Ready();
     AudioPanel().Button(c).EnableWindow(on);
     AudioPanel().Button(c).Redraw();
   }
@@ -674,6 +684,16 @@ void CMainFrame::LeaveSearch() {
     m_app.SetScreenMode(kScreenLive);
     SetScreenMode(kScreenLive);
   });
+}
+
+// The sound works on the receive thread itself; only the panel's buttons
+// wait for the window's thread.
+void CMainFrame::AudioResetAndRequest(int channel, int value) { ::AudioResetAndRequest(channel, value); }
+
+void CMainFrame::AudioOnPacket(const uint8_t* record, size_t size) { ::AudioOnPacket(record, size); }
+
+void CMainFrame::CloseSelectedChannel() {
+  RunOnWindowThread([this] { AudioPanel().StopOpenChannel(); });
 }
 
 void CMainFrame::RecordMapArrived(bool hideBusyPopup) {

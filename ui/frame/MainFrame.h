@@ -36,6 +36,7 @@ constexpr UINT WM_QUIT_REQUEST = 0x55F;
 
 class CMainFrame : public plat::CWnd,
                    public IFrameLink,
+                   public IAudioLink,
                    public IDisplayHost,
                    public IUserMessages,
                    public IConnectHost {
@@ -43,6 +44,8 @@ class CMainFrame : public plat::CWnd,
   enum Timer : UINT { kTimerDiag = 1, kTimerSecond = 2, kTimerClock = 3, kTimerWatchdog = 4, kTimerPump = 5 };
   static constexpr int kWidth = 1024;
   static constexpr int kHeight = 768;
+  // Shown at creation when there is no sound, and by the audio panel then.
+  static constexpr const char* kNoSoundText = "No Sound card / No Audio Codec.";
 
   explicit CMainFrame(CDvrClientApp& app);
   ~CMainFrame() override;
@@ -185,6 +188,11 @@ class CMainFrame : public plat::CWnd,
   void StartAlarmSound() override;
   void HideMp4BufferingAndEnable() override;
   void ShowAboutBox() override;
+
+  // ---- IAudioLink (receive threads) ----
+  void AudioResetAndRequest(int channel, int value) override;
+  void AudioOnPacket(const uint8_t* record, size_t size) override;
+  void CloseSelectedChannel() override;
 
   // ---- IUserMessages ----
   void ShowMessageKey(const char* key) override;

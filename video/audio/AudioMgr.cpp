@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/DebugLog.h"
+#include "protocol/ServerRecords.h"
 
 CAudioMgr::CAudioMgr(IAudioRequests* requests) : m_pcm(CLiveAudioRing::kSecondBytes, 0), m_pRequests(requests) {}
 
@@ -67,6 +68,14 @@ void CAudioMgr::OnPacket(int channel, bool hasSound, const BYTE* gsm, size_t gsm
     case CLiveAudioRing::PacketResult::kDropped:
       break;
   }
+}
+
+void CAudioMgr::OnAudioRecord(const BYTE* record, size_t size) {
+  if (!record || size < svr::kAudioGsmOffset) {
+    DVR_LOG("Audio packet of %zu bytes dropped", size);
+    return;
+  }
+  OnPacket(record[2], record[3] != 0, record + svr::kAudioGsmOffset, size - svr::kAudioGsmOffset);
 }
 
 void CAudioMgr::ResetAudioReceive(WORD channel) {

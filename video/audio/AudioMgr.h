@@ -48,7 +48,7 @@ class CAudioMgr : public CWaveOutRPlayer::IOwner {
   bool SoundAvailable() const { return m_bSoundAvailable; }
   void SetSoundAvailable(bool on) { m_bSoundAvailable = on; }
 
-  // Creates the master volume (ALSA's when no mixer is given); when it has a
+  // Creates the master volume (on plat::CreateMixer's when no mixer is given); when it has a
   // volume control, switches the line on, keeps the bounds and returns 1.
   BOOL OpenMasterVolume(std::unique_ptr<plat::IMixer> mixer = nullptr);
   CMasterVolume* MasterVolume() const { return m_pMasterVolume.get(); }
@@ -68,6 +68,9 @@ class CAudioMgr : public CWaveOutRPlayer::IOwner {
   // bytes. A packet for another channel than the selected one, or whose GSM
   // part is not whole blocks of at most one second, is dropped.
   void OnPacket(int channel, bool hasSound, const BYTE* gsm, size_t gsmBytes);
+  // The same for a whole SVR_AUDIO_DATA record: channel at byte 2, the sound
+  // flag at byte 3, GSM from byte 8 to the record's end.
+  void OnAudioRecord(const BYTE* record, size_t size);
   // Empties the ring so the next packet starts playback again; unless the
   // channel is 0xFFFF, also clears the receiving flag and asks the server to
   // stop that channel.

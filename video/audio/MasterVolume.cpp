@@ -4,7 +4,7 @@
 #include <cstdint>
 
 CMasterVolume::CMasterVolume(std::unique_ptr<plat::IMixer> mixer) : m_pMixer(std::move(mixer)) {
-  if (!m_pMixer) m_pMixer = plat::CreateAlsaMixer();
+  if (!m_pMixer) m_pMixer = plat::CreateMixer();
   m_bDeviceOpen = m_pMixer->Open() ? TRUE : FALSE;
   if (!m_bDeviceOpen || !m_pMixer->HasVolume()) {
     m_bDeviceOpen = FALSE;

@@ -11,7 +11,7 @@ class CMasterVolume {
  public:
   using ChangeCallback = void (*)(int value, void* context);
 
-  // Opens the mixer (ALSA's default card when none is given) and finds its
+  // Opens the mixer (plat::CreateMixer's when none is given) and finds its
   // volume control; without one the object is not available.
   explicit CMasterVolume(std::unique_ptr<plat::IMixer> mixer = nullptr);
   virtual ~CMasterVolume();

@@ -1,15 +1,30 @@
 // Test doubles for the sound path: a manual null sink the test steps buffer
-// by buffer (installed as the players' output), and the server requests the
-// audio manager sends.
+// by buffer (installed as the players' output), the server requests the
+// audio manager sends, and a mixer.
 #pragma once
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
 
+#include "platform/audio/Mixer.h"
 #include "platform/audio/NullAudioOutput.h"
 #include "video/audio/AudioMgr.h"
 
 namespace audiotest {
+
+// An output on a machine without a sound device.
+class NoDeviceOutput : public plat::IAudioOutput {
+ public:
+  bool HasDevice() const override { return false; }
+  bool Open(const plat::PcmFormat&, plat::CompletionEvent*) override { return false; }
+  bool Write(plat::WaveBuffer*) override { return false; }
+  void Pause() override {}
+  void Restart() override {}
+  void Reset() override {}
+  void Close() override {}
+};
 
 // Installs itself as the output factory; every output it makes is a manual
 // null sink whose played bytes are kept.
@@ -19,7 +34,7 @@ class SteppedSink {
     plat::SetAudioOutputFactory([this]() -> std::unique_ptr<plat::IAudioOutput> {
       std::lock_guard<std::mutex> g(m_lock);
       ++m_nCreated;
-      if (m_bFail) return std::make_unique<Failing>();
+      if (m_bFail) return std::make_unique<NoDeviceOutput>();
       auto out = std::make_unique<Sink>(*this);
       m_pCurrent = out.get();
       return out;
@@ -70,16 +85,6 @@ class SteppedSink {
    private:
     SteppedSink& m_owner;
   };
-  class Failing : public plat::IAudioOutput {
-   public:
-    bool Open(const plat::PcmFormat&, plat::CompletionEvent*) override { return false; }
-    bool Write(plat::WaveBuffer*) override { return false; }
-    void Pause() override {}
-    void Restart() override {}
-    void Reset() override {}
-    void Close() override {}
-  };
-
   std::mutex m_lock;
   plat::CNullAudioOutput* m_pCurrent = nullptr;
   std::vector<std::vector<uint8_t>> m_played;
@@ -110,6 +115,44 @@ class FakeRequests : public IAudioRequests {
   std::mutex m_lock;
   std::vector<int> m_stops;
   std::vector<std::pair<int, int>> m_selects;
+};
+
+// A mixer whose state the test holds and changes.
+class FakeMixer : public plat::IMixer {
+ public:
+  struct State {
+    bool opens = true;
+    bool hasVolume = true;
+    long min = 0, max = 100;
+    long value = 40;
+    bool readable = true;
+    int channels = 2;
+    bool switchOn = false;
+    std::vector<long> sets;
+    std::function<void()> onChange;
+  };
+  explicit FakeMixer(State& s) : s(s) {}
+  bool Open() override { return s.opens; }
+  bool HasVolume() const override { return s.hasVolume; }
+  long Minimum() const override { return s.min; }
+  long Maximum() const override { return s.max; }
+  int Channels() const override { return s.channels; }
+  bool GetVolume(int channel, long* v) const override {
+    if (!s.readable || channel < 0 || channel >= s.channels) return false;
+    *v = s.value;
+    return true;
+  }
+  bool SetVolume(long v) override {
+    s.sets.push_back(v);
+    s.value = v;
+    return true;
+  }
+  bool SetSwitch(bool on) override {
+    s.switchOn = on;
+    return true;
+  }
+  void SetChangeHandler(std::function<void()> h) override { s.onChange = std::move(h); }
+  State& s;
 };
 
 }  // namespace audiotest

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/DebugLog.h"
+#include "protocol/RecordCodes.h"
+#include "protocol/ServerRecords.h"
 #include "tests/video/audio/AudioTestSupport.h"
 #include "tests/video/audio/ToneMeasure.h"
 #include "tools/framegen/TestSound.h"
@@ -154,6 +156,24 @@ TEST_F(LiveAudio, PacketsOfAnotherChannelOrOfABadSizeAreDroppedWithTheRingUntouc
     EXPECT_FALSE(mgr.Player().IsOpen());
   }
   EXPECT_TRUE(requests.Stops().empty());
+}
+
+TEST_F(LiveAudio, RecordsAreReadByTheirLayout) {
+  const std::vector<uint8_t> gsm = GsmSecond(2);
+  // Too short for its header, another channel, then a record without sound.
+  const std::vector<uint8_t> shortRecord(5, SVR_AUDIO_DATA);
+  mgr.OnAudioRecord(shortRecord.data(), shortRecord.size());
+  const std::vector<uint8_t> other = svr::AudioData(3, true, gsm.data());
+  mgr.OnAudioRecord(other.data(), other.size());
+  EXPECT_EQ(Log().size(), 2u);
+  EXPECT_TRUE(mgr.Ring().FirstPacket());
+  const std::vector<uint8_t> silent = svr::AudioData(2, false, nullptr);
+  mgr.OnAudioRecord(silent.data(), silent.size());
+  EXPECT_EQ(requests.Stops(), std::vector<int>{2});
+  const std::vector<uint8_t> sound = svr::AudioData(2, true, gsm.data());
+  mgr.OnAudioRecord(sound.data(), sound.size());
+  EXPECT_TRUE(mgr.Player().IsOpen());
+  EXPECT_GT(tone::Rms(tone::Samples(mgr.Ring().Second(32000).data(), 32000)), 3000);
 }
 
 TEST_F(LiveAudio, ASecondTheDecoderCannotFillIsSilenceNotTheSecondBefore) {

@@ -5,47 +5,13 @@
 #include <climits>
 #include <vector>
 
+#include "tests/video/audio/AudioTestSupport.h"
 #include "video/audio/AudioMgr.h"
 #include "video/audio/MasterVolume.h"
 
 namespace {
 
-class FakeMixer : public plat::IMixer {
- public:
-  struct State {
-    bool opens = true;
-    bool hasVolume = true;
-    long min = 0, max = 100;
-    long value = 40;
-    bool readable = true;
-    int channels = 2;
-    bool switchOn = false;
-    std::vector<long> sets;
-    std::function<void()> onChange;
-  };
-  explicit FakeMixer(State& s) : s(s) {}
-  bool Open() override { return s.opens; }
-  bool HasVolume() const override { return s.hasVolume; }
-  long Minimum() const override { return s.min; }
-  long Maximum() const override { return s.max; }
-  int Channels() const override { return s.channels; }
-  bool GetVolume(int channel, long* v) const override {
-    if (!s.readable || channel < 0 || channel >= s.channels) return false;
-    *v = s.value;
-    return true;
-  }
-  bool SetVolume(long v) override {
-    s.sets.push_back(v);
-    s.value = v;
-    return true;
-  }
-  bool SetSwitch(bool on) override {
-    s.switchOn = on;
-    return true;
-  }
-  void SetChangeHandler(std::function<void()> h) override { s.onChange = std::move(h); }
-  State& s;
-};
+using audiotest::FakeMixer;
 
 TEST(MasterVolume, LevelsMapToTheControlsRangeAndOutOfBoundsValuesAreIgnored) {
   struct Case {
