@@ -78,6 +78,12 @@ int ConfigModule::MalformedUploads() const {
   return malformed_;
 }
 
+void ConfigModule::SetUploadFault(UploadFault fault, int afterFile) {
+  std::lock_guard<std::mutex> lock(mu_);
+  fault_ = fault;
+  faultAfter_ = afterFile;
+}
+
 void ConfigModule::OnFileRequest(uint32_t player, const uint8_t* rec, size_t n) {
   plat::RecordReader r(rec, n);
   if (!r.Has(2, 2)) return;
@@ -114,30 +120,61 @@ void ConfigModule::OnConfigData(uint32_t player, const uint8_t* rec, size_t n) {
   if (!data && len) return;
   Upload up{r.u8(2), r.u16(3), std::vector<uint8_t>(data, data + len)};
   int reply;
+  UploadFault fault = UploadFault::kNone;
   {
     std::lock_guard<std::mutex> lock(mu_);
-    bool refused = false;
+    const uint16_t file = up.fileCode;
     if (record_) {
       reply = 0;
-      if (const char* fault = RecordUploadFault(up)) {
-        DVR_LOG("simulator: malformed record upload (%s)", fault);
-        ++malformed_;
-        reply = 99;
-        refused = true;
+      if (const char* why = RecordUploadFault(up)) {
+        DVR_LOG("simulator: malformed record upload (%s)", why);
+        up.malformed = true;
       } else if (auto taken = TROZConfigRecord::FromBytes(record_->Type(), up.data.data(), up.data.size())) {
         // A server in backup mode keeps its removable disk as BACKUP.
         if (uploadReply_ == 97) taken->Set(TrozField::RemovableHddType, 0, 0);
         record_ = std::move(taken);
         recordMessage_ = simfiles::TrozMessageData(*record_);
       }
+    } else if (const char* why = FileUploadFault(up)) {
+      DVR_LOG("simulator: malformed configuration file upload (%s)", why);
+      up.malformed = true;
+      staged_.clear();
+      nextUploadFile_ = 0;
     } else {
-      if (up.fileCode < files_.size()) files_[up.fileCode].bytes = up.data;
-      reply = static_cast<size_t>(up.fileCode) + 1 >= files_.size() ? 99 : up.fileCode;
+      if (file == 0) staged_ = files_;
+      staged_[file].bytes = up.data;
+      nextUploadFile_ = file + 1u;
+      reply = file;
+      if (nextUploadFile_ >= files_.size()) {
+        // The whole set is in: it is the configuration from now on.
+        files_ = std::move(staged_);
+        staged_.clear();
+        nextUploadFile_ = 0;
+        reply = 99;
+      }
     }
-    if (uploadReply_ >= 0 && !refused) reply = uploadReply_;
+    if (up.malformed) {
+      ++malformed_;
+      reply = 99;
+    } else {
+      if (uploadReply_ >= 0) reply = uploadReply_;
+      if (faultAfter_ == (record_ ? 0 : static_cast<int>(file))) fault = fault_;
+    }
     uploads_.push_back(std::move(up));
   }
+  if (fault == UploadFault::kSilence) return;
+  if (fault == UploadFault::kDrop) {
+    sim_.DropPlayer(player);
+    return;
+  }
   sim_.Send(player, svr::ConfigApplyResult(static_cast<uint16_t>(reply)));
+}
+
+const char* ConfigModule::FileUploadFault(const Upload& up) const {
+  if (up.data.size() > kMaxConfigDataBytes) return "a file above 102400 bytes";
+  if (up.subCode != files_.size()) return "count byte is not the set's file count";
+  if (up.fileCode != nextUploadFile_) return "files out of order";
+  return nullptr;
 }
 
 const char* ConfigModule::RecordUploadFault(const Upload& up) const {

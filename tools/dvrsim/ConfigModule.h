@@ -1,7 +1,13 @@
 // The simulator's configuration: serves the file set of its model family (or
 // its TROZ record) file by file on CMD_CONFIG_FILE_REQUEST, and takes uploads
-// (CMD_CONFIG_DATA): each file is stored and acknowledged with its index, the
-// last one with 99; a TROZ record is acknowledged with 0.
+// (CMD_CONFIG_DATA): each file is acknowledged with its index, the last one
+// with 99; a TROZ record is acknowledged with 0. The files of an upload are
+// served from the next download on once the whole set has arrived.
+//
+// A file upload record is malformed when its count byte is not the set's file
+// count, its files do not come 0, 1, 2, ... in order, or a file holds more
+// than 102400 bytes; it is counted, kept out of the set and answered 99, and
+// the upload starts again at file 0.
 //
 // A TROZ server announces two records: index 0 unmarked (the client asks for
 // the next), index 1 marked, so the upload's code word is 1. An uploaded
@@ -28,6 +34,13 @@ class ConfigModule {
     uint8_t subCode;
     uint16_t fileCode;
     std::vector<uint8_t> data;
+    bool malformed = false;
+  };
+  // What the server does after taking file k (TROZ: the record is file 0).
+  enum class UploadFault {
+    kNone,
+    kSilence,  // no answer, the session stays
+    kDrop,     // the connection is dropped
   };
 
   // Builds the configuration of the simulator's model type and camera count
@@ -56,6 +69,7 @@ class ConfigModule {
   std::vector<Upload> Uploads() const;
   // Uploads refused as malformed.
   int MalformedUploads() const;
+  void SetUploadFault(UploadFault fault, int afterFile);
 
  private:
   void OnFileRequest(uint32_t player, const uint8_t* rec, size_t n);
@@ -63,6 +77,8 @@ class ConfigModule {
   void RegisterHandlers();
   // Why an uploaded record cannot be taken, or null. Under mu_.
   const char* RecordUploadFault(const Upload& up) const;
+  // Why an uploaded file of the set cannot be taken, or null. Under mu_.
+  const char* FileUploadFault(const Upload& up) const;
 
   Simulator& sim_;
   int modelType_;
@@ -73,6 +89,10 @@ class ConfigModule {
   int uploadReply_ = -1;
   std::vector<Upload> uploads_;
   int malformed_ = 0;
+  std::vector<simfiles::ConfigFile> staged_;  // the upload's files so far
+  uint32_t nextUploadFile_ = 0;
+  UploadFault fault_ = UploadFault::kNone;
+  int faultAfter_ = -1;
 };
 
 }  // namespace dvrsim

@@ -118,6 +118,8 @@ class Simulator : public plat::dp::ISessionHostHandler {
   // Ends every session in order / drops every connection.
   void TerminateAll();
   void DropAll();
+  // Drops one player's connection (any thread, handlers included).
+  void DropPlayer(PlayerId player) { host_.Drop(player); }
 
   // ---- what happened ----
   struct Stats {

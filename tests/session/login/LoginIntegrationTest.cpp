@@ -90,7 +90,7 @@ class Login : public ::testing::Test {
   CDvrClientApp app;
   testsim::RecordingFrame frame;
   testsim::RecordingMessages messages;
-  testsim::RecordingPageBar bar{3};
+  testsim::RecordingPageBar bar{7};
   testsim::ConnectSink dialog;
   std::vector<std::string> boxes;
 };
@@ -169,13 +169,13 @@ TEST_F(Login, UploadRunsFileByFileUntil99) {
   // The pages changed a camera file; the page bar sends file 0.
   testutil::WriteText(dir.file("zncam01.ini"), "[General]\r\nEnable=1\r\nName=Changed\r\n");
   std::vector<uint8_t> file0 = testutil::ReadBytes(dir.file("zndvrconf.ini"));
-  app.SendConfigData(3, 0, static_cast<uint32_t>(file0.size()), file0.data());
+  app.SendConfigData(7, 0, static_cast<uint32_t>(file0.size()), file0.data());
   ASSERT_TRUE(testutil::WaitFor([&] { return bar.ended.load() == 1; }, 5000));
   auto uploads = sim->Config().Uploads();
   ASSERT_EQ(uploads.size(), 7u);
   for (size_t i = 0; i < uploads.size(); ++i) {
     EXPECT_EQ(uploads[i].fileCode, i);
-    EXPECT_EQ(uploads[i].subCode, 3);
+    EXPECT_EQ(uploads[i].subCode, 7);
   }
   EXPECT_EQ(bar.steps.load(), 6);
   EXPECT_EQ(std::string(uploads[4].data.begin(), uploads[4].data.end()), "[General]\r\nEnable=1\r\nName=Changed\r\n");
