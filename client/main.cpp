@@ -4,6 +4,7 @@
 #include <QFont>
 #include <memory>
 
+#include "config/ConfigMenuPanel.h"
 #include "platform/Paths.h"
 #include "session/DvrClientApp.h"
 #include "ui/frame/LiveAudioControl.h"
@@ -11,6 +12,8 @@
 #include "ui/kit/AppLook.h"
 #include "ui/session/DlgRemoteConnect.h"
 #include "video/wnd/ClientVideo.h"
+#include "video/wnd/DisplayWnd.h"
+#include "video/wnd/VideoOutputGate.h"
 
 namespace {
 
@@ -45,11 +48,24 @@ int main(int argc, char** argv) {
     commandLine += argv[i];
   }
 
+  // Live pictures of the configuration page that shows a camera go from the
+  // display window to the page bar through this gate.
+  VideoOutputGate configPages;
+
   // The windows of other components that the main window is built with
   // (ui/frame/FrameParts.h); an entry left empty gets a stand-in. Search,
   // configuration, pan/tilt and sound windows plug in here.
   FrameParts parts;
-  parts.display = [&video] { return video.MakeDisplay(); };
+  parts.display = [&video, &configPages] {
+    std::unique_ptr<IDisplayWnd> display = video.MakeDisplay();
+    if (auto* wnd = dynamic_cast<CDisplayWnd*>(display.get())) wnd->SetConfigPageOutput(&configPages);
+    return display;
+  };
+  parts.pageBar = [&configPages] {
+    auto bar = std::make_unique<CConfigMenuPanel>();
+    configPages.Attach(bar.get());
+    return bar;
+  };
   parts.audio = [&app] { return MakeLiveAudio(app); };
   parts.connectDialog = [&app](CMainMenuPanel& menu, CMainFrame& frame) -> std::unique_ptr<IConnectDialog> {
     auto dlg = std::make_unique<ConnectDialog>(app, frame, menu);
@@ -75,6 +91,7 @@ int main(int argc, char** argv) {
   // The session goes first, so that no receive thread reaches the window
   // while it is taken down.
   app.ExitInstance();
+  configPages.Attach(nullptr);
   frame.reset();
   return rc;
 }

@@ -34,8 +34,11 @@ set(DVR_LAYERS
   "dvr_schedule_wnd:dvr_schedule"
   "dvr_zn_stores:dvr_schedule dvr_platform"
   "dvr_troz_forms:dvr_protocol"
+  # the page bar, the password page, the pages' base and factory; the
+  # families' page libraries use it
+  "dvr_config:dvr_ui"
   # programs
-  "client:dvr_ui_session dvr_video_wnd"
+  "client:dvr_ui_session dvr_video_wnd dvr_config"
   # the simulator and the other tools: the protocol, never the session or a window
   "dvr_framegen:dvr_video_codec dvr_video_audio"
   "dvr_simfiles:dvr_protocol"

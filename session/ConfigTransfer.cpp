@@ -1,5 +1,6 @@
 #include "session/ConfigTransfer.h"
 
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <string>
@@ -257,6 +258,13 @@ void CConfigTransfer::OnConfigApplyResult(const BYTE* rec, size_t n) {
   IConfigPageBar* bar = m_links.PageBar();
   IUserMessages* messages = m_links.Messages();
 
+  // Answers after an upload ended (the user was told the server fell
+  // silent, or the session ends) change nothing; 98 still ends the session.
+  if (result != 98 && (!bar || !bar->UploadInProgress())) {
+    DVR_LOG("Configuration apply result %u without an upload in progress ignored", result);
+    return;
+  }
+
   switch (result) {
     case 97:  // backup mode
       if (troz) EditTrozRecord(type, [](TROZConfigRecord& record) { record.Set(TrozField::RemovableHddType, 0, 0); });
@@ -295,21 +303,66 @@ void CConfigTransfer::OnConfigApplyResult(const BYTE* rec, size_t n) {
   if (bar) bar->StepUploadProgress();
   const std::string path = plat::ResolveCaseInsensitive(plat::JoinPath(m_dataFolder, (*set)[next]));
   std::vector<uint8_t> bytes;
+  std::string reason;
+  bool read;
   try {
-    bytes.resize(kMaxConfigDataBytes);
+    read = ReadUploadFile(path, &bytes, &reason);
   } catch (const std::bad_alloc&) {
     if (bar) bar->AbortUpload();
     if (messages) messages->ShowCaptionedText(kNoMemoryText, "Client");
     return;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    DVR_LOG("Configuration file %s cannot be read; upload ended", path.c_str());
-    if (messages) messages->ShowText(("The configuration file " + (*set)[next] + " could not be read.").c_str());
+  if (!read) {
+    // A file is never sent cut short.
+    DVR_LOG("Configuration file %s %s; upload ended", path.c_str(), reason.c_str());
+    if (messages) messages->ShowText(("The configuration file " + (*set)[next] + " " + reason + ".").c_str());
     EndUpload();
     return;
   }
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  const uint32_t got = static_cast<uint32_t>(in.gcount());
-  SendData(bar ? bar->UploadSubCode() : 0, static_cast<uint16_t>(next), got, bytes.data());
+  SendData(bar ? bar->UploadSubCode() : 0, static_cast<uint16_t>(next), static_cast<uint32_t>(bytes.size()),
+           bytes.data());
+}
+
+// ---- files of an upload -----------------------------------------------------------
+
+bool ReadUploadFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    *reason = "is missing";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *reason = "cannot be read";
+    return false;
+  }
+  // One byte more than the limit tells a file that is too large.
+  bytes->resize(kMaxConfigDataBytes + 1);
+  in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  if (in.bad()) {
+    *reason = "cannot be read";
+    return false;
+  }
+  const size_t got = static_cast<size_t>(in.gcount());
+  if (got > kMaxConfigDataBytes) {
+    *reason = "is larger than " + std::to_string(kMaxConfigDataBytes) + " bytes";
+    return false;
+  }
+  bytes->resize(got);
+  return true;
+}
+
+UploadFileProblem CheckUploadFiles(const std::string& folder, const ConfigFileSet& set, int count) {
+  UploadFileProblem problem;
+  if (count > ConfigFileSet::kUsed) count = ConfigFileSet::kUsed;
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < count; ++i) {
+    std::string reason;
+    if (ReadUploadFile(plat::ResolveCaseInsensitive(plat::JoinPath(folder, set[i])), &bytes, &reason)) continue;
+    problem.index = i;
+    problem.name = set[i];
+    problem.reason = reason;
+    break;
+  }
+  return problem;
 }

@@ -14,11 +14,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/ByteIO.h"
 #include "platform/WinTypes.h"
 #include "protocol/TrozConfigRecord.h"
 
+struct ConfigFileSet;
 class CClientLinks;
 class CServerState;
 class CSessionLink;
@@ -83,3 +85,16 @@ class CConfigTransfer {
   std::unique_ptr<TROZConfigRecord> m_pTrozConfig[3];
   uint8_t m_nTrozRecordIndex[3] = {};
 };
+
+// Why a configuration file cannot go out whole in one CMD_CONFIG_DATA: it is
+// missing, cannot be read, or holds more than kMaxConfigDataBytes.
+struct UploadFileProblem {
+  int index = -1;  // -1: none
+  std::string name;
+  std::string reason;  // "is missing", "cannot be read", "is larger than 102400 bytes"
+};
+// The first of the set's first count files (names matched without regard to
+// case in folder) that cannot go out whole.
+UploadFileProblem CheckUploadFiles(const std::string& folder, const ConfigFileSet& set, int count);
+// Reads one file whole for the upload; false (reason as above) when it cannot go out whole.
+bool ReadUploadFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* reason);

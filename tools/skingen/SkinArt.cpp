@@ -227,8 +227,13 @@ void ButtonFrame(QPainter& p, const QRect& r, int frame, const QString& caption)
     Glyph(p, QRectF(r).adjusted(2, 2, -2, -2), caption.mid(1), text);
   } else if (!caption.isEmpty()) {
     p.setRenderHint(QPainter::TextAntialiasing);
-    const int maxPx = std::max(7, std::min(13, r.height() * 45 / 100));
-    p.setFont(FitFont(caption, r.width() - 4, maxPx));
+    // Captions may have lines of their own; the longest one sets the size.
+    const QStringList lines = caption.split('\n');
+    QString longest;
+    for (const QString& l : lines)
+      if (l.size() > longest.size()) longest = l;
+    const int maxPx = std::max(7, std::min(13, r.height() * 45 / 100 / static_cast<int>(lines.size())));
+    p.setFont(FitFont(longest, r.width() - 4, maxPx));
     p.setPen(text);
     p.drawText(r, Qt::AlignCenter, caption);
   }

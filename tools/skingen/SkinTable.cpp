@@ -71,8 +71,9 @@ std::vector<SkinRow> BuildRows() {
       R("Data05", 18, L::kPanel, 0, 0, 231, 47),
 
       // Configuration page bar, 672 x 57, and the configuration pages' pictures.
-      R("Data06", 0, L::kButton, 10, 10, 104, 37, "CAMERA|SENSOR|SCHEDULE|D/O SCHEDULE|SPEED|MOTION")
-          .Grid(6, 6, 110, 0),
+      // Page buttons 58 x 57: the editions that place them themselves do not scale them.
+      R("Data06", 0, L::kButton, 96, 0, 58, 57, "CAMERA|SENSOR|REC.\nSCHED.|D/O\nSCHED.|SPEED|MOTION")
+          .Grid(6, 6, 84, 0),
       R("Data06", 6, L::kPanel, 0, 0, 672, 57),
       R("Data06", 7, L::kPicture, 292, 20, 270, 42, "DIGITAL OUTPUT SCHEDULE"),
       R("Data06", 8, L::kPicture, 292, 20, 270, 42, "RECORD SCHEDULE"),

@@ -34,10 +34,11 @@ void CDlgSendProgress::SetRange(int upper, int step, int textMode) {
 }
 
 void CDlgSendProgress::StepIt() {
+  // The bar never reaches its upper bound: the step that would, closes.
   const int pos = m_progress.GetPos();
   if (pos + 1 < m_nUpper)
     m_progress.SetPos(pos + 1);
-  else
+  else if (pos + 1 == m_nUpper)
     Post(plat::WM_CLOSE);
 }
 

@@ -93,22 +93,32 @@ class IProcessingMenu {
   virtual CRegionWnd& Window() = 0;
 };
 
-// The configuration page bar (skin "Data06") with its page host and pages.
+// The configuration page bar (skin "Data06") with the password page and the
+// pages of the server's family (config/ConfigMenuPanel.h).
 class IConfigMenuPanel {
  public:
   virtual ~IConfigMenuPanel() = default;
   virtual CRegionWnd& Window() = 0;
-  // TRUE creates and loads the family's pages, FALSE destroys them.
+  // TRUE creates the family's pages (hidden) behind the password page, FALSE
+  // destroys them.
   virtual void CreateLXPages(bool create) = 0;
   virtual void CreateZNPages(bool create) = 0;
   virtual void CreateTROZPages(bool create) = 0;
   virtual void CreateKWPages(bool create) = 0;
   virtual void ShowPage(int page) = 0;  // -1: none
-  virtual void SaveAllPages() = 0;
+  // Every page writes its values into the local files (or the TROZ record);
+  // false when one could not (nothing may be sent then).
+  virtual bool SaveAllPages() = 0;
+  // Puts the local files (or the TROZ record) back as they were when the
+  // password was accepted (leaving with No, or after a failed save).
+  virtual void RestoreConfig() = 0;
   virtual void HideAllPages() = 0;
   virtual void DestroyPasswordPage() = 0;
-  // Configuration starts (true) or ends: the configuration flag and the page host window.
+  // Configuration starts (true) or ends (false: the pages of any family are
+  // destroyed, the password page and the page buttons hidden).
   virtual void ShowPageHost(bool show) = 0;
+  // The password was accepted since configuration mode was entered: the
+  // configuration is saved and sent only then.
   virtual bool Modified() const = 0;
   virtual void SetModified(bool on) = 0;
   // The tooltips of four page buttons: the KW family's (true) or the usual ones.

@@ -106,7 +106,11 @@ class CPageBarStandIn : public CSkinPanelStandIn, public IConfigMenuPanel {
   void CreateTROZPages(bool create) override { Pages("TROZ", create); }
   void CreateKWPages(bool create) override { Pages("KW", create); }
   void ShowPage(int page) override { shownPage = page; }
-  void SaveAllPages() override { ++saves; }
+  bool SaveAllPages() override {
+    ++saves;
+    return true;
+  }
+  void RestoreConfig() override { ++restores; }
   void HideAllPages() override { ++hides; }
   void DestroyPasswordPage() override {}
   void ShowPageHost(bool show) override;
@@ -118,6 +122,7 @@ class CPageBarStandIn : public CSkinPanelStandIn, public IConfigMenuPanel {
   std::string family;  // family whose pages exist ("" none)
   int shownPage = -1;
   int saves = 0;
+  int restores = 0;
   int hides = 0;
   bool modified = false;
   bool kwTips = false;

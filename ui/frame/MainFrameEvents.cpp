@@ -9,9 +9,9 @@
 #include "ui/frame/MainFrame.h"
 
 void CMainFrame::OnServerDisconnect(WPARAM kind) {
-  // 1.-2. The alarm sound and a running upload's dialog.
+  // 1.-2. The alarm sound and a running upload, which ends here.
   StopAlarmSound();
-  m_wndRightPanel.HideUploadDialog();
+  m_wndRightPanel.EndUploadWithoutReload();
   // 3. Kinds 0 and 1: the whole clean-up.
   if (kind == 0 || kind == 1) {
     if (m_pDisplay) m_pDisplay->ResetView();
@@ -46,6 +46,9 @@ void CMainFrame::OnServerConfigChanged() {
         break;
       case ServerFamily::kTROZ:
         bar->CreateTROZPages(false);
+        break;
+      case ServerFamily::kKW:
+        bar->CreateKWPages(false);
         break;
       default:
         break;
@@ -130,7 +133,7 @@ void CMainFrame::OnSessionTerminated() {
   m_wndRightPanel.update();
   m_app.Pacer().ClearPendingLive();
   LayoutMenu().ClearLiveRequested();
-  m_wndRightPanel.HideUploadDialog();
+  m_wndRightPanel.EndUploadWithoutReload();
   update();  // the user line
   plat::MessageBox(this, Text("MESSAGE", "zndvr_12"));
   if (m_pDisplay) m_pDisplay->ResetView();
@@ -153,7 +156,7 @@ void CMainFrame::OnSessionLost() {
   ReturnToLiveAfterSessionEnd(*this, false);
   m_app.Pacer().ClearPendingLive();
   LayoutMenu().ClearLiveRequested();
-  m_wndRightPanel.HideUploadDialog();
+  m_wndRightPanel.EndUploadWithoutReload();
   // No picture stays under the live badge: the panes show the logo and
   // "NO VIDEO", as after an ended session.
   if (m_pDisplay) m_pDisplay->ResetView();

@@ -14,6 +14,7 @@
 #include "protocol/DvrTypes.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/TrozConfigRecord.h"
+#include "session/ConfigTransfer.h"
 #include "ui/frame/MainFrame.h"
 
 namespace {
@@ -252,7 +253,7 @@ void CRightPanel::OnExit() {
   }
 }
 
-bool CRightPanel::StartUpload() {
+bool CRightPanel::StartUpload(std::string* problem) {
   CDvrClientApp& app = m_frame.App();
   const int type = app.Server().Type();
   IConfigMenuPanel* bar = m_frame.BottomBar().PageBar();
@@ -263,22 +264,35 @@ bool CRightPanel::StartUpload() {
     // the stored one while this copy goes out.
     uint8_t codeWord = 0;
     const std::unique_ptr<TROZConfigRecord> record = app.Transfer().CopyTrozRecord(type, &codeWord);
-    if (!record || record->Size() != TROZConfigRecord::SizeForType(type)) return false;
+    if (!record || record->Size() != TROZConfigRecord::SizeForType(type)) {
+      *problem = "The configuration record of the server is not there; nothing was sent to the server.";
+      return false;
+    }
     m_nUploadSubCode = 1;
     app.SendConfigData(1, codeWord, static_cast<uint32_t>(record->Size()), record->Data());
     return true;
   }
   if (FamilyOf(type) == ServerFamily::kKW && bar) bar->SetKWTooltips(false);
   const ConfigFileSet* set = FileSetForServerType(type);
-  if (!set) return false;
+  if (!set) {
+    *problem = "The server's model has no configuration files; nothing was sent to the server.";
+    return false;
+  }
+  // Every file goes whole or the upload does not start.
+  const UploadFileProblem bad = CheckUploadFiles(m_frame.DataFolder(), *set, m_nFilesToSend);
+  if (bad.index >= 0) {
+    *problem = "The configuration file " + bad.name + " " + bad.reason + "; nothing was sent to the server.";
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  std::string reason;
   const std::string path = plat::ResolveCaseInsensitive(plat::JoinPath(m_frame.DataFolder(), (*set)[0]));
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::vector<uint8_t> bytes(kMaxConfigDataBytes);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  const uint32_t got = static_cast<uint32_t>(in.gcount());
+  if (!ReadUploadFile(path, &bytes, &reason)) {
+    *problem = "The configuration file " + (*set)[0] + " " + reason + "; nothing was sent to the server.";
+    return false;
+  }
   m_nUploadSubCode = static_cast<uint8_t>(m_nFilesToSend);
-  app.SendConfigData(m_nUploadSubCode, 0, got, bytes.data());
+  app.SendConfigData(m_nUploadSubCode, 0, static_cast<uint32_t>(bytes.size()), bytes.data());
   return true;
 }
 
@@ -286,27 +300,41 @@ void CRightPanel::LeaveConfiguration() {
   CDvrClientApp& app = m_frame.App();
   IConfigMenuPanel* bar = m_frame.BottomBar().PageBar();
   const int type = app.Server().Type();
-  // 1.-2. Save and send when something changed.
+  // 1.-2. Save and send once the password was accepted.
   m_frame.EnablePanels(false);
   if (bar && bar->Modified()) {
     const std::string question = m_frame.Text("MESSAGE", "RightMenu_2");
     if (plat::MessageBox(&m_frame, question, "Configuration", plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES) {
       m_frame.setEnabled(false);
-      if (!m_bUpload) QApplication::setOverrideCursor(Qt::WaitCursor);
-      bar->SaveAllPages();
-      m_nFilesToSend = m_frame.CameraCount() + 3;
-      m_pUpload = std::make_unique<CDlgSendProgress>();
-      m_pUpload->Create(this, &m_frame);
-      m_pUpload->SetRange(m_nFilesToSend, 1, 1);
-      m_pUpload->SetTitle("Sending Configuration Data...");
-      m_pUpload->show();
-      m_bUpload = true;
-      if (!StartUpload()) {
-        DVR_LOG("Configuration upload could not start: no data for server type %d", type);
-        EndUpload();
-        plat::MessageBox(&m_frame, "The configuration could not be read; nothing was sent to the server.",
+      if (!bar->SaveAllPages()) {
+        // What was written may be half of it: the files go back as they were.
+        DVR_LOG("Configuration not sent: a page could not write its values");
+        bar->RestoreConfig();
+        m_frame.setEnabled(true);
+        plat::MessageBox(&m_frame, "The configuration could not be saved; nothing was sent to the server.",
                          "Configuration");
+      } else {
+        if (!m_bUpload) QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_nFilesToSend = m_frame.CameraCount() + 3;
+        m_pUpload = std::make_unique<CDlgSendProgress>();
+        m_pUpload->Create(this, &m_frame);
+        m_pUpload->SetRange(m_nFilesToSend, 1, 1);
+        m_pUpload->SetTitle("Sending Configuration Data...");
+        m_pUpload->show();
+        m_bUpload = true;
+        std::string problem;
+        if (StartUpload(&problem)) {
+          SetTimer(kUploadTimer, kUploadTimeoutMs);
+        } else {
+          DVR_LOG("Configuration upload did not start for server type %d", type);
+          EndUploadWithoutReload();
+          bar->RestoreConfig();
+          plat::MessageBox(&m_frame, problem, "Configuration");
+        }
       }
+    } else {
+      // No: the edits the pages already wrote do not stay as the server's.
+      bar->RestoreConfig();
     }
   }
   // 3. Back to live.
@@ -435,6 +463,16 @@ void CRightPanel::OnTimer(uintptr_t id) {
       m_pPanTilt->EnableForModel(info.m_strPtzModel, info.m_nPtzModelInfo);
     else
       m_pPanTilt->ExitPtzControl(camera - 1);
+  } else if (id == kUploadTimer) {
+    if (!m_bUpload) {
+      KillTimer(kUploadTimer);
+      return;
+    }
+    DVR_LOG("Configuration upload: no answer from the server for %u s", kUploadTimeoutMs / 1000);
+    EndUploadWithoutReload();
+    plat::MessageBox(&m_frame,
+                     "The server did not answer the configuration upload for 30 seconds; the upload was stopped.",
+                     "Configuration");
   } else if (id == kBusyTimer) {
     if (m_pBusy && m_pBusy->isVisible()) {
       m_pBusy->StepIt();
@@ -448,25 +486,30 @@ void CRightPanel::OnTimer(uintptr_t id) {
 
 // ---- the session's view of the upload ----
 
-void CRightPanel::HideUploadDialog() {
-  if (m_bUpload && m_pUpload) m_pUpload->hide();
+void CRightPanel::EndUploadWithoutReload() {
+  KillTimer(kUploadTimer);
+  if (m_pUpload) m_pUpload->hide();
+  if (m_bUpload.exchange(false)) {
+    QApplication::restoreOverrideCursor();
+    m_frame.setEnabled(true);
+  }
 }
 
 void CRightPanel::AbortUpload() {
-  m_frame.RunOnWindowThread([this] {
-    if (m_pUpload) m_pUpload->hide();
-    if (m_bUpload.exchange(false)) QApplication::restoreOverrideCursor();
-  });
+  m_frame.RunOnWindowThread([this] { EndUploadWithoutReload(); });
 }
 
 void CRightPanel::StepUploadProgress() {
   m_frame.RunOnWindowThread([this] {
+    if (!m_bUpload) return;
     if (m_pUpload) m_pUpload->StepIt();
+    SetTimer(kUploadTimer, kUploadTimeoutMs);  // the next file's time starts
   });
 }
 
 void CRightPanel::EndUpload() {
   m_frame.RunOnWindowThread([this] {
+    KillTimer(kUploadTimer);
     if (m_pUpload) m_pUpload->hide();
     if (m_bUpload.exchange(false)) QApplication::restoreOverrideCursor();
     m_frame.App().LoadServerInfo();

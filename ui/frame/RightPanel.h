@@ -23,6 +23,9 @@ class CRightPanel : public CRegionWnd, public IConfigPageBar {
   static constexpr UINT kExitCommand = 8001;
   static constexpr UINT kPanTiltTimer = 10;
   static constexpr UINT kBusyTimer = 20;
+  // A silent server ends an upload after this long without an answer to a file.
+  static constexpr UINT kUploadTimer = 30;
+  static constexpr UINT kUploadTimeoutMs = 30000;
 
   explicit CRightPanel(CMainFrame& frame);
   ~CRightPanel() override;
@@ -57,8 +60,10 @@ class CRightPanel : public CRegionWnd, public IConfigPageBar {
   uint8_t UploadSubCode() const override { return m_nUploadSubCode; }
   void StepUploadProgress() override;
   void EndUpload() override;
-  // Hides the upload dialog when an upload runs (session ends).
-  void HideUploadDialog();
+  // An upload that runs ends without a reload of the server information
+  // (the session ended, the server refused or fell silent): the dialog
+  // hidden, the wait cursor ended, the window enabled again. GUI thread.
+  void EndUploadWithoutReload();
 
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void OnTimer(uintptr_t id) override;
@@ -70,8 +75,9 @@ class CRightPanel : public CRegionWnd, public IConfigPageBar {
   bool FixedLayout() const;
   void LeaveConfiguration();
   // Sends file 0 of the family's set (or the TROZ record) to start an upload;
-  // false when nothing could be sent.
-  bool StartUpload();
+  // false (problem: what to tell the user) when nothing could be sent: every
+  // file of the set must be there, readable and within the record's limit.
+  bool StartUpload(std::string* problem);
   void FollowRotationButton();
 
   CMainFrame& m_frame;

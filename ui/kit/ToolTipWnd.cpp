@@ -129,6 +129,12 @@ void CToolTipWnd::DelTool(QWidget* window, UINT id) {
   }
 }
 
+const CToolTipWnd::ToolInfo* CToolTipWnd::FindTool(const QWidget* window, UINT id) const {
+  for (const auto& t : m_tools)
+    if (t->window == window && t->id == id) return t.get();
+  return nullptr;
+}
+
 void CToolTipWnd::UpdateTipText(QWidget* window, const char* text, UINT id) {
   for (auto& t : m_tools) {
     if (t->window != window || t->id != id) continue;

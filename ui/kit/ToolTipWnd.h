@@ -95,6 +95,8 @@ class CToolTipWnd : public plat::CWnd {
   bool IsSecondPartShown() const { return m_bSecondShown; }
   std::string ShownText() const;
   size_t ToolCount() const { return m_tools.size(); }
+  // The tool of a window and id, or null.
+  const ToolInfo* FindTool(const QWidget* window, UINT id = 0) const;
   QImage Render();
 
   void OnTimer(uintptr_t id) override;

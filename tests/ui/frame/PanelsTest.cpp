@@ -393,6 +393,10 @@ TEST_F(Panels, ConfigurationExitWithoutChangesAsksNothing) {
 TEST_F(Panels, ConfigurationExitWithChangesSendsFileZero) {
   Start(4);
   testutil::WriteText(env->data.file("zndvrconf.ini"), "[DVR]\r\nName=front\r\n");
+  // The rest of the set: an upload starts only when every file can go out.
+  for (const char* name :
+       {"znholiday.lst", "gamvelt20.oiz", "zncam00.ini", "zncam01.ini", "zncam02.ini", "zncam03.ini"})
+    testutil::WriteText(env->data.file(name), "x");
   f().RightPanel().MainMenu().OnConfig();
   f().BottomBar().PageBar()->SetModified(true);
   f().RightPanel().OnExit();

@@ -1,0 +1,61 @@
+#include "config/ConfigPage.h"
+
+#include <QPainter>
+#include <QPalette>
+
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "session/DvrClientApp.h"
+
+CConfigPage::CConfigPage(IConfigPageHost& host, plat::DlgTemplate tmpl)
+    : plat::CFormView(std::move(tmpl)), m_host(host) {}
+
+CConfigPage::~CConfigPage() = default;
+
+BOOL CConfigPage::Create(const char* className, const char* windowName, DWORD style, const QRect& rect, QWidget* parent,
+                         UINT id, void* context) {
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(0x1A, 0x1F, 0x26));
+  pal.setColor(QPalette::WindowText, QColor(0xE6, 0xEA, 0xEF));
+  pal.setColor(QPalette::Text, QColor(0xE6, 0xEA, 0xEF));
+  pal.setColor(QPalette::Base, QColor(0x10, 0x14, 0x19));
+  pal.setColor(QPalette::Button, QColor(0x2C, 0x34, 0x40));
+  pal.setColor(QPalette::ButtonText, QColor(0xE6, 0xEA, 0xEF));
+  pal.setColor(QPalette::Highlight, QColor(0x2F, 0x8F, 0xE8));
+  setPalette(pal);
+  return plat::CFormView::Create(className, windowName, style, rect, parent, id, context);
+}
+
+void CConfigPage::SetLiveCamera(int camera) {
+  if (camera < -1 || camera > 15) camera = -1;
+  if (m_nLiveCamera.exchange(camera) == camera) return;
+  m_host.OnLiveCameraChanged(*this);
+}
+
+int CConfigPage::ServerType() const { return m_host.App().Server().Type(); }
+
+std::string CConfigPage::DataFile(const std::string& name) const {
+  return plat::ResolveCaseInsensitive(plat::JoinPath(m_host.DataFolder(), name));
+}
+
+int CConfigPage::Message(const std::string& text, const std::string& caption, UINT flags) {
+  return plat::MessageBox(m_host.MainWindow(), text, caption, flags);
+}
+
+// ---- CLivePictureWnd ---------------------------------------------------------
+
+CLivePictureWnd::CLivePictureWnd(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+void CLivePictureWnd::SetPicture(const QImage& picture) {
+  m_picture = picture;
+  ++m_nPictures;
+  update();
+}
+
+void CLivePictureWnd::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (m_picture.isNull())
+    p.fillRect(rect(), Qt::black);
+  else
+    p.drawImage(rect(), m_picture);
+}
