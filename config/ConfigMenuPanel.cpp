@@ -88,6 +88,8 @@ void CConfigMenuPanel::CreatePages(PageFamily family, bool create) {
     DestroyAllPages();
     if (m_pPassword) m_pPassword->hide();
     for (int b : table.buttons) m_buttons[b].hide();
+    // Leaving without an upload keeps no KW tooltips for the next server.
+    if (family == PageFamily::kKW) SetKWTooltips(false);
     return;
   }
   // Pages left from a session that ended without leaving configuration.
@@ -141,8 +143,9 @@ void CConfigMenuPanel::DestroyAllPages() {
     gone->DestroyWindow();
   }
   m_family = PageFamily::kNone;
-  // The next entry starts without a page to save.
-  if (m_nCurrentPage.load() != -1) {
+  // The next entry starts without a page to save (no drawing while the
+  // frame goes).
+  if (m_nCurrentPage.load() != -1 && m_pFrame) {
     for (CSkinButton& b : m_buttons) {
       b.m_bPressed = 0;
       b.Redraw();

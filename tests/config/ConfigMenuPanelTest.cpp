@@ -415,4 +415,34 @@ TEST_F(PageBar, PicturesWhilePagesComeAndGo) {
   EXPECT_EQ(bar().Counters().handedOver.load(), bar().Counters().drawn.load() + bar().Counters().droppedGone.load());
 }
 
+TEST_F(PageBar, SessionEndsAndConfigurationChangesDestroyThePages) {
+  // KW: a configuration change on the server destroys its pages too.
+  Start(kModelKW);
+  Unlock();
+  log.Take();
+  env->frame->OnServerConfigChanged();
+  EXPECT_EQ(log.Take().size(), 6u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(bar().Page(i), nullptr);
+  EXPECT_FALSE(bar().PasswordPage()->isVisible());
+
+  // ZN: the session ends in configuration mode; the next entry builds one set.
+  env.reset();
+  factory.Clear();
+  Start(kModelZN);
+  Unlock();
+  bar().ShowPage(4);
+  log.Take();
+  std::thread([&] { app().DirectPlayMessageHandler(nullptr, plat::dp::DPN_MSGID_SESSION_LOST, nullptr); }).join();
+  ASSERT_TRUE(testutil::WaitFor([&] { return app().ScreenMode() == kScreenLive; }));
+  EXPECT_EQ(log.Take(), (Calls{"ZN4.save", "ZN0.destroyed", "ZN1.destroyed", "ZN2.destroyed", "ZN4.destroyed",
+                               "ZN5.destroyed", "ZN3.destroyed"}));
+  EXPECT_EQ(bar().CurrentPage(), -1);
+  env->Connect(16, kModelZN);
+  env->frame->RightPanel().MainMenu().OnConfig();
+  EXPECT_EQ(log.Take().size(), 6u) << "six pages, not twelve";
+  Unlock();
+  EXPECT_EQ(log.Take(), (Calls{"ZN0.load", "ZN1.load", "ZN2.load", "ZN3.load", "ZN4.load", "ZN5.load"}))
+      << "page 0 shows without saving a page nobody saw";
+}
+
 }  // namespace

@@ -173,7 +173,8 @@ void ConfigModule::OnConfigData(uint32_t player, const uint8_t* rec, size_t n) {
 const char* ConfigModule::FileUploadFault(const Upload& up) const {
   if (up.data.size() > kMaxConfigDataBytes) return "a file above 102400 bytes";
   if (up.subCode != files_.size()) return "count byte is not the set's file count";
-  if (up.fileCode != nextUploadFile_) return "files out of order";
+  // File 0 starts an upload afresh; the others follow in order.
+  if (up.fileCode != 0 && up.fileCode != nextUploadFile_) return "files out of order";
   return nullptr;
 }
 

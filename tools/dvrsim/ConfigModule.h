@@ -5,7 +5,8 @@
 // served from the next download on once the whole set has arrived.
 //
 // A file upload record is malformed when its count byte is not the set's file
-// count, its files do not come 0, 1, 2, ... in order, or a file holds more
+// count, its files do not come 0, 1, 2, ... in order (file 0 starts afresh),
+// or a file holds more
 // than 102400 bytes; it is counted, kept out of the set and answered 99, and
 // the upload starts again at file 0.
 //

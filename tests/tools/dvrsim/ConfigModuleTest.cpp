@@ -1,11 +1,13 @@
-// The simulator's TROZ record uploads, fed straight to the simulator: what it
+// The simulator's uploads (TROZ records and file sets), fed straight to the simulator: what it
 // takes, what it counts as malformed, and backup mode.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
+#include "platform/ByteIO.h"
 #include "protocol/CommandRecords.h"
+#include "protocol/RecordCodes.h"
 #include "tools/dvrsim/Simulator.h"
 
 namespace {
@@ -90,4 +92,47 @@ TEST(SimulatorConfig, RecordOptions) {
   EXPECT_EQ(r7->Get(TrozField::VideoStandard), 1u);
   EXPECT_EQ(r7->Get(TrozField::EmailOnOff), 1u);
   EXPECT_EQ(r7->CameraName(1), "Lobby");
+}
+
+TEST(SimulatorConfig, FileUploadsAreCheckedAndTheSetChangesOnlyWhenComplete) {
+  dvrsim::Options o;
+  o.modelType = 1;
+  o.cameras = 2;
+  o.liveForm = dvrsim::LiveForm::kStatusOnly;
+  dvrsim::Simulator sim(o);
+  const std::vector<simfiles::ConfigFile> served = sim.Config().Files();
+  ASSERT_EQ(served.size(), 5u);
+  auto send = [&](uint8_t count, uint16_t file, std::vector<uint8_t> bytes) {
+    std::vector<uint8_t> rec = cmd::ConfigData(count, file, static_cast<uint32_t>(bytes.size()), bytes.data());
+    ASSERT_FALSE(rec.empty());
+    sim.OnPlayerReceive(1, rec.data(), rec.size());
+  };
+  auto edited = [&](size_t i) {
+    std::vector<uint8_t> b = served[i].bytes;
+    b.push_back('#');
+    return b;
+  };
+
+  // Malformed: another count byte, a file out of order, a record above the limit.
+  send(4, 0, edited(0));
+  send(5, 1, edited(1));
+  std::vector<uint8_t> huge(kMaxConfigDataBytes + 1, 'x');
+  std::vector<uint8_t> rec = cmd::ConfigData(5, 0, 0, nullptr);
+  plat::PutU32(&rec[5], static_cast<uint32_t>(huge.size()));
+  rec.insert(rec.end(), huge.begin(), huge.end());
+  sim.OnPlayerReceive(1, rec.data(), rec.size());
+  EXPECT_EQ(sim.Config().MalformedUploads(), 3);
+
+  // A good upload stopped after file 2 changes nothing that is served.
+  for (uint16_t f = 0; f < 3; ++f) send(5, f, edited(f));
+  EXPECT_EQ(sim.Config().MalformedUploads(), 3);
+  for (size_t i = 0; i < served.size(); ++i) EXPECT_EQ(sim.Config().Files()[i].bytes, served[i].bytes) << i;
+  // Starting again at file 0 is allowed; the whole set is then served.
+  for (uint16_t f = 0; f < 5; ++f) send(5, f, edited(f));
+  EXPECT_EQ(sim.Config().MalformedUploads(), 3);
+  for (size_t i = 0; i < served.size(); ++i) EXPECT_EQ(sim.Config().Files()[i].bytes, edited(i)) << i;
+  const auto uploads = sim.Config().Uploads();
+  ASSERT_EQ(uploads.size(), 11u);
+  EXPECT_TRUE(uploads[0].malformed);
+  EXPECT_FALSE(uploads[3].malformed);
 }

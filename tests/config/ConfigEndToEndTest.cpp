@@ -1,0 +1,322 @@
+// Configuration mode of the client as the program puts it together, against
+// the simulator on 127.0.0.1, for every model family: the password page
+// (wrong, then the demo password), a page that edits one key (TROZ: a record
+// byte), No (nothing sent, the files as downloaded), Yes (the set uploaded
+// file by file in set order, byte for byte as the local files, the count byte
+// cameras + 3; TROZ: the record with its code word), and the server
+// information showing the edit; a server that drops or falls silent during
+// the upload; the live picture of the motion page; screenshots.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <cstdlib>
+#include <map>
+
+#include "config/ConfigMenuPanel.h"
+#include "config/FrmPassword.h"
+#include "config/PlaceholderPage.h"
+#include "platform/MessageBox.h"
+#include "platform/PrivateProfile.h"
+#include "protocol/ConfigFileSet.h"
+#include "protocol/DvrTypes.h"
+#include "support/TestUtil.h"
+#include "tools/dvrsim/Simulator.h"
+#include "tools/simfiles/SimFileSet.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/session/DlgRemoteConnect.h"
+#include "ui/session/DlgUserConfirm.h"
+#include "video/wnd/ClientVideo.h"
+#include "video/wnd/DisplayWnd.h"
+#include "video/wnd/VideoOutputGate.h"
+
+namespace {
+
+const char* kEdited = "Edited";
+
+// Page 0 of every family in these tests: Edit changes camera 0's name in its
+// camera file (TROZ: in the record); SaveConfig edits.
+class EditingPage : public CConfigPage {
+ public:
+  explicit EditingPage(IConfigPageHost& host) : CConfigPage(host, Template()) {}
+  static plat::DlgTemplate Template() {
+    plat::DlgTemplate t;
+    t.cx = 426;
+    t.cy = 320;
+    return t;
+  }
+  void Edit() {
+    const int type = ServerType();
+    if (App().Transfer().EditTrozRecord(type, [](TROZConfigRecord& r) { r.SetCameraName(0, kEdited); })) return;
+    const ConfigFileSet* set = FileSetForServerType(type);
+    const bool lx = FamilyOf(type) == ServerFamily::kLX;
+    plat::WritePrivateProfileString(lx ? "Camera" : "General", lx ? "CamName" : "Name", kEdited, DataFile((*set)[3]));
+  }
+  bool SaveConfig() override {
+    Edit();
+    return true;
+  }
+};
+
+class ConnectDialogPart : public IConnectDialog {
+ public:
+  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
+    m_dlg.Create(&frame);
+  }
+  QWidget* Widget() override { return &m_dlg; }
+  void StartAutomatic() override { m_dlg.StartAutomatic(); }
+
+ private:
+  CDlgRemoteConnect m_dlg;
+};
+
+// Logs user 0 in with the demo password when the login dialog opens.
+class LoginAnswer {
+ public:
+  LoginAnswer() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
+      if (!login || login == answered_) return;
+      answered_ = login;
+      login->UserList()->setCurrentIndex(0);
+      for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
+      login->OnOK();
+    });
+    timer_.start(20);
+  }
+
+ private:
+  QTimer timer_;
+  QPointer<QWidget> answered_;
+};
+
+class ConfigMode : public testing::Test {
+ protected:
+  void Start(int type, bool editingPage = true) {
+    setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
+    setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
+    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return answer;
+    });
+    CDvrClientApp::SetSessionFactory(nullptr);  // the real transport
+    dvrsim::Options o;
+    o.modelType = type;
+    o.cameras = kCameras;
+    o.name = "Config DVR";
+    sim = std::make_unique<dvrsim::Simulator>(o);
+    ASSERT_EQ(sim->Start(), S_OK);
+    if (editingPage) factory.Register(PageFamilyOf(type), 0, [](IConfigPageHost& h) { return new EditingPage(h); });
+
+    app = std::make_unique<CDvrClientApp>();
+    video = std::make_unique<CClientVideo>(*app);
+    FrameParts parts;
+    parts.display = [this] {
+      std::unique_ptr<IDisplayWnd> d = video->MakeDisplay();
+      if (auto* w = dynamic_cast<CDisplayWnd*>(d.get())) w->SetConfigPageOutput(&pageGate);
+      return d;
+    };
+    parts.pageBar = [this] {
+      auto bar = std::make_unique<CConfigMenuPanel>(factory);
+      pageGate.Attach(bar.get());
+      return bar;
+    };
+    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
+      return std::make_unique<ConnectDialogPart>(*app, f, menu);
+    };
+    SetFrameParts(std::move(parts));
+    CDvrClientApp::Startup s;
+    s.currentDir = dir.path();
+    s.exePath = "/opt/dvr/client";
+    s.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
+    s.createMainWindow = [this](CDvrClientApp& a) {
+      frame = std::make_unique<CMainFrame>(a);
+      return frame->LoadFrame();
+    };
+    s.showMainWindow = [this] { frame->show(); };
+    ASSERT_TRUE(app->InitInstance(s));
+    ASSERT_TRUE(testutil::WaitFor(
+        [&] {
+          return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238;
+        },
+        20000))
+        << "no login";
+    boxes.clear();
+  }
+  void TearDown() override {
+    if (app) app->ExitInstance();
+    pageGate.Attach(nullptr);
+    frame.reset();
+    video.reset();
+    app.reset();
+    if (sim) sim->Stop();
+    SetFrameParts(FrameParts());
+    plat::SetMessageBoxHandler(nullptr);
+    unsetenv("DVR_DP_BROADCAST");
+    unsetenv("DVR_REGISTRY_FILE");
+  }
+
+  CConfigMenuPanel& bar() { return *dynamic_cast<CConfigMenuPanel*>(frame->BottomBar().PageBar()); }
+  void TypePassword(const std::string& digits) {
+    for (char c : digits) QTest::keyClick(bar().PasswordPage(), static_cast<Qt::Key>(Qt::Key_0 + (c - '0')));
+    QTest::keyClick(bar().PasswordPage(), Qt::Key_Return);
+  }
+  void EnterAndUnlock() {
+    frame->RightPanel().MainMenu().OnConfig();
+    ASSERT_TRUE(bar().PasswordPage()->isVisible());
+    TypePassword(simfiles::DemoPassword(0));
+    ASSERT_EQ(bar().CurrentPage(), 0);
+  }
+  // The local files of the set (name, bytes), or the record's bytes.
+  std::map<std::string, std::vector<uint8_t>> Local(int type) {
+    std::map<std::string, std::vector<uint8_t>> out;
+    if (IsTrozModel(type)) {
+      out["record"] = app->Transfer().CopyTrozRecord(type)->Bytes();
+      return out;
+    }
+    const ConfigFileSet* set = FileSetForServerType(type);
+    for (int i = 0; i < kCameras + 3; ++i) out[(*set)[i]] = testutil::ReadBytes(dir.file((*set)[i]));
+    return out;
+  }
+
+  static constexpr int kCameras = 4;
+  testutil::TempDir dir;
+  std::vector<std::string> boxes;
+  int answer = plat::IDYES;
+  LoginAnswer login;
+  CConfigPageFactory factory;
+  VideoOutputGate pageGate;
+  std::unique_ptr<dvrsim::Simulator> sim;
+  std::unique_ptr<CDvrClientApp> app;
+  std::unique_ptr<CClientVideo> video;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+class EveryFamily : public ConfigMode, public testing::WithParamInterface<int> {};
+
+TEST_P(EveryFamily, PasswordEditNoThenYes) {
+  const int type = GetParam();
+  Start(type);
+  const auto downloaded = Local(type);
+  const std::string name = app->Server().Info().m_Camera[0].m_strName;
+  ASSERT_NE(name, kEdited);
+
+  // The wrong password first: refused, nothing opens.
+  frame->RightPanel().MainMenu().OnConfig();
+  TypePassword("9");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], frame->Text("MESSAGE", "FrmPassword_1"));
+  EXPECT_EQ(bar().CurrentPage(), -1);
+  EXPECT_TRUE(bar().PasswordPage()->isVisible());
+  TypePassword(simfiles::DemoPassword(0));
+  ASSERT_EQ(bar().CurrentPage(), 0);
+
+  // An edit, then No: nothing goes, the local configuration is as downloaded.
+  dynamic_cast<EditingPage*>(bar().Page(0))->Edit();
+  ASSERT_NE(Local(type), downloaded);
+  answer = plat::IDNO;
+  frame->RightPanel().OnExit();
+  EXPECT_EQ(app->ScreenMode(), kScreenLive);
+  EXPECT_EQ(Local(type), downloaded);
+  testutil::WaitFor([] { return false; }, 300);
+  EXPECT_TRUE(sim->Config().Uploads().empty());
+  EXPECT_EQ(app->Server().Info().m_Camera[0].m_strName, name);
+
+  // Yes: the pages save and the set goes out.
+  answer = plat::IDYES;
+  EnterAndUnlock();
+  frame->RightPanel().OnExit();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 15000));
+  EXPECT_TRUE(frame->isEnabled());
+  const auto uploads = sim->Config().Uploads();
+  EXPECT_EQ(sim->Config().MalformedUploads(), 0);
+  const auto local = Local(type);
+  EXPECT_NE(local, downloaded);
+  if (IsTrozModel(type)) {
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].subCode, 1);
+    EXPECT_EQ(uploads[0].fileCode, dvrsim::ConfigModule::kTrozCodeWord);
+    EXPECT_EQ(uploads[0].data, local.at("record"));
+    EXPECT_EQ(sim->Config().Record()->CameraName(0), kEdited);
+  } else {
+    const ConfigFileSet* set = FileSetForServerType(type);
+    ASSERT_EQ(uploads.size(), static_cast<size_t>(kCameras + 3));
+    for (size_t i = 0; i < uploads.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(uploads[i].fileCode, i);
+      EXPECT_EQ(uploads[i].subCode, kCameras + 3);
+      EXPECT_EQ(uploads[i].data, local.at((*set)[static_cast<int>(i)]));
+    }
+    // The simulator serves what it took.
+    const auto served = sim->Config().Files();
+    EXPECT_EQ(served[3].bytes, local.at((*set)[3]));
+  }
+  EXPECT_EQ(app->Server().Info().m_Camera[0].m_strName, kEdited);
+  EXPECT_EQ(boxes.size(), 3u) << "the refusal and the two questions";
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelTypes, EveryFamily, testing::Values(0, 1, 2, 9, 3, 7, 8),
+                         [](const testing::TestParamInfo<int>& p) { return "Type" + std::to_string(p.param); });
+
+TEST_F(ConfigMode, ServerDroppingOrSilentDuringTheUpload) {
+  Start(kModelZN);
+  // Silent after file 2: the upload waits; 30 s without an answer end it.
+  sim->Config().SetUploadFault(dvrsim::ConfigModule::UploadFault::kSilence, 2);
+  EnterAndUnlock();
+  frame->RightPanel().OnExit();
+  ASSERT_TRUE(testutil::WaitFor([&] { return sim->Config().Uploads().size() == 3; }, 10000));
+  testutil::WaitFor([] { return false; }, 300);
+  EXPECT_EQ(sim->Config().Uploads().size(), 3u);
+  EXPECT_TRUE(frame->RightPanel().UploadInProgress());
+  EXPECT_TRUE(frame->RightPanel().IsTimerRunning(CRightPanel::kUploadTimer));
+  EXPECT_EQ(frame->RightPanel().UploadDialog()->Pos(), 2);
+  frame->RightPanel().OnTimer(CRightPanel::kUploadTimer);
+  EXPECT_FALSE(frame->RightPanel().UploadInProgress());
+  EXPECT_TRUE(frame->isEnabled());
+  EXPECT_EQ(boxes.size(), 2u);
+  EXPECT_NE(dynamic_cast<CFrmPassword*>(bar().PasswordPage()), nullptr);
+
+  // Dropped after file 1: the session is lost, the upload ends, the window works.
+  sim->Config().SetUploadFault(dvrsim::ConfigModule::UploadFault::kDrop, 1);
+  const size_t before = sim->Config().Uploads().size();
+  EnterAndUnlock();
+  frame->RightPanel().OnExit();
+  ASSERT_TRUE(testutil::WaitFor([&] { return frame->m_bSessionLost.load() == 1; }, 15000));
+  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 5000));
+  EXPECT_EQ(sim->Config().Uploads().size(), before + 2);
+  EXPECT_TRUE(frame->isEnabled());
+  EXPECT_FALSE(frame->RightPanel().UploadDialog()->isVisible());
+  EXPECT_EQ(app->ScreenMode(), kScreenLive);
+  EXPECT_EQ(bar().Page(0), nullptr);
+}
+
+TEST_F(ConfigMode, ZnScreensAndTheMotionPageLive) {
+  Start(kModelZN, false);  // placeholder pages
+  frame->RightPanel().MainMenu().OnConfig();
+  frame->OnTimer(CMainFrame::kTimerClock);
+  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/config_zn_password.png")));
+  TypePassword(simfiles::DemoPassword(0));
+  ASSERT_EQ(bar().CurrentPage(), 0);
+  frame->repaint();
+  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/config_zn_page0.png")));
+
+  plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(8106, 0));
+  ASSERT_EQ(bar().CurrentPage(), 5);
+  auto* motion = dynamic_cast<CPlaceholderPage*>(bar().Page(5));
+  ASSERT_NE(motion, nullptr);
+  EXPECT_EQ(app->Shown().PageCamera(), 0);
+  // Camera 0's pictures keep coming while the page shows it; the others rest.
+  testutil::WaitFor([] { return false; }, 300);
+  const int others = sim->GetStats().liveRequests[1] + sim->GetStats().liveRequests[3];
+  ASSERT_TRUE(testutil::WaitFor([&] { return motion->Picture()->Pictures() >= 3; }, 15000));
+  EXPECT_EQ(sim->GetStats().liveRequests[1] + sim->GetStats().liveRequests[3], others);
+  testutil::WaitFor([] { return false; }, 200);
+  frame->repaint();
+  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/config_zn_motion_live.png")));
+  EXPECT_GT(bar().Counters().drawn.load(), 0u);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+}  // namespace
