@@ -28,6 +28,7 @@ set(DVR_LAYERS
   "dvr_uikit:dvr_protocol dvr_platform"
   "dvr_ui:dvr_uikit dvr_session"
   "dvr_ui_session:dvr_ui"
+  "dvr_ui_dialogs:dvr_ui"
   "dvr_video_wnd:dvr_ui dvr_video_snapshot"
   # configuration: the schedule rules (plain C++) and grids, the families' stores
   "dvr_schedule:"

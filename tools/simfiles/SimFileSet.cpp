@@ -13,6 +13,7 @@
 #include "platform/PrivateProfile.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/HolidayList.h"
 #include "protocol/PasswordStores.h"
 
 namespace fs = std::filesystem;
@@ -69,20 +70,15 @@ std::string Key(const char* format, int n) {
   return buf;
 }
 
-// Holiday list: u32 count, 8-byte entries (kind, 0, year, month, day).
-std::vector<uint8_t> HolidayList() {
-  struct Entry {
-    uint8_t kind;
-    uint16_t year, month, day;
-  } const entries[] = {{1, 2000, 1, 1}, {1, 2000, 12, 25}, {2, 2000, 1, 15}, {0, 2030, 5, 10}};
-  plat::RecordWriter w(4 + 8 * (sizeof(entries) / sizeof(entries[0])));
-  w.u32(0, sizeof(entries) / sizeof(entries[0]));
-  size_t off = 4;
-  for (const Entry& e : entries) {
-    w.u8(off, e.kind).u8(off + 1, 0).u16(off + 2, e.year).u16(off + 4, e.month).u16(off + 6, e.day);
-    off += 8;
-  }
-  return w.take();
+// The demo holiday list: New Year and Christmas every year, the 15th of every
+// month and one date.
+std::vector<uint8_t> HolidayFile() {
+  HolidayList list;
+  list.Add(HolidayEntry::Yearly(1, 1));
+  list.Add(HolidayEntry::Yearly(12, 25));
+  list.Add(HolidayEntry::Monthly(15));
+  list.Add(HolidayEntry::Date(2030, 5, 10));
+  return list.ToBytes();
 }
 
 bool Enabled(const FileSetOptions& o, int c) { return c != o.disabledCamera; }
@@ -208,7 +204,7 @@ std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
     main.Set("Sensor", Key("DO%.2dScheduleNum", out), plat::ProfileStructText(bytes.data(), 28));
   }
   files.push_back({set[0], IniBytes(main)});
-  files.push_back({set[1], HolidayList()});
+  files.push_back({set[1], HolidayFile()});
   files.push_back({set[2], o.emptyPasswordFile ? std::vector<uint8_t>()
                                                : ZnStore(older ? kOlderZnPasswordEntries : kZnPasswordEntries)});
 
@@ -276,7 +272,7 @@ std::vector<ConfigFile> KwFiles(const FileSetOptions& o) {
   main.Set("Schedule", "GroupName1", "WEEKEND");
   main.Set("Schedule", "GroupName2", "HOLIDAY");
   files.push_back({set[0], IniBytes(main)});
-  files.push_back({set[1], HolidayList()});
+  files.push_back({set[1], HolidayFile()});
   files.push_back({set[2], o.emptyPasswordFile ? std::vector<uint8_t>() : RecordStore(static_cast<int>(users.size()))});
   for (int c = 0; c < o.cameras; ++c) {
     plat::IniDocument cam;
@@ -324,7 +320,7 @@ std::vector<ConfigFile> LxFiles(const FileSetOptions& o) {
   }
   PutStruct<uint32_t>(mainPath, "DO", "Enable", 0);
   files.push_back({set[0], Scratch::Read(mainPath)});
-  files.push_back({set[1], HolidayList()});
+  files.push_back({set[1], HolidayFile()});
   files.push_back({set[2], o.emptyPasswordFile ? std::vector<uint8_t>() : RecordStore(static_cast<int>(users.size()))});
 
   static const char* const kSizes[4] = {"320x240", "640x480", "640x240", "320x240"};
