@@ -30,6 +30,7 @@
 #include "ui/frame/LogoWnd.h"
 #include "ui/frame/RightPanel.h"
 #include "ui/kit/Skin.h"
+#include "ui/kit/SkinDialog.h"
 
 // Ends the program in order; posted to the main menu by nobody in the system.
 constexpr UINT WM_QUIT_REQUEST = 0x55F;
@@ -77,6 +78,9 @@ class CMainFrame : public plat::CWnd,
   // The playback bar in use: the right panel's for vendor code 3, else the bottom bar's.
   IPlaybackBar* PlaybackBarInUse();
   CDlgMessage* MessageDialog() { return m_pMessageDlg.get(); }
+  // The frame's two skinned message dialogs (constructed with it; nothing
+  // creates or shows them yet).
+  CSkinDialog& SkinDialog(int i) { return m_dlgSkin[i == 0 ? 0 : 1]; }
   CSkinLabel& DateLabel() { return m_labelDate; }
   CSkinLabel& TimeLabel() { return m_labelTime; }
 
@@ -254,6 +258,7 @@ class CMainFrame : public plat::CWnd,
   CSkin m_skin;
   std::string m_strDataFolder;
   std::unique_ptr<CDlgMessage> m_pMessageDlg;
+  CSkinDialog m_dlgSkin[2];
   std::string m_strLanguageFile;
   std::string m_strUserLabel;  // [PASSWORD] User, read once
   QPoint m_ptGrab;
