@@ -7,6 +7,7 @@
 #include "config/ConfigMenuPanel.h"
 #include "platform/Paths.h"
 #include "session/DvrClientApp.h"
+#include "ui/dialogs/DlgClientConfig.h"
 #include "ui/frame/LiveAudioControl.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/kit/AppLook.h"
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
     // main menu leaves the panels usable.
     if (dlg->Failed()) return nullptr;
     return dlg;
+  };
+  parts.clientConfigDialog = [](CMainFrame& frame) {
+    CDlgClientConfig dlg(frame);
+    dlg.DoModal();
   };
   SetFrameParts(std::move(parts));
 

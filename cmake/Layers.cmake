@@ -39,7 +39,7 @@ set(DVR_LAYERS
   # families' page libraries use it
   "dvr_config:dvr_ui"
   # programs
-  "client:dvr_ui_session dvr_video_wnd dvr_config"
+  "client:dvr_ui_session dvr_ui_dialogs dvr_video_wnd dvr_config"
   # the simulator and the other tools: the protocol, never the session or a window
   "dvr_framegen:dvr_video_codec dvr_video_audio"
   "dvr_simfiles:dvr_protocol"

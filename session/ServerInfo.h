@@ -38,9 +38,11 @@ class CServerInfo {
   int16_t m_nLocalDaylight = 0;
   int m_nRotationInterval = 5;  // seconds
   int m_nDayFlags[31] = {};     // flag d-1: day d of the shown month has recordings
-  int m_nSearchTimerInterval = 100;
-  int m_nLiveScale = 0;
-  int m_nLiveQuality = 12;
+  // The client's settings (ClientConfig.ini); scale and quality are read by
+  // the receive threads for every live request.
+  std::atomic<int> m_nSearchTimerInterval{100};
+  std::atomic<int> m_nLiveScale{0};
+  std::atomic<int> m_nLiveQuality{12};
   uint32_t m_nLinkedOutputs[8] = {};
   std::string m_strExtAppName[3];
   std::string m_strExtAppPath[3];

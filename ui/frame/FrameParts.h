@@ -211,7 +211,8 @@ struct FrameParts {
   std::function<std::unique_ptr<IOwnedWindow>(CMainFrame& frame)> mp4Buffering;
   // The remote backup dialog and its worker (vendor code 3 only); may be null.
   std::function<std::unique_ptr<IOwnedWindow>(CMainFrame& frame)> remoteBackup;
-  // Runs the client configuration dialog modally (the bottom bar's setup button).
+  // Runs the client configuration dialog modally (the bottom bar's setup
+  // button; the program plugs in CDlgClientConfig of ui/dialogs).
   std::function<void(CMainFrame& frame)> clientConfigDialog;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/PrivateProfile.h"
 #include "protocol/DvrTypes.h"
 #include "session/AudioLinks.h"
+#include "ui/frame/ClientConfig.h"
 #include "ui/frame/DlgAbout.h"
 #include "ui/frame/FrameLogic.h"
 #include "ui/kit/Language.h"
@@ -172,29 +173,21 @@ void CMainFrame::PlaceChildren() {
 }
 
 void CMainFrame::ReadClientConfig() {
-  const std::string file = plat::JoinPath(m_strDataFolder, "ClientConfig.ini");
-  auto readInt = [&](const char* s, const char* k, int def) {
-    return static_cast<int>(plat::GetPrivateProfileInt(s, k, def, file));
-  };
-  auto readString = [&](const char* s, const char* k, const std::string& def) {
-    char buf[500];
-    plat::GetPrivateProfileString(s, k, def.c_str(), buf, sizeof buf, file);
-    return std::string(buf);
-  };
-  m_bDoBeepEnable = readInt("DOBeep", "Enable", 1);
-  m_bDoBeepMotion = readInt("DOBeep", "Motion", 0);
-  m_strWavePath = readString("DOBeep", "WavePath", "");
+  clientconfig::Defaults defaults;
+  defaults.viewerPath = framelogic::DefaultViewerPath(m_app.AppName(), m_app.Vendor());
+  defaults.ipServerAddress = ipserver::DefaultAddress();
+  const ClientSettings s = clientconfig::Read(clientconfig::PathIn(m_strDataFolder), defaults);
+  m_bDoBeepEnable = s.doBeepEnable;
+  m_bDoBeepMotion = s.doBeepMotion;
+  m_strWavePath = s.wavePath;
   CServerInfo& info = m_app.Server().Info();
-  info.m_nSearchTimerInterval = readInt("Search", "TimerInterval", 100);
-  info.m_nLiveScale = readInt("Search", "LiveScale", 0);
-  info.m_nLiveQuality = readInt("Search", "LiveQuality", 12);
-  info.m_strExtAppName[0] = readString("EXTApp", "ExtAppName1", "App 1");
-  info.m_strExtAppName[1] = readString("EXTApp", "ExtAppName2", "App 2");
-  info.m_strExtAppName[2] = readString("EXTApp", "ExtAppName3", "Viewer");
-  info.m_strExtAppPath[0] = readString("EXTApp", "ExtAppPath1", "");
-  info.m_strExtAppPath[1] = readString("EXTApp", "ExtAppPath2", "");
-  info.m_strExtAppPath[2] =
-      readString("EXTApp", "ExtAppPath3", framelogic::DefaultViewerPath(m_app.AppName(), m_app.Vendor()));
+  info.m_nSearchTimerInterval = s.timerInterval;
+  info.m_nLiveScale = s.liveScale;
+  info.m_nLiveQuality = s.liveQuality;
+  for (int k = 0; k < 3; ++k) {
+    info.m_strExtAppName[k] = s.extAppName[k];
+    info.m_strExtAppPath[k] = s.extAppPath[k];
+  }
 }
 
 void CMainFrame::DestroyFrame() {
