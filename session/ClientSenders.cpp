@@ -26,17 +26,20 @@ void CDvrClientApp::OpenSearch(int serverHigh, int serverLow) {
 }
 
 void CDvrClientApp::RequestMonthMap(int serverHigh, int serverLow, uint16_t searchId, uint16_t year, uint16_t month) {
+  m_Search.SetFlagsMonth(year, month);
   SendPacket(cmd::MonthMapRequest(ServerWord(serverHigh, serverLow), searchId, year, month));
 }
 
 void CDvrClientApp::RequestDayMap(int serverHigh, int serverLow, uint16_t searchId, uint32_t camera, uint16_t year,
                                   uint16_t month, uint16_t day) {
   if (IFrameLink* f = m_Links.Frame()) f->SetWaitingForRecordMap();
+  if (m_Link.Client()) m_Search.AddDayMapRequest(1);
   SendPacket(cmd::DayMapRequest(ServerWord(serverHigh, serverLow), searchId, camera, year, month, day));
 }
 
 void CDvrClientApp::SendSearchCancel(int serverHigh, int serverLow, uint16_t searchId, uint32_t camera, uint16_t year,
                                      uint16_t month, uint16_t day) {
+  if (m_Link.Client()) m_Search.CancelDayMapRequest();
   SendPacket(cmd::SearchCancel(ServerWord(serverHigh, serverLow), searchId, camera, year, month, day));
   DVR_LOG("Cancel");
 }
@@ -49,6 +52,7 @@ void CDvrClientApp::RequestCameraDayMaps(int serverHigh, int serverLow, uint16_t
                                          uint16_t year, uint16_t month, uint16_t day) {
   m_Search.SetCameraDayMapReplies(0);
   if (IFrameLink* f = m_Links.Frame()) f->SetWaitingForRecordMap();
+  if (m_Link.Client()) m_Search.AddDayMapRequest(kChannels);
   for (uint16_t camera = 0; camera < kChannels; ++camera)
     SendPacket(cmd::CameraDayMapRequest(ServerWord(serverHigh, serverLow), searchId, camera, year, month, day));
 }

@@ -14,6 +14,13 @@ bool AppVideoSession::HasRecordOnDay(int year, int month, int day) const {
   return m_app.Server().Info().HasRecordOnDay(year, month, day) != 0;
 }
 
+bool AppVideoSession::IsFlagsMonth(int year, int month) const { return m_app.Search().IsFlagsMonth(year, month); }
+
+void AppVideoSession::RequestMonthMap(int year, int month) {
+  m_app.RequestMonthMap(0, kThisServer, m_app.Search().Id(), static_cast<uint16_t>(year),
+                        static_cast<uint16_t>(month));
+}
+
 void AppVideoSession::RequestDayMap(int year, int month, int day) {
   m_app.RequestDayMap(0, kThisServer, m_app.Search().Id(), 0xFFFF, static_cast<uint16_t>(year),
                       static_cast<uint16_t>(month), static_cast<uint16_t>(day));

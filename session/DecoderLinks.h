@@ -29,6 +29,8 @@ class AppVideoSession : public IVideoSession {
   bool BlueFrame() const override;
   void ClearBlueFrame() override;
   bool HasRecordOnDay(int year, int month, int day) const override;
+  bool IsFlagsMonth(int year, int month) const override;
+  void RequestMonthMap(int year, int month) override;
   void RequestDayMap(int year, int month, int day) override;
   void RequestCameraDayMaps(int year, int month, int day) override;
   bool ConvertServerTime(int64_t seconds, SYSTEMTIME* out) const override;

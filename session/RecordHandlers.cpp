@@ -355,6 +355,13 @@ void CDvrClientApp::OnDayMap(const BYTE* rec, size_t n) {
   const uint16_t word = r.u16(2);
   const uint32_t mask = r.u32(6);
   const uint16_t count = r.u16(11);
+  // Every reply answers the oldest request still owed one, even a broken one.
+  // The reply of a request that a newer one replaced is dropped: the newer
+  // map is still to come.
+  if (m_Search.TakeDayMapReply() == CSearchState::MapReply::kStale) {
+    DVR_LOG("Day map of an earlier request dropped");
+    return;
+  }
   if (!Fits(n, svr::kDayMapHeader, count, svr::kDayMapBlock)) {
     DVR_LOG("Day map with %u blocks dropped (%zu bytes)", count, n);
     return;
@@ -419,6 +426,10 @@ void CDvrClientApp::OnSearchStatus(const BYTE* rec, size_t n) {
 void CDvrClientApp::OnCameraDayMap(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
   const uint16_t camera = r.u16(6);
+  if (m_Search.TakeDayMapReply() == CSearchState::MapReply::kStale) {
+    DVR_LOG("Camera day map of an earlier request dropped");
+    return;
+  }
   if (camera >= kChannels) {
     DVR_LOG("Camera day map for camera %u dropped", camera);
     return;

@@ -1,11 +1,14 @@
 // The state of a search session on the server: its search id, the step mark
 // of the paced playback, the counters of status and camera day-map replies,
-// and the blue-frame mark of type-8 search frames. The record handlers write
-// it on the receive threads; the search windows and the decoder read it.
-// Every field is an atomic.
+// the day-map replies still owed, the month of the day flags, and the
+// blue-frame mark of type-8 search frames. The record handlers write it on
+// the receive threads; the search windows and the decoder read it. Every
+// field is an atomic, or kept under the state's own lock.
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 
 class CSearchState {
  public:
@@ -25,6 +28,25 @@ class CSearchState {
   int AddCameraDayMapReply() { return m_nCameraDayMapReplies.fetch_add(1) + 1; }
   int CameraDayMapReplies() const { return m_nCameraDayMapReplies; }
   void SetCameraDayMapReplies(int count) { m_nCameraDayMapReplies = count; }
+
+  // ---- day-map replies owed by the server ----
+  // Day-map replies carry no date: they are matched to the requests in the
+  // order the requests went out. A request answered by `replies` records
+  // (1, or 16 camera maps) went out.
+  void AddDayMapRequest(int replies);
+  // The newest request was cancelled; the server answers it with nothing.
+  void CancelDayMapRequest();
+  // What an arriving day-map reply answers: an earlier request that a newer
+  // one replaced (stale: dropped), the newest request, or nothing counted.
+  enum class MapReply { kStale, kCurrent, kUncounted };
+  MapReply TakeDayMapReply();
+  void ClearDayMapRequests();
+  size_t DayMapRequestsOwed() const;
+
+  // ---- the month whose day flags the server was asked for ----
+  void SetFlagsMonth(int year, int month) { m_nFlagsMonth = year * 100 + month; }
+  bool IsFlagsMonth(int year, int month) const { return m_nFlagsMonth == year * 100 + month; }
+
   // A type-8 search frame with flag bit 3; read and cleared by the decoder.
   bool BlueFrame() const { return m_bBlueFrame != 0; }
   void SetBlueFrame(bool on) { m_bBlueFrame = on ? 1 : 0; }
@@ -35,4 +57,7 @@ class CSearchState {
   std::atomic<int> m_nStatusCount{0};
   std::atomic<int> m_nCameraDayMapReplies{0};
   std::atomic<int> m_bBlueFrame{0};
+  std::atomic<int> m_nFlagsMonth{0};
+  mutable std::mutex m_csMaps;
+  std::deque<int> m_owedMaps;  // replies still owed per request, oldest first
 };

@@ -36,6 +36,17 @@ uint32_t CServerState::UserRights() const {
   return user >= 0 && user < CServerInfo::kMaxUsers ? m_Info.m_nUserRights[user] : 0;
 }
 
+uint16_t CServerState::UserClass() const {
+  if (m_Info.m_nCurrentUser < 0) return kNoUserClass;
+  // A type-8 login brings its rights with it; the other types take them
+  // from the user list.
+  const bool troz8 = IsTroz8(Type());
+  const uint32_t rights = UserRights();
+  if (troz8 ? ConfigRight() : (rights & 0x01) != 0) return 0;
+  if (troz8 ? SearchRight() : (rights & 0x02) != 0) return 1;
+  return 2;
+}
+
 void CServerState::EndLogin() {
   m_Info.m_nCurrentUser = -1;
   m_nUserGrade = kGradeUnanswered;

@@ -66,6 +66,12 @@ class CServerState {
   bool SearchUserLoginMarked() const { return m_bSearchUserLogin != 0; }
   bool TakeSearchUserLogin() { return m_bSearchUserLogin.exchange(0) != 0; }
 
+  // The logged-in user's class: 0 "Admin" with the configuration right, 1
+  // "Search" with the search right only, 2 "Display" otherwise; kNoUserClass
+  // while nobody is logged in.
+  static constexpr uint16_t kNoUserClass = 0xFFFF;
+  uint16_t UserClass() const;
+
   // A session's end: no user, no grade.
   void EndLogin();
 

@@ -399,7 +399,11 @@ void CVideoDecodeMgr::UpdatePlayTime() {
     if (st.wYear > 2030 || st.wYear < 1980) return;
     view->SetCalendarDate(st.wYear, st.wMonth, st.wDay);
     view->ClearDayRecordMap();
-    if (session && session->HasRecordOnDay(st.wYear, st.wMonth, st.wDay)) {
+    // Into another month the day flags at hand are the old month's: ask for
+    // the new month's and for the day's map.
+    const bool otherMonth = session && !session->IsFlagsMonth(st.wYear, st.wMonth);
+    if (otherMonth) session->RequestMonthMap(st.wYear, st.wMonth);
+    if (session && (otherMonth || session->HasRecordOnDay(st.wYear, st.wMonth, st.wDay))) {
       if (StreamsMpeg4(session->ServerType()))
         session->RequestCameraDayMaps(st.wYear, st.wMonth, st.wDay);
       else

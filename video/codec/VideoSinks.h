@@ -61,7 +61,8 @@ class ISearchTimeView {
   // Selection mark of the shown day: erase (draw mode 1) or draw (mode 2).
   virtual void EraseDaySelection() = 0;
   virtual void DrawDaySelection() = 0;
-  // The calendar's date becomes that day at 00:00 local time; redraws the month.
+  // The calendar's date becomes that day at 00:00 local time, and the
+  // search clock's date that day; redraws the month.
   virtual void SetCalendarDate(int year, int month, int day) = 0;
   // Clears the day's record map (16 cameras x 1440 minutes).
   virtual void ClearDayRecordMap() = 0;
@@ -84,6 +85,13 @@ class IVideoSession {
   virtual bool BlueFrame() const = 0;
   virtual void ClearBlueFrame() = 0;
   virtual bool HasRecordOnDay(int year, int month, int day) const = 0;
+  // The day flags are those of this month (the month last asked for).
+  virtual bool IsFlagsMonth(int year, int month) const {
+    (void)year, (void)month;
+    return true;
+  }
+  // Asks for the day flags of another month.
+  virtual void RequestMonthMap(int year, int month) { (void)year, (void)month; }
   // Day-map request of all cameras (camera 0xFFFF), for every server type but 9.
   virtual void RequestDayMap(int year, int month, int day) = 0;
   // Per-camera day-map requests, server type 9.

@@ -338,6 +338,59 @@ TEST(RecordMaps, CameraDayMapsFinishAfterSixteenReplies) {
   EXPECT_EQ(h.app.Search().CameraDayMapReplies(), 0);
 }
 
+// Day-map replies carry no date: a reply still owed to a request that a
+// newer one replaced is dropped, in request order.
+TEST(RecordMaps, RepliesOfReplacedRequestsAreDropped) {
+  Harness h;
+  const Bytes a = Pattern(svr::kDayMapBlock, 1), b = Pattern(svr::kDayMapBlock, 2);
+  // Day A asked, its time bar hidden before the reply, day B asked.
+  h.app.RequestDayMap(0, 99, 16, 0xFFFF, 2026, 3, 10);
+  h.app.RequestDayMap(0, 99, 16, 0xFFFF, 2026, 3, 11);
+  h.Clear();
+  h.Dispatch(svr::DayMap(99, 1, 1, a.data()));
+  EXPECT_TRUE(h.fx.calls.empty()) << "A's reply is not B's map";
+  h.Dispatch(svr::DayMap(99, 1, 1, b.data()));
+  EXPECT_EQ(h.services.dayMap[0], Bytes(b.begin(), b.begin() + svr::kMinutesPerDay));
+  EXPECT_TRUE(h.fx.Has("timebar"));
+  // A cancelled request is owed nothing: the next request's reply is current.
+  h.app.RequestDayMap(0, 99, 16, 0xFFFF, 2026, 3, 12);
+  h.app.SendSearchCancel(0, 99, 16, 65535, 2026, 3, 12);
+  h.app.RequestDayMap(0, 99, 16, 0xFFFF, 2026, 3, 13);
+  h.Clear();
+  h.Dispatch(svr::DayMap(99, 1, 1, a.data()));
+  EXPECT_TRUE(h.fx.Has("timebar"));
+  EXPECT_EQ(h.services.dayMap[0], Bytes(a.begin(), a.begin() + svr::kMinutesPerDay));
+  EXPECT_EQ(h.app.Search().DayMapRequestsOwed(), 0u);
+  // A broken reply still answers its request.
+  h.app.RequestDayMap(0, 99, 16, 0xFFFF, 2026, 3, 14);
+  h.app.RequestDayMap(0, 99, 16, 0xFFFF, 2026, 3, 15);
+  h.Clear();
+  Bytes broken = svr::DayMap(99, 1, 1, a.data());
+  broken[11] = 5;  // five blocks announced, one present
+  h.Dispatch(broken);
+  h.Dispatch(svr::DayMap(99, 1, 1, b.data()));
+  EXPECT_EQ(h.services.dayMap[0], Bytes(b.begin(), b.begin() + svr::kMinutesPerDay));
+}
+
+TEST(RecordMaps, CameraMapsOfAReplacedDayAreNotCounted) {
+  Harness h;
+  h.app.Server().Info().m_Camera[0].m_bPresent = 1;
+  const Bytes a = Pattern(svr::kMinutesPerDay, 1), b = Pattern(svr::kMinutesPerDay, 2);
+  h.app.RequestCameraDayMaps(0, 99, 16, 0, 2026, 3, 10);
+  // Half of day A's replies came when day B was asked.
+  for (uint16_t cam = 0; cam < 8; ++cam) h.Dispatch(svr::CameraDayMap(cam, a.data()));
+  h.app.RequestCameraDayMaps(0, 99, 16, 0, 2026, 3, 11);
+  h.Clear();
+  for (uint16_t cam = 8; cam < 16; ++cam) h.Dispatch(svr::CameraDayMap(cam, a.data()));
+  EXPECT_TRUE(h.fx.calls.empty());
+  for (uint16_t cam = 0; cam < 16; ++cam) {
+    h.Dispatch(svr::CameraDayMap(cam, b.data()));
+    if (cam < 15) EXPECT_FALSE(h.fx.Has("timebar")) << cam;
+  }
+  EXPECT_TRUE(h.fx.Has("timebar"));
+  EXPECT_EQ(h.services.dayMap[0], b);
+}
+
 TEST(Search, OpenedStatusAndMonthMap) {
   {
     Harness h;

@@ -93,6 +93,11 @@ struct FakeSession : IVideoSession {
   bool BlueFrame() const override { return blue; }
   void ClearBlueFrame() override { blue = false; }
   bool HasRecordOnDay(int, int, int) const override { return records; }
+  int flagsMonth = 0;  // year * 100 + month of the day flags; 0: any month
+  bool IsFlagsMonth(int y, int m) const override { return flagsMonth == 0 || flagsMonth == y * 100 + m; }
+  void RequestMonthMap(int y, int m) override {
+    calls.push_back("month" + std::to_string(y) + "-" + std::to_string(m));
+  }
   void RequestDayMap(int y, int m, int d) override {
     calls.push_back("daymap" + std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d));
   }
@@ -497,6 +502,22 @@ TEST_F(DecodeMgr, PlayTimeFollowsTheDay) {
   session.records = false;
   session.calls.clear();
   mgr->m_nPlayTimeBase = (static_cast<int64_t>(1781395200) + 2 * 86400) * 1000;
+  mgr->UpdatePlayTime();
+  EXPECT_TRUE(session.calls.empty());
+}
+
+TEST_F(DecodeMgr, PlayTimeIntoAnotherMonthAsksForThatMonthAndTheDay) {
+  // The flags at hand are June's; the old month's flag of day 1 is clear.
+  session.flagsMonth = 202606;
+  session.records = false;
+  view.shownDay = 30;
+  mgr->m_nPlayTimeBase = static_cast<int64_t>(1782864000 + 600) * 1000;  // 2026-07-01 00:10 UTC
+  mgr->UpdatePlayTime();
+  EXPECT_EQ(session.calls, (std::vector<std::string>{"month2026-7", "daymap2026-7-1"}));
+  // Back inside the flags' month the flags decide again.
+  session.calls.clear();
+  view.shownDay = 1;
+  mgr->m_nPlayTimeBase = static_cast<int64_t>(1782864000 - 86400) * 1000;  // 2026-06-30
   mgr->UpdatePlayTime();
   EXPECT_TRUE(session.calls.empty());
 }
