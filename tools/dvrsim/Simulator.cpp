@@ -116,6 +116,15 @@ Simulator::Simulator(Options options) : options_(std::move(options)) {
                                              options_.emptyPasswordFile, options_.audioCameras);
   }
   audio_ = std::make_unique<AudioModule>(*this, options_.cameras, options_.audioCameras);
+  recplan::PlanOptions plan;
+  plan.seed = options_.planSeed;
+  plan.today = options_.planToday.year > 0 ? options_.planToday : recplan::Today();
+  plan.cameras = options_.cameras;
+  plan.disabledCamera = options_.disabledCamera;
+  plan.audioCameras = options_.audioCameras;
+  const int build = options_.mapBuildMs >= 0 ? options_.mapBuildMs : (IsTroz8(options_.modelType) ? 1500 : 0);
+  search_ = std::make_unique<SearchModule>(*this, plan, options_.modelType, options_.liveForm, options_.pictureWidth,
+                                           options_.pictureHeight, build);
 }
 
 Simulator::~Simulator() { Stop(); }

@@ -24,6 +24,8 @@
 #include "protocol/DvrTypes.h"
 #include "tools/dvrsim/AudioModule.h"
 #include "tools/dvrsim/ConfigModule.h"
+#include "tools/dvrsim/SearchModule.h"
+#include "tools/recplan/RecordingPlan.h"
 
 namespace framegen {
 class FrameSource;
@@ -56,6 +58,12 @@ struct Options {
   int pictureWidth = 352;  // size of the served live pictures
   int pictureHeight = 240;
   uint32_t audioCameras = 0x3;  // bit c: camera c has sound (a tone of its own)
+  // The recordings (tools/recplan): the plan's seed and its "today" (year 0:
+  // the machine's date), and how long a type-8 server builds a day map (-1:
+  // 1500 ms for type 8, at once for the others).
+  uint32_t planSeed = 1;
+  recplan::Date planToday{0, 0, 0};
+  int mapBuildMs = -1;
 };
 
 // One live picture as the server sends it.
@@ -114,6 +122,8 @@ class Simulator : public plat::dp::ISessionHostHandler {
   // The configuration module: served files or record, uploads taken.
   ConfigModule& Config() { return *config_; }
   AudioModule& Audio() { return *audio_; }
+  SearchModule& Search() { return *search_; }
+  const SearchModule& Search() const { return *search_; }
   void CountAudioPacket(int channel);
   // Ends every session in order / drops every connection.
   void TerminateAll();
@@ -171,6 +181,7 @@ class Simulator : public plat::dp::ISessionHostHandler {
   std::vector<PendingLive> pending_;
   std::unique_ptr<ConfigModule> config_;
   std::unique_ptr<AudioModule> audio_;
+  std::unique_ptr<SearchModule> search_;
   // One picture generator per camera, used by the live thread only.
   std::array<std::unique_ptr<framegen::FrameSource>, 16> generators_;
   std::condition_variable liveCv_;

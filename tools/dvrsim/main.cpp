@@ -1,4 +1,5 @@
 // dvrsim: runs the DVR server simulator until stdin ends or "quit".
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -32,11 +33,19 @@ const char* kHelp =
     "  --form FORM       live pictures (352 x 240, moving, with the time drawn in): own (the\n"
     "                    own codec, default), mjpeg (Motion JPEG), mpeg4 (MPEG-4 \"MP42\"),\n"
     "                    divx (MPEG-4 \"DIVX\"), none (status frames without picture)\n"
+    "  --seed N          seed of the recording plan (default 1)\n"
+    "  --today YYYY-MM-DD  the plan's last day (default: today's date)\n"
+    "  --map-build MS    time a day map takes to build (default 1500 for type 8, else 0)\n"
     "  --help            this text\n"
     "\n"
     "Live sound: cameras 1 and 2 answer the client's audio buttons with a tone of\n"
     "their own (500 Hz for camera 1, 100 Hz higher for each next camera), sent a\n"
     "second at a time as the client asks for it.\n"
+    "\n"
+    "Recordings: every camera but the disabled one recorded on the seven days up to\n"
+    "today, with a plan of its own by seed and day (docs/simulator-files.md): normal\n"
+    "recording through the day with gaps, motion, sensor and sound minutes, and\n"
+    "always 12:00 to 14:00. Search plays them with a frame every 500 ms.\n"
     "\n"
     "Commands on standard input, one a line:\n"
     "  notice CODE       send SVR_NOTICE with that notice code to every client\n"
@@ -71,6 +80,9 @@ void PrintStatus(const dvrsim::Simulator& sim) {
                   st.liveFrames[c], st.maxOutstanding[c]);
   for (int c = 0; c < 16; ++c)
     if (st.audioPackets[c]) std::printf("  channel %d: %d seconds of sound\n", c, st.audioPackets[c]);
+  const auto search = sim.Search().GetCounters();
+  std::printf("  search: %d opens, %d month maps, %d day maps, %d camera maps, %d frames, %d statuses\n",
+              search.opens, search.monthMaps, search.dayMaps, search.cameraMaps, search.frames, search.statuses);
   std::fflush(stdout);
 }
 
@@ -121,6 +133,18 @@ int main(int argc, char** argv) {
       opt.disabledCamera = static_cast<int>(v) - 1;
     } else if (a == "--form" && i + 1 < argc) {
       if (!dvrsim::ParseLiveForm(argv[++i], &opt.liveForm)) return std::fprintf(stderr, "dvrsim: unknown form\n"), 2;
+    } else if (a == "--seed") {
+      value(&v);
+      opt.planSeed = static_cast<uint32_t>(v);
+    } else if (a == "--today" && i + 1 < argc) {
+      int y = 0, m = 0, d = 0;
+      if (std::sscanf(argv[++i], "%d-%d-%d", &y, &m, &d) != 3 || y < 1980 || y > 2030 || m < 1 || m > 12 || d < 1 ||
+          d > 31)
+        return std::fprintf(stderr, "dvrsim: --today takes YYYY-MM-DD (1980 to 2030)\n"), 2;
+      opt.planToday = {y, m, d};
+    } else if (a == "--map-build") {
+      value(&v);
+      opt.mapBuildMs = static_cast<int>(std::clamp(v, 0L, 60000L));
     } else if (a == "--empty-password-file") {
       opt.emptyPasswordFile = true;
     } else if (a == "--pal") {
