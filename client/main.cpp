@@ -6,6 +6,9 @@
 
 #include "config/ConfigMenuPanel.h"
 #include "platform/Paths.h"
+#include "search/wnd/PlaybackBar.h"
+#include "search/wnd/SearchCalendarPanel.h"
+#include "search/wnd/SearchViews.h"
 #include "session/DvrClientApp.h"
 #include "ui/dialogs/DlgClientConfig.h"
 #include "ui/frame/LiveAudioControl.h"
@@ -42,6 +45,8 @@ int main(int argc, char** argv) {
   CDvrClientApp app;
   // Decoded pictures reach the display window the main frame creates.
   CClientVideo video(app);
+  // Day maps and the play time reach the search windows.
+  CSearchViews search(app);
 
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
@@ -68,6 +73,8 @@ int main(int argc, char** argv) {
     return bar;
   };
   parts.audio = [&app] { return MakeLiveAudio(app); };
+  parts.playbackBar = [&search] { return std::make_unique<CPlaybackBar>(search); };
+  parts.searchCalendar = [&search] { return std::make_unique<CSearchCalendarPanel>(search); };
   parts.connectDialog = [&app](CMainMenuPanel& menu, CMainFrame& frame) -> std::unique_ptr<IConnectDialog> {
     auto dlg = std::make_unique<ConnectDialog>(app, frame, menu);
     // A dialog that could not start has cancelled itself: no dialog, so the

@@ -65,6 +65,7 @@ constexpr bool IsKnownModel(int modelType) { return modelType >= kModelLX && mod
 enum EditionCode : uint32_t {
   kEditionStandard = 0,
   kEditionLamps = 1,
+  kEditionLight = 2,
   kEditionBackup = 3,
   kEditionProduct = 5,
   kEditionCompact = 6,
@@ -95,6 +96,13 @@ struct EditionTraits {
   bool backupViewer = false;
   // 0, 5, 6: the configuration pages keep the pictures of their forms.
   bool formPictures = false;
+  // 5, 6: the search calendar lays its days out a week to a row.
+  bool calendarByWeeks = false;
+  // Every edition but 0, 3, 5 and 6: the search calendar takes its year and
+  // month labels and its grid origin from its skin.
+  bool calendarLabels = false;
+  // 2: the time bar's date and chosen-time boxes in light grey.
+  bool lightSearchBoxes = false;
 };
 
 constexpr EditionTraits TraitsOf(uint32_t edition) {
@@ -107,6 +115,9 @@ constexpr EditionTraits TraitsOf(uint32_t edition) {
   t.alarmPrograms = t.compactBottomBar;
   t.backupViewer = t.compactBottomBar;
   t.formPictures = t.fixedLayout;
+  t.calendarByWeeks = t.compactBottomBar;
+  t.calendarLabels = !t.fixedLayout && !t.remoteBackup;
+  t.lightSearchBoxes = edition == kEditionLight;
   return t;
 }
 

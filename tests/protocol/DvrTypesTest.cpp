@@ -46,7 +46,12 @@ TEST(DvrTypes, EditionTraits) {
     EXPECT_EQ(t.compactBottomBar, c.compactBottomBar);
     EXPECT_EQ(t.alarmPrograms, c.compactBottomBar);
     EXPECT_EQ(t.formPictures, c.fixedLayout);
+    EXPECT_EQ(t.calendarByWeeks, c.code == 5 || c.code == 6);
+    EXPECT_EQ(t.calendarLabels, c.code == 1 || c.code == 7);
+    EXPECT_FALSE(t.lightSearchBoxes);
   }
+  EXPECT_TRUE(TraitsOf(2).lightSearchBoxes);
+  EXPECT_TRUE(TraitsOf(2).calendarLabels);
 }
 
 }  // namespace

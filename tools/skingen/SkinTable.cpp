@@ -197,13 +197,14 @@ std::vector<SkinRow> BuildRows() {
       R("Data15", 0, L::kButton, 21, 207, 21, 20, "@up|@down").Grid(2, 2, 22, 0),
       R("Data15", 2, L::kButton, 79, 207, 21, 20, "@up|@down").Grid(2, 2, 22, 0),
       R("Data15", 4, L::kButton, 12, 420, 131, 30, "DETAIL SEARCH|DAYLIGHT").Grid(2, 1, 0, 36),
-      R("Data15", 6, L::kPanel, 0, 0, 155, 300, "SEARCH"),
-      R("Data15", 7, L::kPanel, 0, 300, 155, 322).Source(80),
+      // The day grid (y 259 to 400) lies on the upper picture, above the seam.
+      R("Data15", 6, L::kPanel, 0, 0, 155, 410, "SEARCH"),
+      R("Data15", 7, L::kPanel, 0, 410, 155, 212).Source(80),
       R("Data15", 8, L::kButton, 12, 492, 131, 30, "REMOTE BACKUP"),
       R("Data15", 9, L::kLabel, 79, 229, 43, 19).Extra(15).Colour(kText),
       R("Data15", 10, L::kRect, 44, 259, 102, 140),
-      R("Data15", 11, L::kPanel, 0, 0, 155, 300, "SEARCH"),
-      R("Data15", 12, L::kPanel, 0, 300, 155, 322).Source(80),
+      R("Data15", 11, L::kPanel, 0, 0, 155, 410, "SEARCH"),
+      R("Data15", 12, L::kPanel, 0, 410, 155, 212).Source(80),
 
       // Login dialog, 256 x 365.
       R("Data16", 0, L::kButton, 28, 315, 96, 32, "OK|CANCEL").Grid(2, 2, 104, 0),

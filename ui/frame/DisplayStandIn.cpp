@@ -188,6 +188,12 @@ void CDisplayStandIn::LeaveDetailSearch() {
   update();
 }
 
+void CDisplayStandIn::ShowDetailSearch(int camera) {
+  m_pShown->SetDisplayMode(kDisplayDetailSearch);
+  SetLayout(camera, 1);
+  update();
+}
+
 void CDisplayStandIn::SelectPane(int pane) {
   const int mode = m_pShown->DisplayMode();
   if (mode != kDisplayLive && mode != kDisplaySearch) return;

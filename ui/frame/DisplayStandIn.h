@@ -43,6 +43,8 @@ class CDisplayStandIn : public plat::CWnd, public IDisplayWnd {
   void ResetPanes() override;
   void ResetView() override;
   void LeaveDetailSearch() override;
+  void ShowDetailSearch(int camera) override;
+  void ClearPrintSelection() override {}
   void ClearLiveBusy() override {}
 
   // A click on layout pane i (-1: the main view).

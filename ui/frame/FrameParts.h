@@ -22,9 +22,14 @@ class CMainMenuPanel;
 class IMasterVolume;
 class QWidget;
 
-// The search playback bar (skin "Data09").
+// The search playback bar (skin "Data09"). Three exist (the bottom bar's,
+// the right panel's, the bottom calendar strip's); the main frame drives one,
+// PlaybackBarInUse().
 class IPlaybackBar {
  public:
+  // PlayState values.
+  enum : int { kStopped = 1, kPlayingForward = 2, kPlayingBackward = 5 };
+
   virtual ~IPlaybackBar() = default;
   virtual CRegionWnd& Window() = 0;
   // The 13 buttons' enabled flags, redrawn.
@@ -43,12 +48,54 @@ class IPlaybackBar {
   virtual void RequestFrame(int step, int year, int month, int day, int hour, int minute) = 0;
   // RequestFrame with step 0 at the process-wide search clock.
   virtual void RequestFrameAtSearchClock() = 0;
+  // The hour and minute boxes from the search clock, the seconds box.
+  virtual void DrawSearchTime() = 0;
+  virtual void DrawSeconds() = 0;
+  // The time slider to the search clock; the time bars' chosen time with it.
+  virtual void SyncSlider() = 0;
+
+  // ---- state ----
+  // 1 stopped, 2 playing forward, 5 playing backward.
+  virtual int PlayState() const = 0;
+  // The Play button is shown lit.
+  virtual bool PlayLit() const = 0;
+  // 1 forward, -1 backward, 0 none; the MPEG-4 players follow it.
+  virtual int PlayDirection() const = 0;
+  virtual void SetPlayDirection(int direction) = 0;
+  // The MPEG-4 speed choice, 0 or 1; the playback speed is 1 + this.
+  virtual int Mp4PlayMode() const = 0;
+  // Second and milliseconds of the frame shown (the seconds box).
+  virtual float SecondsShown() const = 0;
+  virtual void SetSecondsShown(float seconds) = 0;
+};
+
+// What the play-time update, the day-map replies and the playback bar ask of
+// a month calendar with its time bar (the right panel's search calendar, and
+// the bottom bar's calendar strip of the backup edition). The calendar's
+// shown month and selected day live in the application's search views, where
+// any thread may read them; these calls redraw and run on the GUI thread.
+class IMonthCalendar {
+ public:
+  virtual ~IMonthCalendar() = default;
+  // The year and month header and the day grid.
+  virtual void DrawMonth() {}
+  // The selected day's cell: 1 plain, 2 highlighted.
+  virtual void DrawSelectedDay(int mode) { (void)mode; }
+  // Circles the days with recordings.
+  virtual void DrawRecordMarks() {}
+  // The day's map came: its time bar repaints and its OK takes clicks.
+  virtual void OnDayMapArrived() {}
+  // The time bar's chosen time (the playback bar's slider moved).
+  virtual void SetTimeBarTime(int hour, int minute) { (void)hour, (void)minute; }
+  // The time bar closed (OK or Hide): the open flag clears.
+  virtual void ClearTimeBarOpen() {}
+  virtual bool TimeBarOpen() const { return false; }
 };
 
 // The right panel's search calendar (skin "Data15").
-class ISearchCalendarPanel {
+class ISearchCalendarPanel : public IMonthCalendar {
  public:
-  virtual ~ISearchCalendarPanel() = default;
+  ~ISearchCalendarPanel() override = default;
   virtual CRegionWnd& Window() = 0;
   // Search starts: the calendar's date becomes now, its day record map is cleared.
   virtual void StartSearch(std::time_t now) = 0;
@@ -57,11 +104,16 @@ class ISearchCalendarPanel {
 };
 
 // The bottom bar's month strip in the edition with vendor code 3 (skin "Data23").
-class ICalendarWnd {
+class ICalendarWnd : public IMonthCalendar {
  public:
-  virtual ~ICalendarWnd() = default;
+  ~ICalendarWnd() override = default;
   virtual CRegionWnd& Window() = 0;
   virtual void StartSearch(std::time_t now) = 0;
+  // Moves to a month (selected day 1), as the search calendar's year and
+  // month buttons have it.
+  virtual void ShowMonth(int year, int month) { (void)year, (void)month; }
+  // The strip's playback bar (null while it has none).
+  virtual IPlaybackBar* PlaybackBar() { return nullptr; }
 };
 
 // The pan/tilt/zoom panel (skin "Data12").
@@ -170,10 +222,44 @@ class IMp4Control {
   virtual void Create(CMainFrame& frame) = 0;
   virtual void EndLiveStreaming() = 0;
   virtual void CheckCameraVisible() = 0;
-  // The live manager waits for its next group of pictures (any thread).
+  // A live or search player waits for its next group of pictures: the main
+  // window draws its buffering text (any thread).
   virtual bool Buffering() const = 0;
   // Stops the playback channels of the mask (-1: all).
   virtual void StopChannels(uint32_t mask) = 0;
+
+  // ---- MPEG-4 search (server type 9), driven by the playback bar ----
+  // Each does nothing until the players are plugged in.
+  // The search's buffering mark (the playback bar sets and clears it).
+  virtual void SetBuffering(bool on) { (void)on; }
+  // CDvrClientApp::StartMp4Search: the buffering dialog, the players of the
+  // mask started at the date and time, one search start record per camera.
+  // playMode: 0 at speed 1, else 1.
+  virtual void StartSearch(uint32_t mask, uint8_t playMode, int year, int month, int day, int hour, int minute) {
+    (void)mask, (void)playMode, (void)year, (void)month, (void)day, (void)hour, (void)minute;
+  }
+  // Every player stopped and the buffering mark cleared.
+  virtual void StopAll() {}
+  virtual void PlayForward(uint32_t mask) { (void)mask; }
+  virtual void PlayBackward(uint32_t mask) { (void)mask; }
+  // Each player of the mask pulls in a direction: 1 forward, 2 backward.
+  virtual void SetDirection(uint32_t mask, int direction) { (void)mask, (void)direction; }
+  // Each player shows its next (previous) frame; the play clock follows
+  // them and the play time is updated.
+  virtual void StepForward(uint32_t mask) { (void)mask; }
+  virtual void StepBackward(uint32_t mask) { (void)mask; }
+  // One camera's player pulls its next frame (pull mode 1 forward, 2
+  // backward): 1 shown, 2 not yet due, 3 end of data, 4 next group of
+  // pictures not yet received.
+  virtual int NextFrame(int camera, int pullMode) {
+    (void)camera, (void)pullMode;
+    return 3;
+  }
+  // The MPEG-4 search sound: Start is nonzero when playback (re)started.
+  virtual bool StartAudio() { return false; }
+  virtual void ResumeAudio() {}
+  virtual void StopAudio() {}
+  virtual void ResetAudio() {}
 };
 
 // The looped alarm sound of the alarm outputs.

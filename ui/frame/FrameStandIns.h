@@ -52,6 +52,16 @@ class CPlaybackBarStandIn : public CSkinPanelStandIn, public IPlaybackBar {
   void DrawTimeline() override {}
   void RequestFrame(int, int, int, int, int, int) override {}
   void RequestFrameAtSearchClock() override {}
+  void DrawSearchTime() override {}
+  void DrawSeconds() override {}
+  void SyncSlider() override {}
+  int PlayState() const override { return kStopped; }
+  bool PlayLit() const override { return false; }
+  int PlayDirection() const override { return 0; }
+  void SetPlayDirection(int) override {}
+  int Mp4PlayMode() const override { return 0; }
+  float SecondsShown() const override { return 0.0f; }
+  void SetSecondsShown(float) override {}
   int stops = 0;
 };
 
@@ -160,10 +170,12 @@ class CNullMp4 : public IMp4Control {
   void Create(CMainFrame&) override {}
   void EndLiveStreaming() override { ++ends; }
   void CheckCameraVisible() override {}
-  bool Buffering() const override { return false; }
+  bool Buffering() const override { return buffering; }
   void StopChannels(uint32_t) override { ++stops; }
+  void SetBuffering(bool on) override { buffering = on; }
   int ends = 0;
   int stops = 0;
+  std::atomic<bool> buffering{false};
 };
 
 // The alarm sound through Qt Multimedia, made when first played.

@@ -66,6 +66,11 @@ class IDisplayWnd {
   // Back to live mode with the current (or remembered) layout, panes empty.
   virtual void ResetView() = 0;
   virtual void LeaveDetailSearch() = 0;
+  // Enters the detail-search view of one camera (display mode 4, the
+  // single-camera layout with it, its detail and thumbnail views).
+  virtual void ShowDetailSearch(int camera) = 0;
+  // Clears the print selection of the detail search's thumbnails.
+  virtual void ClearPrintSelection() = 0;
   // Clears the flag that drops live pictures while one is drawn.
   virtual void ClearLiveBusy() = 0;
 };

@@ -691,7 +691,10 @@ void CMainFrame::CloseSelectedChannel() {
 
 void CMainFrame::RecordMapArrived(bool hideBusyPopup) {
   m_bWaitingRecordMap = 0;
-  if (hideBusyPopup) RunOnWindowThread([this] { m_wndRightPanel.HideBusyPopup(); });
+  RunOnWindowThread([this, hideBusyPopup] {
+    if (hideBusyPopup) m_wndRightPanel.HideBusyPopup();
+    m_wndRightPanel.Animation().Stop();
+  });
 }
 
 void CMainFrame::SetAlarmLamp(int output, AlarmLamp state) {
@@ -767,7 +770,7 @@ void CMainFrame::RedrawPlaybackChannel() {
 }
 
 void CMainFrame::RequestSearchFrameAtClock() {
-  if (IPlaybackBar* bar = m_wndBottomBar.PlaybackBar()) bar->RequestFrameAtSearchClock();
+  if (IPlaybackBar* bar = PlaybackBarInUse()) bar->RequestFrameAtSearchClock();
 }
 
 void CMainFrame::CheckMp4CameraVisible() {

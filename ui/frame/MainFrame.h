@@ -75,6 +75,8 @@ class CMainFrame : public plat::CWnd,
   ILiveAudio& Audio() { return *m_pAudio; }
   IMp4Control& Mp4() { return *m_pMp4; }
   IAlarmSound& AlarmSound() { return *m_pAlarmSound; }
+  // The remote backup dialog (the backup edition; null otherwise).
+  IOwnedWindow* RemoteBackupDialog() { return m_pRemoteBackup.get(); }
   // The playback bar in use: the right panel's for vendor code 3, else the bottom bar's.
   IPlaybackBar* PlaybackBarInUse();
   CDlgMessage* MessageDialog() { return m_pMessageDlg.get(); }
@@ -176,6 +178,8 @@ class CMainFrame : public plat::CWnd,
   // ---- IFrameLink (receive threads) ----
   plat::HWND MainHwnd() const override { return Hwnd(); }
   void SetWaitingForRecordMap() override { m_bWaitingRecordMap = 1; }
+  // A day map was asked for and has not come (the time bars' pending flag).
+  bool WaitingForRecordMap() const { return m_bWaitingRecordMap != 0; }
   int DisplayMode() const;
   bool ExitRequested() const override;
   bool IsBusyPopupShown() const override;

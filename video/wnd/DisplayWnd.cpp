@@ -89,6 +89,15 @@ void CDisplayWnd::LeaveDetailSearch() {
   if (m_pDetail) m_pDetail->LeaveDetailSearch();
 }
 
+void CDisplayWnd::ShowDetailSearch(int camera) {
+  m_pModel->SetDisplayMode(kDisplayDetailSearch);
+  m_pModel->SetThumbnailsOn(true);
+  m_pModel->SetLayout(camera, 1);
+  m_pModel->SetSelectedCamera(camera);
+  if (m_pDetail) m_pDetail->SetDetailCamera(camera);
+  update();
+}
+
 void CDisplayWnd::ClearLiveBusy() {
   for (Slot& s : m_slots) s.pending = false;
 }

@@ -84,6 +84,10 @@ class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, 
   void ResetPanes() override { m_pModel->ResetPanes(); }
   void ResetView() override { m_pModel->ResetView(); }
   void LeaveDetailSearch() override;
+  // Display mode 4 and the single-camera layout with the camera; the detail
+  // views take the camera.
+  void ShowDetailSearch(int camera) override;
+  void ClearPrintSelection() override { m_pModel->SetThumbnailMask(0); }
   // Clears every camera's live busy flag (configuration and session ends).
   void ClearLiveBusy() override;
   // The window's place in the main frame's client area for the current

@@ -1,0 +1,250 @@
+// Search and playback end to end: the client as its program puts it
+// together against the simulator on 127.0.0.1. The calendar marks the
+// simulator's recorded days, a click on yesterday brings its map into the
+// time bar, OK at 13:05 shows the cameras' 13:05 pictures, Play and BackPlay
+// move the clock both ways, and playing past the day's last picture stops.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/MessageBox.h"
+#include "search/wnd/PlaybackBar.h"
+#include "search/wnd/SearchCalendarPanel.h"
+#include "search/wnd/SearchViews.h"
+#include "session/DvrClientApp.h"
+#include "support/TestUtil.h"
+#include "tools/dvrsim/Simulator.h"
+#include "tools/simfiles/SimFileSet.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/session/DlgRemoteConnect.h"
+#include "ui/session/DlgUserConfirm.h"
+#include "video/wnd/ClientVideo.h"
+#include "video/wnd/DisplayWnd.h"
+
+namespace {
+
+// The test's "today": the simulator's plan ends on it and the main window's
+// clock stands on it.
+const recplan::Date kToday{2026, 3, 15};
+const recplan::Date kYesterday{2026, 3, 14};
+
+std::time_t TodayAtTen() {
+  std::tm tm{};
+  tm.tm_year = kToday.year - 1900;
+  tm.tm_mon = kToday.month - 1;
+  tm.tm_mday = kToday.day;
+  tm.tm_hour = 10;
+  tm.tm_isdst = -1;
+  return std::mktime(&tm);
+}
+
+class ConnectDialogPart : public IConnectDialog {
+ public:
+  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
+    m_dlg.Create(&frame);
+  }
+  QWidget* Widget() override { return &m_dlg; }
+  void StartAutomatic() override { m_dlg.StartAutomatic(); }
+
+ private:
+  CDlgRemoteConnect m_dlg;
+};
+
+// Types the demo password of user 0 into the login dialog when it opens.
+class LoginAnswer {
+ public:
+  LoginAnswer() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
+      if (!login || login == answered_) return;
+      answered_ = login;
+      login->UserList()->setCurrentIndex(0);
+      for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
+      login->OnOK();
+    });
+    timer_.start(20);
+  }
+
+ private:
+  QTimer timer_;
+  QPointer<QWidget> answered_;
+};
+
+class SearchProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
+    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return plat::IDOK;
+    });
+    CMainFrame::SetClock([] { return TodayAtTen(); });
+    CDvrClientApp::SetSessionFactory(nullptr);
+    dvrsim::Options o;
+    o.modelType = 1;
+    o.cameras = 16;
+    o.disabledCamera = -1;
+    o.planSeed = 11;
+    o.planToday = kToday;
+    sim = std::make_unique<dvrsim::Simulator>(o);
+    ASSERT_EQ(sim->Start(), S_OK);
+
+    app = std::make_unique<CDvrClientApp>();
+    video = std::make_unique<CClientVideo>(*app);
+    views = std::make_unique<CSearchViews>(*app);
+    FrameParts parts;
+    parts.display = [this] { return video->MakeDisplay(); };
+    parts.playbackBar = [this] { return std::make_unique<CPlaybackBar>(*views); };
+    parts.searchCalendar = [this] { return std::make_unique<CSearchCalendarPanel>(*views); };
+    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
+      return std::make_unique<ConnectDialogPart>(*app, f, menu);
+    };
+    SetFrameParts(std::move(parts));
+    CDvrClientApp::Startup s;
+    s.currentDir = dir.path();
+    s.exePath = "/opt/dvr/client";
+    s.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
+    s.createMainWindow = [this](CDvrClientApp& a) {
+      frame = std::make_unique<CMainFrame>(a);
+      return frame->LoadFrame();
+    };
+    s.showMainWindow = [this] { frame->show(); };
+    ASSERT_TRUE(app->InitInstance(s));
+  }
+  void TearDown() override {
+    app->ExitInstance();
+    frame.reset();
+    views.reset();
+    video.reset();
+    app.reset();
+    sim->Stop();
+    SetFrameParts(FrameParts());
+    CMainFrame::SetClock(nullptr);
+    plat::SetMessageBoxHandler(nullptr);
+    unsetenv("DVR_REGISTRY_FILE");
+  }
+
+  CDisplayWnd& Display() { return *dynamic_cast<CDisplayWnd*>(frame->Display()); }
+  CSearchCalendarPanel& Calendar() { return *dynamic_cast<CSearchCalendarPanel*>(frame->RightPanel().SearchCalendar()); }
+  CPlaybackBar& Bar() { return *dynamic_cast<CPlaybackBar*>(frame->PlaybackBarInUse()); }
+  // Local time of day in milliseconds of pane i's picture (whole seconds:
+  // the pane keeps the seconds), -1 without one.
+  int64_t PaneTime(int i) {
+    CVideoPane& p = Display().LayoutPane(i);
+    if (!p.HasPicture()) return -1;
+    const std::time_t t = static_cast<std::time_t>(p.PictureTime());
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    if (tm.tm_mday != kYesterday.day) return -2;
+    return ((tm.tm_hour * 60 + tm.tm_min) * 60 + tm.tm_sec) * 1000LL;
+  }
+  int ClockMinutes() { return TheSearchClock().hour * 60 + TheSearchClock().minute; }
+
+  testutil::TempDir dir;
+  std::vector<std::string> boxes;
+  LoginAnswer login;
+  std::unique_ptr<dvrsim::Simulator> sim;
+  std::unique_ptr<CDvrClientApp> app;
+  std::unique_ptr<CClientVideo> video;
+  std::unique_ptr<CSearchViews> views;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(SearchProgram, YesterdayFromTheCalendarPlayedBothWaysToTheDaysEnd) {
+  ASSERT_TRUE(testutil::WaitFor(
+      [&] { return app->Server().Info().m_nCurrentUser == 0 && app->Server().UserGrade() != 238; }, 20000))
+      << "no login";
+  ASSERT_TRUE(testutil::WaitFor([&] { return Display().Layout() == 2; }, 20000));
+
+  // Search: the month's recorded days are circled.
+  frame->RightPanel().MainMenu().OnSearch();
+  ASSERT_TRUE(testutil::WaitFor([&] { return app->ScreenMode() == kScreenSearch; }, 10000));
+  // The session asks for the month of the machine's clock when the server
+  // opens the search, the calendar for the month of the window's clock: once
+  // both were answered, the calendar's month is asked again.
+  ASSERT_TRUE(testutil::WaitFor([&] { return sim->Search().GetCounters().monthMaps >= 2; }, 10000));
+  Calendar().OnMonthDown();
+  Calendar().OnMonthUp();
+  ASSERT_TRUE(testutil::WaitFor([&] { return sim->Search().GetCounters().monthMaps >= 4; }, 10000));
+  ASSERT_TRUE(testutil::WaitFor([&] { return app->Server().Info().m_nDayFlags[kYesterday.day - 1] != 0; }, 10000));
+  EXPECT_EQ(Calendar().ShownYear(), kToday.year);
+  EXPECT_EQ(Calendar().ShownMonth(), kToday.month);
+  for (int d = 1; d <= 31; ++d)
+    EXPECT_EQ(app->Server().Info().m_nDayFlags[d - 1] != 0, d >= 9 && d <= 15) << d;
+
+  // Yesterday: its map in the time bar.
+  const calendar::MonthGrid g = Calendar().Grid();
+  const calendar::Corner c = g.corners[kYesterday.day - 1];
+  ASSERT_TRUE(Calendar().OnDayClick(c.x + 8, c.y + 10));
+  CDlgSearchTime& tb = Calendar().TimeBar();
+  ASSERT_TRUE(testutil::WaitFor([&] { return tb.OkButton().m_bEnabled != 0; }, 10000));
+  const recplan::RecordingPlan& plan = sim->Search().Plan();
+  for (int cam : {0, 7, 15})
+    for (int m = 0; m < 1440; m += 53) ASSERT_EQ(tb.Map().At(cam, m), plan.Status(kYesterday, cam, m)) << cam << " " << m;
+
+  // 13:05 (zoom 2 picks single minutes), OK.
+  const timebar::Geometry& geo = timebar::GeometryFor(false);
+  tb.OnLButtonDown(81 + 13 * 30, geo.top + 10);
+  ASSERT_EQ(tb.Zoom(), 2);
+  tb.OnLButtonDown(81 + (13 - tb.HourWindow().start) * 60 + 5, geo.rowsHit.top + 10);
+  ASSERT_EQ(tb.ChosenHour(), 13);
+  ASSERT_EQ(tb.ChosenMinute(), 5);
+  tb.OnOK();
+  const int64_t at1305 = (13 * 60 + 5) * 60000LL;
+  ASSERT_TRUE(testutil::WaitFor(
+      [&] {
+        for (int i = 0; i < 4; ++i)
+          if (PaneTime(i) != at1305) return false;
+        return true;
+      },
+      10000))
+      << PaneTime(0);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(Display().LayoutPane(i).Camera(), i);
+    EXPECT_EQ(Display().LayoutPane(i).RecordStatus(), plan.Status(kYesterday, i, 13 * 60 + 5));
+  }
+  EXPECT_EQ(ClockMinutes(), 13 * 60 + 5);
+  EXPECT_EQ(TheSearchClock().day, kYesterday.day);
+  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/search_program_1305.png")));
+
+  // Play: the pictures and the clock move on.
+  Bar().OnPlay();
+  ASSERT_TRUE(testutil::WaitFor([&] { return PaneTime(0) >= at1305 + 3000; }, 10000));
+  Bar().OnStop();
+  testutil::WaitFor([] { return false; }, 200);
+  const int64_t played = PaneTime(0);
+  EXPECT_GT(played, at1305);
+  // BackPlay: back again, past 13:05.
+  Bar().OnBackPlay();
+  ASSERT_TRUE(testutil::WaitFor([&] { return PaneTime(0) >= 0 && PaneTime(0) < at1305 - 1000; }, 15000));
+  Bar().OnStop();
+  EXPECT_LE(ClockMinutes(), 13 * 60 + 5);
+  EXPECT_GE(ClockMinutes(), 13 * 60 + 4);
+
+  // Last, then Play: past the day's last picture the statuses stop the bar.
+  Bar().OnLast();
+  const int64_t last = plan.FrameAtOrBefore(kYesterday, 0xF, recplan::RecordingPlan::kDayMs - 1);
+  ASSERT_TRUE(testutil::WaitFor(
+      [&] {
+        for (int i = 0; i < 4; ++i)
+          if (PaneTime(i) == last / 1000 * 1000) return true;
+        return false;
+      },
+      10000));
+  Bar().OnPlay();
+  ASSERT_TRUE(testutil::WaitFor([&] { return Bar().PlayState() == IPlaybackBar::kStopped; }, 10000));
+  EXPECT_FALSE(Bar().PlayLit());
+  EXPECT_EQ(Bar().Button(CPlaybackBar::kElStop).m_bPressed, 1);
+  EXPECT_EQ(ClockMinutes(), static_cast<int>(last / 60000));
+  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/search_program_end.png")));
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+}  // namespace
