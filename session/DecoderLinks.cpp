@@ -17,8 +17,7 @@ bool AppVideoSession::HasRecordOnDay(int year, int month, int day) const {
 bool AppVideoSession::IsFlagsMonth(int year, int month) const { return m_app.Search().IsFlagsMonth(year, month); }
 
 void AppVideoSession::RequestMonthMap(int year, int month) {
-  m_app.RequestMonthMap(0, kThisServer, m_app.Search().Id(), static_cast<uint16_t>(year),
-                        static_cast<uint16_t>(month));
+  m_app.RequestMonthMap(0, kThisServer, m_app.Search().Id(), static_cast<uint16_t>(year), static_cast<uint16_t>(month));
 }
 
 void AppVideoSession::RequestDayMap(int year, int month, int day) {

@@ -58,8 +58,8 @@ struct MonthGrid {
 MonthGrid BuildMonth(const GridLayout& g, int year, int month);
 
 // Hit rectangle and record circle of a day, from its corner.
-CellRect HitRect(const Corner& c);        // (cx, cy)-(cx + 17, cy + 20)
-CellRect CircleRect(const Corner& c);     // (cx + 1, cy + 1)-(cx + 16, cy + 18)
+CellRect HitRect(const Corner& c);     // (cx, cy)-(cx + 17, cy + 20)
+CellRect CircleRect(const Corner& c);  // (cx + 1, cy + 1)-(cx + 16, cy + 18)
 CellRect SelectionRect(const GridLayout& g, const Corner& c);
 
 // The first day (1 to the month's length) whose hit rectangle holds the

@@ -39,22 +39,22 @@ int StripesOf(uint8_t status, std::array<Stripe, 3>* out);
 
 // ---- geometry ----
 struct Geometry {
-  int top;             // T, the top of the hour scale
-  Box mapArea;         // white map area
-  Box hourBox;         // the hour scale's box
+  int top;                  // T, the top of the hour scale
+  Box mapArea;              // white map area
+  Box hourBox;              // the hour scale's box
   int lineTop, lineBottom;  // vertical hour lines and the marker's height
-  int separatorTop;    // first of the 17 row separators (16 apart)
-  int barTop;          // top of camera 0's bar (16 apart)
-  int tickTop;         // camera 0's row tick (16 apart)
-  int labelTop;        // top of "CH-01" (16 apart)
-  int hourLabelTop;    // top of the hour labels
-  Box slider;          // the hour slider's window
-  Box hourHit;         // clicks on the hour scale
-  Box rowsHit;         // clicks on the rows
-  Box dragBand;        // the band where a drag past the rows scrolls
-  Box dateBox;         // the date box, and the date text's centre and top
+  int separatorTop;         // first of the 17 row separators (16 apart)
+  int barTop;               // top of camera 0's bar (16 apart)
+  int tickTop;              // camera 0's row tick (16 apart)
+  int labelTop;             // top of "CH-01" (16 apart)
+  int hourLabelTop;         // top of the hour labels
+  Box slider;               // the hour slider's window
+  Box hourHit;              // clicks on the hour scale
+  Box rowsHit;              // clicks on the rows
+  Box dragBand;             // the band where a drag past the rows scrolls
+  Box dateBox;              // the date box, and the date text's centre and top
   int dateX, dateY;
-  Box timeBox;         // the chosen-time box when no label shows it, and its text's left and top
+  Box timeBox;  // the chosen-time box when no label shows it, and its text's left and top
   int timeX, timeY;
 };
 const Geometry& GeometryFor(bool edition3);

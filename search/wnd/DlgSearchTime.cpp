@@ -398,8 +398,9 @@ void CDlgSearchTime::RebuildRows() {
                QString::fromStdString("CH-" + searchdraw::TwoDigits(c + 1)));
   }
   // The date box and the date.
-  const QColor dateBox = traits.lightSearchBoxes ? QColor(235, 235, 235) : ed3 ? QColor(222, 219, 212)
-                                                                            : QColor(51, 51, 51);
+  const QColor dateBox = traits.lightSearchBoxes ? QColor(235, 235, 235)
+                         : ed3                   ? QColor(222, 219, 212)
+                                                 : QColor(51, 51, 51);
   const QColor dateText = traits.lightSearchBoxes ? QColor(0, 0, 0) : ed3 ? QColor(80, 77, 61) : QColor(163, 255, 2);
   p.fillRect(searchdraw::Rect(g.dateBox), dateBox);
   char date[24];

@@ -23,8 +23,14 @@
 
 class CDlgSearchTime : public plat::CDialogWnd {
  public:
-  enum : UINT { kTemplate = 303, kOkCommand = 8189, kHideCommand = 8190, kZoomInCommand = 8310,
-                kZoomOutCommand = 8311, kHourSliderId = 1003 };
+  enum : UINT {
+    kTemplate = 303,
+    kOkCommand = 8189,
+    kHideCommand = 8190,
+    kZoomInCommand = 8310,
+    kZoomOutCommand = 8311,
+    kHourSliderId = 1003
+  };
   static constexpr int kDefaultWidth = 852;
   static constexpr int kDefaultHeight = 480;
 

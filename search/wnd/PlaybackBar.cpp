@@ -45,13 +45,16 @@ struct BoxSpec {
   int x, y;
 };
 const BoxSpec kBoxes[2][4] = {
-    {{{21, 31, 53, 50}, 38, 33}, {{67, 31, 96, 50}, 82, 33}, {{115, 31, 162, 50}, 139, 33}, {{180, 31, 217, 50}, 200, 33}},
+    {{{21, 31, 53, 50}, 38, 33},
+     {{67, 31, 96, 50}, 82, 33},
+     {{115, 31, 162, 50}, 139, 33},
+     {{180, 31, 217, 50}, 200, 33}},
     {{{30, 18, 59, 37}, 45, 20}, {{74, 18, 102, 37}, 92, 20}, {{30, 42, 70, 61}, 52, 44}, {{74, 42, 102, 61}, 92, 44}},
 };
 
 // The buttons that step through recordings, which need a position first.
 const int kStepElements[6] = {CPlaybackBar::kElPlay, CPlaybackBar::kElBackPlay, CPlaybackBar::kElFirst,
-                              CPlaybackBar::kElPrev, CPlaybackBar::kElNext, CPlaybackBar::kElLast};
+                              CPlaybackBar::kElPrev, CPlaybackBar::kElNext,     CPlaybackBar::kElLast};
 
 }  // namespace
 
@@ -117,8 +120,9 @@ int CPlaybackBar::OnCreate() {
     m_speed.setEditable(false);
   }
   for (int i = 1; i <= 10; ++i) {
-    const std::string item = ed3 ? searchdraw::Text("TT_Search", "Speed" + std::to_string(i), "Play x " + std::to_string(i))
-                                 : "x " + std::to_string(i);
+    const std::string item =
+        ed3 ? searchdraw::Text("TT_Search", "Speed" + std::to_string(i), "Play x " + std::to_string(i))
+            : "x " + std::to_string(i);
     m_speed.addItem(QString::fromStdString(item));
   }
   m_speed.setCurrentIndex(0);

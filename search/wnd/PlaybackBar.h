@@ -46,8 +46,21 @@ class CPlaybackBar : public CRegionWnd, public IPlaybackBar {
   enum Timer : UINT { kStepTimer = 1, kMinuteUpTimer = 11, kMinuteDownTimer = 12, kFrameTimer = 15, kStartTimer = 19 };
   // Skin elements of the buttons (also their index in Button()).
   enum Element : int {
-    kElPlay = 0, kElFastPlay, kElBackPlay, kElFirst, kElPrev, kElNext, kElLast, kElStop,
-    kElHourUp, kElHourDown, kElMinuteUp, kElMinuteDown, kElChannelUp, kElChannelDown, kButtons
+    kElPlay = 0,
+    kElFastPlay,
+    kElBackPlay,
+    kElFirst,
+    kElPrev,
+    kElNext,
+    kElLast,
+    kElStop,
+    kElHourUp,
+    kElHourDown,
+    kElMinuteUp,
+    kElMinuteDown,
+    kElChannelUp,
+    kElChannelDown,
+    kButtons
   };
 
   explicit CPlaybackBar(CSearchViews& views);

@@ -112,7 +112,8 @@ void SearchModule::SendDayMap(uint32_t player, recplan::Date day, uint16_t word)
     if (!((mask >> c) & 1)) continue;
     const size_t at = blocks.size();
     blocks.resize(at + svr::kDayMapBlock, 0);
-    for (int m = 0; m < recplan::RecordingPlan::kMinutes; ++m) blocks[at + static_cast<size_t>(m)] = m_plan.Status(day, c, m);
+    for (int m = 0; m < recplan::RecordingPlan::kMinutes; ++m)
+      blocks[at + static_cast<size_t>(m)] = m_plan.Status(day, c, m);
     ++count;
   }
   {
@@ -145,7 +146,8 @@ void SearchModule::OnCameraDayMap(uint32_t player, const uint8_t* rec, size_t n)
   const recplan::Date day{r.u16(8), r.u16(10), r.u16(14)};
   if (camera >= 16) return;
   std::vector<uint8_t> minutes(recplan::RecordingPlan::kMinutes);
-  for (int m = 0; m < recplan::RecordingPlan::kMinutes; ++m) minutes[static_cast<size_t>(m)] = m_plan.Status(day, camera, m);
+  for (int m = 0; m < recplan::RecordingPlan::kMinutes; ++m)
+    minutes[static_cast<size_t>(m)] = m_plan.Status(day, camera, m);
   {
     std::lock_guard<std::mutex> lock(m_cs);
     ++m_counters.cameraMaps;
@@ -249,7 +251,8 @@ void SearchModule::OnPlay(uint32_t player, const uint8_t* rec, size_t n) {
         auto& source = m_sources[static_cast<size_t>(c)];
         if (!source) source = std::make_unique<framegen::FrameSource>(c, m_nWidth, m_nHeight);
         // An inter frame only follows the camera's frame of the step before.
-        if (code != CMD_PLAY_FORWARD || p.lastFrame[static_cast<size_t>(c)] != before || before < 0) source->ResetSearch();
+        if (code != CMD_PLAY_FORWARD || p.lastFrame[static_cast<size_t>(c)] != before || before < 0)
+          source->ResetSearch();
         p.lastFrame[static_cast<size_t>(c)] = at;
         const framegen::FramePayload payload = source->NextSearchFrame(SearchForm(m_form), time);
         records.push_back(framegen::BuildSearchFrameRecord(0, word, searchId, static_cast<uint8_t>(c),

@@ -81,8 +81,8 @@ void PrintStatus(const dvrsim::Simulator& sim) {
   for (int c = 0; c < 16; ++c)
     if (st.audioPackets[c]) std::printf("  channel %d: %d seconds of sound\n", c, st.audioPackets[c]);
   const auto search = sim.Search().GetCounters();
-  std::printf("  search: %d opens, %d month maps, %d day maps, %d camera maps, %d frames, %d statuses\n",
-              search.opens, search.monthMaps, search.dayMaps, search.cameraMaps, search.frames, search.statuses);
+  std::printf("  search: %d opens, %d month maps, %d day maps, %d camera maps, %d frames, %d statuses\n", search.opens,
+              search.monthMaps, search.dayMaps, search.cameraMaps, search.frames, search.statuses);
   std::fflush(stdout);
 }
 

@@ -75,7 +75,8 @@ RecordingPlan::RecordingPlan(const PlanOptions& options)
 
 void RecordingPlan::PlanCamera(int day, int camera) {
   const Date& d = m_days[static_cast<size_t>(day)];
-  Rng rng((static_cast<uint64_t>(m_options.seed) << 32) ^ (static_cast<uint64_t>(d.year) * 10000 + d.month * 100 + d.day) * 131 ^
+  Rng rng((static_cast<uint64_t>(m_options.seed) << 32) ^
+          (static_cast<uint64_t>(d.year) * 10000 + d.month * 100 + d.day) * 131 ^
           static_cast<uint64_t>(camera + 1) * 0x1000193ull);
   // Normal recording through the working day, with a few gaps outside the
   // core hours.
@@ -101,7 +102,8 @@ void RecordingPlan::PlanCamera(int day, int camera) {
     const int at = rng.Between(30, kMinutes - 20), len = rng.Between(3, 10);
     for (int m = at - 2; m < at; ++m)
       if (At(day, camera, m) == 0) At(day, camera, m) = kPreAlarm;
-    for (int m = at; m < at + len; ++m) At(day, camera, m) = static_cast<uint8_t>((At(day, camera, m) & ~kPreAlarm) | kSensor);
+    for (int m = at; m < at + len; ++m)
+      At(day, camera, m) = static_cast<uint8_t>((At(day, camera, m) & ~kPreAlarm) | kSensor);
   }
   // Sound with part of the day's recording.
   if ((m_options.audioCameras >> camera) & 1) {

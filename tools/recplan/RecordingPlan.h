@@ -34,9 +34,9 @@ enum StatusBits : uint8_t { kAudio = 1, kSensor = 2, kMotion = 4, kPreAlarm = 8,
 
 struct PlanOptions {
   uint32_t seed = 1;
-  Date today;                // the plan covers the kDays days up to and including this one
-  int cameras = 4;           // cameras 0 .. cameras - 1 record
-  int disabledCamera = -1;   // this camera records nothing (-1: none)
+  Date today;                   // the plan covers the kDays days up to and including this one
+  int cameras = 4;              // cameras 0 .. cameras - 1 record
+  int disabledCamera = -1;      // this camera records nothing (-1: none)
   uint32_t audioCameras = 0x3;  // bit c: camera c records sound with some of its minutes
 };
 

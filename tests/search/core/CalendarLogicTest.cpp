@@ -11,8 +11,8 @@ namespace {
 TEST(Calendar, MonthLengthsAndWeekdays) {
   const struct {
     int year, month, days;
-  } cases[] = {{2024, 2, 29}, {2023, 2, 28}, {1900, 2, 28}, {2000, 2, 29}, {2026, 4, 30},
-               {2026, 12, 31}, {2026, 0, 0},  {2026, 13, 0}};
+  } cases[] = {{2024, 2, 29}, {2023, 2, 28},  {1900, 2, 28}, {2000, 2, 29},
+               {2026, 4, 30}, {2026, 12, 31}, {2026, 0, 0},  {2026, 13, 0}};
   for (const auto& c : cases) EXPECT_EQ(DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
   EXPECT_EQ(DayOfWeek(2015, 2, 1), 0);  // a Sunday
   EXPECT_EQ(DayOfWeek(2020, 8, 1), 6);  // a Saturday
@@ -43,7 +43,7 @@ TEST(Calendar, GridOfWeekColumns) {
   EXPECT_EQ(aug.corners[30].x, 44 + 5 * 17);
   // Hits: a day's rectangle, and nothing between the cells or past the month.
   EXPECT_EQ(DayAt(feb, 44 + 17 + 5, 259 + 2 * 20 + 5), 10);  // column 1, Tuesday
-  EXPECT_EQ(DayAt(feb, 44 + 4 * 17 + 5, 259 + 5), 0);         // a fifth column February does not have
+  EXPECT_EQ(DayAt(feb, 44 + 4 * 17 + 5, 259 + 5), 0);        // a fifth column February does not have
   EXPECT_EQ(DayAt(feb, 30, 250), 0);
   EXPECT_EQ(SelectionRect(g, feb.corners[0]).height, 19);
 }

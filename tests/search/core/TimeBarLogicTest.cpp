@@ -62,7 +62,7 @@ TEST(TimeBar, WindowsAroundAnHour) {
   const struct {
     int zoom, h, start, end;
   } cases[] = {
-      {1, 13, 0, 24}, {2, 3, 0, 12},  {2, 10, 5, 17},  {2, 20, 12, 24}, {4, 1, 0, 6},
+      {1, 13, 0, 24}, {2, 3, 0, 12},   {2, 10, 5, 17}, {2, 20, 12, 24}, {4, 1, 0, 6},
       {4, 10, 8, 14}, {4, 23, 18, 24}, {8, 0, 0, 3},   {8, 23, 21, 24}, {8, 12, 11, 14},
   };
   for (const auto& c : cases) {
@@ -87,7 +87,7 @@ TEST(TimeBar, XAndTimeOfDay) {
   EXPECT_EQ(HourAtX(day, 81), 0);
   EXPECT_EQ(MinuteAtX(day, 81), 0);
   EXPECT_EQ(HourAtX(day, 800), 23);
-  EXPECT_EQ(MinuteAtX(day, 800), 58);  // (800 - 81) div 30 = 23, remainder 29
+  EXPECT_EQ(MinuteAtX(day, 800), 58);        // (800 - 81) div 30 = 23, remainder 29
   const Window zoom4 = WindowAround(4, 10);  // 8..14, 120 pixels an hour
   EXPECT_EQ(HourAtX(zoom4, 81 + 2 * 120 + 60), 10);
   EXPECT_EQ(MinuteAtX(zoom4, 81 + 2 * 120 + 60), 30);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <cstdlib>
@@ -132,7 +133,9 @@ class SearchProgram : public testing::Test {
   }
 
   CDisplayWnd& Display() { return *dynamic_cast<CDisplayWnd*>(frame->Display()); }
-  CSearchCalendarPanel& Calendar() { return *dynamic_cast<CSearchCalendarPanel*>(frame->RightPanel().SearchCalendar()); }
+  CSearchCalendarPanel& Calendar() {
+    return *dynamic_cast<CSearchCalendarPanel*>(frame->RightPanel().SearchCalendar());
+  }
   CPlaybackBar& Bar() { return *dynamic_cast<CPlaybackBar*>(frame->PlaybackBarInUse()); }
   // Local time of day in milliseconds of pane i's picture (whole seconds:
   // the pane keeps the seconds), -1 without one.
@@ -176,8 +179,7 @@ TEST_F(SearchProgram, YesterdayFromTheCalendarPlayedBothWaysToTheDaysEnd) {
   ASSERT_TRUE(testutil::WaitFor([&] { return app->Server().Info().m_nDayFlags[kYesterday.day - 1] != 0; }, 10000));
   EXPECT_EQ(Calendar().ShownYear(), kToday.year);
   EXPECT_EQ(Calendar().ShownMonth(), kToday.month);
-  for (int d = 1; d <= 31; ++d)
-    EXPECT_EQ(app->Server().Info().m_nDayFlags[d - 1] != 0, d >= 9 && d <= 15) << d;
+  for (int d = 1; d <= 31; ++d) EXPECT_EQ(app->Server().Info().m_nDayFlags[d - 1] != 0, d >= 9 && d <= 15) << d;
 
   // Yesterday: its map in the time bar.
   const calendar::MonthGrid g = Calendar().Grid();
@@ -187,15 +189,28 @@ TEST_F(SearchProgram, YesterdayFromTheCalendarPlayedBothWaysToTheDaysEnd) {
   ASSERT_TRUE(testutil::WaitFor([&] { return tb.OkButton().m_bEnabled != 0; }, 10000));
   const recplan::RecordingPlan& plan = sim->Search().Plan();
   for (int cam : {0, 7, 15})
-    for (int m = 0; m < 1440; m += 53) ASSERT_EQ(tb.Map().At(cam, m), plan.Status(kYesterday, cam, m)) << cam << " " << m;
+    for (int m = 0; m < 1440; m += 53)
+      ASSERT_EQ(tb.Map().At(cam, m), plan.Status(kYesterday, cam, m)) << cam << " " << m;
 
-  // 13:05 (zoom 2 picks single minutes), OK.
+  auto shot = [&](const char* name) {
+    QImage img = frame->grab().toImage();
+    QPainter p(&img);
+    p.drawImage(tb.pos() - frame->pos(), tb.grab().toImage());
+    p.end();
+    ASSERT_TRUE(img.save(QString::fromStdString(testutil::OutputDir() + "/" + name)));
+  };
+  shot("search_program_timebar_zoom1.png");
+
+  // Zoom 4 around 13 o'clock, 13:05, OK.
   const timebar::Geometry& geo = timebar::GeometryFor(false);
   tb.OnLButtonDown(81 + 13 * 30, geo.top + 10);
   ASSERT_EQ(tb.Zoom(), 2);
-  tb.OnLButtonDown(81 + (13 - tb.HourWindow().start) * 60 + 5, geo.rowsHit.top + 10);
+  tb.OnLButtonDown(81 + (13 - tb.HourWindow().start) * 60 + 5, geo.top + 10);
+  ASSERT_EQ(tb.Zoom(), 4);
+  tb.OnLButtonDown(81 + (13 - tb.HourWindow().start) * 120 + 10, geo.rowsHit.top + 10);
   ASSERT_EQ(tb.ChosenHour(), 13);
   ASSERT_EQ(tb.ChosenMinute(), 5);
+  shot("search_program_timebar_zoom4.png");
   tb.OnOK();
   const int64_t at1305 = (13 * 60 + 5) * 60000LL;
   ASSERT_TRUE(testutil::WaitFor(

@@ -19,15 +19,15 @@ namespace {
 uint8_t Varied(int c, int m) {
   if (c == 9) return 0;
   if (m >= 8 * 60 + c * 7 && m < 20 * 60 - c * 5) {
-    if (m >= 10 * 60 && m < 10 * 60 + 40) return 0;            // a gap
+    if (m >= 10 * 60 && m < 10 * 60 + 40) return 0;                   // a gap
     if (m >= 13 * 60 + c * 3 && m < 13 * 60 + 20 + c * 3) return 20;  // motion while recording
-    if (c % 4 == 1 && m >= 15 * 60 && m < 16 * 60) return 17;   // with sound
+    if (c % 4 == 1 && m >= 15 * 60 && m < 16 * 60) return 17;         // with sound
     if (c % 5 == 3 && m >= 17 * 60 && m < 17 * 60 + 25) return 7;
     return 16;
   }
   if (m >= 2 * 60 + c * 11 && m < 2 * 60 + c * 11 + 9) return 4;  // night motion
-  if (m >= 23 * 60 && m < 23 * 60 + 5) return 8;                 // pre-alarm, not drawn
-  if (m >= 23 * 60 + 5 && m < 23 * 60 + 15) return 2;           // sensor
+  if (m >= 23 * 60 && m < 23 * 60 + 5) return 8;                  // pre-alarm, not drawn
+  if (m >= 23 * 60 + 5 && m < 23 * 60 + 15) return 2;             // sensor
   return 0;
 }
 
@@ -92,8 +92,8 @@ TEST_F(SearchWindows, DayClickRequestsTheMapAndTheTimeBarShowsIt) {
     return PixelOf(img, timebar::MinuteX(zoom, hour - start, minute % 60), g.barTop + 16 * camera + 1);
   };
   // (minutes off the hour lines)
-  EXPECT_EQ(at(bar1, 1, 0, 0, 9 * 60 + 10), QColor(227, 136, 7));   // normal
-  EXPECT_EQ(at(bar1, 1, 0, 0, 13 * 60 + 10), QColor(4, 201, 190));  // normal and motion: motion
+  EXPECT_EQ(at(bar1, 1, 0, 0, 9 * 60 + 10), QColor(227, 136, 7));    // normal
+  EXPECT_EQ(at(bar1, 1, 0, 0, 13 * 60 + 10), QColor(4, 201, 190));   // normal and motion: motion
   EXPECT_EQ(at(bar1, 1, 0, 2, 9 * 60 + 10), QColor(200, 200, 200));  // no data
   EXPECT_EQ(at(bar1, 1, 0, 9, 9 * 60 + 10), QColor(255, 255, 255));  // nothing recorded
   EXPECT_EQ(at(bar1, 1, 0, 0, 23 * 60 + 2), QColor(255, 255, 255));  // pre-alarm is not drawn

@@ -385,7 +385,9 @@ TEST(RecordMaps, CameraMapsOfAReplacedDayAreNotCounted) {
   EXPECT_TRUE(h.fx.calls.empty());
   for (uint16_t cam = 0; cam < 16; ++cam) {
     h.Dispatch(svr::CameraDayMap(cam, b.data()));
-    if (cam < 15) EXPECT_FALSE(h.fx.Has("timebar")) << cam;
+    if (cam < 15) {
+      EXPECT_FALSE(h.fx.Has("timebar")) << cam;
+    }
   }
   EXPECT_TRUE(h.fx.Has("timebar"));
   EXPECT_EQ(h.services.dayMap[0], b);

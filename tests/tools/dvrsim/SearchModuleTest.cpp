@@ -138,7 +138,8 @@ class SearchSim : public testing::Test {
         const SYSTEMTIME t = rd.time(search_frame::kTime);
         EXPECT_EQ(t.wDay, 1);
         EXPECT_EQ(rd.u8(search_frame::kStreamType), rd.u8(24));  // the kind at 33 and at 24
-        EXPECT_EQ(rd.u8(search_frame::kStatus), sim->Search().Plan().Status({2026, 3, 1}, rd.u8(6), t.wHour * 60 + t.wMinute));
+        EXPECT_EQ(rd.u8(search_frame::kStatus),
+                  sim->Search().Plan().Status({2026, 3, 1}, rd.u8(6), t.wHour * 60 + t.wMinute));
         a.frames.emplace_back(rd.u8(search_frame::kChannel),
                               ((t.wHour * 60 + t.wMinute) * 60 + t.wSecond) * 1000LL + t.wMilliseconds);
       }

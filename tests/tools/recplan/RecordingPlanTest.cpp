@@ -54,7 +54,8 @@ TEST(RecordingPlanTest, DeterministicWithVariedReasons) {
         }
       }
   EXPECT_TRUE(differs) << "another seed, another plan";
-  for (int reason : {0, int{kAudio}, int{kSensor}, int{kMotion}, int{kPreAlarm}}) EXPECT_TRUE(seen.count(reason)) << reason;
+  for (int reason : {0, int{kAudio}, int{kSensor}, int{kMotion}, int{kPreAlarm}})
+    EXPECT_TRUE(seen.count(reason)) << reason;
   // Every camera has gaps: minutes outside the core hours with nothing recorded.
   const Date yesterday{2026, 3, 1};
   for (int cam = 0; cam < 16; ++cam) {
