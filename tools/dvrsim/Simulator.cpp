@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
 #include "platform/ByteIO.h"
@@ -125,6 +126,9 @@ Simulator::Simulator(Options options) : options_(std::move(options)) {
   const int build = options_.mapBuildMs >= 0 ? options_.mapBuildMs : (IsTroz8(options_.modelType) ? 1500 : 0);
   search_ = std::make_unique<SearchModule>(*this, plan, options_.modelType, options_.liveForm, options_.pictureWidth,
                                            options_.pictureHeight, build);
+  ptz_ = std::make_unique<PtzModule>(*this, options_.cameras, options_.ptzDwellSeconds);
+  for (int c = 0; c < options_.cameras; ++c)
+    if (simfiles::DemoCameraHasPtz(options_.modelType, c)) ptzCameras_ |= 1u << c;
 }
 
 Simulator::~Simulator() { Stop(); }
@@ -379,6 +383,15 @@ LiveFrame Simulator::GeneratedFrame(int channel, const SYSTEMTIME& time) {
       break;
     default:
       break;
+  }
+  if ((ptzCameras_ >> channel) & 1) {
+    const PtzHeads::State head = ptz_->State(channel);
+    framegen::HeadPosition at;
+    at.shown = true;
+    at.pan = static_cast<int>(std::lround(head.at.pan));
+    at.tilt = static_cast<int>(std::lround(head.at.tilt));
+    at.zoom = static_cast<int>(std::lround(head.at.zoom * 10));
+    gen->SetHead(at);
   }
   framegen::FramePayload p = gen->NextLiveFrame(form, time);
   frame.streamType = p.streamType;

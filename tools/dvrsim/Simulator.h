@@ -26,6 +26,7 @@
 #include "tools/dvrsim/ConfigModule.h"
 #include "tools/dvrsim/SearchModule.h"
 #include "tools/recplan/RecordingPlan.h"
+#include "tools/dvrsim/PtzModule.h"
 
 namespace framegen {
 class FrameSource;
@@ -64,6 +65,7 @@ struct Options {
   uint32_t planSeed = 1;
   recplan::Date planToday{0, 0, 0};
   int mapBuildMs = -1;
+  int ptzDwellSeconds = 3;      // each stop of a preset tour
 };
 
 // One live picture as the server sends it.
@@ -124,6 +126,8 @@ class Simulator : public plat::dp::ISessionHostHandler {
   AudioModule& Audio() { return *audio_; }
   SearchModule& Search() { return *search_; }
   const SearchModule& Search() const { return *search_; }
+  // The cameras' pan/tilt/zoom heads.
+  PtzModule& Ptz() { return *ptz_; }
   void CountAudioPacket(int channel);
   // Ends every session in order / drops every connection.
   void TerminateAll();
@@ -182,6 +186,8 @@ class Simulator : public plat::dp::ISessionHostHandler {
   std::unique_ptr<ConfigModule> config_;
   std::unique_ptr<AudioModule> audio_;
   std::unique_ptr<SearchModule> search_;
+  std::unique_ptr<PtzModule> ptz_;
+  uint32_t ptzCameras_ = 0;  // bit c: camera c has a head, drawn into its pictures
   // One picture generator per camera, used by the live thread only.
   std::array<std::unique_ptr<framegen::FrameSource>, 16> generators_;
   std::condition_variable liveCv_;

@@ -36,6 +36,7 @@ const char* kHelp =
     "  --seed N          seed of the recording plan (default 1)\n"
     "  --today YYYY-MM-DD  the plan's last day (default: today's date)\n"
     "  --map-build MS    time a day map takes to build (default 1500 for type 8, else 0)\n"
+    "  --ptz-dwell S     seconds a preset tour stays at each preset (1-255, default 3)\n"
     "  --help            this text\n"
     "\n"
     "Live sound: cameras 1 and 2 answer the client's audio buttons with a tone of\n"
@@ -46,6 +47,9 @@ const char* kHelp =
     "today, with a plan of its own by seed and day (docs/simulator-files.md): normal\n"
     "recording through the day with gaps, motion, sensor and sound minutes, and\n"
     "always 12:00 to 14:00. Search plays them with a frame every 500 ms.\n"
+    "Pan/tilt/zoom: the cameras with a pan/tilt receiver (1 and 4; TROZ: most) turn,\n"
+    "zoom, keep twelve presets and run a preset tour as the client commands; their\n"
+    "pictures show where they point (pan and tilt scales, \"P+nnn T+nn Zn.n\").\n"
     "\n"
     "Commands on standard input, one a line:\n"
     "  notice CODE       send SVR_NOTICE with that notice code to every client\n"
@@ -70,7 +74,7 @@ bool ParseInt(const char* s, long* out) {
   return true;
 }
 
-void PrintStatus(const dvrsim::Simulator& sim) {
+void PrintStatus(dvrsim::Simulator& sim) {
   auto st = sim.GetStats();
   std::printf("port %u, clients %zu, connects %d, disconnects %d\n", sim.Port(), sim.Players().size(), st.connects,
               st.disconnects);
@@ -83,6 +87,12 @@ void PrintStatus(const dvrsim::Simulator& sim) {
   const auto search = sim.Search().GetCounters();
   std::printf("  search: %d opens, %d month maps, %d day maps, %d camera maps, %d frames, %d statuses\n", search.opens,
               search.monthMaps, search.dayMaps, search.cameraMaps, search.frames, search.statuses);
+  for (int c = 0; c < 16; ++c) {
+    const dvrsim::PtzHeads::State h = sim.Ptz().State(c);
+    if (h.at.pan != 0 || h.at.tilt != 0 || h.at.zoom != 1.0 || h.tour || h.moving)
+      std::printf("  camera %d: pan %.0f, tilt %.0f, zoom %.1f%s%s\n", c + 1, h.at.pan, h.at.tilt, h.at.zoom,
+                  h.moving ? ", moving" : "", h.tour ? ", preset tour" : "");
+  }
   std::fflush(stdout);
 }
 
@@ -145,6 +155,10 @@ int main(int argc, char** argv) {
     } else if (a == "--map-build") {
       value(&v);
       opt.mapBuildMs = static_cast<int>(std::clamp(v, 0L, 60000L));
+    } else if (a == "--ptz-dwell") {
+      value(&v);
+      if (v < 1 || v > 255) return std::fprintf(stderr, "dvrsim: dwell is 1 to 255 seconds\n"), 2;
+      opt.ptzDwellSeconds = static_cast<int>(v);
     } else if (a == "--empty-password-file") {
       opt.emptyPasswordFile = true;
     } else if (a == "--pal") {

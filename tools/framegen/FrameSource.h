@@ -66,6 +66,8 @@ class FrameSource {
 
   // The picture the source would show at a time (the next frame number).
   Picture PictureAt(const SYSTEMTIME& time) const;
+  // Where the camera's head points in the next pictures.
+  void SetHead(const HeadPosition& head) { m_Head = head; }
   int camera() const { return m_nCamera; }
   int width() const { return m_nWidth; }
   int height() const { return m_nHeight; }
@@ -80,6 +82,7 @@ class FrameSource {
   std::unique_ptr<COwnEncoder> m_pOwnLive, m_pOwnSearch;
   std::unique_ptr<CMpeg4Encoder> m_pMp42, m_pDivx;
   Picture m_FieldKey;
+  HeadPosition m_Head;
 };
 
 // The tiled form of a picture: every tile (16 x 16 where the size allows)

@@ -28,6 +28,12 @@ const Glyph kFont[] = {
     {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
     {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}},
     {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}},
+    {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+    {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}},
+    {'+', {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00}},
+    {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}},
+    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}},
     {' ', {0, 0, 0, 0, 0, 0, 0}},
 };
 
@@ -49,6 +55,31 @@ void Fill(Picture* p, int x0, int y0, int w, int h, uint8_t b, uint8_t g, uint8_
   }
 }
 
+// The head's position: scales with markers, a landmark fixed in the scene,
+// and the numbers.
+void DrawHead(Picture* p, const HeadPosition& head, int scale) {
+  const int pan = std::clamp(head.pan, -180, 180), tilt = std::clamp(head.tilt, -90, 90);
+  const int zoom = std::clamp(head.zoom, 10, 100);
+  const int w = p->width, h = p->height;
+  const int strip = std::max(3, h / 40);
+  // Pan scale along the top: ticks every 45 degrees, the marker at the pan.
+  Fill(p, 0, 0, w, strip, 30, 30, 30);
+  for (int d = -180; d <= 180; d += 45) Fill(p, (d + 180) * (w - 1) / 360, 0, 1, strip, 160, 160, 160);
+  Fill(p, (pan + 180) * (w - 1) / 360 - strip / 2, 0, strip, strip, 0, 220, 255);
+  // Tilt scale along the right edge.
+  Fill(p, w - strip, strip, strip, h - strip, 30, 30, 30);
+  Fill(p, w - strip, strip + (90 - tilt) * (h - strip - 1) / 180 - strip / 2, strip, strip, 0, 220, 255);
+  // A landmark at pan 0, tilt 0 of the scene: it moves left as the head
+  // turns right, down as it tilts up, and grows as it zooms in.
+  const int size = std::max(3, h / 16 * zoom / 10);
+  const int cx = w / 2 - pan * w / 60 * zoom / 10, cy = h / 2 + tilt * h / 45 * zoom / 10;
+  Fill(p, cx - size / 2, cy - size / 2, size, size, 0, 200, 255);
+  Fill(p, cx - size / 4, cy - size / 4, size / 2, size / 2, 0, 0, 160);
+  char text[40];
+  std::snprintf(text, sizeof text, "P%+04d T%+03d Z%d.%d", pan, tilt, zoom / 10, zoom % 10);
+  DrawText(p, 6 * scale, h - 24 * scale, text, scale, 255, 255, 255);
+}
+
 }  // namespace
 
 std::vector<uint8_t> Picture::BottomUp() const {
@@ -68,7 +99,8 @@ void DrawText(Picture* p, int x, int y, const char* text, int scale, uint8_t b, 
   }
 }
 
-Picture DrawTestPicture(int camera, int width, int height, const SYSTEMTIME& time, uint32_t frameNumber) {
+Picture DrawTestPicture(int camera, int width, int height, const SYSTEMTIME& time, uint32_t frameNumber,
+                        const HeadPosition& head) {
   Picture p(std::max(1, width), std::max(1, height));
   // Camera colour: a hue step per camera.
   static const uint8_t kHue[8][3] = {{200, 80, 40},  {40, 160, 60},  {40, 60, 200},   {180, 160, 40},
@@ -98,6 +130,7 @@ Picture DrawTestPicture(int camera, int width, int height, const SYSTEMTIME& tim
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", time.wHour % 100, time.wMinute % 100, time.wSecond % 100);
   const int textWidth = 8 * 6 * scale * 2;
   DrawText(&p, std::max(0, p.width - textWidth - 6 * scale), p.height - 9 * 2 * scale, text, 2 * scale, 0, 255, 255);
+  if (head.shown) DrawHead(&p, head, scale);
   return p;
 }
 

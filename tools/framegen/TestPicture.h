@@ -22,13 +22,27 @@ struct Picture {
   std::vector<uint8_t> BottomUp() const;
 };
 
+// Where a camera's pan/tilt/zoom head points.
+struct HeadPosition {
+  bool shown = false;  // the camera has a head: its position is drawn in
+  int pan = 0;         // degrees, -180..180, right positive
+  int tilt = 0;        // degrees, -90..90, up positive
+  int zoom = 10;       // tenths, 10..100 (1.0x to 10.0x)
+};
+
 // The picture of a camera (0..15) at a time: a gradient of the camera's
 // colour, a square that moves with the frame number, a bar that moves with
-// the seconds, "CAM nn" and the time "hh:mm:ss" in block letters.
-Picture DrawTestPicture(int camera, int width, int height, const SYSTEMTIME& time, uint32_t frameNumber);
+// the seconds, "CAM nn" and the time "hh:mm:ss" in block letters. A camera
+// with a head also shows where it points: a pan scale along the top and a
+// tilt scale along the right edge with their markers, a landmark that moves
+// the other way as the head turns and grows as it zooms, and the text
+// "P+nnn T+nn Zn.n".
+Picture DrawTestPicture(int camera, int width, int height, const SYSTEMTIME& time, uint32_t frameNumber,
+                        const HeadPosition& head = HeadPosition());
 
-// Draws text of digits, ':', ' ', 'A', 'C', 'M' with a 5 x 7 font, each dot
-// scale x scale pixels, top-left at (x, y); other characters are skipped.
+// Draws text of digits, ':', ' ', '+', '-', '.', 'A', 'C', 'M', 'P', 'T', 'Z'
+// with a 5 x 7 font, each dot scale x scale pixels, top-left at (x, y); other
+// characters are skipped.
 void DrawText(Picture* picture, int x, int y, const char* text, int scale, uint8_t b, uint8_t g, uint8_t r);
 
 }  // namespace framegen

@@ -352,6 +352,12 @@ std::string DemoPassword(int user) {
 
 std::string DemoCameraName(int camera) { return camera >= 0 && camera < 16 ? kCameraNames[camera] : std::string(); }
 
+bool DemoCameraHasPtz(int serverType, int camera) {
+  if (camera < 0 || camera >= 16) return false;
+  if (IsTrozModel(serverType)) return TrozPtzModelIndex(camera) != 0;
+  return std::string(PtzModel(camera)) != "NONE";
+}
+
 std::vector<DemoUser> DemoUsers(int serverType) {
   switch (serverType) {
     case kModelLX:

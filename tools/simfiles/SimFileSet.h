@@ -69,5 +69,7 @@ std::vector<DemoUser> DemoUsers(int serverType);
 std::string DemoPassword(int user);
 // Name of demo camera c.
 std::string DemoCameraName(int camera);
+// Whether demo camera c of a server type has a pan/tilt receiver.
+bool DemoCameraHasPtz(int serverType, int camera);
 
 }  // namespace simfiles
