@@ -15,6 +15,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/kit/AppLook.h"
 #include "ui/session/DlgRemoteConnect.h"
+#include "video/ptz/PtzPanels.h"
 #include "video/wnd/ClientVideo.h"
 #include "video/wnd/DisplayWnd.h"
 #include "video/wnd/VideoOutputGate.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
   parts.audio = [&app] { return MakeLiveAudio(app); };
   parts.playbackBar = [&search] { return std::make_unique<CPlaybackBar>(search); };
   parts.searchCalendar = [&search] { return std::make_unique<CSearchCalendarPanel>(search); };
+  PlugPtzPanels(parts);
   parts.connectDialog = [&app](CMainMenuPanel& menu, CMainFrame& frame) -> std::unique_ptr<IConnectDialog> {
     auto dlg = std::make_unique<ConnectDialog>(app, frame, menu);
     // A dialog that could not start has cancelled itself: no dialog, so the

@@ -24,12 +24,15 @@ set(DVR_LAYERS
   "dvr_video_snapshot:dvr_video_image"
   # the session with the server: the application object and its parts
   "dvr_session:dvr_protocol dvr_dp dvr_video_codec dvr_video_audio dvr_platform"
+  # pan/tilt/zoom decisions of the two panels (plain C++)
+  "dvr_ptz:dvr_protocol dvr_platform"
   # windows: the control kit, the main frame, the windows that plug into it
   "dvr_uikit:dvr_protocol dvr_platform"
   "dvr_ui:dvr_uikit dvr_session"
   "dvr_ui_session:dvr_ui"
   "dvr_ui_dialogs:dvr_ui"
   "dvr_video_wnd:dvr_ui dvr_video_snapshot"
+  "dvr_video_ptz:dvr_ui dvr_ptz"
   # configuration: the schedule rules (plain C++) and grids, the families' stores
   "dvr_schedule:"
   "dvr_schedule_wnd:dvr_schedule"
@@ -42,7 +45,7 @@ set(DVR_LAYERS
   "dvr_search_core:dvr_protocol"
   "dvr_search:dvr_search_core dvr_ui"
   # programs
-  "client:dvr_ui_session dvr_ui_dialogs dvr_video_wnd dvr_config dvr_search"
+  "client:dvr_ui_session dvr_ui_dialogs dvr_video_wnd dvr_video_ptz dvr_config dvr_search"
   # the simulator and the other tools: the protocol, never the session or a window
   "dvr_framegen:dvr_video_codec dvr_video_audio"
   "dvr_simfiles:dvr_protocol"

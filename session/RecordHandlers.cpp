@@ -8,6 +8,7 @@
 #include "platform/ByteIO.h"
 #include "platform/DebugLog.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/PtzCommands.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
 #include "session/DvrClientApp.h"
@@ -486,12 +487,13 @@ void CDvrClientApp::OnRequestResult(const BYTE* rec, size_t n) {
 void CDvrClientApp::OnPtzInfo(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
   const uint16_t bits = r.u16(4);
-  const bool tour = (bits >> 5) & 1;
+  const bool tour = bits & kPtzBitTour;
   const int dwell = tour ? r.u8(1) : 0;
-  const uint8_t tourValue = tour ? r.u8(3) : 255;
+  const uint8_t tourValue = tour ? r.u8(3) : kPtzNoTourPreset;
   if (IPanTiltPanels* p = m_Links.PanTilt()) {
     p->SetDwellTime(dwell, tourValue);
-    p->SetFunctionStates(r.u8(2), bits & 1, (bits >> 1) & 1, (bits >> 2) & 1, (bits >> 3) & 1, tour, tourValue);
+    p->SetFunctionStates(r.u8(2), bits & kPtzBitExtra, bits & kPtzBitLight, bits & kPtzBitWiper, bits & kPtzBitAutoRun,
+                         tour, tourValue);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/PtzCommands.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/TrozConfigRecord.h"
 #include "session/ConfigTransfer.h"
@@ -235,7 +236,10 @@ void CRightPanel::OnExit() {
       app.SetScreenMode(kScreenLive);
       m_frame.SetScreenMode(kScreenLive);
       FollowRotationButton();
-      if (m_pPanTilt) m_pPanTilt->SendPTZCommand(1, 25, 0, 0);
+      if (m_pPanTilt) {
+        m_pPanTilt->ExitPtzControl(m_pPanTilt->GetCurrentCamera() - 1);
+        m_pPanTilt->SendPTZCommand(1, PTZ_LEAVE, 0, 0);
+      }
       break;
     }
     case kScreenDetailPanTilt: {

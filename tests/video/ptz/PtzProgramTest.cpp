@@ -1,0 +1,211 @@
+// Pan/tilt/zoom end to end: the client as the program puts it together,
+// with the real pan/tilt panels, steers a camera of the simulator on
+// 127.0.0.1. Holding pan right for a second turns the head and letting go
+// stops it; presets are set and a preset tour runs, its current preset
+// advancing in the detailed panel as the server reports it.
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/MessageBox.h"
+#include "session/DvrClientApp.h"
+#include "support/TestUtil.h"
+#include "tools/dvrsim/Simulator.h"
+#include "tools/simfiles/SimFileSet.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/session/DlgRemoteConnect.h"
+#include "ui/session/DlgUserConfirm.h"
+#include "video/ptz/DetailPanTiltMenu.h"
+#include "video/ptz/PanTiltMenu.h"
+#include "video/ptz/PtzPanels.h"
+#include "video/wnd/ClientVideo.h"
+#include "video/wnd/DisplayWnd.h"
+
+using namespace ptz;
+
+namespace {
+
+class ConnectDialogPart : public IConnectDialog {
+ public:
+  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
+    m_dlg.Create(&frame);
+  }
+  QWidget* Widget() override { return &m_dlg; }
+  void StartAutomatic() override { m_dlg.StartAutomatic(); }
+
+ private:
+  CDlgRemoteConnect m_dlg;
+};
+
+// Types user 0's demo password into the login dialog when it opens.
+class LoginAnswer {
+ public:
+  LoginAnswer() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
+      if (!login || login == answered_) return;
+      answered_ = login;
+      login->UserList()->setCurrentIndex(0);
+      for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
+      login->OnOK();
+    });
+    timer_.start(20);
+  }
+
+ private:
+  QTimer timer_;
+  QPointer<QWidget> answered_;
+};
+
+class PtzProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
+    setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
+    plat::SetMessageBoxHandler([](const plat::MessageBoxRequest&) { return plat::IDOK; });
+    CDvrClientApp::SetSessionFactory(nullptr);
+    dvrsim::Options o;
+    o.modelType = kModelZN;
+    o.cameras = 4;
+    o.name = "PTZ DVR";
+    o.ptzDwellSeconds = 2;
+    sim = std::make_unique<dvrsim::Simulator>(o);
+    ASSERT_EQ(sim->Start(), S_OK);
+
+    app = std::make_unique<CDvrClientApp>();
+    video = std::make_unique<CClientVideo>(*app);
+    FrameParts parts;
+    parts.display = [this] { return video->MakeDisplay(); };
+    PlugPtzPanels(parts);
+    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
+      return std::make_unique<ConnectDialogPart>(*app, f, menu);
+    };
+    SetFrameParts(std::move(parts));
+    CDvrClientApp::Startup s;
+    s.currentDir = dir.path();
+    s.exePath = "/opt/dvr/client";
+    s.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
+    s.createMainWindow = [this](CDvrClientApp& a) {
+      frame = std::make_unique<CMainFrame>(a);
+      return frame->LoadFrame();
+    };
+    s.showMainWindow = [this] { frame->show(); };
+    ASSERT_TRUE(app->InitInstance(s));
+  }
+  void TearDown() override {
+    app->ExitInstance();
+    frame.reset();
+    video.reset();
+    app.reset();
+    sim->Stop();
+    SetFrameParts(FrameParts());
+    plat::SetMessageBoxHandler(nullptr);
+    unsetenv("DVR_DP_BROADCAST");
+    unsetenv("DVR_REGISTRY_FILE");
+  }
+
+  CDisplayWnd& Display() { return *dynamic_cast<CDisplayWnd*>(frame->Display()); }
+  CPanTiltMenu& Panel() { return *dynamic_cast<CPanTiltMenu*>(frame->RightPanel().PanTilt()); }
+  CDetailPanTiltMenu& Detail() { return *dynamic_cast<CDetailPanTiltMenu*>(frame->RightPanel().DetailPanTilt()); }
+  dvrsim::PtzHeads::State Head() { return sim->Ptz().State(0); }
+  static void Pause(int ms) { testutil::WaitFor([] { return false; }, ms); }
+  void Shot(const char* name) {
+    frame->repaint();
+    ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/" + name)));
+  }
+  // Holds a button down for a while.
+  static void Hold(CSkinButton& b, int ms) {
+    QTest::mousePress(&b, Qt::LeftButton);
+    Pause(ms);
+    QTest::mouseRelease(&b, Qt::LeftButton);
+  }
+
+  testutil::TempDir dir;
+  LoginAnswer login;
+  std::unique_ptr<dvrsim::Simulator> sim;
+  std::unique_ptr<CDvrClientApp> app;
+  std::unique_ptr<CClientVideo> video;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(PtzProgram, PanRightForASecondThenAPresetTour) {
+  ASSERT_TRUE(testutil::WaitFor(
+      [&] {
+        return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238;
+      },
+      20000))
+      << "no login";
+  ASSERT_TRUE(testutil::WaitFor([&] { return Display().Layout() == 2 && Display().LayoutPane(0).HasPicture(); }, 20000));
+
+  // Pan/tilt mode on camera 1 ("PELCO-D", presets only besides the moves).
+  CMainMenuPanel& menu = frame->RightPanel().MainMenu();
+  ASSERT_TRUE(menu.PanTiltButton().isEnabled());
+  QTest::mouseClick(&menu.PanTiltButton(), Qt::LeftButton);
+  ASSERT_EQ(app->ScreenMode(), kScreenPanTilt);
+  frame->ChannelPanel().SelectChannel(0);
+  EXPECT_EQ(Panel().GetCurrentCamera(), 1);
+  EXPECT_TRUE(Panel().Button(kBtnPanRight).isEnabled());
+  EXPECT_TRUE(Panel().Button(kBtnPreset).isEnabled());
+  EXPECT_FALSE(Panel().Button(kBtnLight).isEnabled());
+
+  // Pan right for a second at speed 12 (twice the slider's 6).
+  Hold(Panel().Button(kBtnPanRight), 1000);
+  ASSERT_TRUE(testutil::WaitFor([&] { return Head().moving == 0 && Head().at.pan > 0; }, 5000));
+  const double pan = Head().at.pan;
+  EXPECT_GT(pan, 8);
+  EXPECT_LT(pan, 60);
+  Pause(400);
+  EXPECT_EQ(Head().at.pan, pan) << "stopped";
+  // The picture shows it: wait for frames drawn after the turn.
+  const uint64_t drawn = Display().Counters().drawn;
+  ASSERT_TRUE(testutil::WaitFor([&] { return Display().Counters().drawn > drawn + 4; }, 10000));
+  Shot("ptz_program_panel.png");
+
+  // Presets 1 (here) and 2 (a little to the left), then the tour.
+  QTest::mouseClick(&Panel().Button(kBtnPreset), Qt::LeftButton);
+  ASSERT_EQ(app->ScreenMode(), kScreenDetailPanTilt);
+  QTest::mouseClick(&Detail().Button(kDetSet), Qt::LeftButton);
+  QTest::mouseClick(&Detail().PresetButton(0), Qt::LeftButton);
+  Hold(Detail().Button(kDetPanLeft), 300);
+  ASSERT_TRUE(testutil::WaitFor([&] { return Head().moving == 0 && Head().at.pan < pan; }, 5000));
+  const double left = Head().at.pan;
+  QTest::mouseClick(&Detail().PresetButton(1), Qt::LeftButton);
+  QTest::mouseClick(&Detail().Button(kDetSet), Qt::LeftButton);
+  ASSERT_TRUE(testutil::WaitFor([&] { return Head().presetSet[1]; }, 5000));
+  EXPECT_TRUE(Head().presetSet[0]);
+
+  QTest::mouseClick(&Detail().Button(kDetTour), Qt::LeftButton);
+  // The server starts at preset 1 and moves on every two seconds; the panel follows.
+  ASSERT_TRUE(testutil::WaitFor([&] { return Detail().PresetButton(0).m_bPressed == 1; }, 5000));
+  EXPECT_EQ(Detail().Button(kDetTour).m_bPressed, 1);
+  EXPECT_EQ(Detail().DwellLabel().GetText(), "  2 Sec");
+  ASSERT_TRUE(testutil::WaitFor([&] { return Detail().PresetButton(1).m_bPressed == 1; }, 5000));
+  EXPECT_EQ(Detail().PresetButton(0).m_bPressed, 0);
+  // The head went to preset 2; the pictures show it.
+  EXPECT_TRUE(testutil::WaitFor([&] { return Head().tourPreset == 1 && Head().at.pan == left; }, 5000));
+  const uint64_t drawnAtPreset = Display().Counters().drawn;
+  testutil::WaitFor([&] { return Display().Counters().drawn > drawnAtPreset + 3; }, 1000);
+  Shot("ptz_program_detail.png");
+  ASSERT_TRUE(testutil::WaitFor([&] { return Detail().PresetButton(0).m_bPressed == 1; }, 5000)) << "round again";
+
+  // A move ends the tour first.
+  Hold(Detail().Button(kDetTiltUp), 200);
+  ASSERT_TRUE(testutil::WaitFor([&] { return !Head().tour && Head().moving == 0 && Head().at.tilt > 0; }, 5000));
+  EXPECT_EQ(Detail().Button(kDetTour).m_bPressed, 0);
+
+  // Exit twice: back to live; the server heard the client leave.
+  const int before = sim->Ptz().Commands();
+  frame->RightPanel().OnExit();
+  frame->RightPanel().OnExit();
+  EXPECT_EQ(app->ScreenMode(), kScreenLive);
+  ASSERT_TRUE(testutil::WaitFor([&] { return sim->Ptz().Commands() > before; }, 5000));
+  EXPECT_GE(sim->Ptz().Exits(), 1);
+}
+
+}  // namespace
