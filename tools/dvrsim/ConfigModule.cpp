@@ -10,7 +10,7 @@ namespace dvrsim {
 
 ConfigModule::ConfigModule(Simulator& sim, int modelType, int cameras, int disabledCamera, bool emptyPasswordFile,
                            uint32_t audioCameras)
-    : sim_(sim), modelType_(modelType) {
+    : sim_(sim) {
   if (TROZConfigRecord::IsTrozType(modelType)) {
     simfiles::TrozRecordOptions o;
     o.cameras = cameras;
@@ -29,8 +29,7 @@ ConfigModule::ConfigModule(Simulator& sim, int modelType, int cameras, int disab
   RegisterHandlers();
 }
 
-ConfigModule::ConfigModule(Simulator& sim, int modelType, const simfiles::TrozRecordOptions& record)
-    : sim_(sim), modelType_(modelType) {
+ConfigModule::ConfigModule(Simulator& sim, int modelType, const simfiles::TrozRecordOptions& record) : sim_(sim) {
   record_ = simfiles::BuildTrozRecord(modelType, record);
   if (record_) recordMessage_ = simfiles::TrozMessageData(*record_);
   RegisterHandlers();

@@ -82,7 +82,6 @@ class ConfigModule {
   const char* FileUploadFault(const Upload& up) const;
 
   Simulator& sim_;
-  int modelType_;
   mutable std::mutex mu_;
   std::vector<simfiles::ConfigFile> files_;
   std::unique_ptr<TROZConfigRecord> record_;

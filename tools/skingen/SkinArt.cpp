@@ -228,12 +228,13 @@ void ButtonFrame(QPainter& p, const QRect& r, int frame, const QString& caption)
   } else if (!caption.isEmpty()) {
     p.setRenderHint(QPainter::TextAntialiasing);
     // Captions may have lines of their own; the longest one sets the size.
+    // Room of at least 6 pixels on either side of the caption.
     const QStringList lines = caption.split('\n');
     QString longest;
     for (const QString& l : lines)
       if (l.size() > longest.size()) longest = l;
     const int maxPx = std::max(7, std::min(13, r.height() * 45 / 100 / static_cast<int>(lines.size())));
-    p.setFont(FitFont(longest, r.width() - 4, maxPx));
+    p.setFont(FitFont(longest, r.width() - 12, maxPx));
     p.setPen(text);
     p.drawText(r, Qt::AlignCenter, caption);
   }
@@ -293,7 +294,7 @@ QImage Panel(int w, int h, const QString& title, int sourceX) {
     p.setFont(Font(11));
     p.setPen(kTitle);
     p.drawText(QRect(0, img.height() - 24, img.width(), 18), Qt::AlignCenter, "DVR CLIENT");
-  } else if (!title.isEmpty()) {
+  } else if (!title.isEmpty() && !title.startsWith('@')) {
     // A title strip with an accent mark.
     const int bar = std::min(40, std::max(22, h / 14));
     QLinearGradient g(0, 0, 0, bar);
@@ -310,6 +311,12 @@ QImage Panel(int w, int h, const QString& title, int sourceX) {
     p.setPen(kBorder);
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(sourceX + 0.5, 0.5, w - 1, h - 1));
+  }
+  if (title == "@lamps") {
+    // The lamp group ends 91 pixels in: the right edge of the editions that
+    // show the lamps alone, a divider before the program buttons of the others.
+    p.setPen(kBorder);
+    p.drawLine(QPointF(sourceX + 90.5, 0.5), QPointF(sourceX + 90.5, h - 0.5));
   }
   return img;
 }
@@ -499,23 +506,34 @@ QImage PaintResource(const ResourceSpec& r) {
 }
 
 std::vector<QImage> ConnectingFrames(int w, int h) {
-  // Frame 0 is the resting ring shown while the clip is stopped; frames 1 to
-  // 12 turn a bright dot with a fading tail.
+  // A client and a server joined by a dotted link. Frame 0, shown while the
+  // clip is stopped, is the quiet picture (nothing turns, so nothing looks
+  // busy); frames 1 to 12 send a bright dot along the link.
   std::vector<QImage> frames;
+  const int dots = 7;
   for (int f = 0; f <= 12; ++f) {
     QImage img(w, h, QImage::Format_RGB32);
     QPainter p(&img);
     PanelBackground(p, img.rect(), false);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPointF c(w / 2.0, h / 2.0);
-    const double rad = std::min(w, h) * 0.30;
-    for (int i = 0; i < 12; ++i) {
-      const double a = (i * 30.0) * M_PI / 180.0;
-      const int age = (f - 1 - i + 24) % 12;
-      const int alpha = f == 0 ? 70 : std::max(40, 255 - age * 22);
-      p.setPen(Qt::NoPen);
-      p.setBrush(QColor(kAccent.red(), kAccent.green(), kAccent.blue(), alpha));
-      p.drawEllipse(QPointF(c.x() + rad * std::sin(a), c.y() - rad * std::cos(a)), 4.0, 4.0);
+    const double cy = h / 2.0;
+    const QRectF client(w * 0.08, cy - 13, w * 0.24, 20), server(w * 0.68, cy - 9, w * 0.24, 18);
+    p.setPen(QPen(QColor(0x5d, 0x68, 0x76), 1.5));
+    p.setBrush(QColor(0x22, 0x28, 0x30));
+    p.drawRoundedRect(client, 2, 2);  // a screen on its stand
+    p.drawLine(QPointF(client.center().x(), client.bottom()), QPointF(client.center().x(), client.bottom() + 5));
+    p.drawLine(QPointF(client.center().x() - 6, client.bottom() + 5),
+               QPointF(client.center().x() + 6, client.bottom() + 5));
+    p.drawRoundedRect(server, 2, 2);  // a recorder
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x5d, 0x68, 0x76));
+    p.drawEllipse(QPointF(server.right() - 6, server.center().y()), 1.8, 1.8);
+    const double x0 = client.right() + 6, x1 = server.left() - 6;
+    for (int i = 0; i < dots; ++i) {
+      const double x = x0 + (x1 - x0) * i / (dots - 1);
+      const bool lit = f > 0 && (f - 1) % dots == i;
+      p.setBrush(lit ? kAccentEdge : QColor(kAccent.red(), kAccent.green(), kAccent.blue(), 90));
+      p.drawEllipse(QPointF(x, cy - 3), lit ? 3.0 : 2.0, lit ? 3.0 : 2.0);
     }
     frames.push_back(img);
   }

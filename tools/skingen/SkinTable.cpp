@@ -21,7 +21,7 @@ std::vector<SkinRow> BuildRows() {
   return {
       // Main window, 1024 x 768.
       R("data01", 0, L::kPanel, 0, 24, 16, 640),
-      R("data01", 1, L::kTopBar, 0, 0, 869, 24, "DVR CLIENT"),
+      R("data01", 1, L::kTopBar, 0, 0, 869, 24),
       R("data01", 2, L::kPanel, 0, 664, 11, 104),
       R("data01", 3, L::kAccent, 0, 22, 869, 2),
       R("data01", 4, L::kBadge, 330, 3, 130, 18, "LIVE"),
@@ -88,7 +88,7 @@ std::vector<SkinRow> BuildRows() {
 
       // Alarm-output bar, 91 x 47 (260 wide in the editions with program buttons).
       R("Data07", 0, L::kLamp, 3, 4, 20, 19, "%d").Grid(8, 4, 22, 21),
-      R("Data07", 8, L::kPanel, 0, 0, 260, 47),
+      R("Data07", 8, L::kPanel, 0, 0, 260, 47, "@lamps"),
       R("Data07", 9, L::kButton, 96, 8, 50, 32, "APP 1|APP 2|VIEWER").Grid(3, 3, 55, 0),
       R("Data07", 12, L::kLamp, 69, 25, 20, 19, "8"),
 

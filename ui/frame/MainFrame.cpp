@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QThread>
@@ -470,10 +471,14 @@ void CMainFrame::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), QColor(0x12, 0x15, 0x1A));
   for (int i = 0; i < 4; ++i) m_bitmaps[i].Draw(p);
   if (m_nModeBackground >= 4 && m_nModeBackground <= 8) m_bitmaps[m_nModeBackground].Draw(p);
-  // The user line: light text with a dark outline.
+  // The user line: light text with a dark outline, in a font of height 16
+  // (its line height, as the labels beside it take theirs) and weight 500.
   QFont f("DejaVu Sans");
-  f.setPixelSize(16);
   f.setWeight(QFont::Medium);
+  for (int px = 16; px > 6; --px) {
+    f.setPixelSize(px);
+    if (QFontMetrics(f).height() <= 16) break;
+  }
   p.setFont(f);
   const QString line = QString::fromStdString(UserLine());
   static const QPoint outline[8] = {{20, 4}, {20, 6}, {19, 5}, {21, 5}, {19, 4}, {21, 4}, {19, 6}, {21, 6}};

@@ -111,24 +111,34 @@ bool LoadAviClip(const std::string& path, AviClip* out) {
 }
 
 namespace {
-void Put4(std::vector<uint8_t>& v, const char* t) { v.insert(v.end(), t, t + 4); }
+// Appends by growing the vector and copying in (element-wise appends make
+// GCC 12 warn about writes into a region of size 0, wrongly).
+void PutBytes(std::vector<uint8_t>& v, const void* p, size_t n) {
+  const size_t at = v.size();
+  v.resize(at + n);
+  std::memcpy(v.data() + at, p, n);
+}
+void Put4(std::vector<uint8_t>& v, const char* t) { PutBytes(v, t, 4); }
 void PutU32(std::vector<uint8_t>& v, uint32_t x) {
-  for (int i = 0; i < 4; ++i) v.push_back(static_cast<uint8_t>(x >> (8 * i)));
+  const uint8_t b[4] = {static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8), static_cast<uint8_t>(x >> 16),
+                        static_cast<uint8_t>(x >> 24)};
+  PutBytes(v, b, 4);
 }
 void PutU16(std::vector<uint8_t>& v, uint32_t x) {
-  v.push_back(static_cast<uint8_t>(x));
-  v.push_back(static_cast<uint8_t>(x >> 8));
+  const uint8_t b[2] = {static_cast<uint8_t>(x), static_cast<uint8_t>(x >> 8)};
+  PutBytes(v, b, 2);
 }
 void Chunk(std::vector<uint8_t>& v, const char* tag, const std::vector<uint8_t>& body) {
   Put4(v, tag);
   PutU32(v, static_cast<uint32_t>(body.size()));
-  v.insert(v.end(), body.begin(), body.end());
-  if (body.size() & 1) v.push_back(0);
+  if (!body.empty()) PutBytes(v, body.data(), body.size());
+  const uint8_t pad = 0;
+  if (body.size() & 1) PutBytes(v, &pad, 1);
 }
 std::vector<uint8_t> List(const char* type, const std::vector<uint8_t>& content) {
   std::vector<uint8_t> b;
   Put4(b, type);
-  b.insert(b.end(), content.begin(), content.end());
+  if (!content.empty()) PutBytes(b, content.data(), content.size());
   return b;
 }
 }  // namespace
@@ -218,6 +228,6 @@ std::vector<uint8_t> EncodeAviClip(const std::vector<QImage>& frames, int frameM
   Put4(out, "RIFF");
   PutU32(out, static_cast<uint32_t>(content.size() + 4));
   Put4(out, "AVI ");
-  out.insert(out.end(), content.begin(), content.end());
+  PutBytes(out, content.data(), content.size());
   return out;
 }

@@ -155,6 +155,8 @@ BOOL CDlgRemoteConnect::OnInitDialog() {
   m_pPlayerEdit->setText("DVR CLIENT");
   m_Progress.SetRange(0, 19);
   m_Progress.SetPos(0);
+  // The bar counts the configuration download: no "0%" before it starts.
+  m_Progress.SetShowText(0);
   m_guidApp = DVR_APP_GUID;
   HRESULT hr = FillServiceProviders();
   QApplication::restoreOverrideCursor();
@@ -683,16 +685,31 @@ void CDlgRemoteConnect::OnTimer(uintptr_t id) {
       return;
     }
 
-    case kTimerAuto:
+    case kTimerAuto: {
       if (m_bSearching) return;
       KillTimer(kTimerAuto);
+      // The command line's server cannot be used when its search ended with
+      // nothing to connect to (a name that does not resolve): the same
+      // message as for an address that cannot be read.
+      QListWidgetItem* row = m_pServers->currentItem();
+      GUID instance;
+      CFoundHostList::Node node;
+      if (!row || !GuidFromBytes(row->data(Qt::UserRole), &instance) || !m_Hosts.Find(instance, &node)) {
+        DVR_LOG("connect dialog: the command line's server cannot be reached");
+        ShowKey("DlgRemoteConnect_2", false);
+        m_app.CloseAndRecreateSession();
+        OnCancel();
+        return;
+      }
       OnOK();
       return;
+    }
 
     case kTimerConfig: {
       const uint32_t count = m_app.Transfer().FileCount();
       if (count == 0) return;
       const uint32_t index = m_app.Transfer().FileIndex();
+      m_Progress.SetShowText(1);
       m_Progress.SetRange(0, static_cast<int>(count));
       m_Progress.SetPos(static_cast<int>(index + 1));
       if (index >= count - 1) {

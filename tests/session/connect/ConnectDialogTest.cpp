@@ -153,6 +153,20 @@ class ConnectDialog : public ::testing::Test {
     if (show) dlg->show();
   }
 
+  // The automatic connection to an unusable command line: one message, a
+  // fresh session object, the dialog cancelled.
+  void ExpectCommandLineRefused(const std::string& line) {
+    app.SetCommandLine(line);
+    Open(false);
+    ClientPtr before = app.Session();
+    dlg->StartAutomatic();
+    ASSERT_TRUE(testutil::WaitFor([&] { return dlg->IsDestroyed(); }, 8000));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "The address is not valid.");
+    EXPECT_NE(app.Session(), before) << "a fresh session object";
+    EXPECT_EQ(host.Count("cancelled"), 1);
+  }
+
   // Searches through the address book, choosing its row 1.
   void SearchBookRow1() {
     modal.On<CDlgServerList>([](CDlgServerList* book) {
@@ -227,12 +241,16 @@ TEST_F(ConnectDialog, FindsTheServerConnectsDownloadsAndLogsIn) {
   // A server that keeps answering keeps one row.
   testutil::WaitFor([] { return false; }, 400);
   EXPECT_EQ(dlg->FoundHosts().NodeCount(), 1u);
+  // The progress bar counts the download only: no "0%" before it.
+  EXPECT_EQ(dlg->Progress().Model().showText, 0);
   Save(dlg.get(), "connect_dialog_found.png");
 
   int progressAtLogin = -1, upperAtLogin = -1;
   uint32_t countAtLogin = 0;
+  int textAtLogin = -1;
   modal.On<CDlgUserConfirm>([&](CDlgUserConfirm* login) {
     progressAtLogin = dlg->Progress().GetPos();
+    textAtLogin = dlg->Progress().Model().showText;
     int lo = 0;
     dlg->Progress().GetRange(lo, upperAtLogin);
     countAtLogin = app.Transfer().FileCount();
@@ -245,6 +263,7 @@ TEST_F(ConnectDialog, FindsTheServerConnectsDownloadsAndLogsIn) {
   EXPECT_GT(countAtLogin, 3u);
   EXPECT_EQ(upperAtLogin, static_cast<int>(countAtLogin));
   EXPECT_EQ(progressAtLogin, static_cast<int>(countAtLogin));
+  EXPECT_EQ(textAtLogin, 1) << "the download shows its percentage";
   EXPECT_EQ(app.Link().IsUp(), 1);
   EXPECT_EQ(app.Server().CurrentUser(), 0);
   EXPECT_EQ(app.Server().Name(), "Front DVR");
@@ -313,16 +332,12 @@ TEST_F(ConnectDialog, CommandLineTargetConnectsWithoutTheBook) {
   again.reset();
 }
 
-TEST_F(ConnectDialog, UnusableCommandLineIsRefused) {
-  app.SetCommandLine("127.0.0.1:99999");
-  Open(false);
-  ClientPtr before = app.Session();
-  dlg->StartAutomatic();
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "The address is not valid.");
-  EXPECT_TRUE(dlg->IsDestroyed());
-  EXPECT_NE(app.Session(), before) << "a fresh session object";
-  EXPECT_EQ(host.Count("cancelled"), 1);
+// A command line that names no usable server gives one message, whether it
+// cannot be read or names a host that cannot be found.
+TEST_F(ConnectDialog, UnusableCommandLineIsRefused) { ExpectCommandLineRefused("127.0.0.1:99999"); }
+
+TEST_F(ConnectDialog, CommandLineHostThatCannotBeFoundIsRefusedAlike) {
+  ExpectCommandLineRefused("no-such-host.invalid:6073");
 }
 
 TEST_F(ConnectDialog, CancelledLoginTearsTheSessionDown) {
