@@ -6,7 +6,7 @@
 # library outside the list. docs/architecture.md explains the layers; a new
 # library gets its line here.
 #
-# Tests and benchmarks (tests/, bench/) may use anything.
+# Tests, benchmarks and fuzz targets (tests/, bench/, fuzz/) may use anything.
 set(DVR_LAYERS
   # platform: stand-ins for the operating system's services
   "dvr_platform:"
@@ -76,7 +76,7 @@ function(_dvr_collect_targets dir out)
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(sub ${subdirs})
-    if(sub MATCHES "^${CMAKE_SOURCE_DIR}/(tests|bench)(/|$)")
+    if(sub MATCHES "^${CMAKE_SOURCE_DIR}/(tests|bench|fuzz)(/|$)")
       continue()
     endif()
     _dvr_collect_targets(${sub} more)

@@ -229,19 +229,17 @@ bool Connection::ReadSome() {
 
 bool Connection::ParseFrames() {
   for (;;) {
-    size_t avail = in_.size() - inOff_;
-    if (avail < 4) break;
-    const uint8_t* p = in_.data() + inOff_;
-    uint32_t len = GetU32(p);
-    if (len == 0 || len > wire::kMaxFrameBody + 1) {
+    wire::FrameView f;
+    const wire::FrameCut cut = wire::CutFrame(in_.data() + inOff_, in_.size() - inOff_, &f);
+    if (cut == wire::FrameCut::kNeedMore) break;
+    if (cut == wire::FrameCut::kBad) {
       Finish(CloseReason::kLost);  // malformed: the stream cannot be trusted
       return false;
     }
-    if (avail < 4 + static_cast<size_t>(len)) break;
-    uint8_t kind = p[4];
-    const uint8_t* body = p + 5;
-    size_t n = len - 1;
-    inOff_ += 4 + static_cast<size_t>(len);
+    const uint8_t kind = f.kind;
+    const uint8_t* body = f.body;
+    const size_t n = f.size;
+    inOff_ += f.consumed;
     if (kind == wire::kKeepAlive) continue;
     if (kind == wire::kTerminate) {
       Finish(CloseReason::kTerminated, body, std::min(n, wire::kMaxConnectData));

@@ -127,6 +127,19 @@ Bytes Frame(uint8_t kind, const uint8_t* body, size_t n) {
   return out;
 }
 
+FrameCut CutFrame(const uint8_t* p, size_t avail, FrameView* frame) {
+  if (avail < 4) return FrameCut::kNeedMore;
+  const uint32_t len = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                       static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  if (len == 0 || len > kMaxFrameBody + 1) return FrameCut::kBad;
+  if (avail < 4 + static_cast<size_t>(len)) return FrameCut::kNeedMore;
+  frame->kind = p[4];
+  frame->body = p + kFrameHeader;
+  frame->size = len - 1;
+  frame->consumed = 4 + static_cast<size_t>(len);
+  return FrameCut::kFrame;
+}
+
 Bytes EncodeConnect(const ConnectBody& c) {
   Bytes out;
   PutRaw(out, kConnectMagic, 4);

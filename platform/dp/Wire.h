@@ -40,6 +40,18 @@ bool GetGuid(const uint8_t* p, size_t n, size_t off, GUID* g);
 // A whole frame: length (kind + body), kind, body.
 Bytes Frame(uint8_t kind, const uint8_t* body, size_t n);
 
+// The frame at the start of received stream bytes: kNeedMore until all of it
+// is there; kBad for a length of 0 or beyond the limit (the stream cannot be
+// trusted any further).
+enum class FrameCut { kNeedMore, kFrame, kBad };
+struct FrameView {
+  uint8_t kind = 0;
+  const uint8_t* body = nullptr;
+  size_t size = 0;      // body bytes
+  size_t consumed = 0;  // bytes of the whole frame
+};
+FrameCut CutFrame(const uint8_t* p, size_t avail, FrameView* frame);
+
 struct ConnectBody {
   GUID application;
   std::string name;

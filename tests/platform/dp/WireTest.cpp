@@ -104,3 +104,42 @@ TEST(Wire, LengthsBeyondTheLimitsAreRefused) {
   Bytes rb = EncodeResponse(r);
   EXPECT_FALSE(DecodeResponse(rb.data(), rb.size()));
 }
+
+// Cutting the received stream into frames: a frame is taken only when all of
+// it is there; a length of 0 or beyond the limit ends the stream.
+TEST(Wire, StreamCutIntoFrames) {
+  const Bytes body = {7, 8, 9};
+  const Bytes frame = Frame(kData, body.data(), body.size());
+  Bytes huge = {0, 0, 0, 0, kData};
+  const uint32_t tooLong = static_cast<uint32_t>(kMaxFrameBody + 2);
+  for (int i = 0; i < 4; ++i) huge[static_cast<size_t>(i)] = static_cast<uint8_t>(tooLong >> (8 * i));
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    FrameCut want;
+  } cases[] = {
+      {"nothing", {}, FrameCut::kNeedMore},
+      {"part of the length", {4, 0}, FrameCut::kNeedMore},
+      {"the header only", Bytes(frame.begin(), frame.begin() + 5), FrameCut::kNeedMore},
+      {"all but the last byte", Bytes(frame.begin(), frame.end() - 1), FrameCut::kNeedMore},
+      {"a whole frame", frame, FrameCut::kFrame},
+      {"length 0", {0, 0, 0, 0, kData}, FrameCut::kBad},
+      {"length beyond the limit", huge, FrameCut::kBad},
+  };
+  for (const Case& c : cases) {
+    FrameView f;
+    EXPECT_EQ(CutFrame(c.bytes.data(), c.bytes.size(), &f), c.want) << c.what;
+  }
+  // Two frames in one read: the first, then the second from where it ended.
+  const Bytes keepAlive = Frame(kKeepAlive, nullptr, 0);
+  Bytes two = frame;
+  two.insert(two.end(), keepAlive.begin(), keepAlive.end());
+  FrameView f;
+  ASSERT_EQ(CutFrame(two.data(), two.size(), &f), FrameCut::kFrame);
+  EXPECT_EQ(f.kind, kData);
+  EXPECT_EQ(Bytes(f.body, f.body + f.size), body);
+  ASSERT_EQ(f.consumed, frame.size());
+  ASSERT_EQ(CutFrame(two.data() + f.consumed, two.size() - f.consumed, &f), FrameCut::kFrame);
+  EXPECT_EQ(f.kind, kKeepAlive);
+  EXPECT_EQ(f.size, 0u);
+}
