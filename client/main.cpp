@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "config/ConfigMenuPanel.h"
+#include "config/troz/TrozPages.h"
 #include "platform/Paths.h"
 #include "search/wnd/PlaybackBar.h"
 #include "search/wnd/SearchCalendarPanel.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
+
+  // The families' configuration pages.
+  RegisterTrozPages(ConfigPageFactory());
 
   // Live pictures of the configuration page that shows a camera go from the
   // display window to the page bar through this gate.

@@ -484,3 +484,8 @@ std::string CConfigMenuPanel::Text(const std::string& section, const std::string
 }
 
 QWidget* CConfigMenuPanel::MainWindow() { return m_pFrame; }
+
+int CConfigMenuPanel::DisplayCameraActive(int camera) const {
+  const CConfigPage* display = m_family == PageFamily::kTROZ ? Page(0) : nullptr;
+  return display ? display->IsCameraActive(camera) : 0;
+}

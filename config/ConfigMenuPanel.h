@@ -109,6 +109,8 @@ class CConfigMenuPanel : public CRegionWnd, public IConfigMenuPanel, public IVid
                    const std::string& def = std::string()) const override;
   QWidget* MainWindow() override;
   void OnLiveCameraChanged(CConfigPage& page) override;
+  // Asks page 0 of the TROZ family.
+  int DisplayCameraActive(int camera) const override;
 
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 

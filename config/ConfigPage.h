@@ -34,6 +34,9 @@ class IConfigPageHost {
   virtual QWidget* MainWindow() = 0;
   // A page changed the camera it shows live (CConfigPage::SetLiveCamera).
   virtual void OnLiveCameraChanged(CConfigPage& page) = 0;
+  // The TROZ display page's active flag of camera 0-15 (what its list shows
+  // at the last CollectActiveFlags); 0 without that page.
+  virtual int DisplayCameraActive(int /*camera*/) const { return 0; }
 };
 
 class CConfigPage : public plat::CFormView {
@@ -59,6 +62,8 @@ class CConfigPage : public plat::CFormView {
   virtual void UpdateLinkCaptions(int /*which*/) {}  // KW sensor page: 1, then 2
   virtual void SelectCamera(int /*camera*/) {}       // KW motion page
   virtual void CollectActiveFlags() {}               // TROZ display page
+  // TROZ display page: the active flag of camera 0-15, else 0.
+  virtual int IsCameraActive(int /*camera*/) const { return 0; }
   // LX schedule pages: the grid's rows back into the page data, for the
   // camera or output GridIndex names.
   virtual void StoreGridRows(int /*index*/) {}

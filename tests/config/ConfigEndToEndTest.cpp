@@ -18,6 +18,10 @@
 #include "config/ConfigMenuPanel.h"
 #include "config/FrmPassword.h"
 #include "config/PlaceholderPage.h"
+#include "config/troz/FrmTROZDisplay.h"
+#include "config/troz/FrmTROZSystem.h"
+#include "config/troz/TrozListTestUtil.h"
+#include "config/troz/TrozPages.h"
 #include "platform/MessageBox.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/ConfigFileSet.h"
@@ -30,6 +34,7 @@
 #include "ui/session/DlgUserConfirm.h"
 #include "video/wnd/ClientVideo.h"
 #include "video/wnd/DisplayWnd.h"
+#include "video/wnd/VideoPane.h"
 #include "video/wnd/VideoOutputGate.h"
 
 namespace {
@@ -109,7 +114,10 @@ class ConfigMode : public testing::Test {
     sim = std::make_unique<dvrsim::Simulator>(o);
     ASSERT_EQ(sim->Start(), S_OK);
     if (editingPage) factory.Register(PageFamilyOf(type), 0, [](IConfigPageHost& h) { return new EditingPage(h); });
-
+    StartClient();
+  }
+  // The client started and logged in to the simulator.
+  void StartClient() {
     app = std::make_unique<CDvrClientApp>();
     video = std::make_unique<CClientVideo>(*app);
     FrameParts parts;
@@ -145,12 +153,20 @@ class ConfigMode : public testing::Test {
         << "no login";
     boxes.clear();
   }
-  void TearDown() override {
+  // The client ends and starts again against the same server.
+  void Reconnect() {
+    StopClient();
+    StartClient();
+  }
+  void StopClient() {
     if (app) app->ExitInstance();
     pageGate.Attach(nullptr);
     frame.reset();
     video.reset();
     app.reset();
+  }
+  void TearDown() override {
+    StopClient();
     if (sim) sim->Stop();
     SetFrameParts(FrameParts());
     plat::SetMessageBoxHandler(nullptr);
@@ -258,6 +274,95 @@ TEST_P(EveryFamily, PasswordEditNoThenYes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ModelTypes, EveryFamily, testing::Values(0, 1, 2, 9, 3, 7, 8),
+                         [](const testing::TestParamInfo<int>& p) { return "Type" + std::to_string(p.param); });
+
+// The TROZ pages against the simulator: camera 1 renamed in the display
+// list and the SMTP server typed on the system page; Yes sends the record
+// with those bytes changed and every other byte as served; the client
+// started again shows the name; an upload answered 97 (backup mode) leaves
+// BACKUP on the next visit.
+class TrozPagesEndToEnd : public ConfigMode, public testing::WithParamInterface<int> {};
+
+TEST_P(TrozPagesEndToEnd, EditUploadReconnect) {
+  const int type = GetParam();
+  RegisterTrozPages(factory);
+  Start(type, false);
+  const std::unique_ptr<TROZConfigRecord> served = sim->Config().Record();
+  ASSERT_TRUE(served);
+  const std::string shot = testutil::OutputDir() + "/config_troz" + std::to_string(type);
+
+  EnterAndUnlock();
+  auto* display = dynamic_cast<CFrmTROZDisplay*>(bar().Page(0));
+  ASSERT_NE(display, nullptr);
+  ASSERT_TRUE(troztest::TypeName(*display, 1, "Yard"));
+  plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(8103, 0));
+  ASSERT_EQ(bar().CurrentPage(), 2);
+  auto* system = dynamic_cast<CFrmTROZSystem*>(bar().Page(2));
+  ASSERT_NE(system, nullptr);
+  troztest::Retype(system->Item<QLineEdit>(CFrmTROZSystem::kSmtpId), "mx.example.net");
+  frame->repaint();
+  ASSERT_TRUE(frame->grab().save(QString::fromStdString(shot + "_system_edited.png")));
+  frame->RightPanel().OnExit();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 15000));
+
+  EXPECT_EQ(sim->Config().MalformedUploads(), 0);
+  const auto uploads = sim->Config().Uploads();
+  ASSERT_EQ(uploads.size(), 1u);
+  const std::unique_ptr<TROZConfigRecord> sent =
+      TROZConfigRecord::FromBytes(type, uploads[0].data.data(), uploads[0].data.size());
+  ASSERT_TRUE(sent);
+  const std::string name = type == 8 ? "YARD" : "Yard";
+  EXPECT_EQ(sent->CameraName(1), name);
+  EXPECT_EQ(sent->GetText(TrozField::SmtpServer), type == 8 ? "MX.EXAMPLE.NET" : "mx.example.net");
+  auto edited = [type](int offset) {
+    const TrozFieldSpec n = TROZConfigRecord::Spec(type, TrozField::CameraName);
+    const TrozFieldSpec m = TROZConfigRecord::Spec(type, TrozField::SmtpServer);
+    return (offset >= n.offset + n.width && offset < n.offset + 2 * n.width) ||
+           (offset >= m.offset && offset < m.offset + m.width);
+  };
+  int others = 0;
+  for (size_t i = 0; i < sent->Size(); ++i)
+    if (!edited(static_cast<int>(i)) && sent->Data()[i] != served->Data()[i]) ++others;
+  EXPECT_EQ(others, 0) << "bytes changed outside the two edits";
+
+  // Started again: the server's record carries the name, and camera 1's
+  // pane shows it over its picture.
+  Reconnect();
+  EXPECT_EQ(app->Server().Info().m_Camera[1].m_strName, name);
+  auto* shown = dynamic_cast<CDisplayWnd*>(frame->Display());
+  ASSERT_NE(shown, nullptr);
+  auto paneNamed = [&] {
+    for (int i = 0; i < 16; ++i) {
+      CVideoPane& pane = shown->LayoutPane(i);
+      if (pane.Camera() != 1 || !pane.HasPicture()) continue;
+      for (const pane::OverlayText& t : pane.CurrentOverlayTexts())
+        if (t.text.find(name) != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(testutil::WaitFor(paneNamed, 20000));
+  frame->repaint();
+  ASSERT_TRUE(frame->grab().save(QString::fromStdString(shot + "_reconnected.png")));
+
+  // Backup mode: the server answers 97 and the record keeps BACKUP.
+  sim->Config().SetUploadReply(97);
+  EnterAndUnlock();
+  plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(8103, 0));
+  system = dynamic_cast<CFrmTROZSystem*>(bar().Page(2));
+  ASSERT_NE(system, nullptr);
+  system->SetCurSel(CFrmTROZSystem::kHddId, 1);
+  frame->RightPanel().OnExit();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 15000));
+  ASSERT_EQ(sim->Config().Uploads().size(), 2u);
+  EXPECT_EQ(sim->Config().MalformedUploads(), 0);
+  EnterAndUnlock();
+  plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(8103, 0));
+  system = dynamic_cast<CFrmTROZSystem*>(bar().Page(2));
+  ASSERT_NE(system, nullptr);
+  EXPECT_EQ(system->GetCurSel(CFrmTROZSystem::kHddId), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelTypes, TrozPagesEndToEnd, testing::Values(3, 7, 8),
                          [](const testing::TestParamInfo<int>& p) { return "Type" + std::to_string(p.param); });
 
 TEST_F(ConfigMode, ServerDroppingOrSilentDuringTheUpload) {
