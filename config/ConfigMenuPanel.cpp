@@ -26,6 +26,11 @@ constexpr const char* kStandardTips[6] = {"ConfigCamera",     "ConfigSensor", "C
 constexpr const char* kKWTips[6] = {"ConfigCamera",  "ConfigKWSensor", "ConfigSchedule",
                                     "ConfigKWAlarm", "ConfigKWRecord", "ConfigKWMotion"};
 
+// The page buttons' captions (faces without words) and the TROZ tooltips.
+constexpr const char* kStandardCaptions[6] = {"CAMERA", "SENSOR", "REC.\nSCHED.", "D/O\nSCHED.", "SPEED", "MOTION"};
+constexpr const char* kTrozCaptions[6] = {"DISPLAY", "RECORD", "SYSTEM", "", "", ""};
+constexpr const char* kTrozTips[3] = {"ConfigTROZDisplay", "ConfigTROZRecord", "ConfigTROZSystem"};
+
 constexpr const char* kSaveFailedText =
     "The configuration could not be written to the local files; nothing is sent to the server.";
 
@@ -65,7 +70,23 @@ int CConfigMenuPanel::OnCreate() {
   }
   m_tooltip.Create(this);
   for (int i = 0; i < kButtons; ++i) m_tooltip.AddTool(&m_buttons[i], Text("TT_Bottom", kStandardTips[i]));
+  SetFamilyLook(PageFamily::kNone);
   return 0;
+}
+
+void CConfigMenuPanel::SetFamilyLook(PageFamily family) {
+  const bool troz = family == PageFamily::kTROZ;
+  for (int i = 0; i < kButtons; ++i) {
+    m_buttons[i].SetCaption(troz ? kTrozCaptions[i] : kStandardCaptions[i]);
+    m_buttons[i].SetCaptionOverStrip(true);
+  }
+  if (troz == m_bTrozTips) return;
+  m_bTrozTips = troz;
+  // The KW tooltips, when wanted, were set before the KW pages are made.
+  for (int i = 0; i < 3; ++i)
+    m_tooltip.UpdateTipText(&m_buttons[i], Text("TT_Bottom", troz                        ? kTrozTips[i]
+                                                             : family == PageFamily::kKW ? kKWTips[i]
+                                                                                         : kStandardTips[i]));
 }
 
 void CConfigMenuPanel::paintEvent(QPaintEvent*) {
@@ -90,11 +111,13 @@ void CConfigMenuPanel::CreatePages(PageFamily family, bool create) {
     for (int b : table.buttons) m_buttons[b].hide();
     // Leaving without an upload keeps no KW tooltips for the next server.
     if (family == PageFamily::kKW) SetKWTooltips(false);
+    if (family == PageFamily::kTROZ) SetFamilyLook(PageFamily::kNone);
     return;
   }
   // Pages left from a session that ended without leaving configuration.
   DestroyAllPages();
   m_family = family;
+  SetFamilyLook(family);
   const QRect rect = PageRect(family);
   for (int index : table.createOrder) {
     CConfigPage* page = m_factory.Make(family, index, *this);

@@ -57,6 +57,9 @@ class CConfigMenuPanel : public CRegionWnd, public IConfigMenuPanel, public IVid
   bool Modified() const override;
   void SetModified(bool on) override;
   void SetKWTooltips(bool kw) override;
+  // The page buttons' captions and tooltips of a family (TROZ: DISPLAY,
+  // RECORD, SYSTEM; the others the standard ones).
+  void SetFamilyLook(PageFamily family);
   void ShowPageButtons(bool show) override;
 
   // ---- the rest of the bar ----
@@ -146,4 +149,5 @@ class CConfigMenuPanel : public CRegionWnd, public IConfigMenuPanel, public IVid
   LiveCounters m_counters;
   ConfigSnapshot m_snapshot;
   bool m_bSaveFailed = false;  // a page could not save when it was left
+  bool m_bTrozTips = false;    // buttons 0-2 carry the TROZ tooltips
 };

@@ -248,6 +248,36 @@ TEST_F(PageBar, KwTooltipsWhileItsPagesExist) {
   EXPECT_NE(tipOf(4), tipOf(5));
 }
 
+// The faces carry no words: the bar names the buttons by family, TROZ with
+// its own captions and tooltips until its pages go.
+TEST_F(PageBar, ButtonCaptionsAndTooltipsByFamily) {
+  Start(kModelTroz7);
+  CToolTipWnd& tips = bar().ToolTip();
+  auto tipOf = [&](int b) {
+    const auto* tool = tips.FindTool(&bar().Button(b));
+    return tool ? tool->text : std::string("?");
+  };
+  auto text = [&](const char* key) { return env->frame->Text("TT_Bottom", key); };
+  EXPECT_EQ(bar().Button(0).Caption(), "DISPLAY");
+  EXPECT_EQ(bar().Button(1).Caption(), "RECORD");
+  EXPECT_EQ(bar().Button(2).Caption(), "SYSTEM");
+  EXPECT_EQ(tipOf(0), text("ConfigTROZDisplay"));
+  EXPECT_EQ(tipOf(2), text("ConfigTROZSystem"));
+  EXPECT_FALSE(text("ConfigTROZRecord").empty());
+  bar().CreateTROZPages(false);
+  EXPECT_EQ(bar().Button(0).Caption(), "CAMERA");
+  EXPECT_EQ(tipOf(1), text("ConfigSensor"));
+
+  // TROZ pages left by a lost session, then a KW server: its tooltips stay.
+  bar().CreateTROZPages(true);
+  bar().SetKWTooltips(true);
+  bar().CreateKWPages(true);
+  EXPECT_EQ(bar().Button(2).Caption(), "REC.\nSCHED.");
+  EXPECT_EQ(tipOf(0), text("ConfigCamera"));
+  EXPECT_EQ(tipOf(1), text("ConfigKWSensor"));
+  EXPECT_EQ(tipOf(2), text("ConfigSchedule"));
+}
+
 TEST_F(PageBar, TheMotionPageAsksForItsOwnCameraAndKeepsItShown) {
   liveCamera = 3;
   Start(kModelZN);

@@ -72,8 +72,8 @@ std::vector<SkinRow> BuildRows() {
 
       // Configuration page bar, 672 x 57, and the configuration pages' pictures.
       // Page buttons 58 x 57: the editions that place them themselves do not scale them.
-      R("Data06", 0, L::kButton, 96, 0, 58, 57, "CAMERA|SENSOR|REC.\nSCHED.|D/O\nSCHED.|SPEED|MOTION")
-          .Grid(6, 6, 84, 0),
+      // Faces without words: the page bar names them by the server's family.
+      R("Data06", 0, L::kButton, 96, 0, 58, 57).Grid(6, 6, 84, 0),
       R("Data06", 6, L::kPanel, 0, 0, 672, 57),
       R("Data06", 7, L::kPicture, 292, 20, 270, 42, "DIGITAL OUTPUT SCHEDULE"),
       R("Data06", 8, L::kPicture, 292, 20, 270, 42, "RECORD SCHEDULE"),

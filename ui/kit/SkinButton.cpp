@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QStringList>
 
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/KitWnd.h"
@@ -172,12 +173,17 @@ QImage CSkinButton::CurrentFace() const {
                          : frame == 2 ? kit::theme::kButtonDisabledText
                                       : kit::theme::kButtonText;
       const QString text = QString::fromStdString(m_strCaption);
+      // A caption may have lines of its own; the longest one sets the size.
+      const QStringList lines = text.split('\n');
+      QString longest;
+      for (const QString& l : lines)
+        if (l.size() > longest.size()) longest = l;
       QFont f("DejaVu Sans");
       f.setBold(true);
-      int px = qBound(7, h * 45 / 100, 13);
+      int px = qBound(7, h * 45 / 100 / static_cast<int>(lines.size()), 13);
       f.setPixelSize(px);
       // Smaller until the caption fits the face.
-      while (px > 7 && QFontMetrics(f).horizontalAdvance(text) > w - 4) f.setPixelSize(--px);
+      while (px > 7 && QFontMetrics(f).horizontalAdvance(longest) > w - 4) f.setPixelSize(--px);
       p.setRenderHint(QPainter::TextAntialiasing);
       p.setFont(f);
       p.setPen(ColorFromRef(c));
