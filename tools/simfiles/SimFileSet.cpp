@@ -14,6 +14,7 @@
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/HolidayList.h"
+#include "protocol/KwConfigFiles.h"
 #include "protocol/PasswordStores.h"
 
 namespace fs = std::filesystem;
@@ -236,6 +237,38 @@ std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
   return files;
 }
 
+kw::DayinGroup KwDemoDayGroups() {
+  kw::DayinGroup g;
+  g.group = {1, 0, 0, 0, 0, 0, 1, 2};
+  return g;
+}
+
+// A KW camera's blocks on a day (0 Sunday .. 7 holiday), stops exclusive:
+// each day the blocks of its group, except camera 1's Tuesday. Camera 1 has a
+// block inside the first two hours (30-100); runs end at 1440 at midnight.
+std::vector<DemoBlock> KwDemoDay(int camera, int day) {
+  if (camera == 1 && day == 2) return {{6, 0, 1440}};
+  switch (KwDemoDayGroups().group[day]) {
+    case 0:
+      switch (camera % 4) {
+        case 0:
+          return {{16, 0, 1440}};
+        case 1:
+          return {{2, 30, 100}, {16, 120, 480}, {4, 480, 1080}, {16, 1080, 1440}};
+        case 2:
+          return {{16, 0, 480}, {6, 480, 1080}, {2, 1080, 1440}};
+        default:
+          return {{4, 360, 1260}};
+      }
+    case 1:
+      return camera % 4 == 3 ? std::vector<DemoBlock>{{16, 600, 1440}} : std::vector<DemoBlock>{{4, 0, 1440}};
+    case 2:
+      return {{16, 0, 1440}};
+    default:
+      return {};
+  }
+}
+
 std::vector<ConfigFile> KwFiles(const FileSetOptions& o) {
   const ConfigFileSet& set = KwFileSet();
   std::vector<ConfigFile> files;
@@ -255,22 +288,32 @@ std::vector<ConfigFile> KwFiles(const FileSetOptions& o) {
     main.Set(section, "Name", users[u].name);
     main.Set(section, "Authority", std::to_string(users[u].rights));
   }
-  for (int a = 0; a < 8; ++a) {
-    std::string section = Key("Alarm%02d", a);
-    main.Set(section, "Name", Key("Output %d", a + 1));
-    main.Set(section, "Type", "0");
-    main.Set(section, "Duration", "5");
+  // Outputs and sensors: the shared type 1 only in the first section, as
+  // servers leave it; durations and link masks the pages show in their own
+  // ways (7 s is no list item, 256 no alarm set).
+  static const int kDurations[kw::kAlarms] = {5, 7, 10, 3600, 30, 60, 1, 600};
+  for (int a = 0; a < kw::kAlarms; ++a) {
+    const std::string section = kw::AlarmSection(a);
+    main.Set(section, kw::key::kName, Key("Output %d", a + 1));
+    main.Set(section, kw::key::kType, a == 0 ? "1" : "0");
+    main.Set(section, kw::key::kDuration, std::to_string(kDurations[a]));
   }
-  for (int s = 0; s < 16; ++s) {
-    std::string section = Key("Sensor%02d", s);
-    main.Set(section, "Name", Key("Sensor %d", s + 1));
-    main.Set(section, "Type", "0");
-    main.Set(section, "RecordCam", std::to_string(1u << s));
-    main.Set(section, "RelatedAlarm", "0");
+  for (int s = 0; s < kw::kSensors; ++s) {
+    const std::string section = kw::SensorSection(s);
+    const uint32_t cameras = s == 1 ? 5u : s == 2 ? 0xFFFFu : 1u << s;
+    const uint32_t alarms = s == 1 ? 0x15u : s == 3 ? 256u : s < kw::kAlarms ? 1u << s : 0u;
+    main.Set(section, kw::key::kName, Key("Sensor %d", s + 1));
+    main.Set(section, kw::key::kType, s == 0 ? "1" : "0");
+    main.Set(section, kw::key::kRecordCam, std::to_string(cameras));
+    main.Set(section, kw::key::kRelatedAlarm, std::to_string(alarms));
   }
-  main.Set("Schedule", "GroupName0", "WEEKDAY");
-  main.Set("Schedule", "GroupName1", "WEEKEND");
-  main.Set("Schedule", "GroupName2", "HOLIDAY");
+  // Day groups: Sunday with Saturday in group 1, renamed.
+  kw::DayinGroup groups = KwDemoDayGroups();
+  const auto groupBytes = groups.Pack();
+  main.Set(kw::key::kSchedule, kw::key::kDayinGroup, plat::ProfileStructText(groupBytes.data(), kw::DayinGroup::kSize));
+  main.Set(kw::key::kSchedule, kw::GroupNameKey(0), "WEEKDAY");
+  main.Set(kw::key::kSchedule, kw::GroupNameKey(1), "SAT+SUN");
+  main.Set(kw::key::kSchedule, kw::GroupNameKey(2), "HOLIDAY");
   files.push_back({set[0], IniBytes(main)});
   files.push_back({set[1], HolidayFile()});
   files.push_back({set[2], o.emptyPasswordFile ? std::vector<uint8_t>() : RecordStore(static_cast<int>(users.size()))});
@@ -286,6 +329,24 @@ std::vector<ConfigFile> KwFiles(const FileSetOptions& o) {
     cam.Set("PTZ", "ModelInfo", c == 0 ? "1" : "-1");
     cam.Set("Motion", "Sensitivity", "5");
     cam.Set("Motion", "RelatedAlarm", "0");
+    // Every camera has its schedule, the disabled one its old blocks too.
+    kw::ScheduleNum counts;
+    for (int d = 0; d < kw::kDays; ++d) {
+      const std::vector<DemoBlock> blocks = KwDemoDay(c, d);
+      counts.count[d] = static_cast<uint32_t>(blocks.size());
+      for (size_t n = 0; n < blocks.size(); ++n) {
+        kw::ScheduleBlock b;
+        b.mode = static_cast<uint8_t>(blocks[n].type);
+        b.start = static_cast<int16_t>(blocks[n].start);
+        b.stop = static_cast<int16_t>(blocks[n].stop);
+        const auto bytes = b.Pack();
+        cam.Set(kw::DaySection(d), kw::ScheduleBlockKey(c, d, static_cast<int>(n)),
+                plat::ProfileStructText(bytes.data(), kw::ScheduleBlock::kSize));
+      }
+    }
+    const auto countBytes = counts.Pack();
+    cam.Set(kw::key::kSchedule, kw::ScheduleNumKey(c),
+            plat::ProfileStructText(countBytes.data(), kw::ScheduleNum::kSize));
     files.push_back({set[3 + c], IniBytes(cam)});
   }
   return files;
