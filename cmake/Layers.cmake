@@ -38,6 +38,7 @@ set(DVR_LAYERS
   "dvr_schedule_wnd:dvr_schedule"
   "dvr_zn_stores:dvr_schedule dvr_platform"
   "dvr_troz_forms:dvr_protocol"
+  "dvr_kw_forms:dvr_protocol"
   # the page bar, the password page, the pages' base and factory; the
   # families' page libraries use it
   "dvr_config:dvr_ui"

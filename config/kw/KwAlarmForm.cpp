@@ -1,0 +1,60 @@
+#include "config/kw/KwAlarmForm.h"
+
+#include "config/kw/KwProfileHelpers.h"
+#include "platform/DebugLog.h"
+
+namespace kw {
+namespace {
+
+constexpr int kSeconds[KwAlarmForm::kDurations] = {1, 5, 10, 15, 20, 30, 45, 60, 120, 180, 300, 600, 3600};
+
+}  // namespace
+
+int KwAlarmForm::DurationFromIndex(int index) { return index >= 0 && index < kDurations ? kSeconds[index] : 1; }
+
+int KwAlarmForm::IndexOfDuration(int64_t seconds) {
+  for (int i = 0; i < kDurations; ++i)
+    if (kSeconds[i] == seconds) return i;
+  return 0;
+}
+
+void KwAlarmForm::Load(const std::string& folder) {
+  plat::ProfileBatch batch;
+  const std::string file = ConfigFilePath(folder);
+  type_ = static_cast<int32_t>(batch.GetInt(AlarmSection(0), key::kType, 0, file));
+  for (int i = 0; i < kOutputs; ++i) {
+    const std::string section = AlarmSection(i);
+    names_[i] = batch.GetString(section, key::kName, section, file);
+    durations_[i] = static_cast<int32_t>(batch.GetInt(section, key::kDuration, 0, file));
+  }
+}
+
+bool KwAlarmForm::Save(const std::string& folder) const {
+  plat::ProfileBatch batch;
+  const std::string file = ConfigFilePath(folder);
+  if (!batch.FileExists(file)) {
+    DVR_LOG("%s is missing: the alarm outputs are not saved", file.c_str());
+    return false;
+  }
+  bool ok = true;
+  for (int i = 0; i < kOutputs; ++i) {
+    const std::string section = AlarmSection(i);
+    ok &= batch.WriteString(section, key::kName, names_[i], file);
+    if (TypeIndex() >= 0) ok &= WriteIntKept(batch, section, key::kType, type_, file);
+    ok &= WriteIntKept(batch, section, key::kDuration, durations_[i], file);
+  }
+  return batch.Commit() && ok;
+}
+
+void KwAlarmForm::SetName(int output, const std::string& text) { names_[output] = EditableName(text); }
+
+void KwAlarmForm::SetAllDurationsIndex(int index) {
+  for (auto& d : durations_) d = DurationFromIndex(index);
+}
+
+void KwAlarmForm::Reset() {
+  type_ = 0;
+  durations_.fill(1);
+}
+
+}  // namespace kw
