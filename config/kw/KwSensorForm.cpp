@@ -18,14 +18,14 @@ std::string Numbers(uint32_t mask, int bits) {
 
 }  // namespace
 
-std::string KwSensorForm::CameraCaption(uint32_t mask, const LinkTexts& texts) {
+std::string KwSensorForm::CameraCaptionOfMask(uint32_t mask, const LinkTexts& texts) {
   const uint32_t bits = mask & 0xFFFFu;
   if (bits == 0) return texts.none;
   if (bits == 0xFFFFu) return texts.all;
   return Numbers(bits, 16);
 }
 
-std::string KwSensorForm::AlarmCaption(uint32_t mask, const LinkTexts& texts) {
+std::string KwSensorForm::AlarmCaptionOfMask(uint32_t mask, const LinkTexts& texts) {
   if (mask == 0 || mask > 0xFFu) return texts.none;
   if (mask == 0xFFu) return texts.all;
   return Numbers(mask, 8);

@@ -27,10 +27,10 @@ class KwSensorForm {
 
   // A camera set from bits 0-15: "NONE" without any, "ALL" with all 16,
   // else the numbers joined by commas ("1,3").
-  static std::string CameraCaption(uint32_t mask, const LinkTexts& texts);
+  static std::string CameraCaptionOfMask(uint32_t mask, const LinkTexts& texts);
   // An alarm set: "NONE" for 0 or a mask above 255, "ALL" for 255, else the
   // numbers of bits 0-7 joined by commas.
-  static std::string AlarmCaption(uint32_t mask, const LinkTexts& texts);
+  static std::string AlarmCaptionOfMask(uint32_t mask, const LinkTexts& texts);
   // The mask of a pop-up's result ("1,3,5"): numbers 1..limit, others left out.
   static uint32_t MaskOfChoice(const std::string& result, int limit);
 
@@ -44,8 +44,12 @@ class KwSensorForm {
   void SetName(int sensor, const std::string& text);
   uint32_t CameraMask(int sensor) const { return cameras_[sensor]; }
   uint32_t AlarmMask(int sensor) const { return alarms_[sensor]; }
-  std::string CameraCaption(int sensor, const LinkTexts& texts) const { return CameraCaption(cameras_[sensor], texts); }
-  std::string AlarmCaption(int sensor, const LinkTexts& texts) const { return AlarmCaption(alarms_[sensor], texts); }
+  std::string CameraCaption(int sensor, const LinkTexts& texts) const {
+    return CameraCaptionOfMask(cameras_[sensor], texts);
+  }
+  std::string AlarmCaption(int sensor, const LinkTexts& texts) const {
+    return AlarmCaptionOfMask(alarms_[sensor], texts);
+  }
   int64_t Type() const { return type_; }
   int TypeIndex() const { return type_ == 0 || type_ == 1 ? static_cast<int>(type_) : -1; }
   void SetType(int type) { type_ = type; }

@@ -407,12 +407,12 @@ TEST(KwSensorCaptions, FromTheMasks) {
       {256, "9", "NONE"},      {0x80, "8", "8"},          {0xFFFFFFFF, "ALL", "NONE"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(KwSensorForm::CameraCaption(c.mask, texts), c.camera) << std::hex << c.mask;
-    EXPECT_EQ(KwSensorForm::AlarmCaption(c.mask, texts), c.alarm) << std::hex << c.mask;
+    EXPECT_EQ(KwSensorForm::CameraCaptionOfMask(c.mask, texts), c.camera) << std::hex << c.mask;
+    EXPECT_EQ(KwSensorForm::AlarmCaptionOfMask(c.mask, texts), c.alarm) << std::hex << c.mask;
   }
   LinkTexts own{"TOUT", "AUCUN"};
-  EXPECT_EQ(KwSensorForm::CameraCaption(0, own), "AUCUN");
-  EXPECT_EQ(KwSensorForm::AlarmCaption(255, own), "TOUT");
+  EXPECT_EQ(KwSensorForm::CameraCaptionOfMask(0, own), "AUCUN");
+  EXPECT_EQ(KwSensorForm::AlarmCaptionOfMask(255, own), "TOUT");
 }
 
 TEST(KwSensorChoices, PopUpResults) {
@@ -502,7 +502,7 @@ TEST(KwAlarmDurations, TableBothWays) {
     EXPECT_EQ(KwAlarmForm::IndexOfDuration(seconds[i]), i);
   }
   for (int bad : {-1, 13, 1000}) EXPECT_EQ(KwAlarmForm::DurationFromIndex(bad), 1) << bad;
-  for (int64_t bad : {0, 7, -5, 3601, 4294967295LL}) EXPECT_EQ(KwAlarmForm::IndexOfDuration(bad), 0) << bad;
+  for (int64_t bad : std::initializer_list<int64_t>{0, 7, -5, 3601, 4294967295LL}) EXPECT_EQ(KwAlarmForm::IndexOfDuration(bad), 0) << bad;
 }
 
 TEST_F(KwGolden, AlarmValuesAsReadAndEdited) {

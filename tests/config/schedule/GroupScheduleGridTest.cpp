@@ -13,16 +13,16 @@
 
 namespace {
 
-struct Run {
+struct Block {
   int start, stop, type;
-  bool operator==(const Run& o) const { return start == o.start && stop == o.stop && type == o.type; }
+  bool operator==(const Block& o) const { return start == o.start && stop == o.stop && type == o.type; }
 };
-std::ostream& operator<<(std::ostream& os, const Run& r) { return os << r.type << ":" << r.start << "-" << r.stop; }
+std::ostream& operator<<(std::ostream& os, const Block& r) { return os << r.type << ":" << r.start << "-" << r.stop; }
 
-std::vector<uint32_t> Cells(const std::vector<Run>& runs, int cellsPerRow = 12) {
+std::vector<uint32_t> Cells(const std::vector<Block>& runs, int cellsPerRow = 12) {
   std::vector<uint32_t> cells(static_cast<size_t>(cellsPerRow), 0);
   std::vector<int> s, e, t;
-  for (const Run& r : runs) {
+  for (const Block& r : runs) {
     s.push_back(r.start);
     e.push_back(r.stop);
     t.push_back(r.type);
@@ -31,11 +31,11 @@ std::vector<uint32_t> Cells(const std::vector<Run>& runs, int cellsPerRow = 12) 
   return cells;
 }
 
-std::vector<Run> Runs(const std::vector<uint32_t>& cells, int capacity = 12) {
+std::vector<Block> Runs(const std::vector<uint32_t>& cells, int capacity = 12) {
   std::vector<int> s(static_cast<size_t>(capacity) + 1), e(s.size()), t(s.size());
   const int n =
       sched::RowToRunsExclusive(cells.data(), static_cast<int>(cells.size()), s.data(), e.data(), t.data(), capacity);
-  std::vector<Run> out;
+  std::vector<Block> out;
   for (int i = 0; i < n; ++i) out.push_back({s[i], e[i], t[i]});
   return out;
 }
@@ -46,9 +46,9 @@ TEST(GroupScheduleRuns, TwoHourCellsWithExclusiveStops) {
   using V = std::vector<uint32_t>;
   struct Case {
     const char* what;
-    std::vector<Run> in;
+    std::vector<Block> in;
     V cells;
-    std::vector<Run> back;
+    std::vector<Block> back;
   } cases[] = {
       {"480-1080", {{480, 1080, 16}}, V{0, 0, 0, 0, 16, 16, 16, 16, 16, 0, 0, 0}, {{480, 1080, 16}}},
       {"to midnight", {{1200, 1440, 4}}, V{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4}, {{1200, 1440, 4}}},
@@ -79,20 +79,20 @@ TEST(GroupScheduleRuns, TwoHourCellsWithExclusiveStops) {
     EXPECT_EQ(Runs(Cells(c.in)), c.back) << c.what;
   }
   // 96 cells of 15 minutes: the same rule.
-  EXPECT_EQ(Runs(Cells({{480, 1080, 16}}, 96), 96), (std::vector<Run>{{480, 1080, 16}}));
+  EXPECT_EQ(Runs(Cells({{480, 1080, 16}}, 96), 96), (std::vector<Block>{{480, 1080, 16}}));
 }
 
 TEST(GroupScheduleRuns, ThirteenBlocksAndTheCallersCapacity) {
   // Thirteen blocks into twelve cells: each cell its own type, the last
   // block over the first cell again.
-  std::vector<Run> thirteen;
+  std::vector<Block> thirteen;
   for (int k = 0; k < 12; ++k) thirteen.push_back({120 * k, 120 * k + 120, k % 2 ? 4 : 16});
   thirteen.push_back({0, 120, 2});
   const std::vector<uint32_t> cells = Cells(thirteen);
   EXPECT_EQ(cells[0], 2u);
-  const std::vector<Run> back = Runs(cells);
+  const std::vector<Block> back = Runs(cells);
   ASSERT_EQ(back.size(), 12u) << "at most one run a cell";
-  EXPECT_EQ(back[11], (Run{1320, 1440, 4}));
+  EXPECT_EQ(back[11], (Block{1320, 1440, 4}));
 
   // A caller with room for three runs gets three, and nothing is written past them.
   int s[4] = {-1, -1, -1, -1}, e[4] = {-1, -1, -1, -1}, t[4] = {-1, -1, -1, 77};
