@@ -502,7 +502,8 @@ TEST(KwAlarmDurations, TableBothWays) {
     EXPECT_EQ(KwAlarmForm::IndexOfDuration(seconds[i]), i);
   }
   for (int bad : {-1, 13, 1000}) EXPECT_EQ(KwAlarmForm::DurationFromIndex(bad), 1) << bad;
-  for (int64_t bad : std::initializer_list<int64_t>{0, 7, -5, 3601, 4294967295LL}) EXPECT_EQ(KwAlarmForm::IndexOfDuration(bad), 0) << bad;
+  for (int64_t bad : std::initializer_list<int64_t>{0, 7, -5, 3601, 4294967295LL})
+    EXPECT_EQ(KwAlarmForm::IndexOfDuration(bad), 0) << bad;
 }
 
 TEST_F(KwGolden, AlarmValuesAsReadAndEdited) {
