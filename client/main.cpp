@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "config/ConfigMenuPanel.h"
+#include "config/ConfigPageFactory.h"
+#include "config/kw/KwPages.h"
 #include "config/troz/TrozPages.h"
 #include "platform/Paths.h"
 #include "search/wnd/PlaybackBar.h"
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
 
   // The families' configuration pages.
   RegisterTrozPages(ConfigPageFactory());
+  RegisterKwPages(ConfigPageFactory());
 
   // Live pictures of the configuration page that shows a camera go from the
   // display window to the page bar through this gate.

@@ -44,11 +44,13 @@ set(DVR_LAYERS
   "dvr_config:dvr_ui"
   # the TROZ pages' windows
   "dvr_troz_pages:dvr_config dvr_troz_forms"
+  # the KW pages' windows
+  "dvr_kw_pages:dvr_kw_forms dvr_config dvr_ui_dialogs dvr_schedule_wnd"
   # search: the search rules (plain C++), the calendar, time bar and playback bar
   "dvr_search_core:dvr_protocol"
   "dvr_search:dvr_search_core dvr_ui"
   # programs
-  "client:dvr_ui_session dvr_ui_dialogs dvr_video_wnd dvr_video_ptz dvr_config dvr_troz_pages dvr_search"
+  "client:dvr_ui_session dvr_ui_dialogs dvr_video_wnd dvr_video_ptz dvr_config dvr_kw_pages dvr_troz_pages dvr_search"
   # the simulator and the other tools: the protocol, never the session or a window
   "dvr_framegen:dvr_video_codec dvr_video_audio"
   "dvr_simfiles:dvr_protocol"

@@ -405,6 +405,8 @@ const std::vector<ResourceSpec>& Resources() {
       {159, Look::kPicture, 135, 21, "PASSWORD"},
       {324, Look::kPicture, 135, 21, "MOTION"},
       {334, Look::kPicture, 135, 21, "D/O SCHEDULE"},
+      {484, Look::kPicture, 135, 21, "SENSOR"},
+      {485, Look::kPicture, 135, 21, "ALARM"},
       {146, Look::kLamp, 13, 13, "on"},  // camera icons
       {147, Look::kLamp, 13, 13, "off"},
       {333, Look::kLamp, 13, 13, "on"},
