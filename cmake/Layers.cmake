@@ -22,6 +22,7 @@ set(DVR_LAYERS
   "dvr_video_audio:dvr_protocol dvr_platform_audio dvr_platform"
   "dvr_video_image:dvr_platform Inkseal"
   "dvr_video_snapshot:dvr_video_image"
+  "dvr_video_mp4:dvr_video_codec dvr_video_audio dvr_protocol dvr_platform dvr_platform_audio"
   # the session with the server: the application object and its parts
   "dvr_session:dvr_protocol dvr_dp dvr_video_codec dvr_video_audio dvr_platform"
   # pan/tilt/zoom decisions of the two panels (plain C++)

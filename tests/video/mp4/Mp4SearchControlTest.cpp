@@ -1,0 +1,140 @@
+// The search start, the buffering reports, the start of play, the play-time
+// calibration and the frame steps over several channels.
+#include <gtest/gtest.h>
+
+#include "tests/video/mp4/Mp4SearchEnv.h"
+
+namespace {
+
+using namespace mp4test;
+
+using SearchControl = SearchEnv;
+
+TEST_F(SearchControl, StartShowsTheDialogAndAsksEveryChannel) {
+  Start(0b1010);
+  EXPECT_EQ(host.dialogCaption, "MPEG-4 Search Buffering ...");
+  EXPECT_EQ(host.dialogMode, 1);
+  EXPECT_EQ(host.dialogRange, 2);
+  EXPECT_TRUE(host.dialogShown);
+  EXPECT_EQ(host.searchStarts, (std::vector<int>{1, 3}));
+  EXPECT_TRUE(ctl.Player(1).Running());
+  EXPECT_FALSE(ctl.Player(0).Running());
+  EXPECT_FALSE(ctl.BufferingFinished());
+  EXPECT_TRUE(ctl.SearchStarting());
+}
+
+TEST_F(SearchControl, OnePaneLayoutAsksForTheSecondGroupBeforePlayStarts) {
+  host.layout = 1;
+  Start(1u << 2);
+  Group(2, At({0, 40}, 2));
+  EXPECT_EQ(host.gops, (std::vector<GopRequest>{{1, 2, 0, 0}}));
+  EXPECT_TRUE(host.output.frames.empty());
+  Report(2);
+  EXPECT_FALSE(host.dialogShown);
+  EXPECT_TRUE(ctl.BufferingFinished());
+  Group(2, At({1000}, 2));
+  ASSERT_EQ(host.output.frames.size(), 1u);
+  EXPECT_EQ(host.output.frames[0].channel, 2);
+  EXPECT_EQ(ctl.Player(2).CurrentTime(), static_cast<uint64_t>(SearchStartMs()));
+  EXPECT_EQ(host.gops.size(), 1u);
+  EXPECT_GE(host.playTimeUpdates, 1);
+}
+
+TEST_F(SearchControl, SameTimeZoneLeavesTheBaseWhereTheFirstStepPutsIt) {
+  LogLines log;
+  Start(1);
+  Group(0, At({-2000, -1960}));
+  EXPECT_TRUE(ctl.Calibrated());
+  EXPECT_FALSE(log.Has("PlayTime Calibration OK"));
+  ASSERT_EQ(host.output.frames.size(), 1u);
+  EXPECT_EQ(host.base.load(), SearchStartMs() - 2000);  // earlier by less than a minute
+}
+
+TEST_F(SearchControl, OtherTimeZoneTakesTheServersTimeOnce) {
+  LogLines log;
+  Start(0b11);
+  const int64_t twoHours = 7200000;
+  framegen::Mp4Group g = At({twoHours, twoHours + 40});
+  for (size_t i = 0; i < g.frameCount; ++i) {
+    mp4::MP4FrameDesc d = mp4::ReadDesc(g.desc.data() + i * 32);
+    d.timeZone = -120;
+    mp4::WriteDesc(d, g.desc.data() + i * 32);
+  }
+  Group(0, g);
+  EXPECT_TRUE(log.Has("PlayTime Calibration OK"));
+  EXPECT_EQ(host.base.load(), SearchStartMs() + twoHours);
+  EXPECT_EQ(ctl.ServerTimeZone(), -120);
+  // The frame is drawn at the server's local time.
+  ASSERT_EQ(host.output.frames.size(), 1u);
+  EXPECT_EQ(host.output.frames[0].seconds, (SearchStartMs() + twoHours) / 1000 + 120 * 60);
+  // A later group of another channel does not calibrate again.
+  Group(1, At({0}, 1));
+  EXPECT_EQ(host.base.load(), SearchStartMs() + twoHours);
+}
+
+TEST_F(SearchControl, ChannelWithNothingRecordedFinishesBufferingAndEndsAtOnce) {
+  Start(0b11);
+  Group(0, At({0}));
+  Report(0);
+  EXPECT_EQ(host.dialogPos, 1);
+  EXPECT_TRUE(host.dialogShown);
+  Report(1);
+  EXPECT_EQ(host.dialogPos, 2);
+  EXPECT_FALSE(host.dialogShown);
+  EXPECT_TRUE(ctl.BufferingFinished());
+  Report(1);  // later reports step nothing
+  EXPECT_EQ(host.dialogPos, 2);
+  EXPECT_EQ(ctl.Player(1).NextFrame(1), 3);
+}
+
+TEST_F(SearchControl, CancelStopsEveryPlayerAndIgnoresLaterReports) {
+  Start(0b101);
+  ctl.CancelBuffering();
+  for (int c = 0; c < 16; ++c) EXPECT_FALSE(ctl.Player(c).Running()) << c;
+  EXPECT_TRUE(ctl.BufferingFinished());
+  const int pos = host.dialogPos;
+  Report(0);
+  EXPECT_EQ(host.dialogPos, pos);
+}
+
+// Each channel's player holds one group; the step moves the clock.
+struct StepCase {
+  const char* name;
+  bool forward;
+  int speed;
+  int64_t frame0, frame1;  // after the clock; marked 48
+  int64_t clockAfter;      // after the clock before
+};
+
+class FrameStep : public SearchEnv, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(FrameStep, MovesThePlayTime) {
+  const StepCase c = GetParam();
+  Start(0b11);
+  ctl.Player(0).SetStarted();
+  ctl.Player(1).SetStarted();
+  Group(0, At({c.frame0}));
+  Group(1, At({c.frame1}, 1));
+  host.speed = c.speed;
+  host.direction = c.forward ? 1 : -1;
+  const int updates = host.playTimeUpdates;
+  if (c.forward)
+    ctl.StepMp4Forward(0b11);
+  else
+    ctl.StepMp4Backward(0b11);
+  EXPECT_EQ(host.base.load(), SearchStartMs() + c.clockAfter);
+  EXPECT_EQ(host.playTimeUpdates, updates + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameStep,
+    ::testing::Values(StepCase{"forward_to_the_earliest_shown", true, 1, 20, 10, 10},
+                      StepCase{"backward_to_the_latest_shown", false, 1, -20, -10, -10},
+                      StepCase{"forward_every_player_held_30ms", true, 1, 900, 800, 30},
+                      StepCase{"forward_fast_every_player_held_500ms", true, 2, 900, 800, 500},
+                      StepCase{"backward_every_player_held_500ms", false, 1, -900, -800, -500},
+                      StepCase{"backward_fast_every_player_held_1000ms", false, 2, -900, -800, -1000},
+                      StepCase{"one_held_one_shown", true, 1, 900, 10, 10}),
+    [](const ::testing::TestParamInfo<StepCase>& i) { return std::string(i.param.name); });
+
+}  // namespace

@@ -1,0 +1,35 @@
+// The MPEG-4 ('DIVX') decompressor of one stream, opened once per picture
+// size, giving 24-bit bottom-up pictures.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/BitmapTypes.h"
+#include "video/codec/VideoSinks.h"
+
+class CVfwDecompressor;
+
+class CMp4PictureDecoder {
+ public:
+  CMp4PictureDecoder();
+  ~CMp4PictureDecoder();
+  CMp4PictureDecoder(const CMp4PictureDecoder&) = delete;
+  CMp4PictureDecoder& operator=(const CMp4PictureDecoder&) = delete;
+
+  // Opens (or keeps) the decompressor for a picture size; false when it
+  // cannot be opened.
+  bool EnsureDecoder(int width, int height);
+  // Decodes one compressed frame of the open size; the picture stays valid
+  // until the next call. False on a decoder error.
+  bool Decode(const uint8_t* data, size_t size, VideoPicture* picture);
+  void Close();
+  int Opens() const { return m_nOpens; }
+
+ private:
+  std::unique_ptr<CVfwDecompressor> m_hDecompressor;
+  BITMAPINFOHEADER m_In, m_Out;
+  std::vector<uint8_t> m_Picture;
+  int m_nOpens = 0;
+};
