@@ -50,6 +50,8 @@ set(DVR_LAYERS
   # search: the search rules (plain C++), the calendar, time bar and playback bar
   "dvr_search_core:dvr_protocol"
   "dvr_search:dvr_search_core dvr_ui"
+  # remote backup: the stream, folder, socket and worker (plain C++); the dialog
+  "dvr_backup_core:dvr_protocol dvr_platform"
   # programs
   "client:dvr_ui_session dvr_ui_dialogs dvr_video_wnd dvr_video_ptz dvr_config dvr_kw_pages dvr_troz_pages dvr_search"
   # the simulator and the other tools: the protocol, never the session or a window
