@@ -127,6 +127,7 @@ Simulator::Simulator(Options options) : options_(std::move(options)) {
   search_ = std::make_unique<SearchModule>(*this, plan, options_.modelType, options_.liveForm, options_.pictureWidth,
                                            options_.pictureHeight, build);
   ptz_ = std::make_unique<PtzModule>(*this, options_.cameras, options_.ptzDwellSeconds);
+  backup_ = std::make_unique<BackupModule>(*this, search_->Plan(), options_.bindAddress, options_.backupPort);
   for (int c = 0; c < options_.cameras; ++c)
     if (simfiles::DemoCameraHasPtz(options_.modelType, c)) ptzCameras_ |= 1u << c;
 }
@@ -163,6 +164,10 @@ HRESULT Simulator::Start() {
   }
   HRESULT hr = host_.Start(cfg, this);
   if (FAILED(hr)) return hr;
+  if (!backup_->Start()) {
+    host_.Stop(true);
+    return E_FAIL;
+  }
   liveThread_ = std::thread([this] { RunLive(); });
   return S_OK;
 }
@@ -174,6 +179,7 @@ void Simulator::Stop() {
   }
   liveCv_.notify_all();
   if (liveThread_.joinable()) liveThread_.join();
+  backup_->Stop();
   host_.Stop(true);
 }
 

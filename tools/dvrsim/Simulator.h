@@ -23,6 +23,7 @@
 #include "platform/dp/Host.h"
 #include "protocol/DvrTypes.h"
 #include "tools/dvrsim/AudioModule.h"
+#include "tools/dvrsim/BackupModule.h"
 #include "tools/dvrsim/ConfigModule.h"
 #include "tools/dvrsim/SearchModule.h"
 #include "tools/recplan/RecordingPlan.h"
@@ -66,6 +67,7 @@ struct Options {
   recplan::Date planToday{0, 0, 0};
   int mapBuildMs = -1;
   int ptzDwellSeconds = 3;      // each stop of a preset tour
+  uint16_t backupPort = 0;      // the remote backup's data port (0: a free one)
 };
 
 // One live picture as the server sends it.
@@ -128,6 +130,8 @@ class Simulator : public plat::dp::ISessionHostHandler {
   const SearchModule& Search() const { return *search_; }
   // The cameras' pan/tilt/zoom heads.
   PtzModule& Ptz() { return *ptz_; }
+  // The remote backup and its data port.
+  BackupModule& Backup() { return *backup_; }
   void CountAudioPacket(int channel);
   // Ends every session in order / drops every connection.
   void TerminateAll();
@@ -187,6 +191,7 @@ class Simulator : public plat::dp::ISessionHostHandler {
   std::unique_ptr<AudioModule> audio_;
   std::unique_ptr<SearchModule> search_;
   std::unique_ptr<PtzModule> ptz_;
+  std::unique_ptr<BackupModule> backup_;
   uint32_t ptzCameras_ = 0;  // bit c: camera c has a head, drawn into its pictures
   // One picture generator per camera, used by the live thread only.
   std::array<std::unique_ptr<framegen::FrameSource>, 16> generators_;

@@ -37,6 +37,10 @@ const char* kHelp =
     "  --today YYYY-MM-DD  the plan's last day (default: today's date)\n"
     "  --map-build MS    time a day map takes to build (default 1500 for type 8, else 0)\n"
     "  --ptz-dwell S     seconds a preset tour stays at each preset (1-255, default 3)\n"
+    "  --backup-port P   the remote backup's data port (default 35000)\n"
+    "  --backup-busy     the remote backup is busy with another user\n"
+    "  --backup-misbehave MODE  the backup stream: none, byte-by-byte, close-in-payload,\n"
+    "                    close-between, stall, count-beyond, size-beyond\n"
     "  --help            this text\n"
     "\n"
     "Live sound: cameras 1 and 2 answer the client's audio buttons with a tone of\n"
@@ -57,6 +61,7 @@ const char* kHelp =
     "  grade all | G...  grant every user grade, or only the listed ones\n"
     "  grade silent      answer no user-grade request (\"grade all\" answers again)\n"
     "  misbehave MODE    as the option\n"
+    "  backup busy | free | MODE  the remote backup busy or free, or its stream's misbehaviour\n"
     "  terminate         end every session in order\n"
     "  drop              drop every connection without a word\n"
     "  status            print the counters\n"
@@ -102,6 +107,9 @@ int main(int argc, char** argv) {
   dvrsim::Options opt;
   opt.port = 6073;
   dvrsim::Misbehave mode = dvrsim::Misbehave::kNone;
+  dvrsim::BackupMisbehave backupMode = dvrsim::BackupMisbehave::kNone;
+  bool backupBusy = false;
+  opt.backupPort = 35000;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](long* v) {
@@ -159,6 +167,15 @@ int main(int argc, char** argv) {
       value(&v);
       if (v < 1 || v > 255) return std::fprintf(stderr, "dvrsim: dwell is 1 to 255 seconds\n"), 2;
       opt.ptzDwellSeconds = static_cast<int>(v);
+    } else if (a == "--backup-port") {
+      value(&v);
+      if (v < 1 || v > 65535) return std::fprintf(stderr, "dvrsim: ports are 1 to 65535\n"), 2;
+      opt.backupPort = static_cast<uint16_t>(v);
+    } else if (a == "--backup-busy") {
+      backupBusy = true;
+    } else if (a == "--backup-misbehave" && i + 1 < argc) {
+      if (!dvrsim::ParseBackupMisbehave(argv[++i], &backupMode))
+        return std::fprintf(stderr, "dvrsim: unknown backup mode\n"), 2;
     } else if (a == "--empty-password-file") {
       opt.emptyPasswordFile = true;
     } else if (a == "--pal") {
@@ -181,6 +198,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   sim.SetMisbehave(mode);
+  sim.Backup().SetBusy(backupBusy);
+  sim.Backup().SetMisbehave(backupMode);
   std::printf("dvrsim: model type %d, %d cameras, %s live pictures, listening on %s:%u\n", opt.modelType, opt.cameras,
               dvrsim::LiveFormName(opt.liveForm), opt.bindAddress.c_str(), sim.Port());
   std::fflush(stdout);
@@ -215,6 +234,12 @@ int main(int argc, char** argv) {
         sim.SetGrantedGrades(grades);
     } else if (cmd == "misbehave" && (in >> arg) && dvrsim::ParseMisbehave(arg, &mode)) {
       sim.SetMisbehave(mode);
+    } else if (cmd == "backup" && (in >> arg) &&
+               (arg == "busy" || arg == "free" || dvrsim::ParseBackupMisbehave(arg, &backupMode))) {
+      if (arg == "busy" || arg == "free")
+        sim.Backup().SetBusy(arg == "busy");
+      else
+        sim.Backup().SetMisbehave(backupMode);
     } else if (cmd == "terminate") {
       sim.TerminateAll();
     } else if (cmd == "drop") {
