@@ -9,6 +9,7 @@
 #include "config/kw/KwPages.h"
 #include "config/troz/TrozPages.h"
 #include "platform/Paths.h"
+#include "search/backupwnd/RemoteBackupPart.h"
 #include "search/wnd/PlaybackBar.h"
 #include "search/wnd/SearchCalendarPanel.h"
 #include "search/wnd/SearchViews.h"
@@ -90,6 +91,16 @@ int main(int argc, char** argv) {
     // main menu leaves the panels usable.
     if (dlg->Failed()) return nullptr;
     return dlg;
+  };
+  // The remote backup dialog and its worker (the backup edition).
+  parts.remoteBackup = [&app](CMainFrame& frame) {
+    auto part = std::make_unique<CRemoteBackupPart>(app);
+    part->Dialog().SetServerAddressSource([&frame] {
+      IConnectDialog* c = frame.RightPanel().MainMenu().ConnectDialog();
+      auto* dlg = c ? dynamic_cast<CDlgRemoteConnect*>(c->Widget()) : nullptr;
+      return dlg ? dlg->ChosenAddress() : std::string();
+    });
+    return part;
   };
   parts.clientConfigDialog = [](CMainFrame& frame) {
     CDlgClientConfig dlg(frame);

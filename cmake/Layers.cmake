@@ -52,8 +52,9 @@ set(DVR_LAYERS
   "dvr_search:dvr_search_core dvr_ui"
   # remote backup: the stream, folder, socket and worker (plain C++); the dialog
   "dvr_backup_core:dvr_protocol dvr_platform"
+  "dvr_backup_wnd:dvr_backup_core dvr_ui_dialogs dvr_ui"
   # programs
-  "client:dvr_ui_session dvr_ui_dialogs dvr_video_wnd dvr_video_ptz dvr_config dvr_kw_pages dvr_troz_pages dvr_search"
+  "client:dvr_ui_session dvr_ui_dialogs dvr_video_wnd dvr_video_ptz dvr_config dvr_kw_pages dvr_troz_pages dvr_search dvr_backup_wnd"
   # the simulator and the other tools: the protocol, never the session or a window
   "dvr_framegen:dvr_video_codec dvr_video_audio"
   "dvr_simfiles:dvr_protocol"

@@ -66,8 +66,8 @@ class CRemoteBackupThread {
   // Wakes the transfer in progress, if any, so that it reads the dialog's flags.
   void Interrupt();
 
-  // Settings (before Start): the data port, the socket's time-out and the
-  // wait between the server's go and the connection.
+  // Settings, read at the start of each transfer: the data port, the
+  // socket's time-out and the wait between the server's go and the connection.
   void SetDataPort(uint16_t port) { m_nDataPort = port; }
   void SetTimeOutMs(int ms) { m_nTimeOutMs = ms; }
   void SetStartDelayMs(int ms) { m_nStartDelayMs = ms; }
@@ -87,9 +87,9 @@ class CRemoteBackupThread {
 
   IBackupDialogLink& m_dialog;
   CBackupEvent& m_event;
-  uint16_t m_nDataPort = kDataPort;
-  int m_nTimeOutMs = 30000;
-  int m_nStartDelayMs = 1000;
+  std::atomic<uint16_t> m_nDataPort{kDataPort};
+  std::atomic<int> m_nTimeOutMs{30000};
+  std::atomic<int> m_nStartDelayMs{1000};
 
   std::atomic<int> m_bStop{0};
   std::thread m_thread;
