@@ -47,6 +47,7 @@ CDlgRemoteBackup::CDlgRemoteBackup(CDvrClientApp& app, QWidget* parent)
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   setWindowTitle("Remote Backup");
   framestyle::ApplyDialogLook(this);
+  setStyleSheet(styleSheet() + " QPushButton { padding: 2px 4px; } QPushButton:disabled { color: #6c7480; }");
   m_skin.Open(plat::ProgramFolder(), "Data29", this);
   m_skin.LoadBitmap(0, m_background);
   setFixedSize(kWidth, kHeight);
@@ -118,14 +119,14 @@ void CDlgRemoteBackup::BuildControls() {
   group(kIdStartGroup, 12, 216, 456, 164);
   label(kIdTargetLabel, 26, 238, 96, 24);
   m_pTarget = new QLineEdit(this);
-  m_pTarget->setGeometry(126, 238, 280, 24);
+  m_pTarget->setGeometry(126, 238, 276, 24);
   m_pTarget->setReadOnly(true);
   m_controls[kIdTarget] = m_pTarget;
-  button(kIdFolderButton, "...", 412, 238, 44, 24, &CDlgRemoteBackup::OnTargetFolder);
+  button(kIdFolderButton, "...", 408, 238, 48, 24, &CDlgRemoteBackup::OnTargetFolder);
   label(kIdFreeLabel, 26, 266, 130, 20);
   label(kIdFree, 160, 266, 200, 20);
-  button(kIdFormat, "Format", 26, 290, 82, 26, nullptr);
-  button(kIdEjectCd, "EjectCD", 114, 290, 82, 26, nullptr);
+  button(kIdFormat, "Format", 26, 290, 100, 26, nullptr);
+  button(kIdEjectCd, "EjectCD", 132, 290, 100, 26, nullptr);
   button(kIdStart, "Start", 282, 290, 82, 26, &CDlgRemoteBackup::OnStartBackup);
   button(kIdStop, "Stop", 370, 290, 86, 26, &CDlgRemoteBackup::OnStopBackup);
   m_pFileBar = new CTextProgressCtrl(this);

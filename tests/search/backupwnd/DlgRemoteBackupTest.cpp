@@ -145,6 +145,7 @@ TEST_F(DlgRemoteBackupTest, ServerResultsWhileStarting) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.result);
     boxes.clear();
+    Dialog().EnableControls(true);  // a Stop without the server's answer leaves them off
     Dialog().SetSelectedSize(0, 10);
     Dialog().SetFreeSpaceForTest(1000);
     Click(Dlg::kIdStart);
