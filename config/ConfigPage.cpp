@@ -23,7 +23,11 @@ BOOL CConfigPage::Create(const char* className, const char* windowName, DWORD st
   pal.setColor(QPalette::ButtonText, QColor(0xE6, 0xEA, 0xEF));
   pal.setColor(QPalette::Highlight, QColor(0x2F, 0x8F, 0xE8));
   setPalette(pal);
-  return plat::CFormView::Create(className, windowName, style, rect, parent, id, context);
+  if (!plat::CFormView::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
+  // Under the application's style sheet children do not inherit the page's
+  // palette: the template's controls get it themselves.
+  for (QWidget* w : findChildren<QWidget*>()) w->setPalette(pal);
+  return TRUE;
 }
 
 void CConfigPage::SetLiveCamera(int camera) {

@@ -248,8 +248,16 @@ void CFormView::CreateControls() {
         break;
       }
       case DlgItem::kCheckBox: {
-        auto* b = new QCheckBox(Q(c.text), this);
-        connect(b, &QCheckBox::clicked, this, [this, id] { DispatchCommand(id, BN_CLICKED); });
+        QAbstractButton* b = nullptr;
+        if (c.style & BS_PUSHLIKE) {
+          auto* p = new QPushButton(Q(c.text), this);
+          p->setCheckable(true);
+          p->setFocusPolicy(Qt::ClickFocus);
+          b = p;
+        } else {
+          b = new QCheckBox(Q(c.text), this);
+        }
+        connect(b, &QAbstractButton::clicked, this, [this, id] { DispatchCommand(id, BN_CLICKED); });
         w = b;
         break;
       }

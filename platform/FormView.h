@@ -39,6 +39,7 @@ constexpr DWORD ES_MULTILINE = 0x0004;
 constexpr DWORD ES_PASSWORD = 0x0020;
 constexpr DWORD ES_READONLY = 0x0800;
 constexpr DWORD ES_NUMBER = 0x2000;
+constexpr DWORD BS_PUSHLIKE = 0x1000;
 
 // Notification codes (high word of WM_COMMAND's wParam) and messages.
 constexpr UINT BN_CLICKED = 0;
@@ -65,7 +66,7 @@ enum class DlgItem {
   kPicture,   // a bitmap set by the view (SetDlgItemImage); sized by the picture
   kEdit,      // ES_PASSWORD, ES_READONLY, ES_NUMBER, ES_MULTILINE
   kButton,    // push button: BN_CLICKED
-  kCheckBox,  // BN_CLICKED
+  kCheckBox,  // BN_CLICKED; BS_PUSHLIKE: a button that stays in while checked
   kRadio,     // BN_CLICKED; one group from a WS_GROUP control to the next
   kGroupBox,  // a framed caption behind other controls
   kComboBox,  // drop-down list: CBN_SELCHANGE when the user picks
