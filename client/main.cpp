@@ -8,6 +8,7 @@
 #include "config/ConfigPageFactory.h"
 #include "config/kw/KwPages.h"
 #include "config/troz/TrozPages.h"
+#include "config/zn/ZnSchedulePages.h"
 #include "platform/Paths.h"
 #include "search/backupwnd/RemoteBackupPart.h"
 #include "search/wnd/PlaybackBar.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   // The families' configuration pages.
   RegisterTrozPages(ConfigPageFactory());
   RegisterKwPages(ConfigPageFactory());
+  RegisterZnSchedulePages(ConfigPageFactory());
 
   // Live pictures of the configuration page that shows a camera go from the
   // display window to the page bar through this gate.

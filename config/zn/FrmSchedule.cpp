@@ -1,0 +1,368 @@
+#include "config/zn/FrmSchedule.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <cstdio>
+
+#include "platform/Paths.h"
+#include "protocol/DvrTypes.h"
+#include "config/zn/ZnSchedulePages.h"
+#include "ui/dialogs/DlgHoliday.h"
+#include "ui/kit/Language.h"
+#include "ui/kit/RepeatButton.h"
+
+namespace {
+
+using plat::DlgItem;
+
+constexpr UINT kPictureResource = 146;
+constexpr UINT kTitleResource = 148;
+constexpr DWORD kShown = plat::WS_VISIBLE;
+constexpr DWORD kPushLike = plat::WS_VISIBLE | plat::BS_PUSHLIKE;
+
+const char* const kDayNames[7] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
+const char* const kDayKeys[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const QRgb kLegend[4] = {kScheduleNormalColour, kScheduleMotionColour, kScheduleSensorColour, kScheduleAudioColour};
+
+std::string TwoDigits(int v) {
+  char buf[8];
+  std::snprintf(buf, sizeof(buf), "%.2d", v);
+  return buf;
+}
+
+}  // namespace
+
+plat::DlgTemplate CFrmSchedule::Template() {
+  plat::DlgTemplate t;
+  t.id = kTemplate;
+  t.cx = 426;
+  t.cy = 320;
+  t.font = "System";
+  t.pointSize = 12;
+  auto add = [&t](UINT id, DlgItem kind, const std::string& text, int x, int y, int cx, int cy, DWORD style) {
+    t.controls.push_back({id, kind, text, x, y, cx, cy, style});
+  };
+  for (int i = 0; i < kCameras; ++i)
+    add(kCameraFirst + i, DlgItem::kCheckBox, TwoDigits(i + 1), 38 + 23 * i, 39, 20, 13, kPushLike);
+  add(kAllCameras, DlgItem::kCheckBox, "ALL CAMERAS", 177, 55, 88, 13, kPushLike);
+  add(kAllDays, DlgItem::kCheckBox, "ALL DAYS", 268, 55, 66, 13, kPushLike);
+  add(kReset, DlgItem::kButton, "RESET", 337, 55, 66, 13, kShown);
+  add(kHoliday, DlgItem::kButton, "HOLIDAY", 38, 55, 66, 13, kShown);
+  add(kOverwrite, DlgItem::kCheckBox, "OVERWRITE", 107, 55, 66, 13, kPushLike);
+  add(kFull, DlgItem::kCheckBox, "FULL", 80, 72, 47, 11, kShown);
+  add(kMotion, DlgItem::kCheckBox, "MOTION", 146, 72, 53, 11, kShown);
+  add(kSensor, DlgItem::kCheckBox, "SENSOR", 218, 72, 50, 11, kShown);
+  add(kAudio, DlgItem::kCheckBox, "AUDIO", 287, 72, 48, 11, kShown);
+  add(kErase, DlgItem::kCheckBox, "ERASE", 340, 72, 53, 11, kShown);
+  const int swatchX[4] = {64, 130, 202, 271};
+  for (int i = 0; i < 4; ++i) add(kSwatchFirst + i, DlgItem::kStatic, "", swatchX[i], 70, 13, 13, kShown);
+  for (int d = 0; d < 7; ++d)
+    add(kDayFirst + d, DlgItem::kStatic, kDayNames[d], 33 + 55 * d, 85, d == 0 ? 52 : 49, 12, kShown | plat::SS_CENTER);
+  for (int k = 0; k <= 8; ++k) add(0, DlgItem::kStatic, TwoDigits(3 * k) + ":00", 9, 97 + 24 * k, 19, 8, kShown);
+  add(kAutoReboot, DlgItem::kCheckBox, "AUTO REBOOT", 29, 303, 85, 10, kShown);
+  add(kRebootDay, DlgItem::kComboBox, "", 116, 301, 58, 74, 0);
+  add(kRebootHour, DlgItem::kComboBox, "", 187, 301, 23, 64, 0);
+  add(kRebootColon, DlgItem::kStatic, ":", 211, 301, 8, 12, plat::SS_CENTER);
+  add(kRebootMinute, DlgItem::kComboBox, "", 221, 301, 23, 64, 0);
+  add(kPicture, DlgItem::kPicture, "", 22, 39, 13, 13, kShown);
+  add(kTitlePicture, DlgItem::kPicture, "", 146, 10, 135, 21, kShown);
+  add(kDaylight, DlgItem::kCheckBox, "DAYLIGHT SEARCH", 306, 303, 104, 10, kShown);
+  return t;
+}
+
+CFrmSchedule::CFrmSchedule(IConfigPageHost& host) : CConfigPage(host, Template()) {
+  OnCommandRange(kCameraFirst, kCameraFirst + kCameras - 1,
+                 [this](UINT id) { OnCameraButton(static_cast<int>(id - kCameraFirst)); });
+  OnCommandRange(kSkinCameraFirst, kSkinCameraFirst + kCameras - 1,
+                 [this](UINT id) { OnSkinCameraButton(static_cast<int>(id - kSkinCameraFirst)); });
+  OnCommand(kAllCameras, [this] { OnAllCameras(); });
+  OnCommand(kAllDays, [this] { OnAllDays(); });
+  OnCommand(kReset, [this] { OnReset(); });
+  OnCommandRange(kFull, kAudio, [this](UINT) { OnModeCheck(); });
+  OnCommand(kErase, [this] { OnErase(); });
+  OnCommand(kAutoReboot, [this] { OnAutoReboot(); });
+  OnCommand(kHoliday, [this] { OnHoliday(); });
+}
+
+CFrmSchedule::~CFrmSchedule() = default;
+
+BOOL CFrmSchedule::Create(const char* className, const char* windowName, DWORD style, const QRect& rect,
+                          QWidget* parent, UINT id, void* context) {
+  if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
+  zn::StylePage(*this);
+  m_secondOffset = GetLanguageIndex() == 3 ? QPoint(7, 24) : QPoint(0, 0);
+  if (VendorCode() == kEditionBackup) {
+    m_bSkinButtons = true;
+    m_skin.Open(plat::ProgramFolder(), "Data26", this);
+    m_skin.LoadBitmap(0, m_background);
+    m_skin.LoadBitmap(1, m_second);
+    for (int c = 0; c < kCameras; ++c) {
+      ShowDlgItem(kCameraFirst + c, false);
+      m_skin.CreateButton("", 2 + c, 0, 0, m_skinCameras[static_cast<size_t>(c)], kSkinCameraFirst + c);
+    }
+    MoveDlgItem(kAllCameras, QRect(392, 110, 148, 26));
+    MoveDlgItem(kAllDays, QRect(540, 110, 148, 26));
+    MoveDlgItem(kReset, QRect(688, 110, 148, 26));
+  } else {
+    m_skin.Open(plat::ProgramFolder(), "Data06", this);
+    m_skin.LoadBitmap(13, m_background);
+    m_skin.LoadBitmap(8, m_second);
+  }
+  // The combos' items are part of the form.
+  static const char* const kWeek[8] = {"ALL DAYS",  "SUNDAY",   "MONDAY", "TUESDAY",
+                                       "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
+  for (const char* day : kWeek) AddItemString(kRebootDay, day);
+  for (int h = 0; h < 24; ++h) AddItemString(kRebootHour, TwoDigits(h));
+  for (int m = 0; m < 60; ++m) AddItemString(kRebootMinute, TwoDigits(m));
+  SetDlgItemImage(kPicture, LoadResourceBitmap(kPictureResource));
+  SetDlgItemImage(kTitlePicture, LoadResourceBitmap(kTitleResource));
+
+  m_pGrid = new CScheduleGrid(this);
+  m_pGrid->setGeometry(QRect(QPoint(kGridLeft, kGridTop), QPoint(kGridRight - 1, kGridBottom - 1)));
+  m_pGrid->show();
+  return TRUE;
+}
+
+void CFrmSchedule::OnInitialUpdate() {
+  CConfigPage::OnInitialUpdate();
+  m_bLegendReady = true;
+  FillLegend();
+  ShowDlgItem(kOverwrite, false);
+  ShowDlgItem(kDaylight, false);
+}
+
+void CFrmSchedule::FillLegend() {
+  for (int i = 0; i < 4; ++i) {
+    QWidget* w = GetDlgItem(kSwatchFirst + i);
+    if (!w) continue;
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, QColor::fromRgb(kLegend[i]));
+    w->setPalette(pal);
+    w->setAutoFillBackground(m_bLegendReady);
+  }
+}
+
+void CFrmSchedule::DoDataExchange(plat::CDataExchange* pDX) {
+  plat::DDX_Check(pDX, kErase, m_bErase);
+  plat::DDX_Check(pDX, kFull, m_bFull);
+  plat::DDX_Check(pDX, kMotion, m_bMotion);
+  plat::DDX_Check(pDX, kSensor, m_bSensor);
+  plat::DDX_Check(pDX, kAudio, m_bAudio);
+  plat::DDX_Check(pDX, kAllDays, m_bAllDays);
+  plat::DDX_Check(pDX, kAutoReboot, m_bAutoReboot);
+}
+
+void CFrmSchedule::ResetPage() {
+  m_bErase = 0;
+  m_bFull = 1;
+  m_bMotion = m_bSensor = m_bAudio = 0;
+  m_bAllDays = 0;
+  m_bAutoReboot = 0;
+  if (m_pGrid) {
+    m_pGrid->m_bAllRows = 0;
+    m_pGrid->m_nPaintMode = 16;
+    m_pGrid->m_bRecordPage = 1;
+  }
+  CheckDlgButton(kAllCameras, 0);
+  for (int c = 0; c < kCameras; ++c) CheckDlgButton(kCameraFirst + c, 0);
+  if (m_bSkinButtons) {
+    for (CSkinButton& b : m_skinCameras) {
+      b.m_bPressed = 0;
+      b.Redraw();
+    }
+  }
+  for (UINT combo : {kRebootDay, kRebootHour, kRebootMinute}) SetCurSel(combo, 0);
+  ShowRebootControls(false);
+  UpdateData(FALSE);
+}
+
+void CFrmSchedule::ShowRebootControls(bool show) {
+  for (UINT w : {kRebootDay, kRebootHour, kRebootMinute, kRebootColon}) ShowDlgItem(w, show);
+}
+
+void CFrmSchedule::SetCameraState(int camera, bool enable, bool check) {
+  if (m_bSkinButtons) {
+    CSkinButton& b = m_skinCameras[static_cast<size_t>(camera)];
+    b.m_bPressed = check ? 1 : 0;
+    b.m_bEnabled = enable ? 1 : 0;
+  } else {
+    CheckDlgButton(kCameraFirst + camera, check ? 1 : 0);
+    EnableDlgItem(kCameraFirst + camera, enable);
+  }
+}
+
+void CFrmSchedule::SetCaptions() {
+  struct Caption {
+    UINT id;
+    const char* key;
+  };
+  static const Caption kCaptions[] = {
+      {kAllCameras, "AllCameras"}, {kAllDays, "AllDays"}, {kReset, "Reset"},
+      {kHoliday, "Holiday"},       {kFull, "Full"},       {kMotion, "Motion"},
+      {kSensor, "Sensor"},         {kAudio, "Audio"},     {kErase, "Erase"},
+      {kAutoReboot, "Reboot"},
+  };
+  for (const Caption& c : kCaptions) SetDlgItemText(c.id, Text("FORM_SCHEDULE", c.key));
+  for (int d = 0; d < 7; ++d) SetDlgItemText(kDayFirst + d, Text("FORM_SCHEDULE", kDayKeys[d]));
+}
+
+void CFrmSchedule::LoadConfig() {
+  ResetPage();
+  if (!TraitsOf(VendorCode()).formPictures) {
+    ShowDlgItem(kPicture, false);
+    ShowDlgItem(kTitlePicture, false);
+  }
+  EnableDlgItem(kHoliday, ServerType() != kModelOlderZN);
+
+  m_store.Load(Host().DataFolder());
+  const int first = m_store.FirstEnabled();
+  for (int c = 0; c < kCameras; ++c) SetCameraState(c, m_store.Enabled(c), c == first);
+  if (m_bSkinButtons)
+    for (CSkinButton& b : m_skinCameras) b.Redraw();
+
+  const zn::RebootChoice& reboot = m_store.reboot;
+  m_bAutoReboot = reboot.on ? 1 : 0;
+  SetCurSel(kRebootDay, reboot.item[0]);
+  SetCurSel(kRebootHour, reboot.item[1]);
+  SetCurSel(kRebootMinute, reboot.item[2]);
+  ShowRebootControls(reboot.on);
+
+  m_nCurrentCamera = -1;
+  if (first >= 0) {
+    OnCameraButton(first);
+  } else {
+    // Nothing to edit: an empty grid that takes no drag.
+    ShowSchedule(zn::WeekSchedule{});
+  }
+  if (m_pGrid) m_pGrid->setEnabled(first >= 0);
+  UpdateData(FALSE);
+  SetCaptions();
+}
+
+void CFrmSchedule::ShowSchedule(const zn::WeekSchedule& week) {
+  if (m_pGrid) zn::ShowWeek(*m_pGrid, week);
+}
+
+void CFrmSchedule::OnCameraButton(int camera) {
+  if (camera < 0 || camera >= kCameras) return;
+  if (AllCameras()) {
+    CheckDlgButton(kCameraFirst + camera, 1);
+    return;
+  }
+  if (!m_store.Enabled(camera)) {
+    CheckDlgButton(kCameraFirst + camera, 0);
+    return;
+  }
+  CheckDlgButton(kAllCameras, 0);
+  for (int c = 0; c < kCameras; ++c) CheckDlgButton(kCameraFirst + c, c == camera ? 1 : 0);
+  m_nCurrentCamera = camera;
+  ShowSchedule(m_store.Slot(camera));
+}
+
+void CFrmSchedule::OnSkinCameraButton(int camera) {
+  if (camera < 0 || camera >= kCameras) return;
+  if (AllCameras()) {
+    m_skinCameras[static_cast<size_t>(camera)].m_bPressed = 1;
+    m_skinCameras[static_cast<size_t>(camera)].Redraw();
+    return;
+  }
+  if (!m_store.Enabled(camera)) return;
+  CheckDlgButton(kAllCameras, 0);
+  for (int c = 0; c < kCameras; ++c) {
+    m_skinCameras[static_cast<size_t>(c)].m_bPressed = c == camera ? 1 : 0;
+    m_skinCameras[static_cast<size_t>(c)].Redraw();
+  }
+  m_nCurrentCamera = camera;
+  ShowSchedule(m_store.Slot(camera));
+}
+
+void CFrmSchedule::OnGridChanged(int row) {
+  const int slot = AllCameras() ? zn::ZnRecordScheduleStore::kBulk : m_nCurrentCamera;
+  if (!m_pGrid || slot < 0) return;
+  zn::TakeGridRows(*m_pGrid, m_store.Slot(slot), row);
+}
+
+void CFrmSchedule::OnAllCameras() {
+  if (AllCameras()) {
+    CheckDlgButton(kAllCameras, 1);
+    for (int c = 0; c < kCameras; ++c) {
+      if (m_bSkinButtons) {
+        m_skinCameras[static_cast<size_t>(c)].m_bPressed = m_store.Enabled(c) ? 1 : 0;
+        m_skinCameras[static_cast<size_t>(c)].Redraw();
+      } else {
+        CheckDlgButton(kCameraFirst + c, m_store.Enabled(c) ? 1 : 0);
+      }
+    }
+    ShowSchedule(m_store.Slot(zn::ZnRecordScheduleStore::kBulk));
+    return;
+  }
+  for (int c = 0; c < kCameras; ++c)
+    if (m_store.Enabled(c)) m_store.MergeBulkSchedule(c);
+  if (m_nCurrentCamera < 0) {
+    ShowSchedule(zn::WeekSchedule{});
+    return;
+  }
+  if (m_bSkinButtons)
+    OnSkinCameraButton(m_nCurrentCamera);
+  else
+    OnCameraButton(m_nCurrentCamera);
+}
+
+void CFrmSchedule::OnAllDays() {
+  UpdateData(TRUE);
+  if (m_pGrid) m_pGrid->m_bAllRows = m_bAllDays;
+}
+
+void CFrmSchedule::OnReset() {
+  m_store.ResetEnabled();
+  ShowSchedule(zn::WeekSchedule{});
+}
+
+void CFrmSchedule::OnModeCheck() {
+  UpdateData(TRUE);
+  const uint32_t mode = (m_bFull ? 16u : 0u) | (m_bMotion ? 4u : 0u) | (m_bSensor ? 2u : 0u) | (m_bAudio ? 1u : 0u);
+  if (m_pGrid) m_pGrid->m_nPaintMode = mode;
+  m_bErase = mode == 0 ? 1 : 0;
+  UpdateData(FALSE);
+}
+
+void CFrmSchedule::OnErase() {
+  m_bErase = 1;
+  m_bFull = m_bMotion = m_bSensor = m_bAudio = 0;
+  if (m_pGrid) m_pGrid->m_nPaintMode = 0;
+  UpdateData(FALSE);
+}
+
+void CFrmSchedule::OnAutoReboot() {
+  UpdateData(TRUE);
+  ShowRebootControls(m_bAutoReboot != 0);
+}
+
+void CFrmSchedule::OnHoliday() {
+  CDlgHoliday dlg(Host().DataFolder(), ServerType(), Host().MainWindow());
+  dlg.DoModal();
+}
+
+bool CFrmSchedule::SaveConfig() {
+  UpdateData(TRUE);
+  zn::RebootChoice& reboot = m_store.reboot;
+  reboot.on = m_bAutoReboot != 0;
+  reboot.item = {GetCurSel(kRebootDay), GetCurSel(kRebootHour), GetCurSel(kRebootMinute)};
+  return m_store.Save(Host().DataFolder(), AllCameras());
+}
+
+void CFrmSchedule::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), palette().color(QPalette::Window));
+  m_background.Draw(p);
+  const DWORD vendor = VendorCode();
+  if (vendor == kEditionLamps) {
+    p.save();
+    p.translate(-m_secondOffset);
+    m_second.Draw(p);
+    p.restore();
+  } else if (vendor == kEditionBackup) {
+    m_second.Draw(p);
+  }
+}
