@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "tools/dvrsim/Mp4Module.h"
 #include "tools/dvrsim/Simulator.h"
 
 namespace {
@@ -191,6 +193,11 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGPIPE, SIG_IGN);
   dvrsim::Simulator sim(opt);
+  // A type-9 server streams and searches MPEG-4 groups of pictures.
+  std::unique_ptr<dvrsim::Mp4Module> mp4;
+  if (StreamsMpeg4(opt.modelType))
+    mp4 = std::make_unique<dvrsim::Mp4Module>(sim, sim.Search().Plan(), sim.options().cameras, opt.audioCameras,
+                                              sim.options().pictureWidth, sim.options().pictureHeight, 15);
   HRESULT hr = sim.Start();
   if (FAILED(hr)) {
     std::fprintf(stderr, "dvrsim: cannot listen on %s:%u (0x%08X)\n", opt.bindAddress.c_str(), opt.port,
