@@ -23,6 +23,7 @@
 #include "video/ptz/PtzPanels.h"
 #include "video/wnd/ClientVideo.h"
 #include "video/wnd/DisplayWnd.h"
+#include "video/wnd/Mp4Control.h"
 #include "video/wnd/VideoOutputGate.h"
 
 namespace {
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
   parts.playbackBar = [&search] { return std::make_unique<CPlaybackBar>(search); };
   parts.searchCalendar = [&search] { return std::make_unique<CSearchCalendarPanel>(search); };
   PlugPtzPanels(parts);
+  PlugMp4(parts, video.Output());
   parts.connectDialog = [&app](CMainMenuPanel& menu, CMainFrame& frame) -> std::unique_ptr<IConnectDialog> {
     auto dlg = std::make_unique<ConnectDialog>(app, frame, menu);
     // A dialog that could not start has cancelled itself: no dialog, so the

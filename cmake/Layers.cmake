@@ -32,7 +32,7 @@ set(DVR_LAYERS
   "dvr_ui:dvr_uikit dvr_session"
   "dvr_ui_session:dvr_ui"
   "dvr_ui_dialogs:dvr_ui"
-  "dvr_video_wnd:dvr_ui dvr_video_snapshot"
+  "dvr_video_wnd:dvr_ui dvr_video_snapshot dvr_video_mp4"
   "dvr_video_ptz:dvr_ui dvr_ptz"
   # configuration: the schedule rules (plain C++) and grids, the families' stores
   "dvr_schedule:"

@@ -4,7 +4,24 @@
 #include <new>
 
 #include "platform/DebugLog.h"
+#include "platform/SystemTime.h"
 #include "protocol/DvrTypes.h"
+
+int64_t ServerPictureSeconds(uint64_t seconds, int timeZoneMinutes, uint32_t daylight) {
+  int64_t wall = static_cast<int64_t>(seconds) - static_cast<int64_t>(timeZoneMinutes) * 60;
+  if (static_cast<int32_t>(daylight) > 0) wall += 3600;
+  const std::time_t t = static_cast<std::time_t>(wall);
+  std::tm tm{};
+  if (!gmtime_r(&t, &tm)) return wall;
+  SYSTEMTIME st;
+  st.wYear = static_cast<WORD>(tm.tm_year + 1900);
+  st.wMonth = static_cast<WORD>(tm.tm_mon + 1);
+  st.wDay = static_cast<WORD>(tm.tm_mday);
+  st.wHour = static_cast<WORD>(tm.tm_hour);
+  st.wMinute = static_cast<WORD>(tm.tm_min);
+  st.wSecond = static_cast<WORD>(tm.tm_sec);
+  return plat::LocalSeconds(st);
+}
 
 CMP4GOPMgr::CMP4GOPMgr(IMp4Host& host) : m_host(host) {}
 
@@ -199,10 +216,8 @@ void CMP4GOPMgr::ShowFrame(const mp4::MP4FrameDesc& d, const GOPSlot& slot) {
   ++m_nFramesShown;
   IVideoOutput* out = m_host.Output();
   if (out && IsSearchDisplay(out->DisplayMode())) {
-    // The server's local time as a calendar time.
-    int64_t local = static_cast<int64_t>(d.seconds) - static_cast<int64_t>(d.timeZone) * 60;
-    if (static_cast<int32_t>(m_nDaylight) > 0) local += 3600;
-    out->DrawFrame(m_nChannel, d.status, local, d.milliseconds, 0, picture);
+    out->DrawFrame(m_nChannel, d.status, ServerPictureSeconds(d.seconds, d.timeZone, m_nDaylight), d.milliseconds,
+                   0, picture);
   }
   m_host.CountFrame(d.size);
 }

@@ -19,6 +19,11 @@
 #include "video/mp4/Mp4Host.h"
 #include "video/mp4/Mp4PictureDecoder.h"
 
+// A frame's seconds (UTC) as the server's local date and time (its time-zone
+// bias in minutes west and daylight flag), given as this machine's seconds
+// of that date and time, as the search views take picture times.
+int64_t ServerPictureSeconds(uint64_t seconds, int timeZoneMinutes, uint32_t daylight);
+
 class CMP4GOPMgr {
  public:
   static constexpr int kMaxSlots = 3;

@@ -48,14 +48,14 @@ int CMP4LiveMgr::FrameIndex() const {
 }
 
 void CMP4LiveMgr::StartLiveStreaming(int channel) {
-  if (m_nMp4LiveChannel >= 0) EndLiveStreaming();
+  if (Channel() >= 0) EndLiveStreaming();
   m_host.RequestMp4Live(channel);
   if (m_pAudio) m_pAudio->Reset();
   m_host.ShowBuffering("MPEG-4 Live Buffering ...", 0, 2);
 }
 
 bool CMP4LiveMgr::Streams(uint16_t channel, const char* what) const {
-  const int c = m_nMp4LiveChannel;
+  const int c = Channel();
   if (c < 0) return false;
   if (c != channel) {
     DVR_LOG("MP4 live %s of channel %u dropped: channel %d streams", what, channel, c);
@@ -67,7 +67,7 @@ bool CMP4LiveMgr::Streams(uint16_t channel, const char* what) const {
 int CMP4LiveMgr::OnGOPHeader(uint16_t channel, uint16_t frameCount, uint32_t daylight, const uint8_t* descriptors) {
   if (!Streams(channel, "header")) return 0;
   std::lock_guard<std::mutex> g(m_cs);
-  if (m_nMp4LiveChannel != channel) return 0;
+  if (Channel() != channel) return 0;
   GOPSlot& s = m_Slots[static_cast<size_t>(m_nWriteSlot)];
   s.desc.assign(descriptors, descriptors + static_cast<size_t>(frameCount) * mp4::kDescSize);
   s.frameCount = frameCount;
@@ -78,7 +78,7 @@ int CMP4LiveMgr::OnGOPHeader(uint16_t channel, uint16_t frameCount, uint32_t day
 int CMP4LiveMgr::OnGOPData(uint16_t channel, uint32_t size, const uint8_t* data) {
   if (!Streams(channel, "data")) return 0;
   std::lock_guard<std::mutex> g(m_cs);
-  if (m_nMp4LiveChannel != channel) return 0;
+  if (Channel() != channel) return 0;
   GOPSlot& s = m_Slots[static_cast<size_t>(m_nWriteSlot)];
   s.data.assign(data, data + size);
   s.dataSize = size;
@@ -91,7 +91,7 @@ int CMP4LiveMgr::OnGOPEnd(uint16_t channel) {
   int next = 0;
   {
     std::lock_guard<std::mutex> g(m_cs);
-    if (m_nMp4LiveChannel != channel) return 0;
+    if (Channel() != channel) return 0;
     GOPSlot& s = m_Slots[static_cast<size_t>(m_nWriteSlot)];
     if (s.dataSize == 0) {
       s.frameCount = 0;
@@ -116,7 +116,7 @@ int CMP4LiveMgr::OnGOPEnd(uint16_t channel) {
 void CMP4LiveMgr::OnTimer(int id) {
   if (id == kStartTimer) {
     m_host.KillTimer(kStartTimer);
-    if (m_nMp4LiveChannel < 0) return;  // ended while the pre-roll ran
+    if (Channel() < 0) return;  // ended while the pre-roll ran
     m_host.HideBuffering();
     {
       std::lock_guard<std::mutex> g(m_cs);
@@ -170,7 +170,7 @@ int CMP4LiveMgr::ShowOrHold(int k) {
 }
 
 int CMP4LiveMgr::PlayNextFrame() {
-  const int channel = m_nMp4LiveChannel;
+  const int channel = Channel();
   if (channel < 0) return kNone;
   std::lock_guard<std::mutex> g(m_cs);
   if (m_Slots[static_cast<size_t>(m_nPlaySlot)].state < GOPSlot::kComplete) return kWaiting;
@@ -209,18 +209,18 @@ void CMP4LiveMgr::DecodeFrame(const mp4::MP4FrameDesc& d, const GOPSlot& slot) {
   if (!m_Decoder.Decode(slot.data.data() + start, length, &picture)) return;  // the pane keeps its picture
   ++m_nFramesShown;
   IVideoOutput* out = m_host.Output();
-  const int channel = m_nMp4LiveChannel;
+  const int channel = Channel();
   if (out && channel >= 0 && out->DisplayMode() == kDisplayLive) out->StretchPane(channel, picture);
   m_host.CountFrame(d.size);
 }
 
 void CMP4LiveMgr::EndLiveStreaming() {
-  const int channel = m_nMp4LiveChannel;
+  const int channel = Channel();
   if (channel < 0) return;
   DVR_LOG("End MP4 Live Streaming CH:%d", channel);
   m_host.KillTimer(kStartTimer);
   m_host.SelectMp4LiveChannel(-1);
-  m_nMp4LiveChannel = -1;
+  SetChannel(-1);
   m_bPlaying = false;
   if (m_pAudio) m_pAudio->Stop();
   if (m_bPlayoutRunning.exchange(false)) {
@@ -235,7 +235,7 @@ void CMP4LiveMgr::EndLiveStreaming() {
 }
 
 void CMP4LiveMgr::CheckCameraVisible() {
-  const int channel = m_nMp4LiveChannel;
+  const int channel = Channel();
   IVideoOutput* out = m_host.Output();
   if (channel < 0 || !out || out->DisplayMode() != kDisplayLive || !StreamsMpeg4(m_host.ServerType())) return;
   LayoutPanes lp{};

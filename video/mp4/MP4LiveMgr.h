@@ -41,9 +41,10 @@ class CMP4LiveMgr {
   CMP4LiveMgr(const CMP4LiveMgr&) = delete;
   CMP4LiveMgr& operator=(const CMP4LiveMgr&) = delete;
 
-  // The streaming camera, -1 for none; set when the server grants the stream.
-  int Channel() const { return m_nMp4LiveChannel; }
-  void SetChannel(int channel) { m_nMp4LiveChannel = channel; }
+  // The streaming camera, -1 for none (the host's, which the session sets
+  // when the server grants the stream).
+  int Channel() const { return m_host.LiveChannel(); }
+  void SetChannel(int channel) { m_host.SetLiveChannel(channel); }
 
   void StartLiveStreaming(int channel);
   // Each returns the write slot index, or 0 when the record is dropped.
@@ -80,7 +81,6 @@ class CMP4LiveMgr {
 
   IMp4Host& m_host;
   CMP4AudStreamMgr* m_pAudio;
-  std::atomic<int> m_nMp4LiveChannel{-1};
   std::atomic<bool> m_bPlaying{false};
   int m_nPlaySlot = 0;
   int m_nWriteSlot = 0;

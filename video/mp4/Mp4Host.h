@@ -25,6 +25,11 @@ class IMp4Host {
   virtual void SendMp4SearchStart(uint16_t channel, uint8_t flag, int year, int month, int day, int hour,
                                   int minute) = 0;
 
+  // The channel that streams MPEG-4 live, -1 for none: the session sets it
+  // when the server grants a stream; the live manager clears it.
+  virtual int LiveChannel() const = 0;
+  virtual void SetLiveChannel(int channel) = 0;
+
   // ---- the live manager's two timers; OnTimer(id) comes back on the GUI thread ----
   virtual void SetTimer(int id, int ms) = 0;
   virtual void KillTimer(int id) = 0;

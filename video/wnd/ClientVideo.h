@@ -21,6 +21,8 @@ class CClientVideo {
 
   // A new display window, connected to the decoder's pictures until it goes.
   std::unique_ptr<IDisplayWnd> MakeDisplay();
+  // The decoder's picture output (to whichever display window exists).
+  IVideoOutput* Output() { return &m_gate; }
 
  private:
   CDvrClientApp& m_app;

@@ -43,7 +43,9 @@ class AudioRing : public ::testing::Test {
     int has = 0;
     DWORD length = 0;
     ring.GetNextPCM(&has, &length);
-    if (has) EXPECT_EQ(length, CImaAdpcmDecoder::kRecordPcmBytes);
+    if (has) {
+      EXPECT_EQ(length, CImaAdpcmDecoder::kRecordPcmBytes);
+    }
     return has != 0;
   }
 

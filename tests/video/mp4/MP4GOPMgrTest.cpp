@@ -61,7 +61,9 @@ TEST_P(FrameChoice, PicksAndTimesFrames) {
   if (c.result == 1) {
     EXPECT_EQ(static_cast<int64_t>(P().CurrentTime()), SearchStartMs() + c.shown);
     ASSERT_EQ(host.output.frames.size(), 1u);
-    EXPECT_EQ(host.output.frames[0].seconds * 1000 + host.output.frames[0].milliseconds, SearchStartMs() + c.shown);
+    const int64_t t = SearchStartMs() + c.shown;
+    EXPECT_EQ(host.output.frames[0].seconds, ServerPictureSeconds(static_cast<uint64_t>(t / 1000), 0, 0));
+    EXPECT_EQ(host.output.frames[0].milliseconds, t % 1000);
   } else {
     EXPECT_TRUE(host.output.frames.empty());
   }

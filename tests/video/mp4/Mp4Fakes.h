@@ -59,6 +59,8 @@ class FakeHost : public IMp4Host {
   void SendMp4SearchStart(uint16_t channel, uint8_t, int, int, int, int, int) override {
     searchStarts.push_back(channel);
   }
+  int LiveChannel() const override { return liveChannel; }
+  void SetLiveChannel(int channel) override { liveChannel = channel; }
   void SetTimer(int id, int ms) override { timers[id] = ms; }
   void KillTimer(int id) override { timers.erase(id); }
   void ShowBuffering(const char* caption, int mode, int range) override {
@@ -88,6 +90,7 @@ class FakeHost : public IMp4Host {
   std::vector<int> liveRequests, selects;
   std::vector<GopRequest> gops;
   std::vector<int> searchStarts;
+  std::atomic<int> liveChannel{-1};
   std::map<int, int> timers;
   std::string dialogCaption;
   int dialogMode = -1, dialogRange = -1, dialogPos = 0;

@@ -10,6 +10,18 @@ using namespace mp4test;
 
 using SearchControl = SearchEnv;
 
+TEST(ServerPictureTime, IsTheServersWallClockAsThisMachinesSeconds) {
+  // 2026-01-02 00:00:00 UTC at a server 9 hours east with daylight saving:
+  // 10:00 there.
+  const int64_t s = ServerPictureSeconds(1767312000ull, -540, 1);
+  const std::time_t t = static_cast<std::time_t>(s);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  EXPECT_EQ(tm.tm_mday, 2);
+  EXPECT_EQ(tm.tm_hour, 10);
+  EXPECT_EQ(tm.tm_min, 0);
+}
+
 TEST_F(SearchControl, StartShowsTheDialogAndAsksEveryChannel) {
   Start(0b1010);
   EXPECT_EQ(host.dialogCaption, "MPEG-4 Search Buffering ...");
@@ -66,7 +78,8 @@ TEST_F(SearchControl, OtherTimeZoneTakesTheServersTimeOnce) {
   EXPECT_EQ(ctl.ServerTimeZone(), -120);
   // The frame is drawn at the server's local time.
   ASSERT_EQ(host.output.frames.size(), 1u);
-  EXPECT_EQ(host.output.frames[0].seconds, (SearchStartMs() + twoHours) / 1000 + 120 * 60);
+  EXPECT_EQ(host.output.frames[0].seconds,
+            ServerPictureSeconds(static_cast<uint64_t>((SearchStartMs() + twoHours) / 1000), -120, 0));
   // A later group of another channel does not calibrate again.
   Group(1, At({0}, 1));
   EXPECT_EQ(host.base.load(), SearchStartMs() + twoHours);

@@ -1,0 +1,5 @@
+# One second of a 704 x 480 MPEG-4 live stream at 30 frames/s through the
+# live manager: the groups taken in, every frame decoded and handed to a pane.
+dvr_add_bench(video_mp4_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/video_mp4_bench.cpp
+  LIBS dvr_video_mp4 dvr_framegen)
