@@ -1,6 +1,7 @@
 #include "video/wnd/DisplayWnd.h"
 
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QThread>
@@ -51,6 +52,8 @@ bool CDisplayWnd::Create(QWidget* parent, IDisplayHost* frame, IDisplayContext* 
     panes[i] = m_pPanes[i];
   }
   m_pModel = std::make_unique<DisplayModel>(m_pMain, panes, m_pFrame, m_pContext);
+  m_pOwnDetail = std::make_unique<CDetailSearchViews>(*this);
+  if (!m_pDetail) m_pDetail = m_pOwnDetail.get();
   m_pModel->SetDetailViews(m_pDetail);
   m_pModel->SetClientSize(width(), height());
   m_pModel->LayoutPanes(m_pModel->Layout());
@@ -95,7 +98,33 @@ void CDisplayWnd::ShowDetailSearch(int camera) {
   m_pModel->SetLayout(camera, 1);
   m_pModel->SetSelectedCamera(camera);
   if (m_pDetail) m_pDetail->SetDetailCamera(camera);
+  if (m_pOwnDetail && m_pDetail == m_pOwnDetail.get()) m_pOwnDetail->Enter(camera);
   update();
+}
+
+bool CDisplayWnd::ShowThumbnails(bool on) {
+  if (!m_pOwnDetail || m_pDetail != m_pOwnDetail.get()) return false;
+  m_pOwnDetail->ShowThumbnails(on);
+  return true;
+}
+
+bool CDisplayWnd::AdjustPicture(uint8_t brightness, uint8_t contrast) {
+  if (!m_pOwnDetail || m_pDetail != m_pOwnDetail.get() || DisplayMode() != kDisplayDetailSearch) return false;
+  return m_pOwnDetail->AdjustPicture(brightness, contrast);
+}
+
+bool CDisplayWnd::FilterDetailPicture() {
+  if (!m_pOwnDetail || m_pDetail != m_pOwnDetail.get() || DisplayMode() != kDisplayDetailSearch) return false;
+  return m_pOwnDetail->FilterDetailPicture();
+}
+
+void CDisplayWnd::mouseReleaseEvent(QMouseEvent* e) {
+  // A detail drag that ends over the display window outside the views.
+  if (e->button() == Qt::LeftButton && DisplayMode() == kDisplayDetailSearch && m_bDetailDragging) {
+    EndDetailDrag(0);
+    m_bDetailDragging = false;
+  }
+  plat::CWnd::mouseReleaseEvent(e);
 }
 
 void CDisplayWnd::ClearLiveBusy() {
@@ -141,6 +170,7 @@ void CDisplayWnd::PlacePanesForSize() {
   for (int i = 0; i < kCameras; ++i)
     if (m_pPanes[i]->IsShown()) m_pPanes[i]->Place(g.pane[i], g.shown[i]);
   if (m_pMain->IsShown()) m_pMain->Place(g.main, g.mainShown);
+  if (m_pOwnDetail && m_pDetail == m_pOwnDetail.get()) m_pOwnDetail->Relayout();
 }
 
 // ---- picture hand-over -------------------------------------------------------
@@ -269,6 +299,15 @@ void ShowSnapshotError(QWidget* owner, snapshot::SnapshotError e) {
     plat::MessageBox(owner, snapshot::kCannotWriteJpg);
 }
 }  // namespace
+
+std::string CDisplayWnd::SnapshotFileFor(int thumbnail, const std::string& target, bool jpeg) const {
+  IDetailSearchViews::Thumbnail t;
+  if (!m_pDetail || !m_pDetail->GetThumbnail(thumbnail, &t)) return std::string();
+  const snapshot::SnapshotTime st = snapshot::MakeSnapshotTime(t.seconds, t.milliseconds);
+  const std::string server = m_pContext->ServerName(), camera = m_pContext->CameraName(t.camera);
+  return jpeg ? snapshot::JpegSnapshotPath(target, server, camera, t.camera, st)
+              : snapshot::BmpSnapshotPath(target, server, camera, st);
+}
 
 const BYTE* CDisplayWnd::SaveBmpSnapshot(int thumbnail, int write, const std::string& target, int keepHeight) {
   CheckWindowThread(this, "CDisplayWnd::SaveBmpSnapshot");

@@ -24,6 +24,7 @@
 #include "video/codec/VideoSinks.h"
 #include "video/image/SnapshotWriter.h"
 #include "video/wnd/DisplayInterfaces.h"
+#include "video/wnd/DetailSearchViews.h"
 #include "video/wnd/DisplayModel.h"
 #include "video/wnd/VideoOutputGate.h"
 #include "video/wnd/VideoPane.h"
@@ -88,6 +89,17 @@ class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, 
   // views take the camera.
   void ShowDetailSearch(int camera) override;
   void ClearPrintSelection() override { m_pModel->SetThumbnailMask(0); }
+  // Detail search: the thumbnail view on or off, the still's brightness and
+  // contrast (128 neutral), the 720 x 576 filter. Done by the window's own
+  // detail views; false when they are replaced or the operation is refused.
+  bool ShowThumbnails(bool on);
+  bool AdjustPicture(uint8_t brightness, uint8_t contrast);
+  bool FilterDetailPicture();
+  // Bit i: thumbnail i marked for printing and saving.
+  uint32_t ThumbnailMask() const { return m_pModel ? m_pModel->ThumbnailMask() : 0; }
+  bool ThumbnailsOn() const { return m_pModel && m_pModel->ThumbnailsOn(); }
+  // The window's own detail and thumbnail views (null before Create).
+  CDetailSearchViews* DetailViews() { return m_pOwnDetail.get(); }
   // Clears every camera's live busy flag (configuration and session ends).
   void ClearLiveBusy() override;
   // The window's place in the main frame's client area for the current
@@ -100,6 +112,8 @@ class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, 
   const BYTE* SaveBmpSnapshot(int thumbnail, int write, const std::string& target, int keepHeight);
   const BYTE* SaveJpegSnapshot(int thumbnail, int flip, const std::string& target);
   const snapshot::CSnapshotWriter& SnapshotWriter() const { return m_snapshot; }
+  // The file the writer makes of target for thumbnail t (empty without one).
+  std::string SnapshotFileFor(int thumbnail, const std::string& target, bool jpeg) const;
 
   // ---- picture output of the decoder (IVideoOutput) ----
   void StretchPane(int channel, const VideoPicture& picture) override;
@@ -130,6 +144,7 @@ class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, 
  protected:
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   // One camera's picture on its way to the GUI thread.
@@ -159,6 +174,7 @@ class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, 
   IDisplayHost* m_pFrame = nullptr;
   IDisplayContext* m_pContext = nullptr;
   IDetailSearchViews* m_pDetail = nullptr;
+  std::unique_ptr<CDetailSearchViews> m_pOwnDetail;
   std::atomic<IVideoOutput*> m_pConfigPages{nullptr};
 
   CVideoPane* m_pMain = nullptr;
