@@ -11,6 +11,7 @@ namespace {
 
 std::mutex g_mu;
 OpenFileHandler g_handler;
+SaveFileHandler g_saveHandler;
 
 std::string Trim(const std::string& s) {
   const size_t b = s.find_first_not_of(' ');
@@ -27,6 +28,30 @@ std::string DefaultDialog(QWidget* parent, const OpenFileRequest& req) {
   if (!req.folder.empty()) dlg.setDirectory(QString::fromStdString(req.folder));
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::string();
   return dlg.selectedFiles().first().toStdString();
+}
+
+std::string DefaultSaveDialog(QWidget* parent, const SaveFileRequest& req) {
+  QFileDialog dlg(parent);
+  dlg.setFileMode(QFileDialog::AnyFile);
+  dlg.setAcceptMode(QFileDialog::AcceptSave);
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
+  dlg.setNameFilters(QString::fromStdString(QtNameFilters(req.filter)).split(";;", Qt::SkipEmptyParts));
+  if (!req.folder.empty()) dlg.setDirectory(QString::fromStdString(req.folder));
+  if (!req.initialName.empty()) dlg.selectFile(QString::fromStdString(req.initialName));
+  if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::string();
+  std::string path = dlg.selectedFiles().first().toStdString();
+  const size_t slash = path.rfind('/');
+  if (path.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos) {
+    // The chosen filter's extension: "Bitmap Files (*.bmp)" -> ".bmp".
+    const std::string f = dlg.selectedNameFilter().toStdString();
+    const size_t star = f.find("*.");
+    if (star != std::string::npos) {
+      size_t end = star + 2;
+      while (end < f.size() && f[end] != ')' && f[end] != ' ') ++end;
+      path += f.substr(star + 1, end - star - 1);
+    }
+  }
+  return path;
 }
 
 }  // namespace
@@ -76,6 +101,25 @@ std::string GetOpenFileName(QWidget* parent, const OpenFileRequest& request) {
   }
   if (handler) return handler(request);
   return DefaultDialog(parent, request);
+}
+
+}  // namespace plat
+
+namespace plat {
+
+void SetSaveFileHandler(SaveFileHandler handler) {
+  std::lock_guard<std::mutex> lock(g_mu);
+  g_saveHandler = std::move(handler);
+}
+
+std::string GetSaveFileName(QWidget* parent, const SaveFileRequest& request) {
+  SaveFileHandler handler;
+  {
+    std::lock_guard<std::mutex> lock(g_mu);
+    handler = g_saveHandler;
+  }
+  if (handler) return handler(request);
+  return DefaultSaveDialog(parent, request);
 }
 
 }  // namespace plat

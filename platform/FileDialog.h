@@ -27,6 +27,18 @@ void SetOpenFileHandler(OpenFileHandler handler);
 
 std::string GetOpenFileName(QWidget* parent, const OpenFileRequest& request);
 
+struct SaveFileRequest {
+  std::string filter;       // "Bitmap Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg|"
+  std::string initialName;  // the name the dialog proposes
+  std::string folder;       // where the dialog starts; empty: the current folder
+};
+
+// Returns the chosen path, or empty when the dialog was cancelled. A name
+// typed without extension gets the extension of the chosen filter.
+using SaveFileHandler = std::function<std::string(const SaveFileRequest&)>;
+void SetSaveFileHandler(SaveFileHandler handler);
+std::string GetSaveFileName(QWidget* parent, const SaveFileRequest& request);
+
 // The Qt name filters of a filter in the program's form: "WAV Files (*.wav)".
 std::string QtNameFilters(const std::string& filter);
 

@@ -40,6 +40,7 @@ const std::vector<LangEntry>& LangEntries() {
       {"MESSAGE", "ProcessingMenu_4", "The picture could not be written."},
       {"MESSAGE", "ProcessingMenu_5", "The file could not be closed."},
       {"MESSAGE", "ProcessingMenu_6", "Choose a BMP or JPEG file name."},
+      {"MESSAGE", "ProcessingMenu_7", "The file name must stay in the chosen folder."},
       {"MESSAGE", "DlgPreview_1", "No printer is available."},
       {"MESSAGE", "DlgPreview_2", "The pages were sent to the printer."},
       {"MESSAGE", "DefaultMenu_1", "Disconnect from the server?"},

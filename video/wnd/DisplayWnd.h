@@ -112,6 +112,10 @@ class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, 
   const BYTE* SaveBmpSnapshot(int thumbnail, int write, const std::string& target, int keepHeight);
   const BYTE* SaveJpegSnapshot(int thumbnail, int flip, const std::string& target);
   const snapshot::CSnapshotWriter& SnapshotWriter() const { return m_snapshot; }
+  // Thumbnail t of the detail search's views; false without one.
+  bool GetThumbnail(int thumbnail, IDetailSearchViews::Thumbnail* out) const {
+    return m_pDetail && m_pDetail->GetThumbnail(thumbnail, out);
+  }
   // The file the writer makes of target for thumbnail t (empty without one).
   std::string SnapshotFileFor(int thumbnail, const std::string& target, bool jpeg) const;
 
