@@ -49,7 +49,7 @@ std::vector<SkinRow> BuildRows() {
       R("data02", 8, L::kRegion, 396, 36, 231, 47),
       R("data02", 9, L::kRegion, 642, 36, 91, 47),
       R("data02", 10, L::kRegion, 9, 11, 193, 82),
-      R("data02", 11, L::kRegion, 618, 10, 234, 82).Hidden(),
+      R("data02", 11, L::kRegion, 9, 0, 600, 104).Hidden(),
       R("data02", 12, L::kButton, 640, 4, 70, 24, "CALENDAR"),
       R("data02", 13, L::kButton, 715, 4, 70, 24, "CAMERA"),
 
@@ -236,7 +236,7 @@ std::vector<SkinRow> BuildRows() {
       // Print preview dialog, 799 x 600.
       R("Data20", 0, L::kButton, 10, 12, 72, 30, "PRINT|@left|@right|ZOOM +|ZOOM -|1X2|2X4|4X8|SETUP|CLOSE")
           .Grid(10, 10, 78, 0),
-      R("Data20", 10, L::kPanel, 0, 0, 799, 600, "PRINT PREVIEW"),
+      R("Data20", 10, L::kPanel, 0, 0, 799, 600),
 
       // Search time bar dialog, 852 x 480.
       R("Data21", 0, L::kButton, 620, 432, 100, 32, "OK|HIDE").Grid(2, 2, 110, 0),
