@@ -11,6 +11,7 @@
 #include "config/zn/ZnSchedulePages.h"
 #include "platform/Paths.h"
 #include "search/backupwnd/RemoteBackupPart.h"
+#include "search/wnd/CalendarWnd.h"
 #include "search/wnd/PlaybackBar.h"
 #include "search/wnd/SearchCalendarPanel.h"
 #include "search/wnd/SearchViews.h"
@@ -24,6 +25,7 @@
 #include "video/wnd/ClientVideo.h"
 #include "video/wnd/DisplayWnd.h"
 #include "video/wnd/Mp4Control.h"
+#include "video/wnd/ProcessingMenu.h"
 #include "video/wnd/VideoOutputGate.h"
 
 namespace {
@@ -87,6 +89,8 @@ int main(int argc, char** argv) {
   parts.audio = [&app] { return MakeLiveAudio(app); };
   parts.playbackBar = [&search] { return std::make_unique<CPlaybackBar>(search); };
   parts.searchCalendar = [&search] { return std::make_unique<CSearchCalendarPanel>(search); };
+  parts.calendar = [&search] { return std::make_unique<CCalendarWnd>(search); };
+  parts.imagePanel = [] { return std::make_unique<CProcessingMenu>(); };
   PlugPtzPanels(parts);
   PlugMp4(parts, video.Output());
   parts.connectDialog = [&app](CMainMenuPanel& menu, CMainFrame& frame) -> std::unique_ptr<IConnectDialog> {

@@ -12,6 +12,7 @@
 
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
+#include "search/wnd/CalendarWnd.h"
 #include "search/wnd/PlaybackBar.h"
 #include "search/wnd/SearchCalendarPanel.h"
 #include "search/wnd/SearchViews.h"
@@ -71,8 +72,10 @@ struct FakeMp4 : IMp4Control {
 class SearchEnv {
  public:
   // A connected window of an edition with `cameras` cameras on a server of `type`.
-  SearchEnv(int vendor, int cameras, int type) {
+  // strip: the backup edition's month strip (CCalendarWnd) in the bottom bar.
+  SearchEnv(int vendor, int cameras, int type, bool strip = false) {
     FrameParts parts;
+    if (strip) parts.calendar = [this] { return std::make_unique<CCalendarWnd>(Views()); };
     parts.playbackBar = [this] { return std::make_unique<CPlaybackBar>(Views()); };
     parts.searchCalendar = [this] { return std::make_unique<CSearchCalendarPanel>(Views()); };
     parts.mp4 = [this] {
