@@ -28,7 +28,7 @@ bool AdjustColours(const uint8_t* src, size_t srcBytes, int width, int height, s
 // Zooms the picture (srcBytes long, width x height x 3) to dstWidth x
 // dstHeight with linear interpolation between the four nearest pixels. False,
 // out unchanged, for a size that does not match the buffer.
-bool ScaleLinear(const uint8_t* src, size_t srcBytes, int width, int height, int dstWidth, int dstHeight,
+bool ScaleImage(const uint8_t* src, size_t srcBytes, int width, int height, int dstWidth, int dstHeight,
                  std::vector<uint8_t>& out);
 
 // The image panel's value steps: brightness by 1 and contrast by 8, each

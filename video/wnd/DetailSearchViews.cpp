@@ -187,7 +187,7 @@ bool CDetailSearchViews::FilterDetailPicture() {
   int w = 0, h = 0;
   const BYTE* bits = p.Picture(&w, &h);
   const size_t bytes = picture::PictureBytes(w, h);
-  if (!bytes || !picture::ScaleLinear(bits, bytes, w, h, picture::kFilterWidth, picture::kFilterHeight, m_filtered))
+  if (!bytes || !picture::ScaleImage(bits, bytes, w, h, picture::kFilterWidth, picture::kFilterHeight, m_filtered))
     return false;
   m_detail.ShowFrame(m_detail.Camera(), m_detail.RecordStatus(), m_detail.Title(), m_detail.PictureTime(),
                      m_detail.PictureMilliseconds(), picture::kFilterWidth, picture::kFilterHeight, m_filtered.data());

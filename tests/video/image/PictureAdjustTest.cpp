@@ -73,12 +73,12 @@ TEST(AdjustColours, OnlyTheCountedPixelsChangeAndBadSizesAreRefused) {
   EXPECT_EQ(out, keep);
 }
 
-TEST(ScaleLinear, EnlargesTo720x576Smoothly) {
+TEST(ScaleImage, EnlargesTo720x576Smoothly) {
   // A 2 x 2 picture: left column black, right column white (blue channel).
   std::vector<uint8_t> src(12, 0);
   src[3] = src[9] = 200;
   std::vector<uint8_t> out;
-  ASSERT_TRUE(ScaleLinear(src.data(), src.size(), 2, 2, kFilterWidth, kFilterHeight, out));
+  ASSERT_TRUE(ScaleImage(src.data(), src.size(), 2, 2, kFilterWidth, kFilterHeight, out));
   ASSERT_EQ(out.size(), static_cast<size_t>(720 * 576 * 3));
   const auto blue = [&](int x, int y) { return out[(static_cast<size_t>(y) * 720 + x) * 3]; };
   EXPECT_EQ(blue(0, 0), 0);
@@ -94,18 +94,18 @@ TEST(ScaleLinear, EnlargesTo720x576Smoothly) {
   for (int y = 0; y < 576; y += 50) EXPECT_EQ(blue(200, y), blue(200, 0));
 }
 
-TEST(ScaleLinear, KeepsAPlainPictureAndRefusesBadSizes) {
+TEST(ScaleImage, KeepsAPlainPictureAndRefusesBadSizes) {
   const std::vector<uint8_t> src = Solid(352, 240, 9, 99, 199);
   std::vector<uint8_t> out;
-  ASSERT_TRUE(ScaleLinear(src.data(), src.size(), 352, 240, 720, 576, out));
+  ASSERT_TRUE(ScaleImage(src.data(), src.size(), 352, 240, 720, 576, out));
   for (size_t i = 0; i < out.size(); i += 3 * 997) {
     ASSERT_EQ(out[i], 9);
     ASSERT_EQ(out[i + 1], 99);
     ASSERT_EQ(out[i + 2], 199);
   }
-  EXPECT_FALSE(ScaleLinear(src.data(), src.size() - 3, 352, 240, 720, 576, out));
-  EXPECT_FALSE(ScaleLinear(src.data(), src.size(), 352, 240, 0, 576, out));
-  EXPECT_FALSE(ScaleLinear(src.data(), src.size(), -352, -240, 720, 576, out));
+  EXPECT_FALSE(ScaleImage(src.data(), src.size() - 3, 352, 240, 720, 576, out));
+  EXPECT_FALSE(ScaleImage(src.data(), src.size(), 352, 240, 0, 576, out));
+  EXPECT_FALSE(ScaleImage(src.data(), src.size(), -352, -240, 720, 576, out));
 }
 
 TEST(PanelSteps, WrapAsTheImagePanelHasThem) {

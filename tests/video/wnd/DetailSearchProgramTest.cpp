@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <fstream>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -305,6 +306,31 @@ TEST_F(DetailSearchProgram, ThumbnailsAdjustedSavedMarkedAndPrinted) {
   ASSERT_EQ(h, still.height);
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), shown));
   panel->OnCommand(CProcessingMenu::kBrightnessDown);
+
+  // Dragging the detail pane: the zoom tool magnifies it up to three times
+  // its base size; the pan tool pushes it aside, 7 pixels staying in view.
+  panel->OnCommand(CProcessingMenu::kZoom);
+  EXPECT_EQ(Display().DetailTool(), 2);
+  CVideoPane& dp = detail.Pane();
+  const detail::Rect base = detail.BaseRect();
+  QTest::mousePress(&dp, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(Display().DetailDragging());
+  QTest::mouseMove(&dp, QPoint(900, 10));
+  EXPECT_EQ(dp.Magnification(), 30);
+  EXPECT_EQ(detail.PaneRect().Width(), base.Width() * 3);
+  QTest::mouseRelease(&dp, Qt::LeftButton, {}, QPoint(900, 10));
+  EXPECT_FALSE(Display().DetailDragging());
+  panel->OnCommand(CProcessingMenu::kPan);
+  EXPECT_EQ(Display().DetailTool(), 3);
+  EXPECT_EQ(panel->Button(CProcessingMenu::kZoom).m_bPressed, 0);
+  QTest::mousePress(&dp, Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::mouseMove(&dp, QPoint(-3000, 10));
+  QTest::mouseRelease(&dp, Qt::LeftButton, {}, QPoint(-3000, 10));
+  EXPECT_EQ(detail.PaneRect().right, 7);
+  panel->OnCommand(CProcessingMenu::kPan);
+  EXPECT_EQ(Display().DetailTool(), 1);
+  detail.Redraw(true);
+  EXPECT_EQ(detail.PaneRect(), base);
 
   // Three thumbnails marked; the panel saves them as BMP and as JPEG files.
   for (int i : {3, 10, 20}) Display().Model().SelectPane(i, DisplayModel::kThumbnail);
