@@ -2,7 +2,6 @@
 
 #include <time.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -12,6 +11,7 @@
 #include "platform/Registry.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/LxConfigKeys.h"
 #include "protocol/OptionNames.h"
 #include "protocol/TrozConfigRecord.h"
 
@@ -61,26 +61,6 @@ void ZnFrameSize(int code, bool older, CCameraInfo* cam) {
   int i = (code >= 0 && code <= 5) ? code : 6;
   cam->m_nWidth = kSizes[i][0];
   cam->m_nHeight = kSizes[i][1];
-}
-
-// "320x240": the first three characters are the width, the last three the height.
-bool ParseLxFrameSize(const std::string& text, int* w, int* h) {
-  if (text.size() < 6) return false;
-  auto three = [](const char* p, int* v) {
-    int n = 0;
-    for (int i = 0; i < 3; ++i) {
-      if (!std::isdigit(static_cast<unsigned char>(p[i]))) return false;
-      n = n * 10 + (p[i] - '0');
-    }
-    *v = n;
-    return true;
-  };
-  int width = 0, height = 0;
-  if (!three(text.data(), &width) || !three(text.data() + text.size() - 3, &height)) return false;
-  if (width <= 0 || height <= 0) return false;
-  *w = width;
-  *h = height;
-  return true;
 }
 
 void LocalTimeZone(int16_t* zoneMinutes, int16_t* daylight) {
@@ -275,9 +255,9 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
       const std::string main = FilePath(dataFolder, set, 0);
       m_nDvrType = 0;
       int32_t count = 0;
-      if (ReadStruct("General", "CameraCount", &count, main)) m_nCameraCount = ClampCameraCount(count, set[0].c_str());
+      if (ReadStruct(lxkey::kCameraCount.section, lxkey::kCameraCount.key, &count, main)) m_nCameraCount = ClampCameraCount(count, set[0].c_str());
       int32_t rot = 5;
-      m_nRotationInterval = ReadStruct("General", "RotTime", &rot, main) ? rot : 5;
+      m_nRotationInterval = ReadStruct(lxkey::kRotTime.section, lxkey::kRotTime.key, &rot, main) ? rot : 5;
 
       int16_t users = 0;
       if (!ReadStruct("User", "UserNumber", &users, main)) {
@@ -300,7 +280,7 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
       }
       m_nUserCount = users;
       uint8_t hw = 255;
-      m_nHardwareModel = ReadStruct("Hardware", "HWModel", &hw, main) ? hw : 255;
+      m_nHardwareModel = ReadStruct(lxkey::kHWModel.section, lxkey::kHWModel.key, &hw, main) ? hw : 255;
       uint32_t guestMask = kAllCameras, guestRights = 0;
       m_nGuestCameraMask = ReadStruct("User", "GuestCamAuthor", &guestMask, main) ? guestMask : kAllCameras;
       m_nGuestRights = ReadStruct("User", "GuestAuthor", &guestRights, main) ? guestRights : 0;
@@ -321,9 +301,9 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
         const std::string file = FilePath(dataFolder, set, 3 + c);
         CCameraInfo& cam = m_Camera[c];
         uint32_t enable = 0;
-        cam.m_bPresent = ReadStruct("Camera", "CamEnable", &enable, file) ? enable : 0;
-        cam.m_strName = ReadString("Camera", "CamName", "", file);
-        std::string size = ReadString("Image", "FrameSize", "", file);
+        cam.m_bPresent = ReadStruct(lxkey::kCamEnable.section, lxkey::kCamEnable.key, &enable, file) ? enable : 0;
+        cam.m_strName = ReadString(lxkey::kCamName.section, lxkey::kCamName.key, "", file);
+        std::string size = ReadString(lxkey::kFrameSize.section, lxkey::kFrameSize.key, "", file);
         int w = 0, h = 0;
         if (ParseLxFrameSize(size, &w, &h)) {
           cam.m_nWidth = w;
@@ -331,10 +311,10 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
         } else if (!size.empty()) {
           DVR_LOG("camera %d: frame size text not understood", c);
         }
-        cam.m_strPtzModel = ReadString("Camera", "RXType", "NONE", file);
+        cam.m_strPtzModel = ReadString(lxkey::kRxType.section, lxkey::kRxType.key, "NONE", file);
         cam.m_nPtzModelInfo = ReadInt("RX", "ModelInfo", -1, file);
         uint32_t audio = 0;
-        m_bAudioEnable[c] = ReadStruct("Audio", "AudioEnable", &audio, file) ? audio : 0;
+        m_bAudioEnable[c] = ReadStruct(lxkey::kAudioEnable.section, lxkey::kAudioEnable.key, &audio, file) ? audio : 0;
         if (m_nHardwareModel != 255) m_bAudioEnable[c] = 0;
         if (cam.m_bPresent) (c < 8 ? m_nEnabledCamerasLow : m_nEnabledCamerasHigh) += 1;
       }

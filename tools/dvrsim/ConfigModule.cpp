@@ -29,6 +29,11 @@ ConfigModule::ConfigModule(Simulator& sim, int modelType, int cameras, int disab
   RegisterHandlers();
 }
 
+ConfigModule::ConfigModule(Simulator& sim, const simfiles::FileSetOptions& files) : sim_(sim) {
+  files_ = simfiles::BuildFileSet(files);
+  RegisterHandlers();
+}
+
 ConfigModule::ConfigModule(Simulator& sim, int modelType, const simfiles::TrozRecordOptions& record) : sim_(sim) {
   record_ = simfiles::BuildTrozRecord(modelType, record);
   if (record_) recordMessage_ = simfiles::TrozMessageData(*record_);

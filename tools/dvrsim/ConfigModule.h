@@ -49,6 +49,8 @@ class ConfigModule {
   // sound) and registers the handlers.
   ConfigModule(Simulator& sim, int modelType, int cameras, int disabledCamera, bool emptyPasswordFile,
                uint32_t audioCameras);
+  // A file family server with the files of these options.
+  ConfigModule(Simulator& sim, const simfiles::FileSetOptions& files);
   // A TROZ server with the record of these options.
   ConfigModule(Simulator& sim, int modelType, const simfiles::TrozRecordOptions& record);
 

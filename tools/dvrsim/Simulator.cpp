@@ -113,8 +113,7 @@ Simulator::Simulator(Options options) : options_(std::move(options)) {
     record.email = !options_.noEmail;
     config_ = std::make_unique<ConfigModule>(*this, options_.modelType, record);
   } else {
-    config_ = std::make_unique<ConfigModule>(*this, options_.modelType, options_.cameras, options_.disabledCamera,
-                                             options_.emptyPasswordFile, options_.audioCameras);
+    config_ = std::make_unique<ConfigModule>(*this, FileOptions());
   }
   audio_ = std::make_unique<AudioModule>(*this, options_.cameras, options_.audioCameras);
   recplan::PlanOptions plan;
@@ -371,11 +370,28 @@ void Simulator::SendLiveFrame(PlayerId p, int channel) {
   Send(p, std::move(rec), 2, 25, 4);
 }
 
+simfiles::FileSetOptions Simulator::FileOptions() const {
+  simfiles::FileSetOptions o;
+  o.serverType = options_.modelType;
+  o.cameras = options_.cameras;
+  o.disabledCamera = options_.disabledCamera;
+  o.emptyPasswordFile = options_.emptyPasswordFile;
+  o.audioCameras = options_.audioCameras;
+  o.hardwareModel = options_.hardwareModel;
+  o.pal = options_.pal;
+  return o;
+}
+
 LiveFrame Simulator::GeneratedFrame(int channel, const SYSTEMTIME& time) {
   LiveFrame frame;
   if (channel < 0 || channel >= 16) return frame;
   auto& gen = generators_[channel];
-  if (!gen) gen = std::make_unique<framegen::FrameSource>(channel, options_.pictureWidth, options_.pictureHeight);
+  if (!gen) {
+    // LX cameras send pictures of their own frame sizes.
+    int w = options_.pictureWidth, h = options_.pictureHeight;
+    if (FamilyOf(options_.modelType) == ServerFamily::kLX) simfiles::LxDemoFrameSize(FileOptions(), channel, &w, &h);
+    gen = std::make_unique<framegen::FrameSource>(channel, w, h);
+  }
   framegen::FrameForm form = framegen::FrameForm::Own;
   switch (options_.liveForm) {
     case LiveForm::kMotionJpeg:

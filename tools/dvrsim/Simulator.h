@@ -54,7 +54,8 @@ struct Options {
   int liveDelayMs = 20;            // a live request is answered this much later
   int disabledCamera = 2;          // this camera is disabled in the configuration (-1: none)
   bool emptyPasswordFile = false;  // the password file is served with no bytes
-  bool pal = false;                // TROZ: the record's video standard is PAL
+  bool pal = false;                // TROZ: the record's video standard is PAL; LX: CameraType PAL
+  int hardwareModel = 2;           // LX: [Hardware] HWModel (-1: none)
   bool noEmail = false;            // TROZ type 8: the server has no e-mail function
   LiveForm liveForm = LiveForm::kOwn;
   int pictureWidth = 352;  // size of the served live pictures
@@ -171,6 +172,7 @@ class Simulator : public plat::dp::ISessionHostHandler {
   void RunLive();
   void SendLiveFrame(PlayerId p, int channel);
   LiveFrame GeneratedFrame(int channel, const SYSTEMTIME& time);
+  simfiles::FileSetOptions FileOptions() const;
 
   Options options_;
   plat::dp::SessionHost host_;

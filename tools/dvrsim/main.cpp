@@ -30,7 +30,8 @@ const char* kHelp =
     "  --misbehave MODE  start misbehaving: none, truncate, oversized, channel200, silence, drop\n"
     "  --disabled-camera N  camera (1-16) disabled in the configuration (default 3; 0: none)\n"
     "  --empty-password-file  serve the password file with no bytes\n"
-    "  --pal             TROZ: the record's cameras are PAL (default NTSC)\n"
+    "  --pal             TROZ and LX: the cameras are PAL (default NTSC)\n"
+    "  --hw-model N      LX: the hardware model byte (default 2; -1: none)\n"
     "  --no-email        TROZ type 8: the server has no e-mail function\n"
     "  --form FORM       live pictures (352 x 240, moving, with the time drawn in): own (the\n"
     "                    own codec, default), mjpeg (Motion JPEG), mpeg4 (MPEG-4 \"MP42\"),\n"
@@ -180,6 +181,10 @@ int main(int argc, char** argv) {
         return std::fprintf(stderr, "dvrsim: unknown backup mode\n"), 2;
     } else if (a == "--empty-password-file") {
       opt.emptyPasswordFile = true;
+    } else if (a == "--hw-model") {
+      value(&v);
+      if (v < -1 || v > 254) return std::fprintf(stderr, "dvrsim: the hardware model is -1 to 254\n"), 2;
+      opt.hardwareModel = static_cast<int>(v);
     } else if (a == "--pal") {
       opt.pal = true;
     } else if (a == "--no-email") {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -365,11 +366,11 @@ std::vector<ConfigFile> LxFiles(const FileSetOptions& o) {
   main.Save(mainPath);
   PutStruct<int32_t>(mainPath, "General", "CameraCount", o.cameras);
   PutStruct<int32_t>(mainPath, "General", "RotTime", 6);
-  PutStruct<uint16_t>(mainPath, "General", "CameraType", 1);
+  PutStruct<uint16_t>(mainPath, "General", "CameraType", o.pal ? 3 : 1);
   PutStruct<uint16_t>(mainPath, "General", "SensorType", 1);
   PutStruct<uint32_t>(mainPath, "General", "BeepOnNoVideo", 0);
   PutStruct<uint16_t>(mainPath, "General", "BeepInterval", 3);
-  PutStruct<uint8_t>(mainPath, "Hardware", "HWModel", 2);
+  if (o.hardwareModel >= 0) PutStruct<uint8_t>(mainPath, "Hardware", "HWModel", static_cast<uint8_t>(o.hardwareModel));
   PutStruct<int16_t>(mainPath, "User", "UserNumber", static_cast<int16_t>(users.size()));
   PutStruct<uint32_t>(mainPath, "User", "GuestCamAuthor", 0x0001);
   PutStruct<uint32_t>(mainPath, "User", "GuestAuthor", 0);
@@ -384,13 +385,16 @@ std::vector<ConfigFile> LxFiles(const FileSetOptions& o) {
   files.push_back({set[1], HolidayFile()});
   files.push_back({set[2], o.emptyPasswordFile ? std::vector<uint8_t>() : RecordStore(static_cast<int>(users.size()))});
 
-  static const char* const kSizes[4] = {"320x240", "640x480", "640x240", "320x240"};
   for (int c = 0; c < o.cameras; ++c) {
     const std::string path = scratch.File(set[3 + c]);
+    int w = 0, h = 0;
+    LxDemoFrameSize(o, c, &w, &h);
+    char size[32];
+    std::snprintf(size, sizeof(size), "%dx%d", w, h);
     plat::IniDocument cam;
     cam.Set("Camera", "CamName", kCameraNames[c]);
     cam.Set("Camera", "RXType", PtzModel(c));
-    cam.Set("Image", "FrameSize", kSizes[c % 4]);
+    cam.Set("Image", "FrameSize", size);
     cam.Set("RX", "ModelInfo", c == 0 ? "1" : "-1");
     cam.Save(path);
     PutStruct<uint32_t>(path, "Camera", "CamEnable", Enabled(o, c) ? 1 : 0);
@@ -398,6 +402,15 @@ std::vector<ConfigFile> LxFiles(const FileSetOptions& o) {
     PutStruct<uint16_t>(path, "Audio", "Volume", 5);
     PutStruct<uint16_t>(path, "RX", "PresetDuration", 5);
     PutStruct<uint16_t>(path, "Motion", "Motion Sensitivity", 5);
+    // Camera 0 watches its whole picture, camera 1 two rectangles (and a
+    // third one left over beyond the count), the others nothing.
+    std::vector<std::array<int32_t, 4>> rects;
+    if (c == 0) rects = {{0, 0, w, h}};
+    if (c == 1) rects = {{w / 8, h / 8, w / 2, h / 2}, {w / 2, h / 3, w - w / 8, h - h / 8}, {1, 2, 3, 4}};
+    const int16_t areas = static_cast<int16_t>(c == 1 ? 2 : rects.size());
+    PutStruct<int16_t>(path, "Motion", "Area Count", areas);
+    for (size_t k = 0; k < rects.size(); ++k)
+      plat::WritePrivateProfileStruct("Motion", Key("rect%02d", static_cast<int>(k)).c_str(), rects[k].data(), 16, path);
     files.push_back({set[3 + c], Scratch::Read(path)});
   }
   return files;
@@ -409,6 +422,16 @@ std::string DemoPassword(int user) {
   std::string p;
   for (int i = 0; i < 4; ++i) p.push_back(static_cast<char>('0' + (user + 1 + i) % 10));
   return p;
+}
+
+void LxDemoFrameSize(const FileSetOptions& o, int camera, int* width, int* height) {
+  static const int kNtsc[3][2] = {{352, 232}, {704, 232}, {704, 464}};
+  static const int kPal[3][2] = {{336, 280}, {672, 280}, {672, 560}};
+  static const int kNoModel[2][2] = {{320, 240}, {640, 480}};
+  const int c = camera < 0 ? 0 : camera;
+  const int* size = o.hardwareModel < 0 ? kNoModel[c % 2] : (o.pal ? kPal[c % 3] : kNtsc[c % 3]);
+  *width = size[0];
+  *height = size[1];
 }
 
 std::string DemoCameraName(int camera) { return camera >= 0 && camera < 16 ? kCameraNames[camera] : std::string(); }

@@ -22,6 +22,8 @@ struct FileSetOptions {
   int disabledCamera = 2;          // this camera's enable value is 0 (-1: none)
   bool emptyPasswordFile = false;  // the password file is sent with no bytes
   uint32_t audioCameras = 0x3;     // bit c: camera c has sound
+  int hardwareModel = 2;           // LX: [Hardware] HWModel (-1: the key is left out)
+  bool pal = false;                // LX: CameraType 3 (PAL) instead of 1 (NTSC)
 };
 
 struct ConfigFile {
@@ -67,6 +69,10 @@ std::vector<DemoUser> DemoUsers(int serverType);
 // The demo password of a user: "1234" for user 0, "2345" for user 1, "3456"
 // for user 2 and so on (four digits counting up from user + 1, modulo 10).
 std::string DemoPassword(int user);
+// The frame size of LX demo camera c: the standard's sizes in turn (NTSC
+// 352x232, 704x232, 704x464; PAL 336x280, 672x280, 672x560; without a
+// hardware model 320x240, 640x480). The files and the live pictures use it.
+void LxDemoFrameSize(const FileSetOptions& options, int camera, int* width, int* height);
 // Name of demo camera c.
 std::string DemoCameraName(int camera);
 // Whether demo camera c of a server type has a pan/tilt receiver.

@@ -196,10 +196,10 @@ TEST_F(ServerInfoLoad, LxFamily) {
   EXPECT_EQ(info.m_nDvrType, 0);
   EXPECT_EQ(info.m_nRotationInterval, 6);
   EXPECT_EQ(info.m_nHardwareModel, 2);
-  ExpectCameras(info, {{0, 1, "Entrance", 320, 240, "PELCO-D", 1},
-                       {1, 1, "Lobby", 640, 480, "NONE", -1},
-                       {2, 1, "Parking", 640, 240, "NONE", -1},
-                       {9, 0, "Garden", 640, 480, "NONE", -1}});
+  ExpectCameras(info, {{0, 1, "Entrance", 352, 232, "PELCO-D", 1},
+                       {1, 1, "Lobby", 704, 232, "NONE", -1},
+                       {2, 1, "Parking", 704, 464, "NONE", -1},
+                       {9, 0, "Garden", 352, 232, "NONE", -1}});
   EXPECT_EQ(info.m_bAudioEnable[0], 0u) << "a known hardware model has no audio";
   EXPECT_EQ(info.m_nEnabledCamerasLow, 8);
   EXPECT_EQ(info.m_nEnabledCamerasHigh, 1);
@@ -207,6 +207,32 @@ TEST_F(ServerInfoLoad, LxFamily) {
   EXPECT_EQ(info.m_nUserId[1], 101);
   EXPECT_EQ(info.m_nGuestCameraMask, 1u);
   EXPECT_EQ(info.m_nGuestRights, 0u);
+}
+
+TEST_F(ServerInfoLoad, LxFrameSizesOfEachStandard) {
+  struct Row {
+    int hardwareModel;
+    bool pal;
+    int sizes[3][2];
+  } rows[] = {{2, true, {{336, 280}, {672, 280}, {672, 560}}},
+              {-1, false, {{320, 240}, {640, 480}, {320, 240}}},
+              {4, false, {{352, 232}, {704, 232}, {704, 464}}}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.hardwareModel);
+    simfiles::FileSetOptions o;
+    o.serverType = 0;
+    o.cameras = 3;
+    o.hardwareModel = r.hardwareModel;
+    o.pal = r.pal;
+    WriteSet(dir, simfiles::BuildFileSet(o));
+    CServerInfo loaded;
+    loaded.LoadConfigFiles(0, dir.path(), nullptr);
+    EXPECT_EQ(loaded.m_nHardwareModel, r.hardwareModel < 0 ? 255 : r.hardwareModel);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_EQ(loaded.m_Camera[c].m_nWidth, r.sizes[c][0]) << c;
+      EXPECT_EQ(loaded.m_Camera[c].m_nHeight, r.sizes[c][1]) << c;
+    }
+  }
 }
 
 TEST_F(ServerInfoLoad, LxWithoutUserTableWritesTheGuestTable) {

@@ -1,0 +1,52 @@
+// The keys of the LX family's files DVRConfig.ini and DVRCam%.2d.ini: every
+// value but the names and texts is a profile structure of a fixed byte width,
+// which is part of the key's format. The server information's loader and the
+// LX pages both read through these.
+#pragma once
+#include <string>
+
+struct LxKey {
+  const char* section;
+  const char* key;
+  unsigned width;  // bytes of the profile structure; 0 for a plain text
+};
+
+namespace lxkey {
+// DVRConfig.ini
+inline constexpr LxKey kCameraCount{"General", "CameraCount", 4};
+inline constexpr LxKey kRotTime{"General", "RotTime", 4};
+inline constexpr LxKey kCameraType{"General", "CameraType", 2};  // 1 NTSC, else PAL
+inline constexpr LxKey kSensorType{"General", "SensorType", 2};
+inline constexpr LxKey kBeepOnNoVideo{"General", "BeepOnNoVideo", 4};
+inline constexpr LxKey kBeepInterval{"General", "BeepInterval", 2};
+inline constexpr LxKey kHWModel{"Hardware", "HWModel", 1};
+inline constexpr LxKey kDoEnable{"DO", "Enable", 4};
+inline constexpr LxKey kDoLinkedCam{"DO", "LinkedCam", 16};
+inline constexpr LxKey kDoPreset{"DO", "Preset", 16};
+// DVRCam%.2d.ini
+inline constexpr LxKey kCamName{"Camera", "CamName", 0};
+inline constexpr LxKey kCamEnable{"Camera", "CamEnable", 4};
+inline constexpr LxKey kRxType{"Camera", "RXType", 0};
+inline constexpr LxKey kAudioEnable{"Audio", "AudioEnable", 4};
+inline constexpr LxKey kVolume{"Audio", "Volume", 2};
+inline constexpr LxKey kFrameSize{"Image", "FrameSize", 0};
+inline constexpr LxKey kPresetDuration{"RX", "PresetDuration", 2};
+inline constexpr LxKey kLinkedSensor{"Sensor", "LinkedSensor", 4};
+inline constexpr LxKey kLinkedDO{"DO", "LinkedDO", 4};
+inline constexpr LxKey kAreaCount{"Motion", "Area Count", 2};  // signed
+inline constexpr LxKey kSensitivity{"Motion", "Motion Sensitivity", 2};
+// [Motion] rect%.2d: left, top, right, bottom as four little-endian i32.
+inline constexpr const char* kMotionSection = "Motion";
+inline constexpr unsigned kRectWidth = 16;
+}  // namespace lxkey
+
+// Characters a name or text value is read with.
+constexpr int kLxTextChars = 255;
+
+// "rect00", "rect01", ...
+std::string LxRectKey(int index);
+
+// A frame size text "352x240": the width is the first three characters, the
+// height the last three; a part that is not three digits is 0. True when both
+// are usable (above 0).
+bool ParseLxFrameSize(const std::string& text, int* width, int* height);
