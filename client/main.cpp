@@ -7,6 +7,7 @@
 #include "config/ConfigMenuPanel.h"
 #include "config/ConfigPageFactory.h"
 #include "config/kw/KwPages.h"
+#include "config/lx/LxPages.h"
 #include "config/troz/TrozPages.h"
 #include "config/zn/ZnSchedulePages.h"
 #include "platform/Paths.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   RegisterTrozPages(ConfigPageFactory());
   RegisterKwPages(ConfigPageFactory());
   RegisterZnSchedulePages(ConfigPageFactory());
+  RegisterLxPages(ConfigPageFactory());
 
   // Live pictures of the configuration page that shows a camera go from the
   // display window to the page bar through this gate.

@@ -530,6 +530,11 @@ bool ProfileBatch::GetStruct(const std::string& section, const std::string& key,
   return DecodeStruct(value, buf, size);
 }
 
+bool ProfileBatch::HasKey(const std::string& section, const std::string& key, const std::string& file) {
+  std::string value;
+  return Open(file).doc.Get(section, key, &value);
+}
+
 bool ProfileBatch::FileExists(const std::string& file) { return Open(file).exists; }
 
 bool ProfileBatch::WriteString(const std::string& section, const std::string& key, const std::string& value,

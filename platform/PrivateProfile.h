@@ -130,6 +130,8 @@ class ProfileBatch {
                         const std::string& file);
   UINT GetInt(const std::string& section, const std::string& key, int def, const std::string& file);
   bool GetStruct(const std::string& section, const std::string& key, void* buf, UINT size, const std::string& file);
+  // Whether the key is in the file (with any value, even an empty one).
+  bool HasKey(const std::string& section, const std::string& key, const std::string& file);
   // Whether the file was there when the batch first used it (or a Commit has
   // written it since); an empty file counts.
   bool FileExists(const std::string& file);
