@@ -115,6 +115,11 @@ BOOL CFrmLXCamera::Create(const char* className, const char* windowName, DWORD s
   ReplaceDlgItem(kLivePicture, m_pPicture);
   m_pFrame->setGeometry(FrameRect());
   m_pPicture->setGeometry(PictureRect());
+  // The region window lies over the picture; the page owns it.
+  m_pRegions = new CMDWnd(this);
+  m_pRegions->setGeometry(PictureRect());
+  m_pRegions->SetOwner([this](const std::vector<LxRect>& r) { StoreRegions(r); }, [this] { OnRegionLimit(); });
+  m_pRegions->show();
   if (auto* toggle = Item<QPushButton>(kMoveSizeToggle)) toggle->setCheckable(true);
   if (auto* box = Item<QLineEdit>(kNameBox)) {
     box->setMaxLength(LxConfigModel::kNameBoxChars);
@@ -194,6 +199,8 @@ void CFrmLXCamera::SelectCamera(int camera) {
     CheckDlgButton(kAudioCheck, 0);
     ResetItems(kSizeList);
     CheckRadioButton(kFullRegion, kUserRegion, 0);
+    m_pRegions->SetRegions({}, m_model.PictureSize());
+    m_pRegions->setEnabled(false);
     EnableControls(false);
     SetLiveCamera(-1);
     m_pPicture->SetPicture(QImage());
@@ -211,7 +218,9 @@ void CFrmLXCamera::SelectCamera(int camera) {
   AddItemString(kSizeList, m_model.SizeText(camera));
   SetCurSel(kSizeList, 0);
   if (auto* slider = Item<QSlider>(kSensitivitySlider)) slider->setValue(m_model.SliderPosition(camera));
-  switch (m_model.MethodOf(camera)) {
+  const LxRegionMethod method = m_model.MethodOf(camera);
+  ShowRegions(method);
+  switch (method) {
     case LxRegionMethod::kFullRegion:
       CheckRadioButton(kFullRegion, kUserRegion, kFullRegion);
       SetToggle(false, false);
@@ -236,8 +245,30 @@ void CFrmLXCamera::SelectCamera(int camera) {
   m_bFilling = false;
 }
 
+void CFrmLXCamera::ShowRegions(LxRegionMethod method) {
+  const LxSize space = m_model.RegionSpace(m_nCamera);
+  // Either form of a full region shows as the whole picture.
+  const std::vector<LxRect> rects = method == LxRegionMethod::kFullRegion
+                                        ? std::vector<LxRect>{{0, 0, space.width, space.height}}
+                                        : m_model.Camera(m_nCamera).rects;
+  m_pRegions->SetRegions(rects, space);
+  m_pRegions->setEnabled(method == LxRegionMethod::kAdd || method == LxRegionMethod::kMoveSize);
+}
+
+void CFrmLXCamera::StoreRegions(const std::vector<LxRect>& rects) {
+  if (m_nCamera < 0) return;
+  // A click that changed nothing leaves the camera's list as read.
+  if (rects == m_model.Camera(m_nCamera).rects &&
+      static_cast<int>(rects.size()) == m_model.RegionCount(m_nCamera))
+    return;
+  m_model.SetRegions(m_nCamera, rects);
+}
+
+void CFrmLXCamera::OnRegionLimit() { Message(Text("MESSAGE", "MDWnd_1")); }
+
 void CFrmLXCamera::SetToggle(bool add, bool enabled) {
   m_bAddMode = add;
+  m_pRegions->SetAddMode(add);
   CheckDlgButton(kMoveSizeToggle, add ? 1 : 0);
   EnableDlgItem(kMoveSizeToggle, enabled);
   SetDlgItemText(kMoveSizeToggle, add ? m_strAddCaption : m_strMoveCaption);
@@ -246,6 +277,7 @@ void CFrmLXCamera::SetToggle(bool add, bool enabled) {
 void CFrmLXCamera::DrawLiveImage(const QImage& picture) {
   if (m_nCamera < 0) return;
   m_pPicture->SetPicture(picture);
+  m_pRegions->update();
 }
 
 void CFrmLXCamera::OnCameraSelChange() {
@@ -274,11 +306,14 @@ void CFrmLXCamera::OnRegionMethod(UINT id) {
   const LxRegionMethod shown = m_model.MethodOf(m_nCamera);
   if (id == kFullRegion) {
     if (shown == LxRegionMethod::kFullRegion) return;  // chosen again: nothing changes
-    m_model.SetFullRegion(m_nCamera);
+    m_pRegions->SetRegions({}, m_model.RegionSpace(m_nCamera));
+    m_pRegions->SetFullRegion();
+    m_pRegions->setEnabled(false);
     SetToggle(false, false);
   } else {
     if (shown != LxRegionMethod::kFullRegion) return;
-    m_model.ClearRegions(m_nCamera);
+    m_pRegions->ClearRegions();
+    m_pRegions->setEnabled(true);
     SetToggle(true, true);
   }
 }
@@ -292,7 +327,8 @@ void CFrmLXCamera::OnMoveSize() {
 void CFrmLXCamera::OnRegionReset() {
   if (m_nCamera < 0) return;
   CheckRadioButton(kFullRegion, kUserRegion, kUserRegion);
-  m_model.ClearRegions(m_nCamera);
+  m_pRegions->ClearRegions();
+  m_pRegions->setEnabled(true);
   SetToggle(true, true);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config/ConfigPage.h"
+#include "config/lx/MDWnd.h"
 #include "config/lx/LxConfigModel.h"
 
 class QFrame;
@@ -59,6 +60,7 @@ class CFrmLXCamera : public CConfigPage {
   LxConfigModel& Model() { return m_model; }
   const LxConfigModel& Model() const { return m_model; }
   CLivePictureWnd* Picture() const { return m_pPicture; }
+  CMDWnd* Regions() const { return m_pRegions; }
   bool AddMode() const { return m_bAddMode; }
 
  private:
@@ -69,6 +71,11 @@ class CFrmLXCamera : public CConfigPage {
   void OnRegionReset();
   LRESULT OnSensitivity(WPARAM wParam, LPARAM lParam);
   void OnApplyToAll();
+  // The region window's rectangles of the current camera.
+  void StoreRegions(const std::vector<LxRect>& regions);
+  void OnRegionLimit();
+  // The current camera's rectangles into the window, in its region space.
+  void ShowRegions(LxRegionMethod method);
   // The toggle and the region window for add mode (true) or move/size.
   void SetToggle(bool add, bool enabled);
   void EnableControls(bool enable);
@@ -83,4 +90,5 @@ class CFrmLXCamera : public CConfigPage {
   std::string m_strMoveCaption;
   CLivePictureWnd* m_pPicture = nullptr;
   QFrame* m_pFrame = nullptr;
+  CMDWnd* m_pRegions = nullptr;
 };

@@ -1,7 +1,8 @@
 // The LX camera page in the real page bar over files of our own: the camera
 // list, the name box (spaces go, the file gets the joined name), sizes,
 // methods and the toggle by camera, the sensitivity taken from every move,
-// a server without cameras, and a screenshot.
+// regions drawn over the picture and saved in frame-size coordinates, a
+// server without cameras, and a screenshot.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -17,6 +18,7 @@
 #include "config/ConfigPagesTestUtil.h"
 #include "config/lx/FrmLXCamera.h"
 #include "config/lx/LxPages.h"
+#include "platform/MessageBox.h"
 #include "protocol/DvrTypes.h"
 #include "support/TestUtil.h"
 
@@ -49,7 +51,12 @@ class LxCameraPage : public testing::Test {
     page = dynamic_cast<CFrmLXCamera*>(configtest::Bar(*env).Page(0));
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(page->isVisible());
+    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return plat::IDOK;
+    });
   }
+  void TearDown() override { plat::SetMessageBoxHandler(nullptr); }
   template <class T>
   T* item(UINT id) {
     return page->Item<T>(id);
@@ -65,6 +72,7 @@ class LxCameraPage : public testing::Test {
   std::string Toggle() { return item<QPushButton>(CFrmLXCamera::kMoveSizeToggle)->text().toStdString(); }
 
   CConfigPageFactory factory;
+  std::vector<std::string> boxes;
   std::unique_ptr<frametest::FrameEnv> env;
   CFrmLXCamera* page = nullptr;
 };
@@ -86,10 +94,12 @@ TEST_F(LxCameraPage, ShowsEachCameraAndChangesNothingByShowing) {
     const char* toggle;
     bool toggleOn;
     int slider;
-  } rows[] = {{0, "Loading Bay", "352x240", false, "Move/Size", true, 5},
-              {1, "Gate", "704x480", true, "Move/Size", false, 10},
-              {2, "Yard", "704x240", false, "Add", true, 1},
-              {0, "Loading Bay", "352x240", false, "Move/Size", true, 5}};
+    bool windowOn;
+    std::vector<LxRect> shown;  // in the window's pixels
+  } rows[] = {{0, "Loading Bay", "352x240", false, "Move/Size", true, 5, true, {{10, 23, 51, 70}, {102, 59, 308, 236}}},
+              {1, "Gate", "704x480", true, "Move/Size", false, 10, false, {{0, 0, 362, 274}}},
+              {2, "Yard", "704x240", false, "Add", true, 1, true, {}},
+              {0, "Loading Bay", "352x240", false, "Move/Size", true, 5, true, {{10, 23, 51, 70}, {102, 59, 308, 236}}}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.camera);
     Pick(r.camera);
@@ -103,6 +113,9 @@ TEST_F(LxCameraPage, ShowsEachCameraAndChangesNothingByShowing) {
     EXPECT_EQ(item<QPushButton>(CFrmLXCamera::kMoveSizeToggle)->isEnabled(), r.toggleOn);
     EXPECT_EQ(item<QSlider>(CFrmLXCamera::kSensitivitySlider)->value(), r.slider);
     EXPECT_TRUE(page->Picture()->Picture().isNull()) << "no picture of another camera";
+    EXPECT_EQ(page->Regions()->isEnabled(), r.windowOn);
+    EXPECT_EQ(page->Regions()->AddMode(), page->AddMode());
+    EXPECT_EQ(page->Regions()->Model().ClientRects(), r.shown);
   }
   ASSERT_TRUE(page->SaveConfig());
   EXPECT_EQ(File("DVRCam00.ini"), kCam00);
@@ -164,6 +177,40 @@ TEST_F(LxCameraPage, MethodsResetAndSensitivity) {
   EXPECT_NE(File("DVRCam00.ini").find("Area Count=000000\n"), std::string::npos);
   EXPECT_NE(File("DVRCam00.ini").find("Motion Sensitivity=060006\n"), std::string::npos);
   EXPECT_EQ(File("DVRCam01.ini"), kCam01) << "a full region again, as read";
+}
+
+TEST_F(LxCameraPage, ARegionDrawnOverThePictureIsSavedInFrameSizeCoordinates) {
+  Start();
+  auto* box = item<QLineEdit>(CFrmLXCamera::kNameBox);
+  box->selectAll();
+  QTest::keyClicks(box, "Front Door");
+  item<QSlider>(CFrmLXCamera::kSensitivitySlider)->setValue(7);
+  item<QPushButton>(CFrmLXCamera::kReset)->click();
+  QTest::mousePress(page->Regions(), Qt::LeftButton, {}, {100, 80});
+  QTest::mouseMove(page->Regions(), {70, 55});
+  QTest::mouseMove(page->Regions(), {40, 30});
+  QTest::mouseRelease(page->Regions(), Qt::LeftButton, {}, {40, 30});
+  // A sixth is refused in add mode with the language file's text.
+  for (int i = 0; i < 5; ++i) QTest::mouseClick(page->Regions(), Qt::LeftButton, {}, {200 + 20 * i, 200});
+  EXPECT_EQ(page->Model().Camera(0).rects.size(), 5u);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], env->frame->Text("MESSAGE", "MDWnd_1"));
+  item<QPushButton>(CFrmLXCamera::kMoveSizeToggle)->click();
+  EXPECT_FALSE(page->Regions()->AddMode());
+
+  // Keep the drawn one only: Reset and draw again.
+  item<QPushButton>(CFrmLXCamera::kReset)->click();
+  QTest::mousePress(page->Regions(), Qt::LeftButton, {}, {100, 80});
+  QTest::mouseMove(page->Regions(), {40, 30});
+  QTest::mouseRelease(page->Regions(), Qt::LeftButton, {}, {40, 30});
+  ASSERT_TRUE(page->SaveConfig());
+  std::string cam00 = kCam00;
+  cam00.replace(cam00.find("CamName=Loading Bay"), 19, "CamName=FrontDoor");
+  cam00.replace(cam00.find("Area Count=020002"), 17, "Area Count=010001");
+  cam00.replace(cam00.find("rect00=0A00000014000000320000003C0000008C"), 41,
+                "rect00=26000000190000006100000043000000E3");
+  cam00.replace(cam00.find("Motion Sensitivity=050005"), 25, "Motion Sensitivity=070007");
+  EXPECT_EQ(File("DVRCam00.ini"), cam00);
 }
 
 TEST_F(LxCameraPage, AServerWithoutCamerasShowsNone) {

@@ -1,0 +1,256 @@
+// The LX camera page in the client as the program puts it together, against
+// the simulator on 127.0.0.1: unlock, rename a camera, draw a region over the
+// live picture, leave with Yes. The uploaded files are the local ones, carry
+// the edits and every other line as downloaded; what the server then serves
+// shows the region and the name, and so does the page when opened again.
+// Screenshots of NTSC and PAL servers with their live pictures and regions.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <cstdlib>
+#include <map>
+
+#include "config/ConfigMenuPanel.h"
+#include "config/FrmPassword.h"
+#include "config/lx/FrmLXCamera.h"
+#include "config/lx/LxPages.h"
+#include "platform/MessageBox.h"
+#include "platform/PrivateProfile.h"
+#include "protocol/ConfigFileSet.h"
+#include "protocol/DvrTypes.h"
+#include "support/TestUtil.h"
+#include "tools/dvrsim/Simulator.h"
+#include "tools/simfiles/SimFileSet.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/session/DlgRemoteConnect.h"
+#include "ui/session/DlgUserConfirm.h"
+#include "video/wnd/ClientVideo.h"
+#include "video/wnd/DisplayWnd.h"
+#include "video/wnd/VideoOutputGate.h"
+
+namespace {
+
+class ConnectDialogPart : public IConnectDialog {
+ public:
+  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
+    m_dlg.Create(&frame);
+  }
+  QWidget* Widget() override { return &m_dlg; }
+  void StartAutomatic() override { m_dlg.StartAutomatic(); }
+
+ private:
+  CDlgRemoteConnect m_dlg;
+};
+
+// Logs user 0 in with the demo password when the login dialog opens.
+class LoginAnswer {
+ public:
+  LoginAnswer() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
+      if (!login || login == answered_) return;
+      answered_ = login;
+      login->UserList()->setCurrentIndex(0);
+      for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
+      login->OnOK();
+    });
+    timer_.start(20);
+  }
+
+ private:
+  QTimer timer_;
+  QPointer<QWidget> answered_;
+};
+
+std::string Text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
+
+class LxConfigMode : public testing::Test {
+ protected:
+  void Start(bool pal) {
+    setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
+    setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
+    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return plat::IDYES;
+    });
+    CDvrClientApp::SetSessionFactory(nullptr);  // the real transport
+    dvrsim::Options o;
+    o.modelType = kModelLX;
+    o.cameras = kCameras;
+    o.pal = pal;
+    o.name = "LX DVR";
+    sim = std::make_unique<dvrsim::Simulator>(o);
+    ASSERT_EQ(sim->Start(), S_OK);
+    RegisterLxPages(factory);
+
+    app = std::make_unique<CDvrClientApp>();
+    video = std::make_unique<CClientVideo>(*app);
+    FrameParts parts;
+    parts.display = [this] {
+      std::unique_ptr<IDisplayWnd> d = video->MakeDisplay();
+      if (auto* w = dynamic_cast<CDisplayWnd*>(d.get())) w->SetConfigPageOutput(&pageGate);
+      return d;
+    };
+    parts.pageBar = [this] {
+      auto bar = std::make_unique<CConfigMenuPanel>(factory);
+      pageGate.Attach(bar.get());
+      return bar;
+    };
+    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
+      return std::make_unique<ConnectDialogPart>(*app, f, menu);
+    };
+    SetFrameParts(std::move(parts));
+    CDvrClientApp::Startup s;
+    s.currentDir = dir.path();
+    s.exePath = "/opt/dvr/client";
+    s.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
+    s.createMainWindow = [this](CDvrClientApp& a) {
+      frame = std::make_unique<CMainFrame>(a);
+      return frame->LoadFrame();
+    };
+    s.showMainWindow = [this] { frame->show(); };
+    ASSERT_TRUE(app->InitInstance(s));
+    ASSERT_TRUE(testutil::WaitFor(
+        [&] {
+          return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238;
+        },
+        20000))
+        << "no login";
+    boxes.clear();
+  }
+  void TearDown() override {
+    if (app) app->ExitInstance();
+    pageGate.Attach(nullptr);
+    frame.reset();
+    video.reset();
+    app.reset();
+    if (sim) sim->Stop();
+    SetFrameParts(FrameParts());
+    plat::SetMessageBoxHandler(nullptr);
+    unsetenv("DVR_DP_BROADCAST");
+    unsetenv("DVR_REGISTRY_FILE");
+  }
+
+  CConfigMenuPanel& bar() { return *dynamic_cast<CConfigMenuPanel*>(frame->BottomBar().PageBar()); }
+  CFrmLXCamera* EnterAndUnlock() {
+    frame->RightPanel().MainMenu().OnConfig();
+    QWidget* password = bar().PasswordPage();
+    for (char c : simfiles::DemoPassword(0)) QTest::keyClick(password, static_cast<Qt::Key>(Qt::Key_0 + (c - '0')));
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_EQ(bar().CurrentPage(), 0);
+    return dynamic_cast<CFrmLXCamera*>(bar().Page(0));
+  }
+  void Pick(CFrmLXCamera* page, int camera) {
+    page->Item<QComboBox>(CFrmLXCamera::kCameraList)->setCurrentIndex(camera);
+    page->SendCommand(CFrmLXCamera::kCameraList, plat::CBN_SELCHANGE);
+  }
+  // Waits for a few live pictures of the page's camera, then saves the main window.
+  void Screenshot(CFrmLXCamera* page, const std::string& name) {
+    const int before = page->Picture()->Pictures();
+    ASSERT_TRUE(testutil::WaitFor(
+        [&] { return page->Picture()->Pictures() >= before + 2 && !page->Picture()->Picture().isNull(); }, 20000));
+    frame->repaint();
+    ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/" + name)));
+  }
+  std::string Local(int index) { return Text(testutil::ReadBytes(dir.file((LxFileSet())[index]))); }
+
+  static constexpr int kCameras = 4;
+  testutil::TempDir dir;
+  std::vector<std::string> boxes;
+  LoginAnswer login;
+  CConfigPageFactory factory;
+  VideoOutputGate pageGate;
+  std::unique_ptr<dvrsim::Simulator> sim;
+  std::unique_ptr<CDvrClientApp> app;
+  std::unique_ptr<CClientVideo> video;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(LxConfigMode, RenameDrawLeaveWithYes) {
+  Start(false);
+  std::map<int, std::string> downloaded;
+  for (int i = 0; i < kCameras + 3; ++i) downloaded[i] = Local(i);
+  CFrmLXCamera* page = EnterAndUnlock();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Item<QComboBox>(CFrmLXCamera::kCameraList)->count(), kCameras);
+  EXPECT_FALSE(page->Regions()->isEnabled()) << "camera 0 watches its whole picture";
+  Screenshot(page, "lx_ntsc_camera0.png");
+
+  // Camera 1 (704x232, two rectangles): renamed. Camera 2 (704x464, none): a region.
+  Pick(page, 1);
+  EXPECT_EQ(page->Regions()->Model().Count(), 2);
+  auto* name = page->Item<QLineEdit>(CFrmLXCamera::kNameBox);
+  name->selectAll();
+  QTest::keyClicks(name, "Front Door");
+  Screenshot(page, "lx_ntsc_camera1.png");
+  Pick(page, 2);
+  ASSERT_TRUE(page->AddMode());
+  QTest::mousePress(page->Regions(), Qt::LeftButton, {}, {100, 80});
+  QTest::mouseMove(page->Regions(), {70, 55});
+  QTest::mouseMove(page->Regions(), {40, 30});
+  QTest::mouseRelease(page->Regions(), Qt::LeftButton, {}, {40, 30});
+  Screenshot(page, "lx_ntsc_camera2_region.png");
+
+  frame->RightPanel().OnExit();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 20000));
+  const auto uploads = sim->Config().Uploads();
+  ASSERT_EQ(uploads.size(), static_cast<size_t>(kCameras + 3));
+  for (size_t i = 0; i < uploads.size(); ++i) EXPECT_EQ(Text(uploads[i].data), Local(static_cast<int>(i))) << i;
+
+  // The edits and nothing else.
+  std::string cam01 = downloaded[4];
+  cam01.replace(cam01.find("CamName=Lobby"), 13, "CamName=FrontDoor");
+  EXPECT_EQ(Local(4), cam01);
+  const std::string cam02 = Local(5);
+  const int16_t one = 1;
+  const int32_t rect[4] = {40 * 704 / 362, 30 * 464 / 274, 100 * 704 / 362, 80 * 464 / 274};
+  EXPECT_NE(cam02.find("Area Count=" + plat::ProfileStructText(&one, 2) + "\r\n"), std::string::npos) << cam02;
+  EXPECT_NE(cam02.find("rect00=" + plat::ProfileStructText(rect, 16) + "\r\n"), std::string::npos) << cam02;
+  // Every other line as downloaded.
+  size_t from = 0;
+  for (size_t end; (end = downloaded[5].find("\r\n", from)) != std::string::npos; from = end + 2) {
+    const std::string line = downloaded[5].substr(from, end + 2 - from);
+    if (line.rfind("Area Count=", 0) != 0) {
+      EXPECT_NE(cam02.find(line), std::string::npos) << line;
+    }
+  }
+  for (int i : {0, 1, 2, 3, 6}) {
+    EXPECT_EQ(Local(i), downloaded[i]) << i;
+  }
+
+  // What the server now serves, as the next connection loads it.
+  testutil::TempDir served;
+  for (const auto& f : sim->Config().Files()) testutil::WriteBytes(served.file(f.name), f.bytes);
+  LxConfigModel model;
+  model.Load(served.path(), 2);
+  EXPECT_EQ(model.Camera(1).name.value, "FrontDoor");
+  EXPECT_EQ(model.Camera(2).rects, (std::vector<LxRect>{{rect[0], rect[1], rect[2], rect[3]}}));
+  EXPECT_EQ(model.Camera(1).rects.size(), 2u);
+  EXPECT_EQ(app->Server().Info().m_Camera[1].m_strName, "FrontDoor");
+
+  // Opened again, the page shows the region.
+  page = EnterAndUnlock();
+  ASSERT_NE(page, nullptr);
+  Pick(page, 2);
+  EXPECT_EQ(page->Regions()->Model().Count(), 1);
+  EXPECT_FALSE(page->AddMode());
+  EXPECT_TRUE(boxes.size() == 1u) << "the question on leaving";
+}
+
+TEST_F(LxConfigMode, PalCamerasWithTheirRegions) {
+  Start(true);
+  CFrmLXCamera* page = EnterAndUnlock();
+  ASSERT_NE(page, nullptr);
+  Pick(page, 1);
+  EXPECT_EQ(page->Item<QComboBox>(CFrmLXCamera::kSizeList)->currentText(), "704x280");
+  EXPECT_EQ(page->Regions()->Model().Space().width, 672);
+  EXPECT_EQ(page->Regions()->Model().Count(), 2);
+  Screenshot(page, "lx_pal_camera1.png");
+}
+
+}  // namespace
