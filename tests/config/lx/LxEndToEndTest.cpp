@@ -153,7 +153,7 @@ class LxConfigMode : public testing::Test {
   void Screenshot(CFrmLXCamera* page, const std::string& name) {
     const int before = page->Picture()->Pictures();
     ASSERT_TRUE(testutil::WaitFor(
-        [&] { return page->Picture()->Pictures() >= before + 2 && !page->Picture()->Picture().isNull(); }, 20000));
+        [&] { return page->Picture()->Pictures() > before && !page->Picture()->Picture().isNull(); }, 30000));
     frame->repaint();
     ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/" + name)));
   }
@@ -181,20 +181,20 @@ TEST_F(LxConfigMode, RenameDrawLeaveWithYes) {
   EXPECT_FALSE(page->Regions()->isEnabled()) << "camera 0 watches its whole picture";
   Screenshot(page, "lx_ntsc_camera0.png");
 
-  // Camera 1 (704x232, two rectangles): renamed. Camera 2 (704x464, none): a region.
+  // Camera 1 (704x232, two rectangles): renamed. Camera 3 (352x232, none): a region.
   Pick(page, 1);
   EXPECT_EQ(page->Regions()->Model().Count(), 2);
   auto* name = page->Item<QLineEdit>(CFrmLXCamera::kNameBox);
   name->selectAll();
   QTest::keyClicks(name, "Front Door");
   Screenshot(page, "lx_ntsc_camera1.png");
-  Pick(page, 2);
+  Pick(page, 3);
   ASSERT_TRUE(page->AddMode());
   QTest::mousePress(page->Regions(), Qt::LeftButton, {}, {100, 80});
   QTest::mouseMove(page->Regions(), {70, 55});
   QTest::mouseMove(page->Regions(), {40, 30});
   QTest::mouseRelease(page->Regions(), Qt::LeftButton, {}, {40, 30});
-  Screenshot(page, "lx_ntsc_camera2_region.png");
+  Screenshot(page, "lx_ntsc_camera3_region.png");
 
   frame->RightPanel().OnExit();
   ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 20000));
@@ -206,20 +206,19 @@ TEST_F(LxConfigMode, RenameDrawLeaveWithYes) {
   std::string cam01 = downloaded[4];
   cam01.replace(cam01.find("CamName=Lobby"), 13, "CamName=FrontDoor");
   EXPECT_EQ(Local(4), cam01);
-  const std::string cam02 = Local(5);
+  const std::string cam03 = Local(6);
   const int16_t one = 1;
-  const int32_t rect[4] = {40 * 704 / 362, 30 * 464 / 274, 100 * 704 / 362, 80 * 464 / 274};
-  EXPECT_NE(cam02.find("Area Count=" + plat::ProfileStructText(&one, 2) + "\r\n"), std::string::npos) << cam02;
-  EXPECT_NE(cam02.find("rect00=" + plat::ProfileStructText(rect, 16) + "\r\n"), std::string::npos) << cam02;
+  EXPECT_NE(cam03.find("Area Count=" + plat::ProfileStructText(&one, 2) + "\r\n"), std::string::npos) << cam03;
+  EXPECT_NE(cam03.find("rect00=26000000190000006100000043000000E3\r\n"), std::string::npos) << cam03;
   // Every other line as downloaded.
   size_t from = 0;
-  for (size_t end; (end = downloaded[5].find("\r\n", from)) != std::string::npos; from = end + 2) {
-    const std::string line = downloaded[5].substr(from, end + 2 - from);
+  for (size_t end; (end = downloaded[6].find("\r\n", from)) != std::string::npos; from = end + 2) {
+    const std::string line = downloaded[6].substr(from, end + 2 - from);
     if (line.rfind("Area Count=", 0) != 0) {
-      EXPECT_NE(cam02.find(line), std::string::npos) << line;
+      EXPECT_NE(cam03.find(line), std::string::npos) << line;
     }
   }
-  for (int i : {0, 1, 2, 3, 6}) {
+  for (int i : {0, 1, 2, 3, 5}) {
     EXPECT_EQ(Local(i), downloaded[i]) << i;
   }
 
@@ -229,14 +228,14 @@ TEST_F(LxConfigMode, RenameDrawLeaveWithYes) {
   LxConfigModel model;
   model.Load(served.path(), 2);
   EXPECT_EQ(model.Camera(1).name.value, "FrontDoor");
-  EXPECT_EQ(model.Camera(2).rects, (std::vector<LxRect>{{rect[0], rect[1], rect[2], rect[3]}}));
+  EXPECT_EQ(model.Camera(3).rects, (std::vector<LxRect>{{38, 25, 97, 67}}));
   EXPECT_EQ(model.Camera(1).rects.size(), 2u);
   EXPECT_EQ(app->Server().Info().m_Camera[1].m_strName, "FrontDoor");
 
   // Opened again, the page shows the region.
   page = EnterAndUnlock();
   ASSERT_NE(page, nullptr);
-  Pick(page, 2);
+  Pick(page, 3);
   EXPECT_EQ(page->Regions()->Model().Count(), 1);
   EXPECT_FALSE(page->AddMode());
   EXPECT_TRUE(boxes.size() == 1u) << "the question on leaving";

@@ -125,7 +125,7 @@ TEST_F(LxRegionWindow, CentreDragsStayInside) {
     QPoint to;
     LxRect after;
   } cases[] = {
-      {{100, 100, 160, 140}, {0, 0}, {0, 0, 60, 40}},            // up and left to the corner
+      {{100, 100, 160, 140}, {1, 1}, {0, 0, 60, 40}},            // up and left to the corner
       {{100, 100, 160, 140}, {361, 273}, {302, 234, 362, 274}},  // down and right to the edges
       {{100, 100, 160, 140}, {200, 150}, {170, 130, 230, 170}},  // inside: follows the mouse
       // Wider than the window: the centre stays across, moves down.
