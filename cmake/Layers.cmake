@@ -37,13 +37,14 @@ set(DVR_LAYERS
   # configuration: the schedule rules (plain C++) and grids, the families' stores
   "dvr_schedule:"
   "dvr_schedule_wnd:dvr_schedule"
-  "dvr_zn_stores:dvr_schedule dvr_platform"
+  "dvr_zn_stores:dvr_schedule dvr_md_region dvr_platform"
   "dvr_troz_forms:dvr_protocol"
   "dvr_kw_forms:dvr_protocol"
   "dvr_lx_model:dvr_protocol dvr_platform"
+  "dvr_md_region:"
   # the page bar, the password page, the pages' base and factory; the
   # families' page libraries use it
-  "dvr_config:dvr_ui"
+  "dvr_config:dvr_ui dvr_md_region"
   # the TROZ pages' windows
   "dvr_troz_pages:dvr_config dvr_troz_forms"
   # the KW pages' windows

@@ -262,14 +262,20 @@ void CFormView::CreateControls() {
         break;
       }
       case DlgItem::kRadio: {
-        auto* b = new QRadioButton(Q(c.text), this);
+        QAbstractButton* b = nullptr;
+        if (c.style & BS_PUSHLIKE) {
+          b = new QPushButton(Q(c.text), this);
+          b->setCheckable(true);
+        } else {
+          b = new QRadioButton(Q(c.text), this);
+        }
         if (!radios) {
           radios = new QButtonGroup(this);
           radios->setExclusive(true);
         }
         radios->addButton(b);
         m_radioGroup[id] = group;
-        connect(b, &QRadioButton::clicked, this, [this, id] { DispatchCommand(id, BN_CLICKED); });
+        connect(b, &QAbstractButton::clicked, this, [this, id] { DispatchCommand(id, BN_CLICKED); });
         w = b;
         break;
       }

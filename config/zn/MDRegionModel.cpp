@@ -1,0 +1,187 @@
+#include "config/zn/MDRegionModel.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <utility>
+
+int MDScale(int value, int mul, int div) {
+  if (div <= 0) return 0;
+  const int64_t v = static_cast<int64_t>(value) * mul / div;
+  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+MDRect MDToWindow(const MDRect& r, int cw, int ch, int pictureW, int pictureH) {
+  return {MDScale(r.left, cw, pictureW), MDScale(r.top, ch, pictureH), MDScale(r.right, cw, pictureW),
+          MDScale(r.bottom, ch, pictureH)};
+}
+
+MDRect MDToPicture(const MDRect& r, int cw, int ch, int pictureW, int pictureH) {
+  return {MDScale(r.left, pictureW, cw), MDScale(r.top, pictureH, ch), MDScale(r.right, pictureW, cw),
+          MDScale(r.bottom, pictureH, ch)};
+}
+
+MDRect MDScaleBetween(const MDRect& r, int fromW, int fromH, int toW, int toH) {
+  return {MDScale(r.left, toW, fromW), MDScale(r.top, toH, fromH), MDScale(r.right, toW, fromW),
+          MDScale(r.bottom, toH, fromH)};
+}
+
+namespace {
+int64_t Dist(int a, int b) { return std::llabs(static_cast<int64_t>(a) - b); }
+}  // namespace
+
+int MDHitHandle(const MDRect& r, int x, int y) {
+  if (Dist(x, r.left) < 4 && Dist(y, r.top) < 4) return kMDTopLeft;
+  if (Dist(x, r.right) < 4 && Dist(y, r.top) < 4) return kMDTopRight;
+  if (Dist(x, r.right) < 4 && Dist(y, r.bottom) < 4) return kMDBottomRight;
+  if (Dist(x, r.left) < 4 && Dist(y, r.bottom) < 4) return kMDBottomLeft;
+  const int64_t cx = (static_cast<int64_t>(r.left) + r.right) / 2;
+  const int64_t cy = (static_cast<int64_t>(r.top) + r.bottom) / 2;
+  if (std::llabs(x - cx) < 9 && std::llabs(y - cy) < 9) return kMDMove;
+  if (Dist(y, r.top) <= 3 && r.left <= x && x <= r.right) return kMDTop;
+  if (Dist(x, r.left) <= 3 && r.top <= y && y <= r.bottom) return kMDLeft;
+  if (Dist(x, r.right) <= 3 && r.top <= y && y <= r.bottom) return kMDRight;
+  if (Dist(y, r.bottom) <= 3 && r.left <= x && x <= r.right) return kMDBottom;
+  return kMDNone;
+}
+
+MDHit MDHitTest(const std::vector<MDRect>& rects, int x, int y) {
+  for (int i = static_cast<int>(rects.size()) - 1; i >= 0; --i) {
+    const int h = MDHitHandle(rects[static_cast<size_t>(i)], x, y);
+    if (h != kMDNone) return {i, h};
+  }
+  return {};
+}
+
+void MDApplyHandle(MDRect& r, int handle, int x, int y) {
+  switch (handle) {
+    case kMDTopLeft:
+      r.top = y;
+      r.left = x;
+      break;
+    case kMDTopRight:
+      r.top = y;
+      r.right = x;
+      break;
+    case kMDBottomRight:
+      r.bottom = y;
+      r.right = x;
+      break;
+    case kMDBottomLeft:
+      r.bottom = y;
+      r.left = x;
+      break;
+    case kMDTop:
+      r.top = y;
+      break;
+    case kMDBottom:
+      r.bottom = y;
+      break;
+    case kMDLeft:
+      r.left = x;
+      break;
+    case kMDRight:
+      r.right = x;
+      break;
+    case kMDMove: {
+      const int64_t w = static_cast<int64_t>(r.right) - r.left;
+      const int64_t h = static_cast<int64_t>(r.bottom) - r.top;
+      r.left = static_cast<int>(x - w / 2);
+      r.top = static_cast<int>(y - h / 2);
+      r.right = static_cast<int>(r.left + w);
+      r.bottom = static_cast<int>(r.top + h);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void MDNormalize(MDRect& r) {
+  if (r.top > r.bottom) std::swap(r.top, r.bottom);
+  if (r.left > r.right) std::swap(r.left, r.right);
+}
+
+void CMDRegionModel::SetClientSize(int cw, int ch) {
+  if (cw == m_nClientW && ch == m_nClientH) return;
+  // Touched rectangles are kept as their picture coordinates from now on.
+  const std::vector<MDRect> picture = PictureRegions();
+  m_nClientW = std::max(cw, 0);
+  m_nClientH = std::max(ch, 0);
+  m_picture = picture;
+  m_touched.assign(m_picture.size(), false);
+  Rescale();
+}
+
+void CMDRegionModel::SetRegions(const std::vector<MDRect>& picture, int pictureW, int pictureH) {
+  m_nPictureW = pictureW;
+  m_nPictureH = pictureH;
+  m_picture.assign(picture.begin(), picture.begin() + std::min<size_t>(picture.size(), kMaxRegions));
+  m_touched.assign(m_picture.size(), false);
+  m_nDrag = 0;
+  Rescale();
+}
+
+void CMDRegionModel::Rescale() {
+  m_client.clear();
+  for (const MDRect& r : m_picture) m_client.push_back(MDToWindow(r, m_nClientW, m_nClientH, m_nPictureW, m_nPictureH));
+}
+
+void CMDRegionModel::Clear() {
+  m_client.clear();
+  m_picture.clear();
+  m_touched.clear();
+  m_nDrag = 0;
+}
+
+void CMDRegionModel::SetFull() {
+  m_client = {MDRect{0, 0, m_nClientW, m_nClientH}};
+  m_picture = {MDRect{0, 0, m_nPictureW, m_nPictureH}};
+  m_touched = {false};
+  m_nDrag = 0;
+}
+
+std::vector<MDRect> CMDRegionModel::PictureRegions() const {
+  std::vector<MDRect> out;
+  out.reserve(m_client.size());
+  for (size_t i = 0; i < m_client.size(); ++i)
+    out.push_back(m_touched[i] ? MDToPicture(m_client[i], m_nClientW, m_nClientH, m_nPictureW, m_nPictureH)
+                               : m_picture[i]);
+  return out;
+}
+
+CMDRegionModel::PressResult CMDRegionModel::Press(int x, int y, bool addMode) {
+  if (addMode) {
+    if (Count() + 1 > kMaxAdded) return PressResult::kRefused;
+    m_client.push_back({x, y, x, y});
+    m_picture.push_back({});
+    m_touched.push_back(true);
+  }
+  const MDHit hit = HitTest(x, y);
+  if (hit.index < 0) return PressResult::kNothing;
+  m_nDrag = hit.index * 100 + hit.handle;
+  if (hit.handle != kMDMove) Move(x, y);
+  return PressResult::kGrabbed;
+}
+
+bool CMDRegionModel::Move(int x, int y) {
+  if (m_nDrag == 0) return false;
+  const size_t i = static_cast<size_t>(m_nDrag / 100);
+  if (i >= m_client.size()) {
+    m_nDrag = 0;
+    return false;
+  }
+  // The cursor stays inside the window while a drag lasts.
+  x = std::clamp(x, 0, std::max(m_nClientW - 1, 0));
+  y = std::clamp(y, 0, std::max(m_nClientH - 1, 0));
+  MDApplyHandle(m_client[i], m_nDrag % 100, x, y);
+  m_touched[i] = true;
+  return true;
+}
+
+void CMDRegionModel::Release() {
+  if (m_nDrag == 0) return;
+  const size_t i = static_cast<size_t>(m_nDrag / 100);
+  if (i < m_client.size()) MDNormalize(m_client[i]);
+  m_nDrag = 0;
+}

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "config/MDWnd20.h"
+#include "support/TestUtil.h"
+
+namespace {
+
+// A page stand-in: paints a picture under the window and keeps what it stores.
+class Page : public QWidget, public IMDWndOwner {
+ public:
+  Page() {
+    resize(420, 320);
+    wnd = new CMDWnd20(this);
+    wnd->setGeometry(30, 20, 362, 274);
+    wnd->SetOwner(this);
+  }
+  void StoreRegions(const std::vector<MDRect>& r) override {
+    stored = r;
+    ++stores;
+  }
+  void OnRegionLimit() override { ++refusals; }
+
+  CMDWnd20* wnd;
+  std::vector<MDRect> stored;
+  int stores = 0;
+  int refusals = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(30, 30, 30));
+    QLinearGradient g(30, 20, 392, 294);
+    g.setColorAt(0, QColor(40, 90, 160));
+    g.setColorAt(1, QColor(200, 220, 120));
+    p.fillRect(QRect(30, 20, 362, 274), g);
+  }
+};
+
+void Drag(QWidget* w, QPoint from, QPoint to) {
+  QTest::mousePress(w, Qt::LeftButton, {}, from);
+  QTest::mouseMove(w, (from + to) / 2);
+  QTest::mouseMove(w, to);
+  QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+}
+
+TEST(MDWnd20, DrawsOverThePictureAndStoresPictureCoordinates) {
+  Page page;
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  page.wnd->SetRegions({{10, 10, 100, 100}, {300, 200, 500, 400}}, 640, 480);
+
+  // Add a third rectangle by dragging in add mode.
+  page.wnd->SetAddMode(true);
+  Drag(page.wnd, {40, 150}, {140, 250});
+  page.wnd->SetAddMode(false);
+  ASSERT_EQ(page.stored.size(), 3u);
+  EXPECT_EQ(page.stored[0], (MDRect{10, 10, 100, 100})) << "untouched rectangles keep their coordinates";
+  EXPECT_EQ(page.stored[1], (MDRect{300, 200, 500, 400}));
+  EXPECT_EQ(page.stored[2], (MDRect{70, 262, 247, 437}));  // 40*640/362 ...
+
+  // Move the second by its centre.
+  const MDRect c = page.wnd->Model().ClientRects()[1];
+  Drag(page.wnd, {(c.left + c.right) / 2, (c.top + c.bottom) / 2}, {250, 100});
+  EXPECT_EQ(page.wnd->Model().ClientRects()[1].left, 250 - (c.right - c.left) / 2);
+  EXPECT_EQ(page.stored[0], (MDRect{10, 10, 100, 100}));
+
+  QImage shot = page.grab().toImage();
+  ASSERT_TRUE(shot.save(QString::fromStdString(testutil::OutputDir() + "/md_wnd20_regions.png"), "PNG"));
+  // The picture shows through beside the rectangles; the outlines are red.
+  const MDRect a = page.wnd->Model().ClientRects()[2];
+  EXPECT_EQ(shot.pixelColor(30 + a.left + 1, 20 + (a.top + a.bottom) / 2), QColor(255, 0, 0));
+  EXPECT_NE(shot.pixelColor(30 + 200, 20 + 260), QColor(30, 30, 30));
+}
+
+TEST(MDWnd20, SixthRectangleRefusedFullAndClearStore) {
+  Page page;
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  std::vector<MDRect> five;
+  for (int i = 0; i < 5; ++i) five.push_back({10 + 60 * i, 10, 50 + 60 * i, 50});
+  page.wnd->SetRegions(five, 320, 240);
+  page.wnd->SetAddMode(true);
+  const int before = page.stores;
+  QTest::mouseClick(page.wnd, Qt::LeftButton, {}, {200, 200});
+  EXPECT_EQ(page.refusals, 1);
+  EXPECT_EQ(page.wnd->Model().Count(), 5);
+
+  page.wnd->SetFullRegion();
+  EXPECT_FALSE(page.wnd->AddMode());
+  EXPECT_EQ(page.stored, (std::vector<MDRect>{{0, 0, 320, 240}}));
+  page.wnd->ClearRegions();
+  EXPECT_TRUE(page.stored.empty());
+  EXPECT_GT(page.stores, before);
+}
+
+}  // namespace
