@@ -1,0 +1,71 @@
+#include "config/zn/ZnCameraModel.h"
+
+#include <cstdio>
+
+#include "config/zn/ZnMotionModel.h"
+#include "platform/Paths.h"
+#include "platform/PrivateProfile.h"
+
+namespace zn {
+
+namespace {
+
+std::string CameraFile(const std::string& folder, int camera) {
+  char name[32];
+  std::snprintf(name, sizeof name, "zncam%.2d.ini", camera);
+  return plat::JoinPath(folder, name);
+}
+
+}  // namespace
+
+const char* ResolutionText(int standard, int item) {
+  static const char* const kNtsc[5] = {"320X240", "640X480", "352X240", "704X240", "704X480"};
+  static const char* const kPal[5] = {"320X240", "640X480", "336X280", "672X280", "672X560"};
+  if (item < 0 || item > 4) return "";
+  return standard == 1 ? kPal[item] : kNtsc[item];
+}
+
+int ResolutionItemOfSize(int size) {
+  int code = size - 1;
+  if (code == 3 || code == 6)
+    code = 2;
+  else if (code == 4 || code == 7)
+    code = 3;
+  else if (code == 5 || code == 8)
+    code = 4;
+  return code >= 0 && code <= 4 ? code : -1;
+}
+
+void ZnCameraModel::Load(const std::string& folder) {
+  plat::ProfileBatch b;
+  const std::string main = plat::JoinPath(folder, "zndvrconf.ini");
+  standard = static_cast<int32_t>(b.GetInt("General", "CamType", 1, main)) == 1 ? 0 : 1;
+  camNum = ZnMotionModel::ReadCamNum(folder);
+  for (int c = 0; c < kCameras; ++c) {
+    Camera& cam = cameras[static_cast<size_t>(c)];
+    cam = Camera{};
+    if (c >= camNum) continue;
+    const std::string file = CameraFile(folder, c);
+    cam.absent = false;
+    cam.enabled = static_cast<int32_t>(b.GetInt("General", "Enable", 0, file)) != 0;
+    if (!cam.enabled) continue;
+    cam.sizeItem = ResolutionItemOfSize(static_cast<int32_t>(b.GetInt("Frame", "Size", 1, file)));
+    cam.model = b.GetString("RX", "Model", "", file);
+    cam.name = b.GetString("General", "Name", "", file);
+    if (cam.name.empty()) cam.name = "Camera #" + std::to_string(c + 1);
+  }
+}
+
+bool ZnCameraModel::Save(const std::string& folder, const std::array<std::string, kCameras>& names) const {
+  plat::ProfileBatch b;
+  bool ok = true;
+  for (int c = 0; c < kCameras; ++c) {
+    const Camera& cam = cameras[static_cast<size_t>(c)];
+    ok = b.WriteString("General", "Name", cam.enabled ? names[static_cast<size_t>(c)] : std::string(),
+                       CameraFile(folder, c)) &&
+         ok;
+  }
+  return b.Commit() && ok;
+}
+
+}  // namespace zn

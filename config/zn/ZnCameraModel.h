@@ -1,0 +1,41 @@
+// The ZN camera page's values without a window: the video standard, the
+// camera count and per camera its enabled flag, name, pan/tilt receiver
+// model and picture-size item, from zndvrconf.ini and zncam%.2d.ini. Saving
+// writes the names only.
+//
+// Names are kept as the file's bytes: a name shown and not edited goes back
+// byte for byte, however long.
+#pragma once
+#include <array>
+#include <string>
+
+namespace zn {
+
+// The five resolution texts of a video standard (0 NTSC, 1 PAL).
+const char* ResolutionText(int standard, int item);
+// The resolution item a [Frame] Size shows; -1 for none.
+int ResolutionItemOfSize(int size);
+
+class ZnCameraModel {
+ public:
+  static constexpr int kCameras = 16;
+  static constexpr int kNameChars = 19;  // what the name edit takes by typing
+
+  struct Camera {
+    bool absent = true;
+    bool enabled = false;
+    std::string name;  // as the page shows it (the file's bytes)
+    std::string model = "NONE";
+    int sizeItem = 0;  // -1: no selection
+  };
+
+  void Load(const std::string& folder);
+  // Names of enabled cameras as given, an empty name for the others.
+  bool Save(const std::string& folder, const std::array<std::string, kCameras>& names) const;
+
+  int standard = 0;  // 0 NTSC (CamType 1), 1 PAL
+  int camNum = 16;
+  std::array<Camera, kCameras> cameras{};
+};
+
+}  // namespace zn

@@ -1,0 +1,152 @@
+#include "config/zn/ZnMotionModel.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/DebugLog.h"
+#include "platform/Paths.h"
+#include "platform/PrivateProfile.h"
+
+namespace zn {
+
+namespace {
+
+std::string CameraFile(const std::string& folder, int camera) {
+  char name[32];
+  std::snprintf(name, sizeof name, "zncam%.2d.ini", camera);
+  return plat::JoinPath(folder, name);
+}
+
+std::string Key(const char* letter, int j) {
+  char key[16];
+  std::snprintf(key, sizeof key, "%s%02d", letter, j);
+  return key;
+}
+
+int GetInt(plat::ProfileBatch& b, const char* section, const std::string& key, int def, const std::string& file) {
+  return static_cast<int32_t>(b.GetInt(section, key, def, file));
+}
+
+int16_t Short(int v) { return static_cast<int16_t>(v); }
+
+void ReadPicture(plat::ProfileBatch& b, const char* section, const std::string& file, PictureValues& v) {
+  v.bright = Short(GetInt(b, section, "Bright", 128, file));
+  v.contrast = Short(GetInt(b, section, "Contrast", 128, file));
+  v.hue = Short(GetInt(b, section, "Hue", 128, file));
+  v.saturation = Short(GetInt(b, section, "Saturation", 128, file));
+  v.horDelay = Short(GetInt(b, section, "HorDelay", 12, file));
+  v.vertDelay = Short(GetInt(b, section, "VertDelay", 0, file));
+}
+
+bool WritePicture(plat::ProfileBatch& b, const char* section, const std::string& file, const PictureValues& v) {
+  bool ok = b.WriteInt(section, "Bright", v.bright, file);
+  ok = b.WriteInt(section, "Contrast", v.contrast, file) && ok;
+  ok = b.WriteInt(section, "Hue", v.hue, file) && ok;
+  ok = b.WriteInt(section, "Saturation", v.saturation, file) && ok;
+  ok = b.WriteInt(section, "HorDelay", v.horDelay, file) && ok;
+  return b.WriteInt(section, "VertDelay", v.vertDelay, file) && ok;
+}
+
+}  // namespace
+
+PictureSize MotionPictureSize(int code) {
+  switch (code) {
+    case 0:
+      return {160, 120};
+    case 1:
+      return {320, 240};
+    case 2:
+      return {640, 240};
+    case 3:
+      return {640, 480};
+    case 4:
+      return {352, 232};
+    case 5:
+      return {704, 232};
+    default:
+      return {704, 464};
+  }
+}
+
+DelayStep StepDelay(int value, int step) {
+  const int v = value + step;
+  if (v > 36) return {36, false};
+  if (v < -12) return {-12, false};
+  return {v, true};
+}
+
+int ZnMotionModel::ReadCamNum(const std::string& folder) {
+  plat::ProfileBatch b;
+  const int n = GetInt(b, "General", "CamNum", 16, plat::JoinPath(folder, "zndvrconf.ini"));
+  if (n < 1 || n > kCameras) {
+    DVR_LOG("CamNum %d outside 1-16", n);
+    return std::clamp(n, 1, kCameras);
+  }
+  return n;
+}
+
+void ZnMotionModel::Load(const std::string& folder) {
+  camNum = ReadCamNum(folder);
+  plat::ProfileBatch b;
+  for (int c = 0; c < kCameras; ++c) {
+    MotionCamera& cam = cameras[static_cast<size_t>(c)];
+    cam = MotionCamera{};
+    const std::string file = CameraFile(folder, c);
+    cam.enabled = GetInt(b, "General", "Enable", 0, file) != 0;
+    if (c >= camNum) continue;
+    cam.sizeCode = GetInt(b, "Frame", "Size", 1, file);
+    ReadPicture(b, "Video", file, cam.capture);
+    ReadPicture(b, "DisplayCard", file, cam.display);
+    cam.sensitivity = Short(GetInt(b, "MD", "Sensitivity", 5, file));
+    const int roi = GetInt(b, "MD", "ROINum", 1, file);
+    const int n = std::clamp(roi, 0, kMaxStoredRegions);
+    if (n != roi) DVR_LOG("ROINum %d of camera %d read as %d", roi, c, n);
+    cam.regions.clear();
+    for (int j = 0; j < n; ++j)
+      cam.regions.push_back({GetInt(b, "MD", Key("L", j), 0, file), GetInt(b, "MD", Key("T", j), 0, file),
+                             GetInt(b, "MD", Key("R", j), 320, file), GetInt(b, "MD", Key("B", j), 240, file)});
+  }
+}
+
+bool ZnMotionModel::Save(const std::string& folder) const {
+  plat::ProfileBatch b;
+  bool ok = true;
+  for (int c = 0; c < camNum; ++c) {
+    const MotionCamera& cam = cameras[static_cast<size_t>(c)];
+    const std::string file = CameraFile(folder, c);
+    ok = WritePicture(b, "Video", file, cam.capture) && ok;
+    ok = WritePicture(b, "DisplayCard", file, cam.display) && ok;
+    ok = b.WriteInt("MD", "Sensitivity", cam.sensitivity, file) && ok;
+    ok = b.WriteInt("MD", "ROINum", static_cast<long>(cam.regions.size()), file) && ok;
+    for (size_t j = 0; j < cam.regions.size(); ++j) {
+      const MDRect& r = cam.regions[j];
+      const int i = static_cast<int>(j);
+      ok = b.WriteInt("MD", Key("L", i), r.left, file) && ok;
+      ok = b.WriteInt("MD", Key("R", i), r.right, file) && ok;
+      ok = b.WriteInt("MD", Key("T", i), r.top, file) && ok;
+      ok = b.WriteInt("MD", Key("B", i), r.bottom, file) && ok;
+    }
+  }
+  return b.Commit() && ok;
+}
+
+void ZnMotionModel::ApplyToAll(int from) {
+  if (from < 0 || from >= kCameras) return;
+  const MotionCamera src = cameras[static_cast<size_t>(from)];
+  const PictureSize fs = MotionPictureSize(src.sizeCode);
+  for (int c = 0; c < camNum; ++c) {
+    MotionCamera& cam = cameras[static_cast<size_t>(c)];
+    if (!cam.enabled) continue;
+    const PictureSize ts = MotionPictureSize(cam.sizeCode);
+    cam.regions.clear();
+    for (const MDRect& r : src.regions)
+      cam.regions.push_back(MDScaleBetween(r, fs.width, fs.height, ts.width, ts.height));
+    cam.sensitivity = src.sensitivity;
+  }
+}
+
+bool ZnMotionModel::IsFullRegion(const std::vector<MDRect>& regions, int width, int height) {
+  return regions.size() == 1 && regions[0] == MDRect{0, 0, width, height};
+}
+
+}  // namespace zn

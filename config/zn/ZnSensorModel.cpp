@@ -1,0 +1,110 @@
+#include "config/zn/ZnSensorModel.h"
+
+#include <cstdio>
+
+#include "platform/Paths.h"
+#include "platform/PrivateProfile.h"
+
+namespace zn {
+
+namespace {
+
+std::string CameraFile(const std::string& folder, int camera) {
+  char name[32];
+  std::snprintf(name, sizeof name, "zncam%.2d.ini", camera);
+  return plat::JoinPath(folder, name);
+}
+
+}  // namespace
+
+int SensorBaseBit(int serverType, int row, int cameraCount) {
+  if (serverType != 2 && serverType != 4) return 0;
+  if (row < 8) return 0;
+  if (row == 8 && cameraCount == 9) return 1;
+  return 8;
+}
+
+void ZnSensorModel::SetServer(int serverType, int cameraCount) {
+  serverType_ = serverType;
+  cameraCount_ = cameraCount;
+}
+
+void ZnSensorModel::Load(const std::string& folder) {
+  plat::ProfileBatch b;
+  const std::string main = plat::JoinPath(folder, "zndvrconf.ini");
+  sensorTypeRadio = static_cast<int32_t>(b.GetInt("Sensor", "Type", 1, main)) == 1 ? 1 : 0;
+  outputTypeRadio = static_cast<int32_t>(b.GetInt("Sensor", "DOType", 1, main)) == 1 ? 1 : 0;
+  for (int r = 0; r < kRows; ++r) {
+    const std::string file = CameraFile(folder, r);
+    const bool enabled = static_cast<int32_t>(b.GetInt("General", "Enable", 0, file)) != 0;
+    const uint32_t sensor = b.GetInt("Link", "Sensor", 0, file) & 0xFFFF;
+    const uint32_t output = b.GetInt("Link", "DO", 0, file) & 0xFFFF;
+    FillRow(r, enabled, sensor, output);
+  }
+}
+
+bool ZnSensorModel::Save(const std::string& folder) const {
+  plat::ProfileBatch b;
+  const std::string main = plat::JoinPath(folder, "zndvrconf.ini");
+  bool ok = b.WriteString("Sensor", "Type", sensorTypeRadio == 1 ? "1" : "2", main);
+  ok = b.WriteString("Sensor", "DOType", outputTypeRadio == 1 ? "1" : "2", main) && ok;
+  for (int r = 0; r < kRows; ++r) {
+    uint16_t sensor = 0, output = 0;
+    RowMasks(r, &sensor, &output);
+    const std::string file = CameraFile(folder, r);
+    ok = b.WriteInt("Link", "DO", output, file) && ok;
+    ok = b.WriteInt("Link", "Sensor", sensor, file) && ok;
+  }
+  return b.Commit() && ok;
+}
+
+void ZnSensorModel::FillRow(int row, bool enabled, uint32_t sensorMask, uint32_t outputMask) {
+  Row& r = rows[static_cast<size_t>(row)];
+  r = Row{};
+  r.enabled = enabled;
+  if (!enabled) return;
+  const int base = BaseBit(row);
+  for (int c = 0; c < kColumns; ++c) {
+    r.on[kSensor][static_cast<size_t>(c)] = (sensorMask >> (base + c)) & 1u;
+    r.on[kOutput][static_cast<size_t>(c)] = (outputMask >> c) & 1u;
+  }
+}
+
+void ZnSensorModel::RowMasks(int row, uint16_t* sensorMask, uint16_t* outputMask) const {
+  const Row& r = rows[static_cast<size_t>(row)];
+  uint32_t s = 0, o = 0;
+  if (r.enabled) {
+    const int base = BaseBit(row);
+    for (int c = 0; c < kColumns; ++c) {
+      if (r.on[kSensor][static_cast<size_t>(c)]) s |= 1u << (base + c);
+      if (r.on[kOutput][static_cast<size_t>(c)]) o |= 1u << c;
+    }
+  }
+  *sensorMask = static_cast<uint16_t>(s);
+  *outputMask = static_cast<uint16_t>(o);
+}
+
+void ZnSensorModel::Default() {
+  int n = 0;
+  for (Row& r : rows) {
+    r.on = {};
+    if (!r.enabled) continue;
+    r.on[kSensor][static_cast<size_t>(n)] = true;
+    r.on[kOutput][static_cast<size_t>(n)] = true;
+    n = (n + 1) % kColumns;
+  }
+}
+
+void ZnSensorModel::Reset() {
+  for (Row& r : rows) r.on = {};
+}
+
+void ZnSensorModel::ClickOne(Kind kind, int row, int column) {
+  if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return;
+  auto& buttons = rows[static_cast<size_t>(row)].on[kind];
+  const bool was = buttons[static_cast<size_t>(column)];
+  buttons = {};
+  if (!was) buttons[static_cast<size_t>(column)] = true;
+}
+
+}  // namespace zn

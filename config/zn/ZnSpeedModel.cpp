@@ -1,0 +1,183 @@
+#include "config/zn/ZnSpeedModel.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/DebugLog.h"
+#include "platform/Paths.h"
+#include "platform/PrivateProfile.h"
+
+namespace zn {
+
+namespace {
+
+const char* const kModeKeys[ZnSpeedModel::kModes] = {"Normal", "MD", "Sensor", "Audio"};
+const char* const kDurationKeys[4] = {"", "MDRecDuration", "SensorRecDuration", "AudioRecDuration"};
+
+std::string CameraFile(const std::string& folder, int camera) {
+  char name[32];
+  std::snprintf(name, sizeof name, "zncam%.2d.ini", camera);
+  return plat::JoinPath(folder, name);
+}
+std::string MainFile(const std::string& folder) { return plat::JoinPath(folder, "zndvrconf.ini"); }
+
+int GetInt(plat::ProfileBatch& b, const char* section, const std::string& key, int def, const std::string& file) {
+  return static_cast<int32_t>(b.GetInt(section, key, def, file));
+}
+
+}  // namespace
+
+PictureSize SpeedPictureSize(int code) {
+  switch (code) {
+    case 0:
+      return {160, 120};
+    case 2:
+      return {640, 240};
+    case 3:
+      return {640, 480};
+    case 4:
+      return {352, 232};
+    case 5:
+      return {704, 232};
+    case 6:
+      return {704, 464};
+    case 7:
+      return {336, 280};
+    case 8:
+      return {672, 280};
+    case 9:
+      return {672, 560};
+    default:
+      return {320, 240};
+  }
+}
+
+int RateFromInterval(int interval) {
+  if (interval <= 0 || interval > 1000) return 1;
+  return 1000 / interval;
+}
+
+int IntervalFromRate(int rate) { return 1000 / std::max(rate, 1); }
+
+int FpsCeiling(const CeilingInputs& in, int camera) {
+  int budget = in.scaleSupport ? 180 : 200;
+  if (in.camNum == 8) budget = 90;
+  const int base = in.camType == 3 ? 25 : 30;
+  if (in.vender == 7) return 10;
+  const int chips = std::max(in.chipNum, 1);
+  const int chip = camera % chips;
+  const int perChip = std::clamp(in.cameraCount, 0, ZnSpeedModel::kCameras) / chips;
+  int n = 0;
+  for (int j = 0; j < perChip; ++j) {
+    const int c = chip + j * chips;
+    if (c < ZnSpeedModel::kCameras && in.enabled[static_cast<size_t>(c)]) ++n;
+  }
+  if (n == 0) n = 1;
+  int ceiling = base / n;
+  if (in.enhanced) ceiling = std::min(ceiling, budget / chips / n);
+  const PictureSize& s = in.size[static_cast<size_t>(camera)];
+  if (s.width > 400) {
+    ceiling /= 2;
+    if (s.height > 300) ceiling /= 2;
+  }
+  return std::max(ceiling, 1);
+}
+
+void ZnSpeedModel::Load(const std::string& folder) {
+  plat::ProfileBatch b;
+  const std::string main = MainFile(folder);
+  imageQuality = GetInt(b, "Archive", "CompRate", 70, main);
+  enhanced = GetInt(b, "Archive", "ArchMode", 1, main) != 0;
+  layoutInterval = GetInt(b, "Layout", "RotInterval", 5, main);
+  for (int m = 1; m < 4; ++m) duration[static_cast<size_t>(m)] = GetInt(b, "Archive", kDurationKeys[m], 3, main);
+  for (int h = 0; h < kHours; ++h)
+    hourGroup[static_cast<size_t>(h)] = GetInt(b, "TimeSchedule", std::to_string(h), 0, main);
+  for (int c = 0; c < kCameras; ++c) {
+    const std::string file = CameraFile(folder, c);
+    const size_t ci = static_cast<size_t>(c);
+    enabled[ci] = GetInt(b, "General", "Enable", 0, file) != 0;
+    for (int m = 0; m < kModes; ++m)
+      for (int g = 0; g < kGroups; ++g) {
+        const int interval =
+            enabled[ci] ? GetInt(b, ("Record" + std::to_string(g)).c_str(), kModeKeys[m], 1000, file) : 1000;
+        readInterval_[c][m][g] = interval;
+        rate_[c][m][g] = enabled[ci] ? RateFromInterval(interval) : 1;
+        readRate_[c][m][g] = rate_[c][m][g];
+      }
+    preAlarm[ci] = enabled[ci] ? GetInt(b, "Record", "PreAlarm", 0, file) : 0;
+    size[ci] = enabled[ci] ? SpeedPictureSize(GetInt(b, "Frame", "Size", 1, file)) : PictureSize{};
+  }
+  preAlarmAll = false;
+  commonPreAlarm = 0;
+}
+
+bool ZnSpeedModel::Save(const std::string& folder) const {
+  plat::ProfileBatch b;
+  const std::string main = MainFile(folder);
+  bool ok = b.WriteInt("Layout", "RotInterval", layoutInterval, main);
+  ok = b.WriteInt("Layout", "SwitchDuration", layoutInterval, main) && ok;
+  ok = b.WriteInt("Archive", "CompRate", imageQuality, main) && ok;
+  ok = b.WriteString("Archive", "ArchMode", enhanced ? "1" : "0", main) && ok;
+  for (int m = 1; m < 4; ++m)
+    ok = b.WriteInt("Archive", kDurationKeys[m], duration[static_cast<size_t>(m)], main) && ok;
+  for (int c = 0; c < kCameras; ++c) {
+    const std::string file = CameraFile(folder, c);
+    const size_t ci = static_cast<size_t>(c);
+    if (!enabled[ci]) {
+      ok = b.WriteString("Record", "PreAlarm", "0", file) && ok;
+      continue;
+    }
+    ok = b.WriteInt("Record", "PreAlarm", preAlarmAll ? commonPreAlarm : preAlarm[ci], file) && ok;
+    for (int g = 0; g < kGroups; ++g)
+      for (int m = 0; m < kModes; ++m) {
+        // A rate nobody changed keeps the interval as the file had it.
+        const int interval =
+            rate_[c][m][g] == readRate_[c][m][g] ? readInterval_[c][m][g] : IntervalFromRate(rate_[c][m][g]);
+        ok = b.WriteInt(("Record" + std::to_string(g)).c_str(), kModeKeys[m], interval, file) && ok;
+      }
+  }
+  for (int h = 0; h < kHours; ++h)
+    ok = b.WriteInt("TimeSchedule", std::to_string(h), hourGroup[static_cast<size_t>(h)], main) && ok;
+  return b.Commit() && ok;
+}
+
+CeilingInputs ZnSpeedModel::ReadCeilingInputs(const std::string& folder, bool scaleSupport, int cameraCount) const {
+  plat::ProfileBatch b;
+  const std::string main = MainFile(folder);
+  CeilingInputs in;
+  in.scaleSupport = scaleSupport;
+  in.cameraCount = cameraCount;
+  in.camNum = GetInt(b, "General", "CamNum", 16, main);
+  in.camType = GetInt(b, "General", "CamType", 1, main);
+  in.vender = GetInt(b, "General", "Vender", 0, main);
+  in.chipNum = GetInt(b, "Hardware", "ChipNum", 4, main);
+  if (in.chipNum < 1) {
+    DVR_LOG("ChipNum %d taken as 1", in.chipNum);
+    in.chipNum = 1;
+  }
+  in.enhanced = enhanced;
+  in.enabled = enabled;
+  in.size = size;
+  return in;
+}
+
+int ZnSpeedModel::ApplyCeilings(const CeilingInputs& in, int group, std::array<int, kCameras>* ceilings) {
+  int smallest = 0;
+  for (int c = 0; c < kCameras; ++c) {
+    const int ceiling = FpsCeiling(in, c);
+    if (ceilings) (*ceilings)[static_cast<size_t>(c)] = ceiling;
+    if (!enabled[static_cast<size_t>(c)]) continue;
+    for (int m = 0; m < kModes; ++m) rate_[c][m][group] = std::min(rate_[c][m][group], ceiling);
+    smallest = smallest == 0 ? ceiling : std::min(smallest, ceiling);
+  }
+  return smallest == 0 ? 50 : smallest;
+}
+
+int ZnSpeedModel::TotalRate(int mode, int group) const {
+  int total = 0;
+  for (int c = 0; c < kCameras; ++c)
+    if (enabled[static_cast<size_t>(c)]) total += rate_[c][mode][group];
+  return total;
+}
+
+}  // namespace zn

@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "config/zn/ZnCameraModel.h"
+#include "config/zn/ZnMotionModel.h"
+#include "config/zn/ZnSensorModel.h"
+#include "config/zn/ZnSpeedModel.h"
+#include "support/TestUtil.h"
+
+namespace fs = std::filesystem;
+using namespace zn;
+
+namespace {
+
+std::string DataDir() {
+  const char* src = std::getenv("DVR_SOURCE_DIR");
+  return std::string(src ? src : ".") + "/tests/config/zn/data/pages/in";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+// Lines of b that a lacks, each prefixed "+", and lines of a that b lacks,
+// prefixed "-".
+std::set<std::string> Diff(const std::string& a, const std::string& b) {
+  const std::vector<std::string> la = Lines(a), lb = Lines(b);
+  std::set<std::string> out;
+  for (const auto& l : lb)
+    if (std::find(la.begin(), la.end(), l) == la.end()) out.insert("+" + l);
+  for (const auto& l : la)
+    if (std::find(lb.begin(), lb.end(), l) == lb.end()) out.insert("-" + l);
+  return out;
+}
+
+// The hand-written files in a folder of their own.
+class PageFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& e : fs::directory_iterator(DataDir())) fs::copy_file(e.path(), dir.file(e.path().filename()));
+  }
+  std::string Original(const std::string& name) const { return testutil::ReadText(DataDir() + "/" + name); }
+  std::string Saved(const std::string& name) const { return testutil::ReadText(dir.file(name)); }
+  std::set<std::string> Changes(const std::string& name) const { return Diff(Original(name), Saved(name)); }
+  testutil::TempDir dir;
+};
+
+std::set<std::string> Added(const std::string& prefix, const std::vector<std::string>& keys, const std::string& v) {
+  std::set<std::string> out;
+  for (const auto& k : keys) out.insert("+" + prefix + k + "=" + v);
+  return out;
+}
+
+std::set<std::string> Join(std::set<std::string> a, const std::set<std::string>& b) {
+  a.insert(b.begin(), b.end());
+  return a;
+}
+
+// ---- frame rates ----
+
+TEST(ZnSpeedRules, CeilingTable) {
+  CeilingInputs all;
+  all.enabled.fill(true);
+  struct Case {
+    const char* what;
+    CeilingInputs in;
+    int camera;
+    int expected;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"16 cameras on 4 chips, NORMAL", all, 0, 7});
+  CeilingInputs enh = all;
+  enh.enhanced = true;
+  cases.push_back({"ENHANCED, budget 200", enh, 5, 7});
+  CeilingInputs few = all;
+  few.enhanced = true;
+  few.cameraCount = 8;
+  few.camNum = 8;
+  few.enabled.fill(false);
+  few.enabled[0] = few.enabled[4] = true;
+  cases.push_back({"CamNum 8: budget 90, two on the chip", few, 0, std::min(30 / 2, 90 / 4 / 2)});
+  CeilingInputs big = all;
+  big.size[3] = SpeedPictureSize(3);
+  cases.push_back({"640 x 480: 7 halved twice", big, 3, 1});
+  big.size[3] = SpeedPictureSize(2);
+  cases.push_back({"640 x 240: halved once", big, 3, 3});
+  CeilingInputs one = all;
+  one.enabled.fill(false);
+  one.enabled[2] = true;
+  one.size[2] = SpeedPictureSize(3);
+  cases.push_back({"alone on its chip, 640 x 480", one, 2, 7});
+  CeilingInputs pal = one;
+  pal.camType = 3;
+  pal.size[2] = {};
+  cases.push_back({"CamType 3: base 25", pal, 2, 25});
+  CeilingInputs v7 = one;
+  v7.vender = 7;
+  cases.push_back({"Vender 7", v7, 2, 10});
+  CeilingInputs chip0 = all;
+  chip0.chipNum = 0;
+  cases.push_back({"ChipNum 0 taken as 1: all 16 on one chip", chip0, 9, 1});
+  CeilingInputs scale = all;
+  scale.enhanced = true;
+  scale.scaleSupport = true;
+  scale.chipNum = 8;
+  scale.enabled.fill(false);
+  scale.enabled[1] = true;
+  cases.push_back({"scale support: budget 180 over 8 chips", scale, 1, 22});
+  CeilingInputs huge = all;
+  huge.cameraCount = 400;
+  cases.push_back({"camera count past 16 stays in the arrays", huge, 15, 7});
+  for (const Case& c : cases) EXPECT_EQ(FpsCeiling(c.in, c.camera), c.expected) << c.what;
+}
+
+TEST(ZnSpeedRules, RatesAndIntervals) {
+  const int table[][2] = {{40, 25}, {33, 30}, {1000, 1}, {1, 1000}, {0, 1}, {1500, 1}, {-5, 1}};
+  for (const auto& t : table) EXPECT_EQ(RateFromInterval(t[0]), t[1]) << t[0];
+  EXPECT_EQ(IntervalFromRate(25), 40);
+  EXPECT_EQ(IntervalFromRate(30), 33);
+  EXPECT_EQ(IntervalFromRate(0), 1000);
+}
+
+TEST_F(PageFiles, SpeedSaveWithoutEditKeepsIntervalsRead) {
+  ZnSpeedModel m;
+  m.Load(dir.path());
+  EXPECT_EQ(m.Rate(0, 0, 0), 25);
+  EXPECT_EQ(m.Rate(0, 1, 0), 1) << "interval 0 shows 1 fps";
+  EXPECT_EQ(m.Rate(0, 2, 0), 1) << "interval 1500 shows 1 fps";
+  EXPECT_EQ(m.Rate(1, 3, 1), 30);
+  EXPECT_EQ(m.Rate(2, 0, 0), 1) << "disabled: not read";
+  EXPECT_TRUE(m.enhanced);
+  ASSERT_TRUE(m.Save(dir.path()));
+
+  std::set<std::string> main = {"+SwitchDuration=9", "-ArchMode=2", "+ArchMode=1", "+AudioRecDuration=3"};
+  for (int h = 0; h < 24; ++h)
+    if (h != 0 && h != 5 && h != 23) main.insert("+" + std::to_string(h) + "=0");
+  EXPECT_EQ(Changes("zndvrconf.ini"), main);
+
+  // Camera 0: the intervals read stay (40, 0 and 1500), missing ones get 1000.
+  std::set<std::string> cam0 = {"+Audio=1000",  "+[Record1]", "+[Record2]",  "+[Record3]",
+                                "+Normal=1000", "+MD=1000",   "+Sensor=1000"};
+  EXPECT_EQ(Changes("zncam00.ini"), cam0);
+  EXPECT_EQ(Changes("zncam02.ini"), (std::set<std::string>{"+[Record]", "+PreAlarm=0"}));
+  EXPECT_EQ(testutil::ReadText(dir.file("zncam00.ini")).find("PreAlarm=9") != std::string::npos, true)
+      << "a pre-alarm outside the slider's range is kept";
+}
+
+TEST_F(PageFiles, SpeedEditsWriteTheirIntervals) {
+  ZnSpeedModel m;
+  m.Load(dir.path());
+  m.SetRate(0, 0, 0, 30);
+  m.SetRate(1, 1, 2, 7);
+  m.preAlarmAll = true;
+  m.commonPreAlarm = 4;
+  m.hourGroup[7] = 2;
+  ASSERT_TRUE(m.Save(dir.path()));
+  const std::string c0 = Saved("zncam00.ini"), c1 = Saved("zncam01.ini");
+  EXPECT_NE(c0.find("Normal=33"), std::string::npos);
+  EXPECT_NE(c0.find("PreAlarm=4"), std::string::npos);
+  EXPECT_NE(c1.find("[Record2]\nNormal=1000\nMD=142"), std::string::npos) << c1;
+  EXPECT_NE(Saved("zndvrconf.ini").find("7=2"), std::string::npos);
+  EXPECT_NE(Saved("zncam02.ini").find("PreAlarm=0"), std::string::npos) << "disabled: 0 whatever the check";
+}
+
+TEST(ZnSpeedModel, CeilingsClampTheShownGroupOnly) {
+  ZnSpeedModel m;
+  m.enabled.fill(false);
+  m.enabled[0] = m.enabled[1] = true;
+  for (int mode = 0; mode < 4; ++mode) {
+    m.SetRate(0, mode, 0, 30);
+    m.SetRate(0, mode, 1, 30);
+  }
+  CeilingInputs in;
+  in.enabled = m.enabled;
+  in.size[0] = SpeedPictureSize(3);
+  std::array<int, 16> ceilings{};
+  EXPECT_EQ(m.ApplyCeilings(in, 0, &ceilings), 7);
+  EXPECT_EQ(ceilings[0], 7);
+  EXPECT_EQ(m.Rate(0, 3, 0), 7);
+  EXPECT_EQ(m.Rate(0, 3, 1), 30);
+  ZnSpeedModel none;
+  EXPECT_EQ(none.ApplyCeilings(CeilingInputs{}, 0), 50);
+}
+
+// ---- sensors and outputs ----
+
+TEST(ZnSensorRules, BaseBitByTypeRowAndCount) {
+  struct Case {
+    int type, row, count, base;
+  };
+  const Case cases[] = {{1, 0, 16, 0}, {1, 12, 16, 0}, {5, 8, 9, 0}, {2, 7, 16, 0},  {2, 8, 16, 8},
+                        {2, 8, 9, 1},  {4, 8, 9, 1},   {4, 9, 9, 8}, {4, 15, 16, 8}, {0, 8, 9, 0}};
+  for (const Case& c : cases) EXPECT_EQ(SensorBaseBit(c.type, c.row, c.count), c.base) << c.type << "/" << c.row;
+}
+
+TEST(ZnSensorModel, ButtonsAndMasks) {
+  ZnSensorModel m;
+  m.SetServer(2, 16);
+  m.FillRow(12, true, 0, 0);
+  m.rows[12].on[ZnSensorModel::kSensor][2] = true;
+  uint16_t s = 0, o = 0;
+  m.RowMasks(12, &s, &o);
+  EXPECT_EQ(s, 1024) << "camera 12, third column: input 11";
+  EXPECT_EQ(m.SensorNumber(12, 2), 11);
+  m.SetServer(2, 9);
+  EXPECT_EQ(m.SensorNumber(8, 0), 2);
+  // Bits no button shows are dropped; masks keep 16 bits.
+  m.SetServer(1, 16);
+  m.FillRow(3, true, 0x1FF01, 0x1F0);
+  m.RowMasks(3, &s, &o);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(o, 0xF0);
+  m.FillRow(4, false, 0xFF, 0xFF);
+  m.RowMasks(4, &s, &o);
+  EXPECT_EQ(s | o, 0);
+}
+
+TEST(ZnSensorModel, DefaultResetAndSkinnedClicks) {
+  ZnSensorModel m;
+  m.SetServer(4, 16);
+  for (int r = 0; r < 16; ++r) m.FillRow(r, r != 3, 0xFFFF, 0xFF);
+  m.Default();
+  // Enabled rows 0-2, 4-15: the 9th enabled camera (row 9) is back at column 0.
+  uint16_t s = 0, o = 0;
+  m.RowMasks(9, &s, &o);
+  EXPECT_EQ(s, 1 << 8) << "input 9 on rows 8-15 of a 16-input server";
+  EXPECT_EQ(o, 1);
+  m.RowMasks(8, &s, &o);
+  EXPECT_EQ(o, 1 << 7);
+  m.RowMasks(3, &s, &o);
+  EXPECT_EQ(s | o, 0);
+  EXPECT_FALSE(m.rows[3].enabled);
+
+  m.ClickOne(ZnSensorModel::kOutput, 8, 2);
+  m.RowMasks(8, &s, &o);
+  EXPECT_EQ(o, 1 << 2) << "the link moves";
+  m.ClickOne(ZnSensorModel::kOutput, 8, 2);
+  m.RowMasks(8, &s, &o);
+  EXPECT_EQ(o, 0) << "the lit one clicked: no link";
+  m.Reset();
+  m.RowMasks(0, &s, &o);
+  EXPECT_EQ(s | o, 0);
+  EXPECT_TRUE(m.rows[0].enabled);
+}
+
+TEST_F(PageFiles, SensorTypesAndSave) {
+  struct Case {
+    const char* value;  // nullptr: no key
+    int radio;
+    const char* saved;
+  };
+  const Case cases[] = {{"0", 0, "2"}, {"2", 0, "2"}, {"3", 0, "2"}, {"1", 1, "1"}, {nullptr, 1, "1"}};
+  for (const Case& c : cases) {
+    testutil::TempDir d;
+    testutil::WriteText(d.file("zndvrconf.ini"), c.value ? std::string("[Sensor]\nType=") + c.value + "\n" : "");
+    ZnSensorModel m;
+    m.Load(d.path());
+    EXPECT_EQ(m.sensorTypeRadio, c.radio) << (c.value ? c.value : "missing");
+    ASSERT_TRUE(m.Save(d.path()));
+    EXPECT_NE(testutil::ReadText(d.file("zndvrconf.ini")).find(std::string("Type=") + c.saved), std::string::npos);
+  }
+
+  ZnSensorModel m;
+  m.SetServer(1, 3);
+  m.Load(dir.path());
+  ASSERT_TRUE(m.Save(dir.path()));
+  EXPECT_EQ(Changes("zndvrconf.ini"), (std::set<std::string>{"-DOType = 7", "+DOType=2"}));
+  EXPECT_EQ(Changes("zncam00.ini"), (std::set<std::string>{"-Sensor=65793", "+Sensor=1"}));
+  EXPECT_EQ(Changes("zncam01.ini"), (std::set<std::string>{"+DO=0"}));
+  EXPECT_EQ(Changes("zncam02.ini"), (std::set<std::string>{"-Sensor=255", "-DO=255", "+Sensor=0", "+DO=0"}));
+}
+
+// ---- motion and colour ----
+
+TEST(ZnMotionRules, DelayStepsAndSizes) {
+  struct Case {
+    int from, step, to;
+    bool send;
+  };
+  const Case cases[] = {{34, 2, 36, true},    {36, 2, 36, false},    {35, 2, 36, false},
+                        {-10, -2, -12, true}, {-12, -2, -12, false}, {12, -2, 10, true}};
+  for (const Case& c : cases) {
+    const DelayStep s = StepDelay(c.from, c.step);
+    EXPECT_EQ(s.value, c.to) << c.from;
+    EXPECT_EQ(s.send, c.send) << c.from;
+  }
+  EXPECT_EQ(MotionPictureSize(3), (PictureSize{640, 480}));
+  EXPECT_EQ(MotionPictureSize(6), (PictureSize{704, 464}));
+  EXPECT_EQ(MotionPictureSize(-1), (PictureSize{704, 464}));
+  EXPECT_EQ(SpeedPictureSize(6), (PictureSize{704, 464}));
+  EXPECT_EQ(SpeedPictureSize(-1), (PictureSize{320, 240}));
+}
+
+TEST(ZnMotionModel, ApplyToAllScalesBySizeCode) {
+  ZnMotionModel m;
+  m.camNum = 4;
+  for (auto& c : m.cameras) c.enabled = true;
+  m.cameras[2].enabled = false;
+  m.cameras[0].sizeCode = 1;
+  m.cameras[0].regions = {{10, 20, 110, 220}};
+  m.cameras[0].sensitivity = 9;
+  m.cameras[1].sizeCode = 3;
+  m.ApplyToAll(0);
+  EXPECT_EQ(m.cameras[1].regions, (std::vector<MDRect>{{20, 40, 220, 440}}));
+  EXPECT_EQ(m.cameras[1].sensitivity, 9);
+  EXPECT_EQ(m.cameras[2].sensitivity, 5) << "disabled cameras keep theirs";
+  EXPECT_EQ(m.cameras[4].sensitivity, 5) << "beyond CamNum";
+  EXPECT_TRUE(ZnMotionModel::IsFullRegion({{0, 0, 320, 240}}, 320, 240));
+  EXPECT_FALSE(ZnMotionModel::IsFullRegion({{0, 0, 320, 240}}, 640, 480));
+}
+
+TEST_F(PageFiles, MotionSaveWithoutEdit) {
+  ZnMotionModel m;
+  m.Load(dir.path());
+  ASSERT_EQ(m.camNum, 3);
+  EXPECT_EQ(m.cameras[0].regions.size(), 3u);
+  EXPECT_EQ(m.cameras[0].regions[1], (MDRect{0, 0, 640, 480}));
+  EXPECT_EQ(m.cameras[1].regions, (std::vector<MDRect>{{0, 0, 320, 240}}));
+  ASSERT_TRUE(m.Save(dir.path()));
+  const std::vector<std::string> six = {"Bright", "Contrast", "Hue", "Saturation", "HorDelay", "VertDelay"};
+  const std::set<std::string> fresh =
+      Join(Join(Added("", six, "128"), {"+HorDelay=12", "+VertDelay=0", "+[Video]", "+[DisplayCard]", "+[MD]"}),
+           {"+Sensitivity=5", "+ROINum=1", "+L00=0", "+T00=0", "+R00=320", "+B00=240"});
+  std::set<std::string> expected1 = fresh;
+  expected1.erase("+HorDelay=128");
+  expected1.erase("+VertDelay=128");
+  EXPECT_EQ(Changes("zncam01.ini"), expected1);
+  EXPECT_EQ(Changes("zncam02.ini"), expected1) << "read and written below CamNum, enabled or not";
+  EXPECT_EQ(Changes("zncam00.ini"),
+            (std::set<std::string>{"+Contrast=128", "+Hue=128", "+Saturation=128", "+VertDelay=0", "+[DisplayCard]",
+                                   "+Bright=128", "+HorDelay=12"}));
+  EXPECT_FALSE(fs::exists(dir.file("zncam03.ini")));
+
+  // Fewer regions: ROINum 1, the keys past it stay.
+  m.cameras[0].regions.resize(1);
+  ASSERT_TRUE(m.Save(dir.path()));
+  const std::string c0 = Saved("zncam00.ini");
+  EXPECT_NE(c0.find("ROINum=1"), std::string::npos);
+  EXPECT_NE(c0.find("L02=300"), std::string::npos);
+}
+
+TEST(ZnMotionModel, RegionCountsOutsideTheWindow) {
+  struct Case {
+    int roi;
+    size_t read;
+  };
+  const Case cases[] = {{-3, 0}, {0, 0}, {60, 60}, {5000, 1000}};
+  for (const Case& c : cases) {
+    testutil::TempDir d;
+    testutil::WriteText(d.file("zncam00.ini"), "[MD]\nROINum=" + std::to_string(c.roi) + "\n");
+    ZnMotionModel m;
+    m.Load(d.path());
+    EXPECT_EQ(m.cameras[0].regions.size(), c.read) << c.roi;
+    ASSERT_TRUE(m.Save(d.path()));
+    EXPECT_NE(testutil::ReadText(d.file("zncam00.ini")).find("ROINum=" + std::to_string(c.read)), std::string::npos);
+  }
+  testutil::TempDir d;
+  testutil::WriteText(d.file("zndvrconf.ini"), "[General]\nCamNum=40\n");
+  EXPECT_EQ(ZnMotionModel::ReadCamNum(d.path()), 16);
+  testutil::WriteText(d.file("zndvrconf.ini"), "[General]\nCamNum=-2\n");
+  EXPECT_EQ(ZnMotionModel::ReadCamNum(d.path()), 1);
+}
+
+// ---- camera names ----
+
+TEST(ZnCameraRules, ResolutionItems) {
+  const int items[] = {-1, 0, 1, 2, 2, 3, 4, 2, 3, 4, -1};  // Size 0 .. 10
+  for (int size = 0; size <= 10; ++size) EXPECT_EQ(ResolutionItemOfSize(size), items[size]) << size;
+  EXPECT_STREQ(ResolutionText(1, 3), "672X280");
+  EXPECT_STREQ(ResolutionText(0, 3), "704X240");
+}
+
+TEST_F(PageFiles, CameraNamesOnly) {
+  ZnCameraModel m;
+  m.Load(dir.path());
+  EXPECT_EQ(m.standard, 0);
+  EXPECT_EQ(m.cameras[0].name, "Front door of the big warehouse") << "longer than 19: whole";
+  EXPECT_EQ(m.cameras[0].sizeItem, 2);
+  EXPECT_EQ(m.cameras[0].model, "PELCO-D");
+  EXPECT_EQ(m.cameras[1].name, "Camera #2");
+  EXPECT_TRUE(m.cameras[2].name.empty());
+  EXPECT_TRUE(m.cameras[5].absent);
+  std::array<std::string, 16> names;
+  for (int c = 0; c < 16; ++c) names[static_cast<size_t>(c)] = m.cameras[static_cast<size_t>(c)].name;
+  ASSERT_TRUE(m.Save(dir.path(), names));
+  EXPECT_TRUE(Changes("zncam00.ini").empty());
+  EXPECT_EQ(Changes("zncam01.ini"), (std::set<std::string>{"+Name=Camera #2"}));
+  EXPECT_EQ(Changes("zncam02.ini"), (std::set<std::string>{"-Name=Old name", "+Name="}));
+  EXPECT_TRUE(Changes("zndvrconf.ini").empty());
+  EXPECT_NE(Saved("zncam09.ini").find("Name="), std::string::npos) << "absent cameras get an empty name";
+}
+
+}  // namespace
