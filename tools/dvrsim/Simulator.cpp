@@ -137,6 +137,45 @@ void Simulator::RegisterBuiltIns() {
   handlers_[CMD_SESSION_START] = [this](PlayerId p, const uint8_t* r, size_t n) { OnSessionStart(p, r, n); };
   handlers_[CMD_USER_GRADE_REQUEST] = [this](PlayerId p, const uint8_t* r, size_t n) { OnUserGrade(p, r, n); };
   handlers_[CMD_LIVE_REQUEST] = [this](PlayerId p, const uint8_t* r, size_t n) { OnLiveRequest(p, r, n); };
+  handlers_[CMD_LIVE_COLOR] = [this](PlayerId p, const uint8_t* r, size_t n) { OnLiveColor(p, r, n); };
+}
+
+void Simulator::OnLiveColor(PlayerId, const uint8_t* rec, size_t n) {
+  if (n < 11) return;
+  const int camera = rec[2];
+  const uint32_t item = plat::GetU32(rec + 3);
+  const int32_t value = static_cast<int32_t>(plat::GetU32(rec + 7));
+  if (camera >= 16) return;
+  std::lock_guard<std::mutex> lock(mu_);
+  liveColors_.push_back({camera, item, value});
+  framegen::PictureAdjust& a = adjust_[static_cast<size_t>(camera)];
+  switch (item) {
+    case 1:
+      a.bright = value;
+      break;
+    case 2:
+      a.contrast = value;
+      break;
+    case 3:
+      a.saturation = value;
+      break;
+    case 4:
+      a.hue = value;
+      break;
+    case 5:
+      a.horDelay = value;
+      break;
+    case 6:
+      a.vertDelay = value;
+      break;
+    default:
+      break;
+  }
+}
+
+std::vector<Simulator::LiveColor> Simulator::LiveColors() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return liveColors_;
 }
 
 void Simulator::RegisterHandler(uint8_t code, Handler handler) {
@@ -414,6 +453,10 @@ LiveFrame Simulator::GeneratedFrame(int channel, const SYSTEMTIME& time) {
     at.tilt = static_cast<int>(std::lround(head.at.tilt));
     at.zoom = static_cast<int>(std::lround(head.at.zoom * 10));
     gen->SetHead(at);
+  }
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    gen->SetAdjust(adjust_[static_cast<size_t>(channel)]);
   }
   framegen::FramePayload p = gen->NextLiveFrame(form, time);
   frame.streamType = p.streamType;

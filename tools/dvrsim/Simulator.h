@@ -28,6 +28,7 @@
 #include "tools/dvrsim/SearchModule.h"
 #include "tools/recplan/RecordingPlan.h"
 #include "tools/dvrsim/PtzModule.h"
+#include "tools/framegen/TestPicture.h"
 
 namespace framegen {
 class FrameSource;
@@ -150,6 +151,14 @@ class Simulator : public plat::dp::ISessionHostHandler {
     int connects = 0, disconnects = 0;
   };
   Stats GetStats() const;
+  // CMD_LIVE_COLOR records taken, in order; each changes its camera's
+  // pictures (framegen::AdjustPicture).
+  struct LiveColor {
+    int camera;
+    uint32_t item;  // 1 brightness, 2 contrast, 3 saturation, 4 hue, 5, 6 delays
+    int32_t value;
+  };
+  std::vector<LiveColor> LiveColors() const;
   std::vector<PlayerId> Players() const { return host_.Players(); }
   // Waits until pred(stats) holds, at most ms.
   bool WaitFor(const std::function<bool(const Stats&)>& pred, int ms = 5000) const;
@@ -169,6 +178,7 @@ class Simulator : public plat::dp::ISessionHostHandler {
   void OnSessionStart(PlayerId p, const uint8_t* rec, size_t n);
   void OnUserGrade(PlayerId p, const uint8_t* rec, size_t n);
   void OnLiveRequest(PlayerId p, const uint8_t* rec, size_t n);
+  void OnLiveColor(PlayerId p, const uint8_t* rec, size_t n);
   void RunLive();
   void SendLiveFrame(PlayerId p, int channel);
   LiveFrame GeneratedFrame(int channel, const SYSTEMTIME& time);
@@ -197,6 +207,8 @@ class Simulator : public plat::dp::ISessionHostHandler {
   uint32_t ptzCameras_ = 0;  // bit c: camera c has a head, drawn into its pictures
   // One picture generator per camera, used by the live thread only.
   std::array<std::unique_ptr<framegen::FrameSource>, 16> generators_;
+  std::array<framegen::PictureAdjust, 16> adjust_{};  // under mu_
+  std::vector<LiveColor> liveColors_;                 // under mu_
   std::condition_variable liveCv_;
   std::thread liveThread_;
   bool stopping_ = false;

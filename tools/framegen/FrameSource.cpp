@@ -30,7 +30,9 @@ FrameSource::FrameSource(int camera, int width, int height, const Options& optio
 FrameSource::~FrameSource() = default;
 
 Picture FrameSource::PictureAt(const SYSTEMTIME& time) const {
-  return DrawTestPicture(m_nCamera, m_nWidth, m_nHeight, time, m_nFrame, m_Head);
+  Picture picture = DrawTestPicture(m_nCamera, m_nWidth, m_nHeight, time, m_nFrame, m_Head);
+  AdjustPicture(&picture, m_Adjust);
+  return picture;
 }
 
 void FrameSource::ResetSearch() { m_nSearchFrame = 0; }

@@ -68,6 +68,8 @@ class FrameSource {
   Picture PictureAt(const SYSTEMTIME& time) const;
   // Where the camera's head points in the next pictures.
   void SetHead(const HeadPosition& head) { m_Head = head; }
+  // The picture adjustment of the next pictures.
+  void SetAdjust(const PictureAdjust& adjust) { m_Adjust = adjust; }
   int camera() const { return m_nCamera; }
   int width() const { return m_nWidth; }
   int height() const { return m_nHeight; }
@@ -83,6 +85,7 @@ class FrameSource {
   std::unique_ptr<CMpeg4Encoder> m_pMp42, m_pDivx;
   Picture m_FieldKey;
   HeadPosition m_Head;
+  PictureAdjust m_Adjust;
 };
 
 // The tiled form of a picture: every tile (16 x 16 where the size allows)

@@ -134,4 +134,25 @@ Picture DrawTestPicture(int camera, int width, int height, const SYSTEMTIME& tim
   return p;
 }
 
+void AdjustPicture(Picture* picture, const PictureAdjust& a) {
+  if (a == PictureAdjust()) return;
+  const int dx = a.horDelay - 12, dy = a.vertDelay;
+  const Picture src = *picture;
+  for (int y = 0; y < picture->height; ++y) {
+    const int sy = std::clamp(y - dy, 0, picture->height - 1);
+    uint8_t* out = picture->Row(y);
+    const uint8_t* in = src.Row(sy);
+    for (int x = 0; x < picture->width; ++x) {
+      const int sx = std::clamp(x - dx, 0, picture->width - 1);
+      const uint8_t* px = in + 3 * sx;
+      const int grey = (px[0] * 29 + px[1] * 150 + px[2] * 77) >> 8;
+      for (int k = 0; k < 3; ++k) {
+        int v = grey + (px[k] - grey) * a.saturation / 128;
+        v = 128 + (v - 128) * a.contrast / 128 + (a.bright - 128);
+        out[3 * x + k] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+      }
+    }
+  }
+}
+
 }  // namespace framegen

@@ -30,6 +30,27 @@ struct HeadPosition {
   int zoom = 10;       // tenths, 10..100 (1.0x to 10.0x)
 };
 
+// A camera's picture adjustment as CMD_LIVE_COLOR sets it: brightness,
+// contrast and saturation 0-255 (128 leaves the picture as drawn), hue
+// (not drawn) and the capture delays (12 and 0 leave it in place).
+struct PictureAdjust {
+  int bright = 128;
+  int contrast = 128;
+  int hue = 128;
+  int saturation = 128;
+  int horDelay = 12;
+  int vertDelay = 0;
+  bool operator==(const PictureAdjust& o) const {
+    return bright == o.bright && contrast == o.contrast && hue == o.hue && saturation == o.saturation &&
+           horDelay == o.horDelay && vertDelay == o.vertDelay;
+  }
+};
+
+// Brightness adds (bright - 128), contrast scales round the middle,
+// saturation mixes with the grey of each pixel; a delay moves the picture
+// by its distance from its neutral value (pixels), the edge repeated.
+void AdjustPicture(Picture* picture, const PictureAdjust& adjust);
+
 // The picture of a camera (0..15) at a time: a gradient of the camera's
 // colour, a square that moves with the frame number, a bar that moves with
 // the seconds, "CAM nn" and the time "hh:mm:ss" in block letters. A camera

@@ -175,6 +175,19 @@ std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
   main.Set("General", "Vender", "0");
   main.Set("Layout", "RotInterval", "5");
   for (int c = 0; c < 8; ++c) main.Set("Audio", Key("Enable%02d", c), HasSound(o, c) ? "1" : "0");
+  // Record speed: quality, compression, durations, the record group of each
+  // hour (group 2 at night, 3 at weekends' noon hours), the capture chips.
+  main.Set("Archive", "CompRate", "70");
+  main.Set("Archive", "ArchMode", "1");
+  main.Set("Archive", "MDRecDuration", "5");
+  main.Set("Archive", "SensorRecDuration", "10");
+  main.Set("Archive", "AudioRecDuration", "3");
+  for (int h = 0; h < 24; ++h)
+    main.Set("TimeSchedule", std::to_string(h), h < 6 || h >= 22 ? "1" : h == 12 ? "2" : "0");
+  main.Set("Hardware", "ChipNum", "4");
+  // Sensors normally closed, outputs normally open.
+  main.Set("Sensor", "Type", "1");
+  main.Set("Sensor", "DOType", "2");
   std::vector<DemoUser> users = DemoUsers(o.serverType);
   if (!older) {
     for (size_t u = 0; u < users.size(); ++u) {
@@ -221,6 +234,43 @@ std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
     cam.Set("RX", "ModelInfo", c == 0 ? "1" : "-1");
     cam.Set("RX", "Address", std::to_string(c + 1));
     cam.Set("Motion", "Sensitivity", "5");
+    // Picture adjustment of the capture and display boards.
+    for (const char* board : {"Video", "DisplayCard"}) {
+      cam.Set(board, "Bright", c == 1 ? "150" : "128");
+      cam.Set(board, "Contrast", "128");
+      cam.Set(board, "Hue", "128");
+      cam.Set(board, "Saturation", c == 3 ? "100" : "128");
+      cam.Set(board, "HorDelay", c == 1 ? "14" : "12");
+      cam.Set(board, "VertDelay", "0");
+    }
+    // Motion regions in the camera's picture: three on camera 0, one over
+    // the whole picture on the others.
+    const int width = kSizes[c % 4] == 3 ? 640 : kSizes[c % 4] == 2 ? 640 : 320;
+    const int height = kSizes[c % 4] == 3 ? 480 : 240;
+    std::vector<std::array<int, 4>> regions = {{0, 0, width, height}};
+    if (c == 0) regions = {{20, 20, 140, 110}, {170, 40, 300, 200}, {40, 150, 120, 230}};
+    cam.Set("MD", "Sensitivity", std::to_string(4 + c % 5));
+    cam.Set("MD", "ROINum", std::to_string(regions.size()));
+    for (size_t j = 0; j < regions.size(); ++j) {
+      const int k = static_cast<int>(j);
+      cam.Set("MD", Key("L%02d", k), std::to_string(regions[j][0]));
+      cam.Set("MD", Key("T%02d", k), std::to_string(regions[j][1]));
+      cam.Set("MD", Key("R%02d", k), std::to_string(regions[j][2]));
+      cam.Set("MD", Key("B%02d", k), std::to_string(regions[j][3]));
+    }
+    // Camera c linked to sensor c + 1 and output c % 8 + 1.
+    cam.Set("Link", "Sensor", std::to_string(1u << (c % 16)));
+    cam.Set("Link", "DO", std::to_string(1u << (c % 8)));
+    // Frame intervals of the four record groups: camera 0 records normally
+    // at 25 fps (40 ms), the others at 10, 5, 2 and 1 fps by group.
+    static const char* const kModes[4] = {"Normal", "MD", "Sensor", "Audio"};
+    static const int kIntervals[4] = {100, 200, 500, 1000};
+    for (int g = 0; g < 4; ++g)
+      for (int m = 0; m < 4; ++m) {
+        const int interval = c == 0 && g == 0 && m == 0 ? 40 : kIntervals[(g + m) % 4];
+        cam.Set(Key("Record%d", g), kModes[m], std::to_string(interval));
+      }
+    cam.Set("Record", "PreAlarm", std::to_string(c % 4));
     // Every camera has its schedule, the disabled one its old blocks.
     static const char* const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     for (int d = 0; d < 7; ++d) {
