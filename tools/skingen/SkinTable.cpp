@@ -9,6 +9,7 @@ namespace {
 constexpr uint32_t kText = 0x00F0ECE8;    // light grey
 constexpr uint32_t kAccent = 0x00FFC17F;  // light blue
 constexpr uint32_t kAmber = 0x0040C8FF;   // amber
+const char* const kCams9To16 = "CAM 9|CAM 10|CAM 11|CAM 12|CAM 13|CAM 14|CAM 15|CAM 16";
 
 SkinRow R(const char* skin, int index, Look look, int x, int y, int w, int h, const char* caption = "") {
   SkinRow r{skin, index, look, x, y, w, h};
@@ -254,11 +255,14 @@ std::vector<SkinRow> BuildRows() {
 
       // Skinned configuration pages of one edition, 885 x 663.
       R("Data24", 0, L::kPanel, 0, 0, 885, 663, "CAMERA"),
-      R("Data24", 1, L::kButton, 40, 110, 100, 24, "CAM %d").Grid(16, 1, 0, 30),
+      // Camera buttons above the name edits: cameras 1-8 left, 9-16 right.
+      R("Data24", 1, L::kButton, 20, 125, 138, 24, "CAM %d").Grid(8, 1, 0, 64),
+      R("Data24", 9, L::kButton, 454, 125, 138, 24, kCams9To16).Grid(8, 1, 0, 64),
 
       R("Data25", 0, L::kPicture, 120, 70, 316, 24, "SENSOR INPUT"),
       R("Data25", 1, L::kPicture, 480, 70, 316, 24, "DIGITAL OUTPUT"),
-      R("Data25", 2, L::kButton, 120, 100, 36, 26, "%m").Grid(128, 8, 40, 30),
+      // Sensor buttons without digits: the page names the input of each.
+      R("Data25", 2, L::kButton, 120, 100, 36, 26).Grid(128, 8, 40, 30),
       R("Data25", 130, L::kButton, 480, 100, 36, 26, "%m").Grid(128, 8, 40, 30),
       R("Data25", 258, L::kPicture, 20, 100, 90, 26, "CAM %d").Grid(16, 1, 0, 30),
       R("Data25", 274, L::kPicture, 20, 100, 90, 26, "CAM %d").Grid(16, 1, 0, 30),
@@ -270,10 +274,16 @@ std::vector<SkinRow> BuildRows() {
       R("Data26", 2, L::kButton, 40, 70, 46, 28, "%d").Grid(16, 16, 50, 0),
 
       R("Data27", 0, L::kPanel, 0, 0, 885, 663, "RECORD SPEED"),
-      R("Data27", 1, L::kPicture, 20, 90, 120, 28, "CAM %d").Grid(16, 1, 0, 32),
-      R("Data27", 17, L::kPicture, 20, 90, 120, 28, "CAM %d").Grid(16, 1, 0, 32),
-      R("Data27", 33, L::kPicture, 150, 90, 700, 28).Grid(16, 1, 0, 32),
-      R("Data27", 49, L::kPicture, 150, 90, 700, 28).Grid(16, 1, 0, 32),
+      // Row labels left of the moved sliders: rate rows (enabled 1 + c,
+      // disabled 17 + c), pre-alarm rows (33 + c, 49 + c); cameras 9-16 right.
+      R("Data27", 1, L::kPicture, 20, 278, 70, 20, "CAM %d").Grid(8, 1, 0, 44),
+      R("Data27", 9, L::kPicture, 236, 278, 70, 20, kCams9To16).Grid(8, 1, 0, 44),
+      R("Data27", 17, L::kPicture, 20, 278, 70, 20, "CAM %d").Grid(8, 1, 0, 44),
+      R("Data27", 25, L::kPicture, 236, 278, 70, 20, kCams9To16).Grid(8, 1, 0, 44),
+      R("Data27", 33, L::kPicture, 454, 264, 70, 20, "CAM %d").Grid(8, 1, 0, 46),
+      R("Data27", 41, L::kPicture, 662, 264, 70, 20, kCams9To16).Grid(8, 1, 0, 46),
+      R("Data27", 49, L::kPicture, 454, 264, 70, 20, "CAM %d").Grid(8, 1, 0, 46),
+      R("Data27", 57, L::kPicture, 662, 264, 70, 20, kCams9To16).Grid(8, 1, 0, 46),
 
       R("Data28", 0, L::kButton, 670, 180, 42, 42, "@dot"),
       R("Data28", 1, L::kButton, 642, 167, 30, 70, "@left"),
@@ -281,7 +291,7 @@ std::vector<SkinRow> BuildRows() {
       R("Data28", 3, L::kButton, 709, 166, 32, 70, "@right"),
       R("Data28", 4, L::kButton, 656, 219, 70, 32, "@down"),
       R("Data28", 6, L::kPanel, 0, 0, 885, 663, "MOTION & COLOUR"),
-      R("Data28", 7, L::kPicture, 400, 290, 380, 40, "MOTION REGIONS"),
+      R("Data28", 7, L::kPicture, 400, 272, 380, 40, "MOTION REGIONS"),
       R("Data28", 24, L::kPicture, 20, 610, 380, 36, "CAPTURE  DISPLAY"),
       R("Data28", 8, L::kButton, 40, 70, 46, 28, "%d").Grid(16, 16, 50, 0),
 
