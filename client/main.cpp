@@ -9,6 +9,7 @@
 #include "config/kw/KwPages.h"
 #include "config/lx/LxPages.h"
 #include "config/troz/TrozPages.h"
+#include "config/zn/ZnPages.h"
 #include "config/zn/ZnSchedulePages.h"
 #include "platform/Paths.h"
 #include "search/backupwnd/RemoteBackupPart.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   RegisterKwPages(ConfigPageFactory());
   RegisterZnSchedulePages(ConfigPageFactory());
   RegisterLxPages(ConfigPageFactory());
+  RegisterZnPages(ConfigPageFactory());
 
   // Live pictures of the configuration page that shows a camera go from the
   // display window to the page bar through this gate.

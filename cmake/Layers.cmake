@@ -51,6 +51,7 @@ set(DVR_LAYERS
   "dvr_kw_pages:dvr_kw_forms dvr_config dvr_ui_dialogs dvr_schedule_wnd"
   "dvr_zn_schedule_pages:dvr_config dvr_ui_dialogs dvr_zn_stores dvr_schedule_wnd"
   "dvr_lx:dvr_lx_model dvr_config"
+  "dvr_zn_pages:dvr_config dvr_zn_stores dvr_ui_dialogs"
   # search: the search rules (plain C++), the calendar, time bar and playback bar
   "dvr_search_core:dvr_protocol"
   "dvr_search:dvr_search_core dvr_ui"
@@ -58,7 +59,7 @@ set(DVR_LAYERS
   "dvr_backup_core:dvr_protocol dvr_platform"
   "dvr_backup_wnd:dvr_backup_core dvr_ui_dialogs dvr_ui"
   # programs
-  "client:dvr_ui_session dvr_ui_dialogs dvr_video_wnd dvr_video_ptz dvr_config dvr_kw_pages dvr_troz_pages dvr_zn_schedule_pages dvr_lx dvr_search dvr_backup_wnd"
+  "client:dvr_ui_session dvr_ui_dialogs dvr_video_wnd dvr_video_ptz dvr_config dvr_kw_pages dvr_troz_pages dvr_zn_schedule_pages dvr_lx dvr_zn_pages dvr_search dvr_backup_wnd"
   # the simulator and the other tools: the protocol, never the session or a window
   "dvr_framegen:dvr_video_codec dvr_video_audio"
   "dvr_simfiles:dvr_protocol"

@@ -1,0 +1,298 @@
+// The ZN camera, sensor, speed and motion pages in the client as the program
+// puts it together, against the simulator on 127.0.0.1: unlock, edit on each
+// page, leave with Yes; the uploaded files carry the edits and every other
+// line as the server wrote it. The motion page shows camera 0 live, and a
+// colour change comes back in the simulator's picture. Screenshots of the
+// four pages in editions 0 and 3.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <set>
+#include <sstream>
+
+#include "config/ConfigMenuPanel.h"
+#include "config/FrmPassword.h"
+#include "config/Slider.h"
+#include "config/zn/FrmCamRX.h"
+#include "config/zn/FrmMotionColor.h"
+#include "config/zn/FrmSensorDO.h"
+#include "config/zn/FrmSpeed.h"
+#include "config/zn/ZnPages.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "protocol/ConfigFileSet.h"
+#include "protocol/DvrTypes.h"
+#include "support/TestUtil.h"
+#include "tools/dvrsim/Simulator.h"
+#include "tools/simfiles/SimFileSet.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/session/DlgRemoteConnect.h"
+#include "ui/session/DlgUserConfirm.h"
+#include "video/wnd/ClientVideo.h"
+#include "video/wnd/DisplayWnd.h"
+#include "video/wnd/VideoOutputGate.h"
+
+namespace {
+
+class ConnectDialogPart : public IConnectDialog {
+ public:
+  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
+    m_dlg.Create(&frame);
+  }
+  QWidget* Widget() override { return &m_dlg; }
+  void StartAutomatic() override { m_dlg.StartAutomatic(); }
+
+ private:
+  CDlgRemoteConnect m_dlg;
+};
+
+// Logs user 0 in with the demo password when the login dialog opens.
+class LoginAnswer {
+ public:
+  LoginAnswer() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
+      if (!login || login == answered_) return;
+      answered_ = login;
+      login->UserList()->setCurrentIndex(0);
+      for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
+      login->OnOK();
+    });
+    timer_.start(20);
+  }
+
+ private:
+  QTimer timer_;
+  QPointer<QWidget> answered_;
+};
+
+std::vector<std::string> Lines(const std::vector<uint8_t>& bytes) {
+  std::vector<std::string> out;
+  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+// "+line" for lines the upload has and the download had not, "-line" for
+// the other way round.
+std::set<std::string> Diff(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
+  const auto a = Lines(before), b = Lines(after);
+  std::set<std::string> out;
+  for (const auto& l : b)
+    if (std::find(a.begin(), a.end(), l) == a.end()) out.insert("+" + l);
+  for (const auto& l : a)
+    if (std::find(b.begin(), b.end(), l) == b.end()) out.insert("-" + l);
+  return out;
+}
+
+class ZnPagesLive : public testing::Test {
+ protected:
+  void Start(DWORD vendor) {
+    setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
+    setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
+    plat::Registry::WriteDword("HKLM\\SOFTWARE\\Morrow\\Client", "Vender", vendor);
+    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return plat::IDYES;
+    });
+    CDvrClientApp::SetSessionFactory(nullptr);
+    dvrsim::Options o;
+    o.modelType = kModelZN;
+    o.cameras = kCameras;
+    o.name = "ZN pages";
+    sim = std::make_unique<dvrsim::Simulator>(o);
+    ASSERT_EQ(sim->Start(), S_OK);
+    RegisterZnPages(factory);
+
+    app = std::make_unique<CDvrClientApp>();
+    video = std::make_unique<CClientVideo>(*app);
+    FrameParts parts;
+    parts.display = [this] {
+      std::unique_ptr<IDisplayWnd> d = video->MakeDisplay();
+      if (auto* w = dynamic_cast<CDisplayWnd*>(d.get())) w->SetConfigPageOutput(&pageGate);
+      return d;
+    };
+    parts.pageBar = [this] {
+      auto bar = std::make_unique<CConfigMenuPanel>(factory);
+      pageGate.Attach(bar.get());
+      return bar;
+    };
+    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
+      return std::make_unique<ConnectDialogPart>(*app, f, menu);
+    };
+    SetFrameParts(std::move(parts));
+    CDvrClientApp::Startup s;
+    s.currentDir = dir.path();
+    s.exePath = "/opt/dvr/client";
+    s.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
+    s.createMainWindow = [this](CDvrClientApp& a) {
+      frame = std::make_unique<CMainFrame>(a);
+      return frame->LoadFrame();
+    };
+    s.showMainWindow = [this] { frame->show(); };
+    ASSERT_TRUE(app->InitInstance(s));
+    ASSERT_TRUE(testutil::WaitFor(
+        [&] {
+          return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238;
+        },
+        20000))
+        << "no login";
+    downloaded = sim->Config().Files();
+    frame->RightPanel().MainMenu().OnConfig();
+    for (char c : simfiles::DemoPassword(0))
+      QTest::keyClick(bar().PasswordPage(), static_cast<Qt::Key>(Qt::Key_0 + (c - '0')));
+    QTest::keyClick(bar().PasswordPage(), Qt::Key_Return);
+    ASSERT_EQ(bar().CurrentPage(), 0);
+    boxes.clear();
+  }
+  void TearDown() override {
+    if (app) app->ExitInstance();
+    pageGate.Attach(nullptr);
+    frame.reset();
+    video.reset();
+    app.reset();
+    if (sim) sim->Stop();
+    SetFrameParts(FrameParts());
+    plat::SetMessageBoxHandler(nullptr);
+    unsetenv("DVR_DP_BROADCAST");
+    unsetenv("DVR_REGISTRY_FILE");
+  }
+  CConfigMenuPanel& bar() { return *dynamic_cast<CConfigMenuPanel*>(frame->BottomBar().PageBar()); }
+  template <class T>
+  T* Show(int index) {
+    bar().ShowPage(index);
+    return dynamic_cast<T*>(bar().Page(index));
+  }
+  void Shot(const std::string& name) {
+    frame->OnTimer(CMainFrame::kTimerClock);
+    frame->repaint();
+    ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/" + name + ".png")));
+  }
+  const std::vector<uint8_t>& Uploaded(size_t index) { return uploads.at(index).data; }
+
+  static constexpr int kCameras = 4;
+  testutil::TempDir dir;
+  std::vector<std::string> boxes;
+  LoginAnswer login;
+  CConfigPageFactory factory;
+  VideoOutputGate pageGate;
+  std::unique_ptr<dvrsim::Simulator> sim;
+  std::unique_ptr<CDvrClientApp> app;
+  std::unique_ptr<CClientVideo> video;
+  std::unique_ptr<CMainFrame> frame;
+  std::vector<simfiles::ConfigFile> downloaded;
+  std::vector<dvrsim::ConfigModule::Upload> uploads;
+};
+
+TEST_F(ZnPagesLive, EditEveryPageAndUpload) {
+  Start(0);
+  // Camera page: camera 0's name gets " 2".
+  auto* camera = Show<CFrmCamRX>(0);
+  ASSERT_NE(camera, nullptr);
+  auto* name = camera->Item<QLineEdit>(CFrmCamRX::NameEdit(0));
+  EXPECT_EQ(name->text(), "Entrance");
+  EXPECT_FALSE(camera->GetDlgItem(CFrmCamRX::NameEdit(2))->isEnabled()) << "the simulator's disabled camera";
+  Shot("zn_camera_page");
+  name->setFocus();
+  name->end(false);
+  QTest::keyClicks(name, " 2");
+
+  // Sensor page: camera 1 also drives output 4.
+  auto* sensor = Show<CFrmSensorDO>(1);
+  ASSERT_NE(sensor, nullptr);
+  EXPECT_TRUE(sensor->IsDlgButtonChecked(CFrmSensorDO::Button(1, 1, 1)));
+  EXPECT_TRUE(sensor->IsDlgButtonChecked(CFrmSensorDO::kSensorClose));
+  QTest::mouseClick(sensor->GetDlgItem(CFrmSensorDO::Button(1, 1, 3)), Qt::LeftButton);
+  Shot("zn_sensor_page");
+
+  // Speed page: camera 0 records at 25 fps (40 ms); camera 3 goes to 6 fps.
+  auto* speed = Show<CFrmSpeed>(4);
+  ASSERT_NE(speed, nullptr);
+  EXPECT_EQ(speed->GetDlgItemText(CFrmSpeed::RateEdit(0)), "25 fps") << "alone on its chip";
+  EXPECT_EQ(speed->GetDlgItemText(CFrmSpeed::RateEdit(1)), "7 fps") << "640 x 480: 10 fps lowered to the ceiling";
+  speed->Slider(CFrmSpeed::RateSlider(3))->setValue(6);
+  Shot("zn_speed_page");
+
+  // Motion page: camera 0 live with its three regions.
+  auto* motion = Show<CFrmMotionColor>(5);
+  ASSERT_NE(motion, nullptr);
+  EXPECT_EQ(motion->CurrentCamera(), 0);
+  EXPECT_EQ(motion->RegionWnd()->Model().Count(), 3);
+  ASSERT_TRUE(testutil::WaitFor([&] { return !motion->LivePicture().isNull(); }, 15000)) << "no live picture";
+  const QImage before = motion->LivePicture().copy();
+  motion->Slider(CFrmMotionColor::kBrightness)->setValue(220);
+  ASSERT_TRUE(sim->WaitFor([](const dvrsim::Simulator::Stats& s) {
+    auto it = s.recordsByCode.find(CMD_LIVE_COLOR);
+    return it != s.recordsByCode.end() && it->second >= 1;
+  }));
+  // The simulator's pictures come back brighter.
+  auto brightness = [](const QImage& img) {
+    qint64 sum = 0;
+    for (int y = 0; y < img.height(); y += 4)
+      for (int x = 0; x < img.width(); x += 4) sum += qGray(img.pixel(x, y));
+    return sum;
+  };
+  ASSERT_TRUE(testutil::WaitFor([&] { return brightness(motion->LivePicture()) > brightness(before) * 5 / 4; }, 15000))
+      << "the picture did not change";
+  // Move region 1 by its centre.
+  const MDRect r = motion->RegionWnd()->Model().ClientRects()[1];
+  const QPoint centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  QTest::mousePress(motion->RegionWnd(), Qt::LeftButton, {}, centre);
+  QTest::mouseMove(motion->RegionWnd(), centre + QPoint(10, 10));
+  QTest::mouseRelease(motion->RegionWnd(), Qt::LeftButton, {}, centre + QPoint(10, 10));
+  testutil::WaitFor([] { return false; }, 300);
+  Shot("zn_motion_page_live");
+
+  // Leave with Yes: the set goes out.
+  frame->RightPanel().OnExit();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 20000));
+  uploads = sim->Config().Uploads();
+  ASSERT_EQ(uploads.size(), static_cast<size_t>(kCameras + 3));
+  EXPECT_EQ(sim->Config().MalformedUploads(), 0);
+
+  // Main file: only what the speed and sensor pages write differently.
+  EXPECT_EQ(Diff(downloaded[0].bytes, Uploaded(0)), (std::set<std::string>{"+SwitchDuration=5"}));
+  // Camera 0: its name, the moved region; everything else as written.
+  const std::set<std::string> cam0 = Diff(downloaded[3].bytes, Uploaded(3));
+  EXPECT_TRUE(cam0.count("+Name=Entrance 2")) << *cam0.begin();
+  EXPECT_TRUE(cam0.count("+Bright=220"));
+  for (const std::string& l : cam0)
+    EXPECT_TRUE(l == "+Name=Entrance 2" || l == "-Name=Entrance" || l.find("Bright=") != std::string::npos ||
+                l.find("01=") != std::string::npos)
+        << l;
+  EXPECT_EQ(Diff(downloaded[4].bytes, Uploaded(4)),
+            (std::set<std::string>{"-DO=2", "+DO=10", "-Normal=100", "+Normal=142"}))
+      << "output 4 linked; the rate lowered to the ceiling";
+  const std::set<std::string> cam3 = Diff(downloaded[6].bytes, Uploaded(6));
+  EXPECT_EQ(cam3, (std::set<std::string>{"-Normal=100", "+Normal=166"})) << "6 fps in group 1";
+  EXPECT_EQ(Diff(downloaded[5].bytes, Uploaded(5)),
+            (std::set<std::string>{"-Name=Parking", "+Name=", "-DO=4", "+DO=0", "-Sensor=4", "+Sensor=0", "-PreAlarm=2",
+                                   "+PreAlarm=0"}))
+      << "the disabled camera";
+  EXPECT_EQ(boxes.size(), 1u) << "the question only";
+}
+
+TEST_F(ZnPagesLive, EditionThreeLooks) {
+  Start(kEditionBackup);
+  for (int page : {0, 1, 4, 5}) {
+    bar().ShowPage(page);
+    ASSERT_NE(bar().Page(page), nullptr);
+    if (page == 5) {
+      auto* motion = dynamic_cast<CFrmMotionColor*>(bar().Page(5));
+      ASSERT_TRUE(testutil::WaitFor([&] { return !motion->LivePicture().isNull(); }, 15000));
+    }
+    Shot("zn_edition3_page" + std::to_string(page));
+  }
+  auto* sensor = dynamic_cast<CFrmSensorDO*>(bar().Page(1));
+  EXPECT_TRUE(sensor->Skinned());
+}
+
+}  // namespace
