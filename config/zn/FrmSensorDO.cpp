@@ -121,6 +121,10 @@ void CFrmSensorDO::LayoutSkinVariant() {
     ShowDlgItem(kSensorFirst + i, false);
     ShowDlgItem(kOutputFirst + i, false);
   }
+  // The sensor type row goes below the grid, clear of the headings.
+  MoveDlgItem(8261, QRect(34, 612, 120, 24));
+  MoveDlgItem(kSensorOpen, QRect(160, 612, 150, 24));
+  MoveDlgItem(kSensorClose, QRect(320, 612, 150, 24));
   MoveDlgItem(kDefault, QRect(728, 584, 115, 24));
   MoveDlgItem(kReset, QRect(728, 616, 115, 24));
 }
