@@ -27,6 +27,9 @@ BOOL CConfigPage::Create(const char* className, const char* windowName, DWORD st
   // Under the application's style sheet children do not inherit the page's
   // palette: the template's controls get it themselves.
   for (QWidget* w : findChildren<QWidget*>()) w->setPalette(pal);
+  // The style sheet's own text colour wins over a palette: texts of the page's
+  // controls are set light here once for every page.
+  setStyleSheet(QStringLiteral("QLabel, QCheckBox, QRadioButton, QGroupBox { color: #E6EAEF; }"));
   return TRUE;
 }
 

@@ -99,7 +99,7 @@ BOOL CFrmCamRX::Create(const char* className, const char* windowName, DWORD styl
   if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
   for (int c = 0; c < 16; ++c) ReplaceDlgItem(NameEdit(c), new CNameEdit);
   // A button that is pushed in shows it plainly.
-  setStyleSheet("QPushButton:checked { background: #2F8FE8; color: white; }");
+  setStyleSheet(styleSheet() + "QPushButton:checked { background: #2F8FE8; color: white; }");
   AddItemString(kStandard, "NTSC");
   AddItemString(kStandard, "PAL");
   SetDlgItemImage(kTitle, LoadResourceBitmap(138));

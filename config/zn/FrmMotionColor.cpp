@@ -123,7 +123,7 @@ BOOL CFrmMotionColor::Create(const char* className, const char* windowName, DWOR
     ReplaceDlgItem(s.id, slider);
   }
   // A button that is pushed in shows it plainly.
-  setStyleSheet("QPushButton:checked { background: #2F8FE8; color: white; }");
+  setStyleSheet(styleSheet() + "QPushButton:checked { background: #2F8FE8; color: white; }");
   SetDlgItemImage(kTitle, LoadResourceBitmap(324));
   SetDlgItemImage(kIcon, LoadResourceBitmap(146));
   if (VendorCode() != kEditionBackup) {

@@ -73,7 +73,7 @@ BOOL CFrmSensorDO::Create(const char* className, const char* windowName, DWORD s
     SetDlgItemImage(kOffIconFirst + static_cast<UINT>(r), LoadResourceBitmap(147));
   }
   // A button that is pushed in shows it plainly.
-  setStyleSheet("QPushButton:checked { background: #2F8FE8; color: white; }");
+  setStyleSheet(styleSheet() + "QPushButton:checked { background: #2F8FE8; color: white; }");
   m_bSkinned = VendorCode() == kEditionBackup;
   if (!m_bSkinned) {
     m_skin.Open(plat::ProgramFolder(), "Data06", this);
