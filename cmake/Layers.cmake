@@ -40,7 +40,7 @@ set(DVR_LAYERS
   "dvr_zn_stores:dvr_schedule dvr_md_region dvr_platform"
   "dvr_troz_forms:dvr_protocol"
   "dvr_kw_forms:dvr_protocol"
-  "dvr_lx_model:dvr_protocol dvr_platform"
+  "dvr_lx_model:dvr_protocol dvr_platform dvr_schedule"
   "dvr_md_region:"
   # the page bar, the password page, the pages' base and factory; the
   # families' page libraries use it
@@ -50,7 +50,7 @@ set(DVR_LAYERS
   # the KW pages' windows
   "dvr_kw_pages:dvr_kw_forms dvr_config dvr_ui_dialogs dvr_schedule_wnd"
   "dvr_zn_schedule_pages:dvr_config dvr_ui_dialogs dvr_zn_stores dvr_schedule_wnd"
-  "dvr_lx:dvr_lx_model dvr_config"
+  "dvr_lx:dvr_lx_model dvr_config dvr_schedule_wnd dvr_ui_dialogs"
   "dvr_zn_pages:dvr_config dvr_zn_stores dvr_ui_dialogs"
   # search: the search rules (plain C++), the calendar, time bar and playback bar
   "dvr_search_core:dvr_protocol"

@@ -3,6 +3,8 @@
 // which is part of the key's format. The server information's loader and the
 // LX pages both read through these.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <string>
 
 struct LxKey {
@@ -50,3 +52,42 @@ std::string LxRectKey(int index);
 // height the last three; a part that is not three digits is 0. True when both
 // are usable (above 0).
 bool ParseLxFrameSize(const std::string& text, int* width, int* height);
+
+// ---- weekly schedules ----
+// Camera files: [Schedule] "ScheduleNum%.2d" and, in the day's section,
+// "ScheduleBlock%.2dDay%d%d". DVRConfig.ini [Sensor]: "DO%.2dScheduleNum" and
+// "DO%.2dDay%d%d". Days 0 Sunday .. 6 Saturday, 7 holiday, written 1..8 in
+// the block keys; blocks counted from 0.
+namespace lxkey {
+inline constexpr const char* kScheduleSection = "Schedule";
+inline constexpr const char* kOutputScheduleSection = "Sensor";
+}  // namespace lxkey
+
+constexpr int kLxScheduleDays = 8;
+extern const char* const kLxDaySections[kLxScheduleDays];  // "Sun", "Mon", "Tue", "Wed", "Thur", "Fri", "Sat", "Holi"
+
+std::string LxScheduleNumKey(int camera);                    // "ScheduleNum%.2d"
+std::string LxScheduleBlockKey(int camera, int day, int block);  // "ScheduleBlock%.2dDay%d%d"
+std::string LxOutputScheduleNumKey(int output);              // "DO%.2dScheduleNum"
+std::string LxOutputBlockKey(int output, int day, int block);    // "DO%.2dDay%d%d"
+
+// One run of a week as stored: mode, a reserved byte (written 0), the first
+// and the last minute (inclusive), little-endian.
+struct LxScheduleBlock {
+  static constexpr unsigned kSize = 6;
+  uint8_t mode = 0;
+  uint16_t start = 0;
+  uint16_t stop = 0;
+
+  std::array<uint8_t, kSize> Pack() const;
+  static LxScheduleBlock Unpack(const uint8_t* bytes);
+};
+
+// The run counts of a week's eight days, u32 each, Sunday first.
+struct LxScheduleNum {
+  static constexpr unsigned kSize = 32;
+  std::array<uint32_t, kLxScheduleDays> count{};
+
+  std::array<uint8_t, kSize> Pack() const;
+  static LxScheduleNum Unpack(const uint8_t* bytes);
+};

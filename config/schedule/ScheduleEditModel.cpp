@@ -16,16 +16,19 @@ int ScheduleEditModel::GetRow(int row, int* starts, int* stops, int* types, int 
 void ScheduleEditModel::SetRow(int row, const int* starts, const int* stops, const int* types, int count) {
   if (row < 0 || row >= rows_) return;
   std::fill(std::begin(cells_in_[row]), std::end(cells_in_[row]), 0u);
-  AddRuns(row, starts, stops, types, count);
+  RunsToRow(cells_in_[row], cells_, starts, stops, types, count);
+  changed_[row] = false;
 }
 
 void ScheduleEditModel::AddRuns(int row, const int* starts, const int* stops, const int* types, int count) {
   if (row < 0 || row >= rows_) return;
   RunsToRow(cells_in_[row], cells_, starts, stops, types, count);
+  changed_[row] = true;
 }
 
 void ScheduleEditModel::ClearAll() {
   for (auto& row : cells_in_) std::fill(std::begin(row), std::end(row), 0u);
+  std::fill(std::begin(changed_), std::end(changed_), true);
 }
 
 uint32_t ScheduleEditModel::Looks(int row, int cell) const {
@@ -73,6 +76,7 @@ int ScheduleEditModel::Release(std::vector<CellRef>* redraw) {
   for (int r = 0; r < rows_; ++r) {
     if (r != anchorRow_ && !dragAllRows_) continue;
     for (int c = lo; c <= hi; ++c) cells_in_[r][c] = m_nPaintMode;
+    changed_[r] = true;
   }
   const int written = dragAllRows_ ? kAllRows : anchorRow_;
   dragging_ = false;

@@ -41,10 +41,14 @@ class ScheduleEditModel {
   // Rows as runs (inclusive stops), see RowToRuns.
   int GetRow(int row, int* starts, int* stops, int* types, int capacity = kMaxCells) const;
   // Clears the row and fills it from runs; the row's cells are to be redrawn.
+  // The row counts as unchanged until AddRuns, ClearAll or a drag writes it.
   void SetRow(int row, const int* starts, const int* stops, const int* types, int count);
   // Fills without clearing first.
   void AddRuns(int row, const int* starts, const int* stops, const int* types, int count);
   void ClearAll();
+  // Whether the row was written since its last SetRow (or since construction),
+  // so a page takes back only the rows the user changed.
+  bool RowChanged(int row) const { return row >= 0 && row < rows_ && changed_[row]; }
 
   // Mouse editing. Each call lists the cells whose look changed.
   bool Dragging() const { return dragging_; }
@@ -71,6 +75,7 @@ class ScheduleEditModel {
   int cells_ = kMaxCells;
   uint32_t cells_in_[kMaxRows][kMaxCells] = {};
   uint32_t shown_[kMaxRows][kMaxCells] = {};
+  bool changed_[kMaxRows] = {};
   bool dragging_ = false;
   bool dragAllRows_ = false;
   int anchorRow_ = -1, anchorCell_ = -1, currentCell_ = -1;

@@ -40,6 +40,8 @@ class ScheduleWnd : public QWidget {
   void SetRow(int row, const int* starts, const int* stops, const int* types, int count);
   // Fills without clearing first.
   void AddRuns(int row, const int* starts, const int* stops, const int* types, int count);
+  // Written (by AddRuns or a drag) since the row's last SetRow.
+  bool RowChanged(int row) const { return model_.RowChanged(row); }
   // 96 after construction; 24 on the output-schedule pages. Set before use.
   void SetCellsPerRow(int cells);
   int CellsPerRow() const { return model_.CellsPerRow(); }

@@ -318,3 +318,30 @@ TEST(ScheduleEditModelTest, AllRowsAndCancel) {
 }
 
 }  // namespace
+
+// A row counts as changed from a drag or AddRuns until its next SetRow.
+TEST(ScheduleEditModelTest, RowsChangedSinceSetRow) {
+  ScheduleEditModel m(8);
+  const int s[1] = {490}, e[1] = {545}, t[1] = {4};
+  for (int r = 0; r < 8; ++r) m.SetRow(r, s, e, t, 1);
+  for (int r = 0; r < 8; ++r) EXPECT_FALSE(m.RowChanged(r)) << r;
+
+  m.m_nPaintMode = 2;
+  m.Press(3, 10, nullptr);
+  m.Cancel(nullptr);
+  EXPECT_FALSE(m.RowChanged(3)) << "a cancelled drag writes nothing";
+  m.Press(3, 10, nullptr);
+  m.Release(nullptr);
+  m.AddRuns(5, s, e, t, 1);
+  for (int r = 0; r < 8; ++r) EXPECT_EQ(m.RowChanged(r), r == 3 || r == 5) << r;
+
+  m.m_bAllRows = 1;
+  m.Press(0, 20, nullptr);
+  m.Release(nullptr);
+  for (int r = 0; r < 8; ++r) EXPECT_TRUE(m.RowChanged(r)) << r;
+  m.SetRow(3, s, e, t, 1);
+  EXPECT_FALSE(m.RowChanged(3));
+  EXPECT_TRUE(m.RowChanged(4));
+  EXPECT_FALSE(m.RowChanged(8));
+  EXPECT_FALSE(m.RowChanged(-1));
+}
