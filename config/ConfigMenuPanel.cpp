@@ -234,6 +234,11 @@ void CConfigMenuPanel::ShowPage(int page) {
       break;
     case PageFamily::kTROZ:
       if (CConfigPage* p = Page(0)) p->CollectActiveFlags();
+      // The record page reloads whenever it shows: it writes its values
+      // first when it is left or shown again, so no edit is lost.
+      if (current == 1)
+        if (CConfigPage* p = Page(1))
+          if (!p->SaveConfig()) ReportFailedSave();
       if (page >= -1 && page <= 2) {
         hideAllBut(page);
         if (page == 1)

@@ -202,10 +202,11 @@ TEST_F(PageBar, LxTrozAndKwPageStepsAndCommands) {
       {kModelLX, 8103, 2, {"LX2.refresh", "LX3.store7"}, {2}},
       {kModelLX, 8104, 3, {"LX3.refresh", "LX2.store7", "LX2.list"}, {3}},
       {kModelLX, 0, -1, {}, {}},
-      // TROZ: every call collects the display page's flags first; the record page reloads.
+      // TROZ: every call collects the display page's flags first; the record
+      // page reloads, and saves first when it is left or shown again.
       {kModelTroz7, 0, 1, {"TROZ0.collect", "TROZ1.load"}, {1}},
-      {kModelTroz7, 0, 1, {"TROZ0.collect", "TROZ1.load"}, {1}},
-      {kModelTroz7, 8103, 2, {"TROZ0.collect"}, {2}},
+      {kModelTroz7, 0, 1, {"TROZ0.collect", "TROZ1.save", "TROZ1.load"}, {1}},
+      {kModelTroz7, 8103, 2, {"TROZ0.collect", "TROZ1.save"}, {2}},
       {kModelTroz7, 0, -1, {"TROZ0.collect"}, {}},
       // KW: the sensor page's captions after it shows, the motion page's camera before.
       {kModelKW, 8102, 1, {"KW1.links1", "KW1.links2"}, {1}},

@@ -45,8 +45,8 @@ void CInPlaceEdit::Widen() {
   resize(std::min(need, std::max(width(), limit)), height());
 }
 
-CInPlaceCombo::CInPlaceCombo(QWidget* parent, int row, int column, const std::string&)
-    : QComboBox(parent), m_nRow(row), m_nColumn(column) {
+CInPlaceCombo::CInPlaceCombo(QWidget* parent, int row, int column, const std::string& text)
+    : QComboBox(parent), m_nRow(row), m_nColumn(column), m_strInitial(text) {
   setObjectName("InPlaceCombo");
   setMaxVisibleItems(10);
 }
@@ -123,7 +123,12 @@ class EditListDelegate : public QStyledItemDelegate {
   bool eventFilter(QObject* object, QEvent* event) override {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
       if (auto* edit = dynamic_cast<CInPlaceEdit*>(object)) edit->SetEscaped();
-      if (auto* combo = dynamic_cast<CInPlaceCombo*>(object)) combo->SetEscaped();
+      if (auto* combo = dynamic_cast<CInPlaceCombo*>(object)) {
+        // The cell keeps its text: a choice already reported is taken back.
+        if (!combo->Escaped() && combo->Reported() && combo->currentText().toStdString() != combo->InitialText())
+          m_list->ReportChoice(combo->InitialText());
+        combo->SetEscaped();
+      }
     }
     return QStyledItemDelegate::eventFilter(object, event);
   }
@@ -273,8 +278,12 @@ QWidget* CEditListCtrl::EditSubLabel(int row, int column) {
 }
 
 void CEditListCtrl::OnChoiceChanged(CInPlaceCombo* combo) {
-  if (combo->currentIndex() < 0) return;
-  const std::string text = combo->currentText().toStdString();
+  if (combo->currentIndex() < 0 || combo->Escaped()) return;
+  combo->SetReported();
+  ReportChoice(combo->currentText().toStdString());
+}
+
+void CEditListCtrl::ReportChoice(const std::string& text) {
   char* buffer = new char[kChoiceBufferSize];
   std::memset(buffer, 0, kChoiceBufferSize);
   std::memcpy(buffer, text.data(), std::min(text.size(), kChoiceBufferSize - 1));

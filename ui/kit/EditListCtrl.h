@@ -5,8 +5,8 @@
 // messages posted to the list's parent window:
 //   WM_LIST_CELL_CLICKED (row 0-15, column): a left press on a cell;
 //   WM_LIST_CELL_EDITED (edit column, char* of 10 bytes allocated with
-//     new[]): the drop-down list's choice changed; the receiver frees the text
-//     with delete[].
+//     new[]): the drop-down list's choice changed (and, after Escape, the
+//     cell's own text again); the receiver frees the text with delete[].
 // A double click on a cell of column 1 or higher of the current row opens its
 // editor; Enter or the loss of focus stores the text, Escape leaves the cell
 // as it was. A cell showing "--" is never edited.
@@ -68,11 +68,17 @@ class CInPlaceCombo : public QComboBox {
   int Column() const { return m_nColumn; }
   bool Escaped() const { return m_bEscape; }
   void SetEscaped() { m_bEscape = true; }
+  // The cell's text when the editor opened; whether a choice was reported.
+  const std::string& InitialText() const { return m_strInitial; }
+  bool Reported() const { return m_bReported; }
+  void SetReported() { m_bReported = true; }
 
  private:
   int m_nRow;
   int m_nColumn;
   bool m_bEscape = false;
+  std::string m_strInitial;
+  bool m_bReported = false;
 };
 
 class CEditListCtrl : public QTableWidget {
@@ -131,6 +137,8 @@ class CEditListCtrl : public QTableWidget {
   uint8_t KindOf(int column) const;
   const ListColumnChoices* ChoicesOf(int column) const;
   void OnChoiceChanged(CInPlaceCombo* combo);
+  // WM_LIST_CELL_EDITED with a text for the edit column.
+  void ReportChoice(const std::string& text);
   void PostToParent(UINT msg, WPARAM wParam, LPARAM lParam);
 
   UINT m_nId = 0;

@@ -18,6 +18,7 @@
 
 #include "config/ConfigPagesTestUtil.h"
 #include "config/troz/FrmTROZDisplay.h"
+#include "config/troz/FrmTROZRecord.h"
 #include "config/troz/FrmTROZSystem.h"
 #include "config/troz/TrozListTestUtil.h"
 #include "config/troz/TrozPages.h"
@@ -145,8 +146,21 @@ TEST_F(TrozPages, BothPagesShowTheRecord) {
       EXPECT_FALSE(box(Sys::kFirstMailId + 4)->isEnabled());
     }
     env->Shot(std::string("config_") + c.shot + "_system");
-    // Nothing edited: a save gives the record back as served.
-    EXPECT_EQ(SaveAndDiff(), std::vector<int>{});
+    // Nothing edited: a save gives the record back as served, but for the
+    // record page's rates above their camera's ceiling, saved as the ceiling.
+    const auto* record = dynamic_cast<CFrmTROZRecord*>(bar().Page(1));
+    ASSERT_NE(record, nullptr);
+    const std::vector<int> diff = SaveAndDiff();
+    std::vector<int> rates;
+    for (int cam = 0; cam < 8; ++cam) {
+      const int ceiling = record->Form().Ceiling(cam);
+      const bool active = r.Get(TrozField::CameraActive, cam) != 0;
+      const uint32_t expected = active ? std::min<uint32_t>(r.Get(TrozField::RecordRate, cam), ceiling)
+                                       : r.Get(TrozField::RecordRate, cam);
+      EXPECT_EQ(Stored()->Get(TrozField::RecordRate, cam), expected) << cam;
+      for (int o : Offsets(TrozField::RecordRate, cam)) rates.push_back(o);
+    }
+    for (int d : diff) EXPECT_NE(std::find(rates.begin(), rates.end(), d), rates.end()) << "offset " << d;
     env.reset();
   }
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "config/troz/TrozRecordEnables.h"
 #include "config/troz/TrozRecordForm.h"
 #include "config/troz/TrozRecordRules.h"
 #include "protocol/OptionNames.h"
@@ -332,4 +333,111 @@ TEST(TrozRecordForm, ValuesOutsideTheirListsAndBadCounts) {
   EXPECT_FALSE(form.Save(form.Values(), saved.get(), 3));
 }
 
+
+namespace enables {
+
+using namespace trozrec;
+
+const std::vector<int> kMotion = {kIdMotionGroup, kIdRegionLabel,         kIdRegion,
+                                  kIdSensitivityLabel, kIdSensitivity, kIdMotionDurationLabel, kIdMotionDuration};
+const std::vector<int> kSensor = {kIdSensorTypeLabel, kIdSensorType, kIdSensorDurationLabel, kIdSensorDuration,
+                                  kIdSensorGroup};
+const std::vector<int> kAlarm3 = {kIdAlarmLabel, kIdAlarm};
+const std::vector<int> kPre = {kIdPreAlarm, kIdPreAlarmLabel};
+const std::vector<int> kMotionOut = {kIdMotionAlarmLabel, kIdMotionAlarm};
+const std::vector<int> kSensorOut = {kIdSensorAlarmLabel, kIdSensorAlarm};
+const std::vector<int> kEmail = {kIdEmail, kIdEmailLabel};
+const std::vector<int> kSchedule = {kIdScheduleGroup, kIdRuler};
+const std::vector<int> kReset = {kIdReset};
+
+std::vector<int> Ids(std::initializer_list<std::vector<int>> groups) {
+  std::vector<int> out;
+  for (const auto& g : groups) out.insert(out.end(), g.begin(), g.end());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// One step: a click on a row, or a choice in its Motion or Sensor cell.
+struct Step {
+  enum Kind { kClick, kMotion, kSensor, kRegion } kind;
+  int camera;
+  bool motion, sensor, schedule;
+  int regionMode;
+};
+
+struct Scenario {
+  const char* name;
+  int type;
+  bool email;
+  std::vector<Step> steps;
+  std::vector<int> enabled;
+  bool schedule;
+};
+
+TEST(TrozRecordRules, EnabledControls) {
+  using S = Step;
+  const std::vector<Scenario> scenarios = {
+      {"created", 7, true, {}, {}, false},
+      {"type 3 motion", 3, true, {{S::kClick, 0, true, false, true, 0}}, Ids({kMotion, kAlarm3, kPre, kSchedule}),
+       true},
+      {"type 3 sensor, schedule off", 3, true, {{S::kClick, 1, false, true, false, 0}}, Ids({kSensor, kAlarm3, kPre}),
+       false},
+      {"type 3 Area", 3, true, {{S::kClick, 0, true, false, false, 1}}, Ids({kMotion, kReset, kAlarm3, kPre}), false},
+      {"type 3 motion chosen off", 3, true,
+       {{S::kClick, 0, true, false, true, 0}, {S::kMotion, 0, false, false, false, 0}}, Ids({kSchedule}), true},
+      // Motion ON, Sensor OFF: e-mail follows motion or sensor.
+      {"type 7 motion only", 7, true, {{S::kClick, 0, true, false, true, 0}},
+       Ids({kMotion, kPre, kMotionOut, kEmail, kSchedule}), true},
+      {"type 7 camera 9", 7, true, {{S::kClick, 8, true, true, false, 0}}, Ids({kMotion, kSensor, kEmail}), false},
+      {"type 7 camera 9, motion chosen again", 7, true,
+       {{S::kClick, 8, true, false, false, 0}, {S::kMotion, 8, true, false, false, 0}}, Ids({kMotion, kEmail}), false},
+      {"type 7 sensor chosen on", 7, true,
+       {{S::kClick, 2, false, false, true, 0}, {S::kSensor, 2, false, true, false, 0}},
+       Ids({kSensor, kPre, kSensorOut, kEmail, kSchedule}), true},
+      {"type 7 sensor chosen off", 7, true,
+       {{S::kClick, 2, true, true, false, 0}, {S::kSensor, 2, true, false, false, 0}},
+       Ids({kMotion, kPre, kMotionOut, kEmail}), false},
+      {"type 7 both off", 7, true,
+       {{S::kClick, 2, true, true, false, 0}, {S::kSensor, 2, true, false, false, 0},
+        {S::kMotion, 2, false, false, false, 0}},
+       {}, false},
+      {"type 8 no schedule", 8, true, {{S::kClick, 0, true, false, true, 0}}, Ids({kMotion, kPre, kMotionOut, kEmail}),
+       false},
+      {"type 8 without e-mail", 8, false, {{S::kClick, 0, true, true, true, 0}},
+       Ids({kMotion, kSensor, kPre, kMotionOut, kSensorOut}), false},
+      {"Area then Full", 7, true, {{S::kClick, 0, true, false, false, 1}, {S::kRegion, 0, true, false, false, 0}},
+       Ids({kMotion, kPre, kMotionOut, kEmail}), false},
+      {"Full then Area", 7, true, {{S::kClick, 0, true, false, false, 0}, {S::kRegion, 0, true, false, false, 1}},
+       Ids({kMotion, kReset, kPre, kMotionOut, kEmail}), false},
+  };
+  for (const Scenario& sc : scenarios) {
+    SCOPED_TRACE(sc.name);
+    RecordEnables e(sc.type, sc.email);
+    for (const Step& s : sc.steps) {
+      switch (s.kind) {
+        case Step::kClick:
+          e.Click(s.camera, s.motion, s.sensor, s.schedule, s.regionMode);
+          break;
+        case Step::kMotion:
+          e.ChooseMotion(s.camera, s.motion, s.sensor, s.regionMode);
+          break;
+        case Step::kSensor:
+          e.ChooseSensor(s.camera, s.sensor, s.motion);
+          break;
+        case Step::kRegion:
+          e.ChooseRegionMode(s.regionMode);
+          break;
+      }
+    }
+    EXPECT_EQ(e.EnabledIds(), sc.enabled);
+    EXPECT_EQ(e.Schedule(), sc.schedule);
+    // Only controls the type has are ever switched.
+    const std::vector<int> switched = e.SwitchedIds();
+    for (int id : e.EnabledIds()) EXPECT_NE(std::find(switched.begin(), switched.end(), id), switched.end()) << id;
+    EXPECT_EQ(std::count(switched.begin(), switched.end(), kIdAlarm), sc.type == 3 ? 1 : 0);
+    EXPECT_EQ(std::count(switched.begin(), switched.end(), kIdEmail), sc.type == 3 ? 0 : 1);
+  }
+}
+
+}  // namespace enables
 }  // namespace
