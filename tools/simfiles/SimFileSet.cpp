@@ -320,6 +320,29 @@ std::vector<DemoBlock> KwDemoDay(int camera, int day) {
   }
 }
 
+// KW camera and speed pages: picture sizes 1-3 and frame-rate steps 0-5 by
+// chip; per camera a quality, a pre-alarm term and a post-alarm time, with
+// one of each the lists cannot show (quality 80, term 5, 12 s) on camera 1,
+// which also has no name and no pan/tilt model.
+int KwDemoImageSize(int chip) { return chip % 3 + 1; }
+int KwDemoFps(int chip) {
+  static const int kSteps[kw::kChips] = {0, 2, 3, 5};
+  return kSteps[chip % kw::kChips];
+}
+int KwDemoQuality(int camera) {
+  static const int kQuality[5] = {100, 80, 90, 70, 60};
+  return kQuality[camera % 5];
+}
+int KwDemoPreAlarm(int camera) {
+  static const int kTerms[5] = {1, 5, 2, 3, 0};
+  return kTerms[camera % 5];
+}
+int KwDemoPostAlarm(int camera) {
+  static const int kSeconds[8] = {30, 12, 300, 60, 10, 15, 20, 45};
+  return kSeconds[camera % 8];
+}
+bool KwDemoNameless(int camera) { return camera == 1; }
+
 std::vector<ConfigFile> KwFiles(const FileSetOptions& o) {
   const ConfigFileSet& set = KwFileSet();
   std::vector<ConfigFile> files;
@@ -330,8 +353,8 @@ std::vector<ConfigFile> KwFiles(const FileSetOptions& o) {
   main.Set("Layout", "RotateInterval", "7");
   for (int chip = 0; chip < 4; ++chip) {
     std::string section = Key("Chip%d", chip);
-    main.Set(section, "Image Size", "1");
-    main.Set(section, "FPS", "0");
+    main.Set(section, "Image Size", std::to_string(KwDemoImageSize(chip)));
+    main.Set(section, "FPS", std::to_string(KwDemoFps(chip)));
   }
   std::vector<DemoUser> users = DemoUsers(9);
   for (size_t u = 0; u < users.size(); ++u) {
@@ -371,12 +394,12 @@ std::vector<ConfigFile> KwFiles(const FileSetOptions& o) {
   for (int c = 0; c < o.cameras; ++c) {
     plat::IniDocument cam;
     cam.Set("General", "Enable", Enabled(o, c) ? "1" : "0");
-    cam.Set("General", "Name", kCameraNames[c]);
+    cam.Set("General", "Name", KwDemoNameless(c) ? "" : kCameraNames[c]);
     cam.Set("General", "Audio Enable", HasSound(o, c) ? "1" : "0");
-    cam.Set("General", "Quality", "90");
-    cam.Set("General", "PreAlarm", "0");
-    cam.Set("General", "PostAlarm", "10");
-    cam.Set("PTZ", "Model", PtzModel(c));
+    cam.Set("General", "Quality", std::to_string(KwDemoQuality(c)));
+    cam.Set("General", "PreAlarm", std::to_string(KwDemoPreAlarm(c)));
+    cam.Set("General", "PostAlarm", std::to_string(KwDemoPostAlarm(c)));
+    if (!KwDemoNameless(c)) cam.Set("PTZ", "Model", PtzModel(c));
     cam.Set("PTZ", "ModelInfo", c == 0 ? "1" : "-1");
     cam.Set("Motion", "Sensitivity", "5");
     cam.Set("Motion", "RelatedAlarm", "0");

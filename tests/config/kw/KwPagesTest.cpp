@@ -19,8 +19,10 @@
 #include "config/FrmPassword.h"
 #include "config/kw/CheckPopups.h"
 #include "config/kw/FrmKWAlarm.h"
+#include "config/kw/FrmKWCamera.h"
 #include "config/kw/FrmKWSchedule.h"
 #include "config/kw/FrmKWSensor.h"
+#include "config/kw/FrmKWSpeed.h"
 #include "config/kw/KwPages.h"
 #include "platform/MessageBox.h"
 #include "platform/PrivateProfile.h"
@@ -174,7 +176,9 @@ class KwConfigMode : public testing::TestWithParam<int> {
     ASSERT_EQ(sim->Start(), S_OK);
     served = sim->Config().Files();
     RegisterKwPages(factory);
-
+    StartClient();
+  }
+  void StartClient() {
     app = std::make_unique<CDvrClientApp>();
     video = std::make_unique<CClientVideo>(*app);
     FrameParts parts;
@@ -210,13 +214,21 @@ class KwConfigMode : public testing::TestWithParam<int> {
         << "no login";
     boxes.clear();
   }
-  void TearDown() override {
-    CPopChoice::SetModalHandler(nullptr);
+  // The client ends and starts again against the same server.
+  void StopClient() {
     if (app) app->ExitInstance();
     pageGate.Attach(nullptr);
     frame.reset();
     video.reset();
     app.reset();
+  }
+  void Reconnect() {
+    StopClient();
+    StartClient();
+  }
+  void TearDown() override {
+    CPopChoice::SetModalHandler(nullptr);
+    StopClient();
     if (sim) sim->Stop();
     SetFrameParts(FrameParts());
     plat::SetMessageBoxHandler(nullptr);
@@ -414,7 +426,8 @@ TEST_P(KwEditions, EditTheThreePagesAndUpload) {
     EXPECT_EQ(kw::ScheduleBlock::Unpack(b), (kw::ScheduleBlock{2, 0, 240})) << d;
   }
 
-  // Every other file as served; the disabled camera only loses its counts.
+  // Every other file as served; the disabled camera loses its counts, and the
+  // camera page writes its placeholder name.
   for (int i : {1, 2, 3, 6}) {
     const std::vector<uint8_t>& got = uploads[static_cast<size_t>(i)].data;
     EXPECT_EQ(std::string(got.begin(), got.end()), Served(i)) << set[i];
@@ -426,6 +439,8 @@ TEST_P(KwEditions, EditTheThreePagesAndUpload) {
   for (size_t i = 0; i < before.size(); ++i) {
     if (before[i].rfind("ScheduleNum02=", 0) == 0)
       EXPECT_EQ(after[i], "ScheduleNum02=" + plat::ProfileStructText(kw::ScheduleNum().Pack().data(), 32));
+    else if (before[i].rfind("Name=", 0) == 0)
+      EXPECT_EQ(after[i], "Name=CAM 2");
     else
       EXPECT_EQ(after[i], before[i]);
   }
@@ -434,6 +449,98 @@ TEST_P(KwEditions, EditTheThreePagesAndUpload) {
   EXPECT_EQ(now[0].bytes, uploads[0].data);
   EXPECT_EQ(now[4].bytes, uploads[4].data);
   EXPECT_TRUE(boxes.size() == 1u) << "only the question to leave";
+}
+
+// The camera and speed pages with the simulator's values: camera 1 (no name
+// on the server) renamed, 5 minutes after an alarm for all cameras, Yes. The
+// camera files go back with exactly those changes and the placeholder name of
+// the disabled camera; started again, the client shows the new name.
+TEST_P(KwEditions, RenameAndPostAlarmForAllThenReconnect) {
+  const int vendor = GetParam();
+  const std::string ed = "_vendor" + std::to_string(vendor);
+  Start(vendor);
+  Unlock();
+  auto* camera = dynamic_cast<CFrmKWCamera*>(bar().Page(0));
+  auto* speed = dynamic_cast<CFrmKWSpeed*>(bar().Page(4));
+  ASSERT_TRUE(camera && speed) << "the program's pages replace the placeholders";
+
+  // ---- camera page: shown first.
+  EXPECT_TRUE(camera->isVisible());
+  EXPECT_EQ(camera->GetDlgItemText(CFrmKWCamera::kCameraTypeText), "NTSC");
+  EXPECT_EQ(camera->GetDlgItemText(CFrmKWCamera::kNameEdits[0]), "Entrance");
+  EXPECT_EQ(camera->GetDlgItemText(CFrmKWCamera::kNameEdits[1]), "Camera #2") << "no name on the server";
+  EXPECT_EQ(ButtonText(*camera, CFrmKWCamera::kPtzButtons[0]), "PELCO-D");
+  EXPECT_EQ(ButtonText(*camera, CFrmKWCamera::kPtzButtons[1]), "") << "no Model key";
+  EXPECT_EQ(ButtonText(*camera, CFrmKWCamera::kPtzButtons[3]), "SCC-641");
+  EXPECT_EQ(ButtonText(*camera, CFrmKWCamera::kResolutionButtons[3]), "HALF-VGA") << "Chip1";
+  EXPECT_EQ(ButtonText(*camera, CFrmKWCamera::kEnableButtons[2]), "Disabled");
+  EXPECT_EQ(ButtonText(*camera, CFrmKWCamera::kEnableButtons[4]), "NONE");
+  EXPECT_EQ(ComboText(*camera, CFrmKWCamera::kAudioLists[0]), "ON");
+  EXPECT_FALSE(camera->GetDlgItem(CFrmKWCamera::kNameEdits[2])->isEnabled());
+  auto* name = camera->Item<QLineEdit>(CFrmKWCamera::kNameEdits[1]);
+  name->selectAll();
+  QTest::keyClicks(name, "Back door");
+  Screen("kw_camera" + ed);
+
+  // ---- speed page: the simulator's values, then 5 minutes for all.
+  ShowPage(4);
+  EXPECT_EQ(ButtonText(*speed, CFrmKWSpeed::kQualityButtons[0]), "BEST");
+  EXPECT_EQ(ButtonText(*speed, CFrmKWSpeed::kQualityButtons[1]), "") << "quality 80";
+  EXPECT_EQ(ButtonText(*speed, CFrmKWSpeed::kFirstStepButton + 3), "STEP3");
+  EXPECT_EQ(ComboText(*speed, CFrmKWSpeed::kPreLists[0]), "SHORT TERM");
+  EXPECT_EQ(speed->GetCurSel(CFrmKWSpeed::kPreLists[1]), -1) << "term 5";
+  EXPECT_EQ(ComboText(*speed, CFrmKWSpeed::kFirstPostList + 1), "10 SEC") << "12 s";
+  EXPECT_EQ(ComboText(*speed, CFrmKWSpeed::kFirstPostList + 3), "1 MIN");
+  EXPECT_FALSE(speed->GetDlgItem(CFrmKWSpeed::kPreLists[2])->isEnabled()) << "disabled camera";
+  Pick(*speed, CFrmKWSpeed::kAllPost, 6);
+  for (int c = 0; c < kCameras; ++c) EXPECT_EQ(ComboText(*speed, CFrmKWSpeed::kFirstPostList + c), "5 MIN") << c;
+  EXPECT_EQ(speed->GetCurSel(CFrmKWSpeed::kAllPost), -1);
+  Screen("kw_speed" + ed);
+
+  // ---- Yes: the camera files carry the name and the times, nothing else.
+  frame->RightPanel().OnExit();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 20000));
+  const auto uploads = sim->Config().Uploads();
+  ASSERT_EQ(uploads.size(), static_cast<size_t>(kCameras + 3));
+  EXPECT_EQ(sim->Config().MalformedUploads(), 0);
+  const std::string names[kCameras] = {"Entrance", "Back door", "CAM 2", "Warehouse"};
+  // The lines of [General], [PTZ] and [Motion] (the schedule page rewrites
+  // the schedule sections of its own).
+  auto cameraLines = [](const std::string& text) {
+    std::vector<std::string> out;
+    bool keep = false;
+    for (const std::string& line : Lines(text)) {
+      if (!line.empty() && line[0] == '[') keep = line == "[General]" || line == "[PTZ]" || line == "[Motion]";
+      if (keep) out.push_back(line);
+    }
+    return out;
+  };
+  for (int c = 0; c < kCameras; ++c) {
+    const std::vector<std::string> before = cameraLines(Served(3 + c));
+    const std::vector<uint8_t>& got = uploads[static_cast<size_t>(3 + c)].data;
+    const std::vector<std::string> after = cameraLines(std::string(got.begin(), got.end()));
+    ASSERT_EQ(after.size(), before.size()) << c;
+    for (size_t i = 0; i < before.size(); ++i) {
+      if (before[i].rfind("Name=", 0) == 0)
+        EXPECT_EQ(after[i], "Name=" + names[c]) << c;
+      else if (before[i].rfind("PostAlarm=", 0) == 0)
+        EXPECT_EQ(after[i], "PostAlarm=300") << c;
+      else
+        EXPECT_EQ(after[i], before[i]) << c;
+    }
+  }
+  EXPECT_TRUE(boxes.size() == 1u) << "only the question to leave";
+
+  // ---- started again: the server's files carry the name.
+  Reconnect();
+  EXPECT_EQ(app->Server().Info().m_Camera[1].m_strName, "Back door");
+  Unlock();
+  camera = dynamic_cast<CFrmKWCamera*>(bar().Page(0));
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(camera->GetDlgItemText(CFrmKWCamera::kNameEdits[1]), "Back door");
+  speed = dynamic_cast<CFrmKWSpeed*>(bar().Page(4));
+  ASSERT_NE(speed, nullptr);
+  EXPECT_EQ(ComboText(*speed, CFrmKWSpeed::kFirstPostList + 0), "5 MIN");
 }
 
 INSTANTIATE_TEST_SUITE_P(Vendors, KwEditions, testing::Values(0, 3),
