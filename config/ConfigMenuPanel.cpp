@@ -217,7 +217,9 @@ void CConfigMenuPanel::ShowPage(int page) {
       } else if (page == 0 || page == 2 || page == 3) {
         hideAllBut(page);
         show(page);
-        if (CConfigPage* p = Page(page)) p->RefreshPage();
+        // A schedule page shown again keeps its grid as the user left it.
+        if (page == 0 || page != current)
+          if (CConfigPage* p = Page(page)) p->RefreshPage();
       }
       break;
     case PageFamily::kZN:

@@ -201,6 +201,12 @@ TEST_F(PageBar, LxTrozAndKwPageStepsAndCommands) {
       {kModelLX, 8101, 0, {"LX0.refresh", "LX3.store7", "LX2.store7", "LX2.list"}, {0}},
       {kModelLX, 8103, 2, {"LX2.refresh", "LX3.store7"}, {2}},
       {kModelLX, 8104, 3, {"LX3.refresh", "LX2.store7", "LX2.list"}, {3}},
+      // The shown schedule page's button again: its grid is not refreshed.
+      {kModelLX, 8104, 3, {"LX2.store7", "LX2.list"}, {3}},
+      {kModelLX, 8103, 2, {"LX2.refresh", "LX3.store7"}, {2}},
+      {kModelLX, 8103, 2, {"LX3.store7"}, {2}},
+      {kModelLX, 8101, 0, {"LX0.refresh", "LX3.store7", "LX2.store7", "LX2.list"}, {0}},
+      {kModelLX, 8101, 0, {"LX0.refresh", "LX3.store7", "LX2.store7", "LX2.list"}, {0}},
       {kModelLX, 0, -1, {}, {}},
       // TROZ: every call collects the display page's flags first; the record
       // page reloads, and saves first when it is left or shown again.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 
@@ -16,6 +17,7 @@
 #include "protocol/DvrTypes.h"
 #include "protocol/HolidayList.h"
 #include "protocol/KwConfigFiles.h"
+#include "protocol/LxConfigKeys.h"
 #include "protocol/PasswordStores.h"
 
 namespace fs = std::filesystem;
@@ -426,6 +428,87 @@ std::vector<ConfigFile> KwFiles(const FileSetOptions& o) {
   return files;
 }
 
+// LX demo weeks, day 0 Sunday .. 7 holiday: camera 0 records all day
+// (normal), camera 1 motion on weekdays, 08:10-09:05 on Sunday and sensor on
+// holidays, the disabled camera keeps old blocks, the others motion all week.
+std::vector<DemoBlock> LxDemoCameraDay(int camera, int day) {
+  const bool workday = day >= 1 && day <= 5;
+  switch (camera % 4) {
+    case 0:
+      return {{16, 0, 1439}};
+    case 1:
+      if (workday) return {{4, 540, 1079}};
+      if (day == 0) return {{16, 490, 545}};
+      if (day == 7) return {{2, 0, 1439}};
+      return {};
+    case 2:
+      return day == 1 ? std::vector<DemoBlock>{{16, 0, 479}, {20, 480, 1439}} : std::vector<DemoBlock>{};
+    default:
+      return {{4, 0, 1439}};
+  }
+}
+
+// Outputs 0-2: output 0 follows motion and sensors on weekdays, output 1 a
+// sensor on Saturday 08:10-09:05, output 2 motion on holidays and Monday
+// 01:00-01:29.
+std::vector<DemoBlock> LxDemoOutputDay(int output, int day) {
+  switch (output) {
+    case 0:
+      return day >= 1 && day <= 5 ? std::vector<DemoBlock>{{6, 0, 1439}} : std::vector<DemoBlock>{};
+    case 1:
+      return day == 6 ? std::vector<DemoBlock>{{2, 490, 545}} : std::vector<DemoBlock>{};
+    case 2:
+      if (day == 7) return {{4, 0, 1439}};
+      if (day == 1) return {{4, 60, 89}};
+      return {};
+    default:
+      return {};
+  }
+}
+
+// A week's blocks and counts as profile structures.
+void PutLxWeek(plat::ProfileBatch& batch, const std::string& path, const std::vector<DemoBlock> (&days)[kLxScheduleDays],
+               const std::string& countSection, const std::string& countKey,
+               const std::function<std::pair<std::string, std::string>(int day, int block)>& blockKey) {
+  LxScheduleNum counts;
+  for (int d = 0; d < kLxScheduleDays; ++d) {
+    counts.count[static_cast<size_t>(d)] = static_cast<uint32_t>(days[d].size());
+    for (size_t k = 0; k < days[d].size(); ++k) {
+      LxScheduleBlock b;
+      b.mode = static_cast<uint8_t>(days[d][k].type);
+      b.start = static_cast<uint16_t>(days[d][k].start);
+      b.stop = static_cast<uint16_t>(days[d][k].stop);
+      const auto bytes = b.Pack();
+      const auto [section, key] = blockKey(d, static_cast<int>(k));
+      batch.WriteStruct(section, key, bytes.data(), LxScheduleBlock::kSize, path);
+    }
+  }
+  const auto bytes = counts.Pack();
+  batch.WriteStruct(countSection, countKey, bytes.data(), LxScheduleNum::kSize, path);
+}
+
+void PutLxCameraWeek(const std::string& path, int camera) {
+  std::vector<DemoBlock> days[kLxScheduleDays];
+  for (int d = 0; d < kLxScheduleDays; ++d) days[d] = LxDemoCameraDay(camera, d);
+  plat::ProfileBatch batch;
+  PutLxWeek(batch, path, days, lxkey::kScheduleSection, LxScheduleNumKey(camera), [camera](int d, int k) {
+    return std::make_pair(std::string(kLxDaySections[d]), LxScheduleBlockKey(camera, d, k));
+  });
+  batch.Commit();
+}
+
+void PutLxOutputWeeks(const std::string& path) {
+  plat::ProfileBatch batch;
+  for (int o = 0; o < 3; ++o) {
+    std::vector<DemoBlock> days[kLxScheduleDays];
+    for (int d = 0; d < kLxScheduleDays; ++d) days[d] = LxDemoOutputDay(o, d);
+    PutLxWeek(batch, path, days, lxkey::kOutputScheduleSection, LxOutputScheduleNumKey(o), [o](int d, int k) {
+      return std::make_pair(std::string(lxkey::kOutputScheduleSection), LxOutputBlockKey(o, d, k));
+    });
+  }
+  batch.Commit();
+}
+
 std::vector<ConfigFile> LxFiles(const FileSetOptions& o) {
   const ConfigFileSet& set = LxFileSet();
   Scratch scratch;
@@ -454,6 +537,7 @@ std::vector<ConfigFile> LxFiles(const FileSetOptions& o) {
     PutStruct<uint16_t>(mainPath, "User", Key("User%02d UserID", n), static_cast<uint16_t>(100 + n));
   }
   PutStruct<uint32_t>(mainPath, "DO", "Enable", 0);
+  PutLxOutputWeeks(mainPath);
   files.push_back({set[0], Scratch::Read(mainPath)});
   files.push_back({set[1], HolidayFile()});
   files.push_back({set[2], o.emptyPasswordFile ? std::vector<uint8_t>() : RecordStore(static_cast<int>(users.size()))});
@@ -484,6 +568,7 @@ std::vector<ConfigFile> LxFiles(const FileSetOptions& o) {
     PutStruct<int16_t>(path, "Motion", "Area Count", areas);
     for (size_t k = 0; k < rects.size(); ++k)
       plat::WritePrivateProfileStruct("Motion", Key("rect%02d", static_cast<int>(k)).c_str(), rects[k].data(), 16, path);
+    PutLxCameraWeek(path, c);
     files.push_back({set[3 + c], Scratch::Read(path)});
   }
   return files;

@@ -6,6 +6,7 @@
 // Screenshots of NTSC and PAL servers with their live pictures and regions.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,6 +19,8 @@
 #include "config/ConfigMenuPanel.h"
 #include "config/FrmPassword.h"
 #include "config/lx/FrmLXCamera.h"
+#include "config/lx/FrmLXDOSchedule.h"
+#include "config/lx/LxSchedule.h"
 #include "config/lx/LxPages.h"
 #include "platform/MessageBox.h"
 #include "platform/PrivateProfile.h"
@@ -250,6 +253,86 @@ TEST_F(LxConfigMode, PalCamerasWithTheirRegions) {
   EXPECT_EQ(page->Regions()->Model().Space().width, 672);
   EXPECT_EQ(page->Regions()->Model().Count(), 2);
   Screenshot(page, "lx_pal_camera1.png");
+}
+
+// The output-schedule page: output 2's Tuesday painted, a visit of page 0,
+// leave with Yes. The uploads are the local files, DVRConfig.ini changed in
+// output 2's Tuesday and counts only (08:10-09:05 on Saturday as served);
+// the server's files and the page opened again show the edit.
+TEST_F(LxConfigMode, OutputWeekEditedAndSent) {
+  Start(false);
+  const std::string downloaded = Local(0);
+  ASSERT_NE(EnterAndUnlock(), nullptr);
+  bar().OnConfigDOSchedule();
+  auto* page = dynamic_cast<CFrmLXDOSchedule*>(bar().Page(3));
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(page->isVisibleTo(frame.get()));
+  EXPECT_FALSE(bar().Page(0)->isVisibleTo(frame.get()));
+  CScheduleBar* grid = page->Bar();
+  EXPECT_EQ(grid->Model().Cell(1, 0), 6u) << "output 1: motion and sensor on weekdays";
+  frame->repaint();
+  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/lx_do_schedule_sim_output1.png")));
+  for (int o = 0; o < 8; ++o)
+    EXPECT_EQ(page->Item<QWidget>(CFrmLXDOSchedule::kOutputFirst + o)->isVisibleTo(page), o < kCameras) << o;
+  page->Item<QAbstractButton>(CFrmLXDOSchedule::kOutputFirst + 1)->click();
+  EXPECT_EQ(grid->Model().Cell(6, 8), 2u) << "08:10-09:05 as the hour it covers";
+  EXPECT_EQ(grid->m_nPaintMode, 2u);
+  frame->repaint();
+  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/lx_do_schedule_sim.png")));
+
+  QTest::mousePress(grid, Qt::LeftButton, {}, grid->CellRect(2, 10).center());
+  QTest::mouseMove(grid, grid->CellRect(2, 11).center());
+  QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->CellRect(2, 11).center());
+  bar().OnConfigCamera();
+  bar().OnConfigDOSchedule();
+  page->Item<QAbstractButton>(CFrmLXDOSchedule::kOutputFirst + 1)->click();
+  EXPECT_EQ(grid->Model().Cell(2, 10), 2u) << "the edit survives the visit";
+
+  frame->RightPanel().OnExit();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 20000));
+  const auto uploads = sim->Config().Uploads();
+  ASSERT_EQ(uploads.size(), static_cast<size_t>(kCameras + 3));
+  for (size_t i = 0; i < uploads.size(); ++i) EXPECT_EQ(Text(uploads[i].data), Local(static_cast<int>(i))) << i;
+
+  // Only output 2's Tuesday block and its counts changed.
+  std::string expected = downloaded;
+  LxScheduleNum before, after;
+  before.count = {0, 0, 0, 0, 0, 0, 1, 0};
+  after.count = {0, 0, 1, 0, 0, 0, 1, 0};
+  const auto b = before.Pack(), a = after.Pack();
+  const std::string oldCounts = "DO01ScheduleNum=" + plat::ProfileStructText(b.data(), LxScheduleNum::kSize);
+  ASSERT_NE(expected.find(oldCounts), std::string::npos);
+  expected.replace(expected.find(oldCounts), oldCounts.size(),
+                   "DO01ScheduleNum=" + plat::ProfileStructText(a.data(), LxScheduleNum::kSize));
+  std::string local = Local(0);
+  LxScheduleBlock tuesday;
+  tuesday.mode = 2;
+  tuesday.start = 600;
+  tuesday.stop = 719;
+  const auto t = tuesday.Pack();
+  const std::string line = "DO01Day30=" + plat::ProfileStructText(t.data(), LxScheduleBlock::kSize) + "\r\n";
+  ASSERT_NE(local.find(line), std::string::npos) << local;
+  local.erase(local.find(line), line.size());
+  EXPECT_EQ(local, expected);
+
+  // What the server now serves, as the next connection loads it.
+  testutil::TempDir served;
+  for (const auto& f : sim->Config().Files()) testutil::WriteBytes(served.file(f.name), f.bytes);
+  lx::LxOutputSchedules weeks;
+  weeks.Load(served.path());
+  ASSERT_EQ(weeks.Week(1).days[2].count, 1);
+  EXPECT_EQ(weeks.Week(1).days[2].starts[0], 600);
+  EXPECT_EQ(weeks.Week(1).days[6].starts[0], 490);
+  EXPECT_EQ(weeks.Week(1).days[6].stops[0], 545);
+
+  // Opened again, the page shows the edit.
+  ASSERT_NE(EnterAndUnlock(), nullptr);
+  bar().OnConfigDOSchedule();
+  page = dynamic_cast<CFrmLXDOSchedule*>(bar().Page(3));
+  ASSERT_NE(page, nullptr);
+  page->Item<QAbstractButton>(CFrmLXDOSchedule::kOutputFirst + 1)->click();
+  EXPECT_EQ(page->Bar()->Model().Cell(2, 10), 2u);
+  EXPECT_EQ(page->Bar()->Model().Cell(2, 12), 0u);
 }
 
 }  // namespace
