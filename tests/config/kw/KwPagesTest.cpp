@@ -5,6 +5,7 @@
 // nobody changed as the server wrote it. Screenshots in editions 0, 3 and 1.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -496,6 +497,13 @@ TEST_P(KwEditions, RenameAndPostAlarmForAllThenReconnect) {
   for (int c = 0; c < kCameras; ++c) EXPECT_EQ(ComboText(*speed, CFrmKWSpeed::kFirstPostList + c), "5 MIN") << c;
   EXPECT_EQ(speed->GetCurSel(CFrmKWSpeed::kAllPost), -1);
   Screen("kw_speed" + ed);
+  // The open post-alarm list of camera 1.
+  auto* list = speed->Item<QComboBox>(CFrmKWSpeed::kFirstPostList);
+  list->showPopup();
+  QWidget* popup = list->view()->window();
+  ASSERT_TRUE(testutil::WaitFor([&] { return popup->isVisible(); }, 5000));
+  ASSERT_TRUE(popup->grab().save(QString::fromStdString(Shot("kw_speed_list" + ed)), "PNG"));
+  list->hidePopup();
 
   // ---- Yes: the camera files carry the name and the times, nothing else.
   frame->RightPanel().OnExit();
