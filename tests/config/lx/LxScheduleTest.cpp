@@ -2,7 +2,7 @@
 // (comments, blanks, mixed case, LF, a bad checksum, sub-hour and odd
 // blocks); presets write their days and counts and nothing else; overlong
 // day counts are folded without reading billions of keys; Apply to All and
-// Reset; no file is created.
+// Reset; no file is created; the simulator's weeks.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,8 +10,10 @@
 
 #include "config/lx/LxSchedule.h"
 #include "platform/PrivateProfile.h"
+#include "protocol/DvrTypes.h"
 #include "protocol/LxConfigKeys.h"
 #include "support/TestUtil.h"
+#include "tools/simfiles/SimFileSet.h"
 
 namespace {
 
@@ -259,6 +261,46 @@ TEST_F(LxWeeks, NoFileIsCreated) {
   EXPECT_TRUE(outputs.Save(dir.path()));
   EXPECT_TRUE(cameras.Save(dir.path()));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+
+// The simulator's LX weeks as the pages read them.
+TEST(LxSimulatorWeeks, CamerasAndOutputs) {
+  testutil::TempDir dir;
+  simfiles::FileSetOptions o;
+  o.serverType = kModelLX;
+  o.cameras = 4;
+  for (const simfiles::ConfigFile& f : simfiles::BuildFileSet(o)) testutil::WriteBytes(dir.file(f.name), f.bytes);
+  lx::LxCameraSchedules cameras;
+  cameras.Load(dir.path());
+  lx::LxOutputSchedules outputs;
+  outputs.Load(dir.path());
+
+  struct Case {
+    const lx::LxWeek& week;
+    int day;
+    std::vector<std::array<int, 3>> runs;  // mode, start, stop
+  };
+  const Case cases[] = {
+      {cameras.Week(0), 0, {{16, 0, 1439}}},     {cameras.Week(0), 7, {{16, 0, 1439}}},
+      {cameras.Week(1), 0, {{16, 490, 545}}},    {cameras.Week(1), 3, {{4, 540, 1079}}},
+      {cameras.Week(1), 6, {}},                  {cameras.Week(1), 7, {{2, 0, 1439}}},
+      {cameras.Week(2), 1, {{16, 0, 479}, {20, 480, 1439}}},  // the disabled camera's old blocks
+      {cameras.Week(3), 5, {{4, 0, 1439}}},      {outputs.Week(0), 2, {{6, 0, 1439}}},
+      {outputs.Week(0), 0, {}},                  {outputs.Week(1), 6, {{2, 490, 545}}},
+      {outputs.Week(2), 1, {{4, 60, 89}}},       {outputs.Week(2), 7, {{4, 0, 1439}}},
+      {outputs.Week(3), 1, {}},
+  };
+  for (const Case& c : cases) {
+    const sched::DaySchedule& day = c.week.days[static_cast<size_t>(c.day)];
+    ASSERT_EQ(day.count, static_cast<int>(c.runs.size())) << &c - cases;
+    for (size_t k = 0; k < c.runs.size(); ++k) {
+      EXPECT_EQ(day.types[k], c.runs[k][0]) << &c - cases;
+      EXPECT_EQ(day.starts[k], c.runs[k][1]) << &c - cases;
+      EXPECT_EQ(day.stops[k], c.runs[k][2]) << &c - cases;
+    }
+  }
+  EXPECT_EQ(outputs.OutputCount(), 4);
 }
 
 }  // namespace
