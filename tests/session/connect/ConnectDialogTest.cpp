@@ -336,8 +336,11 @@ TEST_F(ConnectDialog, CommandLineTargetConnectsWithoutTheBook) {
 // cannot be read or names a host that cannot be found.
 TEST_F(ConnectDialog, UnusableCommandLineIsRefused) { ExpectCommandLineRefused("127.0.0.1:99999"); }
 
+// The name's first label is longer than 63 characters, so the resolver turns
+// it down at once without asking a name server: the test needs no network and
+// no lookup can outlast the search.
 TEST_F(ConnectDialog, CommandLineHostThatCannotBeFoundIsRefusedAlike) {
-  ExpectCommandLineRefused("no-such-host.invalid:6073");
+  ExpectCommandLineRefused(std::string(64, 'n') + ".invalid:6073");
 }
 
 TEST_F(ConnectDialog, CancelledLoginTearsTheSessionDown) {
