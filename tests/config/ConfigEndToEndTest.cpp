@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -19,6 +20,7 @@
 #include "config/FrmPassword.h"
 #include "config/PlaceholderPage.h"
 #include "config/troz/FrmTROZDisplay.h"
+#include "config/troz/FrmTROZRecord.h"
 #include "config/troz/FrmTROZSystem.h"
 #include "config/troz/TrozListTestUtil.h"
 #include "config/troz/TrozPages.h"
@@ -363,6 +365,107 @@ TEST_P(TrozPagesEndToEnd, EditUploadReconnect) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ModelTypes, TrozPagesEndToEnd, testing::Values(3, 7, 8),
+                         [](const testing::TestParamInfo<int>& p) { return "Type" + std::to_string(p.param); });
+
+// The TROZ record page against the simulator: camera 0's row clicked, its
+// motion cells over its live picture, one more cell toggled there and Fps 5
+// chosen; Yes sends the record with those two edits and every other byte as
+// served; the client started again shows both.
+class TrozRecordEndToEnd : public ConfigMode, public testing::WithParamInterface<int> {
+ protected:
+  CFrmTROZRecord* ShowRecordPage() {
+    EnterAndUnlock();
+    plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(8102, 0));
+    EXPECT_EQ(bar().CurrentPage(), 1);
+    return dynamic_cast<CFrmTROZRecord*>(bar().Page(1));
+  }
+  static void Settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+  static void ClickRow(CFrmTROZRecord& page, int camera, int column = 0) {
+    CEditListCtrl& list = *page.List();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, troztest::CellCentre(list, page.RowOf(camera), column));
+    Settle();
+  }
+};
+
+TEST_P(TrozRecordEndToEnd, CellOverTheLivePictureAndFps) {
+  const int type = GetParam();
+  RegisterTrozPages(factory);
+  Start(type, false);
+  const std::unique_ptr<TROZConfigRecord> served = sim->Config().Record();
+  ASSERT_TRUE(served);
+  auto area = [](const TROZConfigRecord& r, int camera) {
+    const uint8_t* p = r.Element(TrozField::MotionArea, camera);
+    uint64_t word = 0;
+    for (int b = 7; p && b >= 0; --b) word = (word << 8) | p[b];
+    return word;
+  };
+  ASSERT_NE(area(*served, 0), 0u);
+  // The cell under (100, 100): column 3, row 2 of 29 x 46 cells; column 2,
+  // row 1 of type 8's 36 x 76.
+  const int bit = type == 8 ? 2 + 8 * 1 : 3 + 10 * 2;
+  ASSERT_EQ(area(*served, 0) & (uint64_t{1} << bit), 0u);
+
+  CFrmTROZRecord* page = ShowRecordPage();
+  ASSERT_NE(page, nullptr);
+  ClickRow(*page, 0);
+  ASSERT_EQ(page->CurrentCamera(), 0);
+  ASSERT_FALSE(page->AreaWnd()->FullMode()) << "camera 0 records motion by area";
+  EXPECT_EQ(page->AreaWnd()->Regions().size(), page->Camera(0).regions.size());
+  ASSERT_TRUE(testutil::WaitFor([&] { return !page->Picture().isNull(); }, 20000)) << "no live picture";
+  ASSERT_TRUE(page->AreaWnd()->isEnabled());
+  const size_t cells = page->Camera(0).regions.size();
+  QTest::mouseClick(page->AreaWnd(), Qt::LeftButton, {}, QPoint(100, 100));
+  ASSERT_EQ(page->Camera(0).regions.size(), cells + 1);
+
+  // Fps 5 in camera 0's row.
+  const QPoint fps = troztest::CellCentre(*page->List(), page->RowOf(0), 1);
+  QTest::mouseDClick(page->List()->viewport(), Qt::LeftButton, {}, fps);
+  auto* combo = qobject_cast<QComboBox*>(page->List()->Editor());
+  ASSERT_NE(combo, nullptr);
+  combo->setCurrentIndex(combo->findText("5"));
+  QTest::keyClick(combo, Qt::Key_Return);
+  Settle();
+  ASSERT_EQ(page->List()->GetItemText(page->RowOf(0), 1), "5");
+  testutil::WaitFor([] { return false; }, 300);
+  frame->repaint();
+  ASSERT_TRUE(frame->grab().save(
+      QString::fromStdString(testutil::OutputDir() + "/config_troz" + std::to_string(type) + "_record_live.png")));
+
+  frame->RightPanel().OnExit();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 15000));
+  EXPECT_EQ(sim->Config().MalformedUploads(), 0);
+  const auto uploads = sim->Config().Uploads();
+  ASSERT_EQ(uploads.size(), 1u);
+  const std::unique_ptr<TROZConfigRecord> sent =
+      TROZConfigRecord::FromBytes(type, uploads[0].data.data(), uploads[0].data.size());
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->Get(TrozField::RecordRate, 0), 5u);
+  EXPECT_EQ(area(*sent, 0), area(*served, 0) | uint64_t{1} << bit);
+  auto edited = [type](int offset) {
+    for (TrozField f : {TrozField::RecordRate, TrozField::MotionArea}) {
+      const TrozFieldSpec s = TROZConfigRecord::Spec(type, f);
+      if (offset >= s.offset && offset < s.offset + s.width) return true;
+    }
+    return false;
+  };
+  for (size_t i = 0; i < sent->Size(); ++i)
+    if (!edited(static_cast<int>(i))) EXPECT_EQ(sent->Data()[i], served->Data()[i]) << "offset " << i;
+
+  // Started again: the page shows the rate and the cells as sent.
+  Reconnect();
+  page = ShowRecordPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->List()->GetItemText(page->RowOf(0), 1), "5");
+  ClickRow(*page, 0);
+  EXPECT_EQ(page->Camera(0).regions.size(), cells + 1);
+  EXPECT_EQ(page->AreaWnd()->Regions().size(), cells + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelTypes, TrozRecordEndToEnd, testing::Values(3, 7, 8),
                          [](const testing::TestParamInfo<int>& p) { return "Type" + std::to_string(p.param); });
 
 TEST_F(ConfigMode, ServerDroppingOrSilentDuringTheUpload) {

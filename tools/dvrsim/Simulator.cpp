@@ -111,6 +111,7 @@ Simulator::Simulator(Options options) : options_(std::move(options)) {
     record.disabledCamera = options_.disabledCamera;
     record.pal = options_.pal;
     record.email = !options_.noEmail;
+    record.resolutionErrorCamera = options_.resolutionError;
     config_ = std::make_unique<ConfigModule>(*this, options_.modelType, record);
   } else {
     config_ = std::make_unique<ConfigModule>(*this, FileOptions());

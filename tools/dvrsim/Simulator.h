@@ -58,6 +58,7 @@ struct Options {
   bool pal = false;                // TROZ: the record's video standard is PAL; LX: CameraType PAL
   int hardwareModel = 2;           // LX: [Hardware] HWModel (-1: none)
   bool noEmail = false;            // TROZ type 8: the server has no e-mail function
+  int resolutionError = -1;        // TROZ type 8: this camera's resolution code is 0 (-1: none)
   LiveForm liveForm = LiveForm::kOwn;
   int pictureWidth = 352;  // size of the served live pictures
   int pictureHeight = 240;

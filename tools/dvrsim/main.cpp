@@ -33,6 +33,7 @@ const char* kHelp =
     "  --pal             TROZ and LX: the cameras are PAL (default NTSC)\n"
     "  --hw-model N      LX: the hardware model byte (default 2; -1: none)\n"
     "  --no-email        TROZ type 8: the server has no e-mail function\n"
+    "  --resolution-error N  TROZ type 8: camera N (1-16) reports no valid resolution (code 0)\n"
     "  --form FORM       live pictures (352 x 240, moving, with the time drawn in): own (the\n"
     "                    own codec, default), mjpeg (Motion JPEG), mpeg4 (MPEG-4 \"MP42\"),\n"
     "                    divx (MPEG-4 \"DIVX\"), none (status frames without picture)\n"
@@ -187,6 +188,10 @@ int main(int argc, char** argv) {
       opt.hardwareModel = static_cast<int>(v);
     } else if (a == "--pal") {
       opt.pal = true;
+    } else if (a == "--resolution-error") {
+      value(&v);
+      if (v < 1 || v > 16) return std::fprintf(stderr, "dvrsim: cameras are 1 to 16\n"), 2;
+      opt.resolutionError = static_cast<int>(v) - 1;
     } else if (a == "--no-email") {
       opt.noEmail = true;
     } else if (a == "--misbehave" && i + 1 < argc) {

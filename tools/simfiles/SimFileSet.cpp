@@ -706,14 +706,36 @@ std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, const TrozRecordOpti
     r.SetCameraName(c, c < cameras ? text(kShortCameraNames[c]) : "");
     r.Set(TrozField::PtzModel, c, static_cast<uint32_t>(TrozPtzModelIndex(c)));
     r.Set(TrozField::RecordRate, c, 15);
-    // Type 8: FULL and QUAD, in the PAL form on a PAL server.
+    // Type 8: FULL, QUAD, HALF, QUAD, in the PAL form on a PAL server.
     const uint32_t pal = options.pal ? 1u : 0u;
-    r.Set(TrozField::Resolution, c, IsTroz8(type) ? (c % 2 ? 2u : 4u) + pal : (c % 2 ? 1u : 0u));
-    r.Set(TrozField::RecordSchedule, c, 0x00FFFFFF);
-    r.Set(TrozField::PreAlarm, c, 2);
+    static const uint32_t kType8Codes[4] = {4, 2, 6, 2};
+    r.Set(TrozField::Resolution, c, IsTroz8(type) ? kType8Codes[c % 4] + pal : (c % 2 ? 1u : 0u));
+    if (IsTroz8(type) && c == options.resolutionErrorCamera) r.Set(TrozField::Resolution, c, 0);
+    r.Set(TrozField::RecordSchedule, c, c == 1 ? 0x0003FF00u : c == 3 ? 0u : 0x00FFFFFFu);
+    r.Set(TrozField::PreAlarm, c, c == 1 ? 5 : 2);
     r.Set(TrozField::SensorType, c, 1);
     r.Set(TrozField::MotionRecording, c, 1);
+    r.Set(TrozField::SensorRecording, c, c % 2);
     r.Set(TrozField::AudioRecording, c, c < 2 ? 1 : 0);
+    // Motion cells on cameras 0 and 1 (bits of the type's grid), Full elsewhere.
+    uint64_t area = 0;
+    if (c == 0) area = IsTroz8(type) ? 0x201u : 0x400801u;                        // cells 0, 9 / 0, 11, 22
+    if (c == 1) area = IsTroz8(type) ? 0x800000u : (uint64_t{1} << 45 | uint64_t{1} << 49);  // 23 / 45, 49
+    r.Set(TrozField::MotionRegionMode, c, area ? 1 : 0);
+    if (uint8_t* p = r.Element(TrozField::MotionArea, c))
+      for (int b = 0; b < 8; ++b) p[b] = static_cast<uint8_t>(area >> (8 * b));
+    // Alarm outputs: type 3 on/off; type 7 on/off per event; type 8 the output's bit.
+    const bool alarm = c == 0 || c == 1 || c == 3;
+    if (type == kModelTroz3) {
+      r.Set(TrozField::AlarmOutput, c, alarm ? 1 : 0);
+    } else if (IsTroz8(type)) {
+      r.Set(TrozField::MotionAlarmOutput, c, c == 0 ? 1u << 2 : c == 3 ? 1u << 6 : 0u);
+      r.Set(TrozField::SensorAlarmOutput, c, c == 1 ? 1u << 4 : 0u);
+    } else {
+      r.Set(TrozField::MotionAlarmOutput, c, c == 0 || c == 3 ? 1 : 0);
+      r.Set(TrozField::SensorAlarmOutput, c, c == 1 ? 1 : 0);
+    }
+    if (type != kModelTroz3) r.Set(TrozField::EmailOnEvent, c, c < 2 ? 1 : 0);
   }
   int users = IsTroz8(type) ? 3 : 1;
   for (int u = 0; u < users; ++u) r.SetPassword(u, DemoPassword(u));

@@ -47,13 +47,20 @@ struct TrozRecordOptions {
   int disabledCamera = 2;  // this camera is inactive (-1: none)
   bool pal = false;        // video standard PAL (3) instead of NTSC (1)
   bool email = true;       // type 8: false - the server has no e-mail function
+  int resolutionErrorCamera = -1;  // type 8: this camera's resolution code is 0 (no valid size)
 };
 
 // A TROZ record of type 3, 7 or 8 (null for any other type) with the demo
 // passwords; the cameras are split into groups of at most four. Every field
 // the pages show carries a value of its own: an 8-character name (type 8:
 // names and mail texts in upper case), pan/tilt receivers from all over the
-// table, e-mail on with five addresses, spot output EVENT. Reserved stretches
+// table, e-mail on with five addresses, spot output EVENT. Recording: rate
+// 15 everywhere; motion on, sensor on for odd cameras; motion cells (Area)
+// on cameras 0 and 1, Full elsewhere; types 3 and 7 record all day but
+// camera 1 (8:00-18:00) and camera 3 (OFF); alarm outputs of the type on
+// cameras 0, 1 and 3 (type 8: outputs 3, 5 and 7 as bits), pre-alarm 2 (5 on
+// camera 1), e-mail on events of cameras 0 and 1; type 8 pictures FULL,
+// QUAD, HALF, QUAD by camera. Reserved stretches
 // hold a fixed non-zero pattern (TrozReservedByte), so that a client that
 // writes into them is caught.
 std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, const TrozRecordOptions& options);

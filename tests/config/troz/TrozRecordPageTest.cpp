@@ -226,8 +226,16 @@ TEST_F(TrozRecordPage, CellOverThePictureAndFps) {
     SCOPED_TRACE(t);
     Start(t);
     ClickRow(0);
+    // The simulator's camera 0 records motion by area: Full, then Area again.
+    ASSERT_FALSE(page()->AreaWnd()->FullMode());
+    const size_t cells = page()->Camera(0).regions.size();
+    ASSERT_GT(cells, 0u);
+    Pick(kIdRegion, 0);
+    EXPECT_TRUE(page()->AreaWnd()->FullMode());
+    EXPECT_FALSE(page()->GetDlgItem(kIdReset)->isEnabled());
     Pick(kIdRegion, 1);
     ASSERT_FALSE(page()->AreaWnd()->FullMode());
+    EXPECT_EQ(page()->AreaWnd()->Regions().size(), cells);
     // Another camera's picture is not drawn; the current one's is.
     page()->SetLiveCamera(1);
     page()->DrawLiveImage(TestPicture(Qt::darkBlue));
@@ -237,7 +245,7 @@ TEST_F(TrozRecordPage, CellOverThePictureAndFps) {
     ASSERT_FALSE(page()->Picture().isNull());
     EXPECT_TRUE(page()->AreaWnd()->isEnabled());
     QTest::mouseClick(page()->AreaWnd(), Qt::LeftButton, {}, QPoint(100, 100));
-    ASSERT_EQ(page()->Camera(0).regions.size(), 1u);
+    ASSERT_EQ(page()->Camera(0).regions.size(), cells + 1);
     ASSERT_TRUE(Choose(0, 1, "3"));
     EXPECT_EQ(list().GetItemText(page()->RowOf(0), 1), "3");
     env->Shot("config_troz" + std::to_string(t) + "_record");
@@ -245,18 +253,20 @@ TEST_F(TrozRecordPage, CellOverThePictureAndFps) {
     bar().ShowPage(0);
     bar().ShowPage(1);
     EXPECT_EQ(list().GetItemText(page()->RowOf(0), 1), "3") << "kept over page 0";
-    EXPECT_EQ(page()->Camera(0).regions.size(), 1u);
+    EXPECT_EQ(page()->Camera(0).regions.size(), cells + 1);
     ASSERT_TRUE(bar().SaveAllPages());
     const std::unique_ptr<TROZConfigRecord> r = Stored();
     EXPECT_EQ(r->Get(TrozField::RecordRate, 0), 3u);
     EXPECT_EQ(r->Get(TrozField::MotionRegionMode, 0), 1u);
     const int bit = t == 8 ? 2 + 8 * 1 : 3 + 10 * 2;
-    EXPECT_EQ(AreaToRects(t, 0).size(), 0u);
     const uint8_t* area = r->Element(TrozField::MotionArea, 0);
     ASSERT_NE(area, nullptr);
     uint64_t word = 0;
     for (int b = 7; b >= 0; --b) word = (word << 8) | area[b];
-    EXPECT_EQ(word, uint64_t{1} << bit);
+    const uint8_t* was = served->Element(TrozField::MotionArea, 0);
+    uint64_t before = 0;
+    for (int b = 7; b >= 0; --b) before = (before << 8) | was[b];
+    EXPECT_EQ(word, before | uint64_t{1} << bit);
     env.reset();
   }
 }

@@ -263,11 +263,11 @@ TEST_F(ServerInfoLoad, TrozFamily) {
   struct Case {
     int type;
     std::vector<UserExpect> users;
-    int w0, h0, w1, h1;
+    int w0, h0, w1, h1, w2, h2;
   } cases[] = {
-      {3, {{"Administrator", 15, 65535}}, 320, 240, 640, 240},
-      {7, {{"Administrator", 15, 65535}}, 320, 240, 640, 240},
-      {8, {{"Administrator", 15, 65535}, {"Search", 10, 65535}, {"Display", 0, 65535}}, 704, 464, 352, 232},
+      {3, {{"Administrator", 15, 65535}}, 320, 240, 640, 240, 320, 240},
+      {7, {{"Administrator", 15, 65535}}, 320, 240, 640, 240, 320, 240},
+      {8, {{"Administrator", 15, 65535}, {"Search", 10, 65535}, {"Display", 0, 65535}}, 704, 464, 352, 232, 704, 232},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -282,7 +282,7 @@ TEST_F(ServerInfoLoad, TrozFamily) {
     const bool upper = c.type == 8;
     ExpectCameras(si, {{0, 1, upper ? "ENTRANCE" : "Entrance", c.w0, c.h0, "PELCO-D", -1},
                        {1, 1, upper ? "LOBBY" : "Lobby", c.w1, c.h1, "NONE", -1},
-                       {2, 0, upper ? "PARKING" : "Parking", c.w0, c.h0, "NONE", -1},
+                       {2, 0, upper ? "PARKING" : "Parking", c.w2, c.h2, "NONE", -1},
                        {3, 1, upper ? "STORE" : "Store", c.w1, c.h1, "SCC-641", -1},
                        {8, 0, "", 320, 240, "NONE", 0}});
     for (int cam = 0; cam < 16; ++cam) EXPECT_EQ(si.m_bAudioEnable[cam], 0u);
