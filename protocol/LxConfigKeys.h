@@ -37,6 +37,15 @@ inline constexpr LxKey kLinkedSensor{"Sensor", "LinkedSensor", 4};
 inline constexpr LxKey kLinkedDO{"DO", "LinkedDO", 4};
 inline constexpr LxKey kAreaCount{"Motion", "Area Count", 2};  // signed
 inline constexpr LxKey kSensitivity{"Motion", "Motion Sensitivity", 2};
+// [Speed]: frame rates as intervals in milliseconds, durations in seconds.
+inline constexpr LxKey kImageQuality{"Speed", "ImageQuality", 2};
+inline constexpr LxKey kNormalFps{"Speed", "NormalFps", 2};
+inline constexpr LxKey kMotionFps{"Speed", "MotionFps", 2};
+inline constexpr LxKey kSensorFps{"Speed", "SensorFps", 2};
+inline constexpr LxKey kPreAlarm{"Speed", "PreAlarm", 2};
+inline constexpr LxKey kPreDuration{"Speed", "PreDuration", 2};
+inline constexpr LxKey kPostDuration{"Speed", "PostDuration", 2};
+inline constexpr LxKey kCompressMode{"Schedule", "CompressMode", 4};
 // [Motion] rect%.2d: left, top, right, bottom as four little-endian i32.
 inline constexpr const char* kMotionSection = "Motion";
 inline constexpr unsigned kRectWidth = 16;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "config/lx/LxSpeed.h"
 #include "platform/DebugLog.h"
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
@@ -46,7 +47,41 @@ bool WriteValue(plat::ProfileBatch& batch, const LxKey& key, const std::string& 
   return batch.WriteStruct(key.section, key.key, &value, sizeof(T), file);
 }
 
+// The recording values the user changed.
+void WriteSpeed(plat::ProfileBatch& batch, const std::string& file, const LxSpeed& s) {
+  const struct {
+    LxSpeedField field;
+    const LxKey& key;
+    const LxValue<uint16_t>& value;
+  } u16[] = {
+      {LxSpeedField::kQuality, lxkey::kImageQuality, s.quality},
+      {LxSpeedField::kNormal, lxkey::kNormalFps, s.normal},
+      {LxSpeedField::kMotion, lxkey::kMotionFps, s.motion},
+      {LxSpeedField::kSensor, lxkey::kSensorFps, s.sensor},
+      {LxSpeedField::kPreAlarm, lxkey::kPreAlarm, s.preAlarm},
+      {LxSpeedField::kPreDuration, lxkey::kPreDuration, s.preDuration},
+      {LxSpeedField::kPostDuration, lxkey::kPostDuration, s.postDuration},
+  };
+  for (const auto& v : u16)
+    if (s.IsEdited(v.field)) WriteValue(batch, v.key, file, v.value.value);
+  if (s.IsEdited(LxSpeedField::kCompress)) WriteValue(batch, lxkey::kCompressMode, file, s.compress.value);
+}
+
 }  // namespace
+
+uint32_t LxSpeed::Get(LxSpeedField f) const {
+  switch (f) {
+    case LxSpeedField::kQuality: return quality.value;
+    case LxSpeedField::kNormal: return normal.value;
+    case LxSpeedField::kMotion: return motion.value;
+    case LxSpeedField::kSensor: return sensor.value;
+    case LxSpeedField::kPreAlarm: return preAlarm.value;
+    case LxSpeedField::kPreDuration: return preDuration.value;
+    case LxSpeedField::kPostDuration: return postDuration.value;
+    case LxSpeedField::kCompress: return compress.value;
+  }
+  return 0;
+}
 
 int32_t LxScale(int64_t v, int64_t mul, int64_t div) {
   if (div <= 0) return 0;
@@ -100,6 +135,14 @@ void LxConfigModel::Load(const std::string& folder, uint8_t hw) {
     ReadValue(batch, lxkey::kLinkedSensor, file, &cam.linkedSensor);
     ReadValue(batch, lxkey::kAreaCount, file, &cam.areaCount);
     ReadValue(batch, lxkey::kSensitivity, file, &cam.sensitivity);
+    ReadValue(batch, lxkey::kImageQuality, file, &cam.speed.quality);
+    ReadValue(batch, lxkey::kNormalFps, file, &cam.speed.normal);
+    ReadValue(batch, lxkey::kMotionFps, file, &cam.speed.motion);
+    ReadValue(batch, lxkey::kSensorFps, file, &cam.speed.sensor);
+    ReadValue(batch, lxkey::kPreAlarm, file, &cam.speed.preAlarm);
+    ReadValue(batch, lxkey::kPreDuration, file, &cam.speed.preDuration);
+    ReadValue(batch, lxkey::kPostDuration, file, &cam.speed.postDuration);
+    ReadValue(batch, lxkey::kCompressMode, file, &cam.speed.compress);
     const int declared = std::max<int>(cam.areaCount.value, 0);
     if (declared > kMaxRegions) DVR_LOG("camera %d: %d motion rectangles, showing %d", c, declared, kMaxRegions);
     const int shown = std::min(declared, kMaxRegions);
@@ -115,7 +158,7 @@ bool LxConfigModel::Save(const std::string& folder) {
   plat::ProfileBatch batch;
   for (int c = 0; c < m_nCameraCount; ++c) {
     const LxCamera& cam = m_camera[static_cast<size_t>(c)];
-    if (!cam.loaded || !(cam.nameEdited || cam.sensitivityEdited || cam.regionsEdited)) continue;
+    if (!cam.loaded || !(cam.nameEdited || cam.sensitivityEdited || cam.regionsEdited || cam.speed.edited)) continue;
     const std::string file = CameraFile(folder, c);
     if (!batch.FileExists(file)) {
       DVR_LOG("camera %d: no camera file, its edits are not written", c);
@@ -132,6 +175,7 @@ bool LxConfigModel::Save(const std::string& folder) {
       }
     }
     if (cam.sensitivityEdited) WriteValue(batch, lxkey::kSensitivity, file, cam.sensitivity.value);
+    WriteSpeed(batch, file, cam.speed);
   }
   return batch.Commit();
 }
@@ -236,4 +280,66 @@ int LxConfigModel::ApplyToAll(int c) {
     ++changed;
   }
   return changed;
+}
+
+bool LxConfigModel::SetSpeed(int c, LxSpeedField f, uint32_t value) {
+  LxSpeed& s = Camera(c).speed;
+  if (s.Get(f) == value) return false;
+  switch (f) {
+    case LxSpeedField::kQuality: s.quality.value = static_cast<uint16_t>(value); break;
+    case LxSpeedField::kNormal: s.normal.value = static_cast<uint16_t>(value); break;
+    case LxSpeedField::kMotion: s.motion.value = static_cast<uint16_t>(value); break;
+    case LxSpeedField::kSensor: s.sensor.value = static_cast<uint16_t>(value); break;
+    case LxSpeedField::kPreAlarm: s.preAlarm.value = static_cast<uint16_t>(value); break;
+    case LxSpeedField::kPreDuration: s.preDuration.value = static_cast<uint16_t>(value); break;
+    case LxSpeedField::kPostDuration: s.postDuration.value = static_cast<uint16_t>(value); break;
+    case LxSpeedField::kCompress: s.compress.value = value; break;
+  }
+  s.edited |= 1u << static_cast<int>(f);
+  return true;
+}
+
+int LxConfigModel::FpsCeiling(int c) const {
+  const LxCamera& cam = Camera(c);
+  LxCeilingInput in;
+  in.hardwareModel = hardwareModel;
+  in.ntsc = IsNtsc();
+  in.camera = c;
+  in.width = cam.width;
+  in.height = cam.height;
+  in.compressed = cam.speed.compress.value != 0;
+  in.enabledLow = m_nEnabledLow;
+  in.enabledHigh = m_nEnabledHigh;
+  return GetFpsCeiling(in);
+}
+
+int LxConfigModel::ListCeiling(int c) const { return LxListCeiling(FpsCeiling(c), IsNtsc()); }
+
+int LxConfigModel::PreAlarmLimit(int c) const {
+  const LxCamera& cam = Camera(c);
+  return LxPreAlarmLimit(cam.width, cam.height, ListCeiling(c));
+}
+
+int LxConfigModel::ShownRate(int c, LxSpeedField f) const {
+  const int rate = LxRateOf(Speed(c, f));
+  return rate == kLxUnboundedRate ? ListCeiling(c) : rate;
+}
+
+unsigned LxConfigModel::LimitFrameRates(int c) {
+  if (!IsEnabled(c)) return 0;
+  const int ceiling = FpsCeiling(c);
+  if (ceiling <= 0) return 0;
+  unsigned lowered = 0;
+  auto lower = [&](LxSpeedField f, int limit) {
+    if (LxRateOf(Speed(c, f)) > limit && SetSpeed(c, f, LxIntervalOf(limit))) lowered |= 1u << static_cast<int>(f);
+  };
+  lower(LxSpeedField::kNormal, ceiling);
+  lower(LxSpeedField::kMotion, ceiling);
+  lower(LxSpeedField::kSensor, ceiling);
+  lower(LxSpeedField::kPreAlarm, PreAlarmLimit(c));
+  return lowered;
+}
+
+void LxConfigModel::LimitAllFrameRates() {
+  for (int c = 0; c < m_nCameraCount; ++c) LimitFrameRates(c);
 }

@@ -40,6 +40,25 @@ struct LxSize {
   bool operator==(const LxSize& o) const { return width == o.width && height == o.height; }
 };
 
+// The recording values of a camera ([Speed], [Schedule] CompressMode).
+enum class LxSpeedField { kQuality, kNormal, kMotion, kSensor, kPreAlarm, kPreDuration, kPostDuration, kCompress };
+constexpr int kLxSpeedFields = 8;
+
+struct LxSpeed {
+  LxValue<uint16_t> quality{80};
+  LxValue<uint16_t> normal{1000};  // intervals in ms
+  LxValue<uint16_t> motion{1000};
+  LxValue<uint16_t> sensor{1000};
+  LxValue<uint16_t> preAlarm{1000};
+  LxValue<uint16_t> preDuration{0};  // seconds
+  LxValue<uint16_t> postDuration{5};
+  LxValue<uint32_t> compress{1};  // 0 normal, else enhanced
+  unsigned edited = 0;            // bit per LxSpeedField
+
+  uint32_t Get(LxSpeedField f) const;
+  bool IsEdited(LxSpeedField f) const { return (edited >> static_cast<int>(f)) & 1u; }
+};
+
 struct LxCamera {
   bool loaded = false;  // below the camera count: its file was read
   bool fileExists = false;
@@ -58,6 +77,8 @@ struct LxCamera {
   LxValue<int16_t> areaCount;  // as read ("Area Count" is signed)
   // The rectangles: as read (at most kMaxRegions) or as edited.
   std::vector<LxRect> rects;
+
+  LxSpeed speed;
 
   bool nameEdited = false;
   bool sensitivityEdited = false;
@@ -140,10 +161,37 @@ class LxConfigModel {
   // has none). Returns the number of cameras changed.
   int ApplyToAll(int c);
 
+  // ---- recording values ----
+  // Enabled cameras among 0-7 and 8-15 (the server information's counts).
+  void SetEnabledCounts(int low, int high) {
+    m_nEnabledLow = low;
+    m_nEnabledHigh = high;
+  }
+  bool IsEnabled(int c) const { return c >= 0 && c < m_nCameraCount && Camera(c).enabled.value != 0; }
+  uint32_t Speed(int c, LxSpeedField f) const { return Camera(c).speed.Get(f); }
+  // Sets a value (a rate field takes an interval); marks it edited when it
+  // changes. False when it stays as it was.
+  bool SetSpeed(int c, LxSpeedField f, uint32_t value);
+  // The camera's ceiling (0: none), what its lists offer and the pre-alarm
+  // list's limit.
+  int FpsCeiling(int c) const;
+  int ListCeiling(int c) const;
+  int PreAlarmLimit(int c) const;
+  // The rate a rate field shows: an unbounded rate as the list ceiling.
+  int ShownRate(int c, LxSpeedField f) const;
+  // Lowers an enabled camera's rates above its ceiling (the pre-alarm rate
+  // above its limit); returns the bits of the fields lowered. Nothing
+  // without a ceiling.
+  unsigned LimitFrameRates(int c);
+  // Every enabled camera below the count.
+  void LimitAllFrameRates();
+
  private:
   static size_t Index(int c) { return static_cast<size_t>(c < 0 ? 0 : (c >= kCameras ? kCameras - 1 : c)); }
   std::array<LxCamera, kCameras> m_camera{};
   int m_nCameraCount = kDefaultCameraCount;
+  int m_nEnabledLow = 0;
+  int m_nEnabledHigh = 0;
 };
 
 // Scales v by mul / div in 64 bits, truncating towards zero, clamped to the
