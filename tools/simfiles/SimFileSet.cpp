@@ -509,6 +509,21 @@ void PutLxOutputWeeks(const std::string& path) {
   batch.Commit();
 }
 
+// A camera's recording values: camera 0 at 14 fps (interval 67), the
+// 704x464 cameras at 15 fps (over their ceiling once enabled), compression
+// off and on in turn.
+void PutLxSpeed(const std::string& path, int c, int width, int height) {
+  const bool big = width == 704 && height == 464;
+  PutStruct<uint16_t>(path, "Speed", "ImageQuality", static_cast<uint16_t>(60 + 10 * (c % 4)));
+  PutStruct<uint16_t>(path, "Speed", "NormalFps", static_cast<uint16_t>(c == 0 ? 67 : (big ? 66 : 200)));
+  PutStruct<uint16_t>(path, "Speed", "MotionFps", 200);
+  PutStruct<uint16_t>(path, "Speed", "SensorFps", 250);
+  PutStruct<uint16_t>(path, "Speed", "PreAlarm", 500);
+  PutStruct<uint16_t>(path, "Speed", "PreDuration", 3);
+  PutStruct<uint16_t>(path, "Speed", "PostDuration", 10);
+  PutStruct<uint32_t>(path, "Schedule", "CompressMode", static_cast<uint32_t>(c % 2));
+}
+
 std::vector<ConfigFile> LxFiles(const FileSetOptions& o) {
   const ConfigFileSet& set = LxFileSet();
   Scratch scratch;
@@ -569,6 +584,7 @@ std::vector<ConfigFile> LxFiles(const FileSetOptions& o) {
     for (size_t k = 0; k < rects.size(); ++k)
       plat::WritePrivateProfileStruct("Motion", Key("rect%02d", static_cast<int>(k)).c_str(), rects[k].data(), 16, path);
     PutLxCameraWeek(path, c);
+    PutLxSpeed(path, c, w, h);
     files.push_back({set[3 + c], Scratch::Read(path)});
   }
   return files;

@@ -1,0 +1,264 @@
+// The LX recording page in the client as the program puts it together,
+// against the simulator on 127.0.0.1: six cameras (camera 2 disabled, camera
+// 5 at 15 fps over its ceiling). Unlock, open page 2, pick a rate in the
+// camera list, apply a preset to camera 1, paint an hour, leave with Yes.
+// The uploads are the local files, which carry the edits and every other
+// line as downloaded; the server's files then hold them and the page shows
+// them when opened again. Screenshots of the page and of an open list.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <cstdlib>
+#include <map>
+
+#include "config/ConfigMenuPanel.h"
+#include "config/FrmPassword.h"
+#include "config/InPlaceListBox.h"
+#include "config/lx/FrmLXSchedule.h"
+#include "config/lx/LxPages.h"
+#include "config/lx/LxSchedule.h"
+#include "config/lx/LxSpeed.h"
+#include "platform/MessageBox.h"
+#include "platform/PrivateProfile.h"
+#include "protocol/ConfigFileSet.h"
+#include "protocol/DvrTypes.h"
+#include "support/TestUtil.h"
+#include "tools/dvrsim/Simulator.h"
+#include "tools/simfiles/SimFileSet.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/session/DlgRemoteConnect.h"
+#include "ui/session/DlgUserConfirm.h"
+#include "video/wnd/ClientVideo.h"
+#include "video/wnd/DisplayWnd.h"
+#include "video/wnd/VideoOutputGate.h"
+
+namespace {
+
+class ConnectDialogPart : public IConnectDialog {
+ public:
+  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
+    m_dlg.Create(&frame);
+  }
+  QWidget* Widget() override { return &m_dlg; }
+  void StartAutomatic() override { m_dlg.StartAutomatic(); }
+
+ private:
+  CDlgRemoteConnect m_dlg;
+};
+
+// Logs user 0 in with the demo password when the login dialog opens.
+class LoginAnswer {
+ public:
+  LoginAnswer() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
+      if (!login || login == answered_) return;
+      answered_ = login;
+      login->UserList()->setCurrentIndex(0);
+      for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
+      login->OnOK();
+    });
+    timer_.start(20);
+  }
+
+ private:
+  QTimer timer_;
+  QPointer<QWidget> answered_;
+};
+
+std::string Text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
+
+class LxScheduleMode : public testing::Test {
+ protected:
+  void Start(bool pal) {
+    setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
+    setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
+    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return plat::IDYES;
+    });
+    CDvrClientApp::SetSessionFactory(nullptr);  // the real transport
+    dvrsim::Options o;
+    o.modelType = kModelLX;
+    o.cameras = kCameras;
+    o.pal = pal;
+    o.name = "LX DVR";
+    sim = std::make_unique<dvrsim::Simulator>(o);
+    ASSERT_EQ(sim->Start(), S_OK);
+    RegisterLxPages(factory);
+
+    app = std::make_unique<CDvrClientApp>();
+    video = std::make_unique<CClientVideo>(*app);
+    FrameParts parts;
+    parts.display = [this] {
+      std::unique_ptr<IDisplayWnd> d = video->MakeDisplay();
+      if (auto* w = dynamic_cast<CDisplayWnd*>(d.get())) w->SetConfigPageOutput(&pageGate);
+      return d;
+    };
+    parts.pageBar = [this] {
+      auto bar = std::make_unique<CConfigMenuPanel>(factory);
+      pageGate.Attach(bar.get());
+      return bar;
+    };
+    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
+      return std::make_unique<ConnectDialogPart>(*app, f, menu);
+    };
+    SetFrameParts(std::move(parts));
+    CDvrClientApp::Startup s;
+    s.currentDir = dir.path();
+    s.exePath = "/opt/dvr/client";
+    s.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
+    s.createMainWindow = [this](CDvrClientApp& a) {
+      frame = std::make_unique<CMainFrame>(a);
+      return frame->LoadFrame();
+    };
+    s.showMainWindow = [this] { frame->show(); };
+    ASSERT_TRUE(app->InitInstance(s));
+    ASSERT_TRUE(testutil::WaitFor(
+        [&] {
+          return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238;
+        },
+        20000))
+        << "no login";
+    boxes.clear();
+  }
+  void TearDown() override {
+    if (app) app->ExitInstance();
+    pageGate.Attach(nullptr);
+    frame.reset();
+    video.reset();
+    app.reset();
+    if (sim) sim->Stop();
+    SetFrameParts(FrameParts());
+    plat::SetMessageBoxHandler(nullptr);
+    unsetenv("DVR_DP_BROADCAST");
+    unsetenv("DVR_REGISTRY_FILE");
+  }
+
+  CConfigMenuPanel& bar() { return *dynamic_cast<CConfigMenuPanel*>(frame->BottomBar().PageBar()); }
+  // Unlocks configuration mode and opens the recording page.
+  CFrmLXSchedule* EnterAndOpenSchedule() {
+    frame->RightPanel().MainMenu().OnConfig();
+    QWidget* password = bar().PasswordPage();
+    for (char c : simfiles::DemoPassword(0)) QTest::keyClick(password, static_cast<Qt::Key>(Qt::Key_0 + (c - '0')));
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_EQ(bar().CurrentPage(), 0);
+    bar().OnConfigSchedule();
+    EXPECT_EQ(bar().CurrentPage(), 2);
+    return dynamic_cast<CFrmLXSchedule*>(bar().Page(2));
+  }
+  CInPlaceListBox* Open(CFrmLXSchedule* page, int camera, int col) {
+    CCameraListGrid* grid = page->List();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->GetCellRect(camera + 1, col).center() - grid->viewport()->pos());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->GetCellRect(camera + 1, col).center() - grid->viewport()->pos());
+    return qobject_cast<CInPlaceListBox*>(grid->Editor());
+  }
+  void Screenshot(const std::string& name) {
+    frame->repaint();
+    ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/" + name)));
+  }
+  std::string Local(int index) { return Text(testutil::ReadBytes(dir.file((LxFileSet())[index]))); }
+
+  static constexpr int kCameras = 6;
+  testutil::TempDir dir;
+  std::vector<std::string> boxes;
+  LoginAnswer login;
+  CConfigPageFactory factory;
+  VideoOutputGate pageGate;
+  std::unique_ptr<dvrsim::Simulator> sim;
+  std::unique_ptr<CDvrClientApp> app;
+  std::unique_ptr<CClientVideo> video;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(LxScheduleMode, EditLeaveWithYesAndOpenAgain) {
+  Start(false);
+  std::map<int, std::string> downloaded;
+  for (int i = 0; i < kCameras + 3; ++i) downloaded[i] = Local(i);
+  CFrmLXSchedule* page = EnterAndOpenSchedule();
+  ASSERT_NE(page, nullptr);
+  CCameraListGrid* grid = page->List();
+  EXPECT_EQ(grid->GetItemText(1, CCameraListGrid::kNormal), "14 fps") << "interval 67";
+  EXPECT_EQ(grid->GetItemText(6, CCameraListGrid::kNormal), "5 fps") << "15 fps over the ceiling";
+  EXPECT_EQ(grid->GetItemText(2, 1), "Lobby");
+  EXPECT_EQ(grid->GetRowHeight(3), 0) << "camera 2 is disabled";
+  Screenshot("lx_schedule_page.png");
+
+  // Camera 0: 12 fps as its motion rate (ceiling 15), picked in the open list.
+  CInPlaceListBox* list = Open(page, 0, CCameraListGrid::kMotion);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 15);
+  list->setCurrentRow(11);
+  Screenshot("lx_schedule_list_open.png");
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(grid->GetItemText(1, CCameraListGrid::kMotion), "12 fps");
+
+  // Camera 1: preset 3, then sensor on Sunday 06:00-06:59.
+  page->SendCommand(CFrmLXSchedule::kCameraFirst + 1);
+  ASSERT_EQ(page->CurrentCamera(), 1);
+  page->SendCommand(CFrmLXSchedule::kPresets[2]);
+  page->CheckDlgButton(CFrmLXSchedule::kSensor, 1);
+  page->CheckDlgButton(CFrmLXSchedule::kMotion, 0);
+  page->SendCommand(CFrmLXSchedule::kSensor);
+  CScheduleBar* b = page->Bar();
+  QTest::mousePress(b, Qt::LeftButton, {}, b->CellRect(0, 24).center());
+  QTest::mouseMove(b, b->CellRect(0, 27).center());
+  QTest::mouseRelease(b, Qt::LeftButton, {}, b->CellRect(0, 27).center());
+  Screenshot("lx_schedule_camera1.png");
+
+  frame->RightPanel().OnExit();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 20000));
+  const auto uploads = sim->Config().Uploads();
+  ASSERT_EQ(uploads.size(), static_cast<size_t>(kCameras + 3));
+  for (size_t i = 0; i < uploads.size(); ++i) EXPECT_EQ(Text(uploads[i].data), Local(static_cast<int>(i))) << i;
+
+  // The edits and the rate over the ceiling; every other line as downloaded.
+  const uint16_t motion = 83, lowered = 200;
+  std::string cam00 = downloaded[3];
+  const std::string motionLine = "MotionFps=" + plat::ProfileStructText(&motion, 2);
+  cam00.replace(cam00.find("MotionFps="), motionLine.size(), motionLine);
+  EXPECT_EQ(Local(3), cam00);
+  std::string cam05 = downloaded[8];
+  const std::string normalLine = "NormalFps=" + plat::ProfileStructText(&lowered, 2);
+  cam05.replace(cam05.find("NormalFps="), normalLine.size(), normalLine);
+  EXPECT_EQ(Local(8), cam05);
+  const std::string cam01 = Local(4);
+  EXPECT_NE(cam01.find("ScheduleBlock01Day20=04001C0237045D"), std::string::npos) << cam01;
+  LxScheduleBlock sunday;
+  sunday.mode = 2;
+  sunday.start = 360;
+  sunday.stop = 419;
+  EXPECT_NE(cam01.find("ScheduleBlock01Day10=" + plat::ProfileStructText(sunday.Pack().data(), 6)), std::string::npos)
+      << cam01;
+  for (int i : {0, 1, 2, 5, 6, 7}) EXPECT_EQ(Local(i), downloaded[i]) << i;
+
+  // What the server now serves, as the next connection loads it.
+  testutil::TempDir served;
+  for (const auto& f : sim->Config().Files()) testutil::WriteBytes(served.file(f.name), f.bytes);
+  LxConfigModel model;
+  model.Load(served.path(), 2);
+  EXPECT_EQ(model.Speed(0, LxSpeedField::kMotion), 83u);
+  EXPECT_EQ(model.Speed(0, LxSpeedField::kNormal), 67u);
+  lx::LxCameraSchedules weeks;
+  weeks.Load(served.path());
+  ASSERT_EQ(weeks.Week(1).days[1].count, 1);
+  EXPECT_EQ(weeks.Week(1).days[1].starts[0], 540);
+  EXPECT_EQ(weeks.Week(1).days[1].stops[0], 1079);
+
+  // Opened again, the page shows them.
+  page = EnterAndOpenSchedule();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->List()->GetItemText(1, CCameraListGrid::kMotion), "12 fps");
+  page->SendCommand(CFrmLXSchedule::kCameraFirst + 1);
+  EXPECT_EQ(page->Bar()->Model().Cell(1, 40), 4u);
+  EXPECT_EQ(page->Bar()->Model().Cell(0, 25), 2u);
+  EXPECT_TRUE(boxes.size() == 1u) << "the question on leaving";
+}
+
+}  // namespace
