@@ -48,10 +48,11 @@ std::string Counts(std::array<uint32_t, 8> c) {
 const std::string kMain =
     "; LX main file\n[General]\nCameraCount=0400000004\ncameratype=010001\n[Hardware]\nHWModel=0202\n\n"
     "[Sensor]\nDO00ScheduleNum=" + Counts({}) + "\n";
-// 352x232 (ceiling 15 uncompressed): 14 fps as interval 67; Monday 08:10-09:05.
+// 352x232 (ceiling 15 uncompressed): 14 fps as interval 67, a sensor rate
+// with a bad checksum; Monday 08:10-09:05.
 const std::string kCam00 =
     "[Camera]\nCamName=Entrance\nCamEnable=0100000001\n[Image]\nFrameSize=352x232\n; values\n[speed]\nNormalFps=" +
-    U16(67) + "\nMotionFps=" + U16(200) + "\n[Schedule]\nCompressMode=" + U32(0) + "\nScheduleNum00=" +
+    U16(67) + "\nMotionFps=" + U16(200) + "\nSensorFps=0A00FF\n[Schedule]\nCompressMode=" + U32(0) + "\nScheduleNum00=" +
     Counts({0, 1, 0, 0, 0, 0, 0, 0}) + "\n[Mon]\nScheduleBlock00Day20=" + Block(16, 490, 545) + "\n";
 // 704x232 compressed: ceiling 15.
 const std::string kCam01 = "[Camera]\nCamName=Lobby\nCamEnable=0100000001\n[Image]\nFrameSize=704x232\n[Schedule]\n"
@@ -151,6 +152,7 @@ TEST_F(LxSchedulePage, UneditedFilesComeBackButForRatesOverTheCeiling) {
   CCameraListGrid* list = page->List();
   EXPECT_EQ(list->GetItemText(1, 1), "Entrance");
   EXPECT_EQ(list->GetItemText(1, 3), "14 fps");
+  EXPECT_EQ(list->GetItemText(1, 5), "1 fps") << "unreadable: the default";
   EXPECT_EQ(list->GetItemText(4, 3), "8 fps") << "15 fps over the ceiling of 8";
   EXPECT_EQ(list->GetItemText(4, 9), "Enhanced");
   EXPECT_EQ(list->GetRowHeight(3), 0) << "the disabled camera's row is hidden";
