@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QListWidget>
 #include <QMenu>
 #include <QtTest/QTest>
@@ -23,6 +26,7 @@
 #include "protocol/DvrTypes.h"
 #include "protocol/LxConfigKeys.h"
 #include "support/TestUtil.h"
+#include "ui/dialogs/DlgHoliday.h"
 
 namespace {
 
@@ -277,6 +281,23 @@ TEST_F(LxSchedulePage, NamesFromTheCameraPage) {
   camera->Model().SetName(1, "Front Door");
   bar().OnConfigSchedule();
   EXPECT_EQ(page->List()->GetItemText(2, 1), "FrontDoor");
+}
+
+TEST_F(LxSchedulePage, HolidaySettingOpensTheLxList) {
+  Start();
+  std::string file;
+  QTimer t;
+  QObject::connect(&t, &QTimer::timeout, [&] {
+    if (auto* dlg = dynamic_cast<CDlgHoliday*>(QApplication::activeModalWidget())) {
+      file = dlg->FilePath();
+      dlg->OnCancel();
+    }
+  });
+  t.start(20);
+  Click(CFrmLXSchedule::kHoliday);
+  t.stop();
+  ASSERT_FALSE(file.empty()) << "no holiday dialog";
+  EXPECT_EQ(QString::fromStdString(file).section('/', 0, -2).toStdString(), env->data.path());
 }
 
 TEST_F(LxSchedulePage, NoEnabledCameraShowsAndStoresNothing) {
