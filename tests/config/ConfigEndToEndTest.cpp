@@ -430,6 +430,14 @@ TEST_P(TrozRecordEndToEnd, CellOverTheLivePictureAndFps) {
   QTest::keyClick(combo, Qt::Key_Return);
   Settle();
   ASSERT_EQ(page->List()->GetItemText(page->RowOf(0), 1), "5");
+  // Page 0 and back: the edits stay, and camera 0's picture comes again.
+  plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(8101, 0));
+  plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(8102, 0));
+  ASSERT_EQ(bar().Page(1), page);
+  EXPECT_EQ(page->List()->GetItemText(page->RowOf(0), 1), "5");
+  EXPECT_EQ(page->Camera(0).regions.size(), cells + 1);
+  ASSERT_TRUE(testutil::WaitFor([&] { return !page->Picture().isNull(); }, 20000)) << "no picture after the re-show";
+  EXPECT_EQ(page->AreaWnd()->Regions().size(), cells + 1);
   testutil::WaitFor([] { return false; }, 300);
   frame->repaint();
   ASSERT_TRUE(frame->grab().save(

@@ -271,6 +271,60 @@ TEST_F(TrozRecordPage, CellOverThePictureAndFps) {
   }
 }
 
+// Detail choices and an Audio cell per type: the save writes those fields
+// only (type 8's output "5" as the bit 16), shown again they stay, and a
+// second save changes nothing more.
+TEST_F(TrozRecordPage, DetailChoicesRoundTrip) {
+  struct Case {
+    int type;
+    UINT id;
+    int index;
+    TrozField field;
+    uint32_t stored;
+  };
+  for (const Case& c : {Case{3, kIdAlarm, 0, TrozField::AlarmOutput, 0},
+                        Case{7, kIdMotionAlarm, 0, TrozField::MotionAlarmOutput, 0},
+                        Case{8, kIdMotionAlarm, 5, TrozField::MotionAlarmOutput, 16}}) {
+    SCOPED_TRACE(c.type);
+    Start(c.type);
+    ASSERT_TRUE(bar().SaveAllPages());
+    const std::vector<uint8_t> before = Stored()->Bytes();
+    ClickRow(0);
+    ASSERT_TRUE(page()->GetDlgItem(c.id)->isEnabled());
+    Pick(c.id, c.index);
+    Pick(kIdPreAlarm, 7);
+    ASSERT_TRUE(Choose(0, 3, "OFF"));
+    // A repaint of the page leaves the region window as it was.
+    page()->DrawLiveImage(TestPicture(Qt::darkGreen));
+    page()->repaint();
+    EXPECT_TRUE(page()->AreaWnd()->isEnabled());
+
+    bar().ShowPage(0);
+    bar().ShowPage(1);
+    EXPECT_EQ(list().GetItemText(page()->RowOf(0), 3), "OFF");
+    EXPECT_TRUE(page()->LivePictureOn()) << "camera 0 again live";
+    EXPECT_EQ(page()->LiveCamera(), 0);
+    EXPECT_EQ(page()->GetCurSel(c.id), c.index) << "the current camera's details shown again";
+    ASSERT_TRUE(bar().SaveAllPages());
+    const std::unique_ptr<TROZConfigRecord> r = Stored();
+    EXPECT_EQ(r->Get(c.field, 0), c.stored);
+    EXPECT_EQ(r->Get(TrozField::PreAlarm, 0), 7u);
+    EXPECT_EQ(r->Get(TrozField::AudioRecording, 0), 0u);
+    std::vector<int> allowed;
+    for (TrozField f : {c.field, TrozField::PreAlarm, TrozField::AudioRecording}) {
+      const TrozFieldSpec sp = TROZConfigRecord::Spec(c.type, f);
+      for (int i = 0; i < sp.width; ++i) allowed.push_back(sp.offset + i);
+    }
+    const std::vector<uint8_t> after = r->Bytes();
+    for (size_t i = 0; i < after.size(); ++i)
+      if (after[i] != before[i])
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), static_cast<int>(i)), allowed.end()) << "offset " << i;
+    ASSERT_TRUE(bar().SaveAllPages());
+    EXPECT_EQ(Stored()->Bytes(), after) << "saving again changes nothing";
+    env.reset();
+  }
+}
+
 // A type-8 resolution code 0 or 1: one message per camera in a visit.
 TEST_F(TrozRecordPage, ResolutionErrorOncePerVisit) {
   Start(8, {}, [](TROZConfigRecord& r) {
