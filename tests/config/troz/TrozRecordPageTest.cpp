@@ -216,6 +216,17 @@ TEST_F(TrozRecordPage, HourBoxesByMouse) {
   std::array<uint8_t, kHours> expected = start;
   expected[9] = 0;
   EXPECT_EQ(Stored()->Get(TrozField::RecordSchedule, 0), WordFromHours(expected));
+
+  // Camera 4's schedule reads OFF: its boxes do not react, nothing is written.
+  ClickRow(3);
+  ASSERT_EQ(page()->CurrentCamera(), 3);
+  EXPECT_FALSE(page()->Enables().Schedule());
+  EXPECT_FALSE(page()->GetDlgItem(kIdScheduleGroup)->isEnabled());
+  const std::array<uint8_t, kHours> off = page()->Camera(3).hours;
+  QTest::mouseClick(page(), Qt::LeftButton, {}, centre(2));
+  EXPECT_EQ(page()->Camera(3).hours, off);
+  ASSERT_TRUE(bar().SaveAllPages());
+  EXPECT_EQ(Stored()->Get(TrozField::RecordSchedule, 3), 0u);
 }
 
 // Per type: Area chosen, a picture of the current camera drawn, a cell
@@ -226,6 +237,7 @@ TEST_F(TrozRecordPage, CellOverThePictureAndFps) {
     SCOPED_TRACE(t);
     Start(t);
     ClickRow(0);
+    EXPECT_EQ(page()->AreaWnd()->geometry(), QRect(15, 257, 290, 230));
     // The simulator's camera 0 records motion by area: Full, then Area again.
     ASSERT_FALSE(page()->AreaWnd()->FullMode());
     const size_t cells = page()->Camera(0).regions.size();
