@@ -253,7 +253,14 @@ void CFrmTROZRecord::LoadConfig() {
     m_enables->Click(m_nCurrent, motion, sensor, CellOn(row, kColumnSchedule), Cur().regionMode);
     ApplyEnables();
     SetLive(motion);
-    if (motion) SelectMotionCamera(m_nCurrent);
+    if (motion) {
+      SelectMotionCamera(m_nCurrent, false);
+      // Asked for once the bar has made this the current page again, so
+      // that the picture's answer finds the camera shown.
+      plat::PostCall(Hwnd(), [this] {
+        if (m_bLive && LiveCamera() == m_nCurrent) App().RequestLiveVideo(static_cast<uint8_t>(m_nCurrent));
+      });
+    }
     ShowSensorSettings(m_nCurrent);
     ShowAlarmSettings(m_nCurrent);
   } else {
@@ -305,9 +312,9 @@ void CFrmTROZRecord::SetLive(bool on) {
   update(QRect(kPictureX, kPictureY, kPictureW, kPictureH));
 }
 
-void CFrmTROZRecord::SelectMotionCamera(int camera) {
+void CFrmTROZRecord::SelectMotionCamera(int camera, bool request) {
   SetLiveCamera(camera);
-  App().RequestLiveVideo(static_cast<uint8_t>(camera));
+  if (request) App().RequestLiveVideo(static_cast<uint8_t>(camera));
   SetCurSel(kIdRegion, Camera(camera).regionMode);
   OnRegionModeChange();
   SetCurSel(kIdSensitivity, m_values.sensitivity);

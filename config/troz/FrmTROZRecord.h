@@ -64,7 +64,7 @@ class CFrmTROZRecord : public CConfigPage {
   void ApplyEnables();
   // Motion controls on or off: the live picture follows them.
   void SetLive(bool on);
-  void SelectMotionCamera(int camera);
+  void SelectMotionCamera(int camera, bool request = true);
   void ShowSensorSettings(int camera);
   void ShowAlarmSettings(int camera);
   void ReportResolutionErrors();
