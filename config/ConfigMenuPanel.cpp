@@ -258,7 +258,9 @@ void CConfigMenuPanel::ShowPage(int page) {
             p->UpdateLinkCaptions(2);
           }
         } else if (page == 5) {
-          if (CConfigPage* p = Page(5)) p->SelectCamera(0);
+          // The page's own camera (the first enabled one after loading), never
+          // a camera 0 that may be disabled.
+          if (CConfigPage* p = Page(5)) p->SelectCamera(p->LiveCamera() >= 0 ? p->LiveCamera() : 0);
           show(5);
         } else {
           show(page);
@@ -473,7 +475,13 @@ void CConfigMenuPanel::DrawLiveImage(int pageIndex, const VideoPicture& picture)
     m_counters.droppedBusy.fetch_add(1);
     return;
   }
-  const int camera = slot.camera.load();
+  // A picture that knows its channel is drawn only while the page shows it.
+  const int camera = picture.channel >= 0 ? picture.channel : slot.camera.load();
+  if (camera != slot.camera.load()) {
+    slot.busy = false;
+    m_counters.droppedOther.fetch_add(1);
+    return;
+  }
   const uint32_t generation = slot.generation.load();
   QImage copy = picture.ToImage();
   const bool posted = plat::PostCall(Hwnd(), [this, pageIndex, camera, generation, copy = std::move(copy)] {

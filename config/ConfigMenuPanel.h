@@ -101,6 +101,7 @@ class CConfigMenuPanel : public CRegionWnd, public IConfigMenuPanel, public IVid
     std::atomic<uint64_t> droppedBusy{0};  // the page's previous picture was not drawn yet
     std::atomic<uint64_t> droppedGone{0};  // the page went, or shows another camera, before it was drawn
     std::atomic<uint64_t> drawn{0};
+    std::atomic<uint64_t> droppedOther{0};  // a picture of another camera than the page's
   };
   const LiveCounters& Counters() const { return m_counters; }
 

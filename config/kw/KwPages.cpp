@@ -3,6 +3,7 @@
 #include "config/ConfigPageFactory.h"
 #include "config/kw/FrmKWAlarm.h"
 #include "config/kw/FrmKWCamera.h"
+#include "config/kw/FrmKWMotionColor.h"
 #include "config/kw/FrmKWSchedule.h"
 #include "config/kw/FrmKWSensor.h"
 #include "config/kw/FrmKWSpeed.h"
@@ -13,4 +14,5 @@ void RegisterKwPages(CConfigPageFactory& factory) {
   factory.Register(PageFamily::kKW, 2, [](IConfigPageHost& host) { return new CFrmKWSchedule(host); });
   factory.Register(PageFamily::kKW, 3, [](IConfigPageHost& host) { return new CFrmKWAlarm(host); });
   factory.Register(PageFamily::kKW, 4, [](IConfigPageHost& host) { return new CFrmKWSpeed(host); });
+  factory.Register(PageFamily::kKW, 5, [](IConfigPageHost& host) { return new CFrmKWMotionColor(host); });
 }

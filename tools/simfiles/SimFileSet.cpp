@@ -345,6 +345,22 @@ int KwDemoPostAlarm(int camera) {
 }
 bool KwDemoNameless(int camera) { return camera == 1; }
 
+// A KW camera's motion values, by camera number modulo 4: every cell, three
+// cells (one of them entry 27, row 2 column 3), none, or no MDBlock line;
+// sensitivities 1, 5, 10 and 7 (no list item). Camera 1 drives outputs 1
+// and 3.
+void KwDemoMotion(plat::IniDocument& cam, int camera) {
+  static const int kSensitivities[4] = {1, 5, 10, 7};
+  cam.Set(kw::key::kMotion, kw::key::kSensitivity, std::to_string(kSensitivities[camera % 4]));
+  if (camera == 1) cam.Set(kw::key::kMotion, kw::key::kRelatedAlarm, "5");
+  if (camera % 4 == 3) return;
+  kw::MDBlock block;
+  if (camera % 4 == 0) block.cell.fill(1);
+  if (camera % 4 == 1) block.cell[0] = block.cell[27] = block.cell[107] = 1;
+  const auto bytes = block.Pack();
+  cam.Set(kw::key::kMotion, kw::key::kMDBlock, plat::ProfileStructText(bytes.data(), kw::MDBlock::kSize));
+}
+
 std::vector<ConfigFile> KwFiles(const FileSetOptions& o) {
   const ConfigFileSet& set = KwFileSet();
   std::vector<ConfigFile> files;
@@ -405,6 +421,7 @@ std::vector<ConfigFile> KwFiles(const FileSetOptions& o) {
     cam.Set("PTZ", "ModelInfo", c == 0 ? "1" : "-1");
     cam.Set("Motion", "Sensitivity", "5");
     cam.Set("Motion", "RelatedAlarm", "0");
+    KwDemoMotion(cam, c);
     // Every camera has its schedule, the disabled one its old blocks too.
     kw::ScheduleNum counts;
     for (int d = 0; d < kw::kDays; ++d) {

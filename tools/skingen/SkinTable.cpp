@@ -417,6 +417,7 @@ const std::vector<ResourceSpec>& Resources() {
       {334, Look::kPicture, 135, 21, "D/O SCHEDULE"},
       {484, Look::kPicture, 135, 21, "SENSOR"},
       {485, Look::kPicture, 135, 21, "ALARM"},
+      {486, Look::kPicture, 135, 21, "MOTION"},
       {487, Look::kPicture, 135, 21, "SPEED"},
       {146, Look::kLamp, 13, 13, "on"},  // camera icons
       {147, Look::kLamp, 13, 13, "off"},

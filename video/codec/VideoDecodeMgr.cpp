@@ -187,7 +187,9 @@ void CVideoDecodeMgr::DispatchLive(int channel, const VideoPicture& picture) {
     const int page = LivePageIndex(session ? session->ServerType() : -1);
     if (page < 0 || output->ConfigPageIndex() != page) return;
     if (output->ConfigPageCamera(page) != channel) return;
-    output->DrawLiveImage(page, picture);
+    VideoPicture tagged = picture;
+    tagged.channel = channel;
+    output->DrawLiveImage(page, tagged);
   }
 }
 

@@ -23,6 +23,7 @@ struct VideoPicture {
   const BYTE* bits = nullptr;
   int width = 0;
   int height = 0;
+  int channel = -1;  // the live picture's camera, -1 where nobody said
 
   size_t Size() const { return static_cast<size_t>(width) * height * 3; }
   bool Empty() const { return !bits || width <= 0 || height <= 0; }

@@ -54,7 +54,7 @@ struct FakeOutput : IVideoOutput {
   }
   int ConfigPageIndex() const override { return pageIndex; }
   int ConfigPageCamera(int page) const override { return page == pageIndex ? pageCamera : -1; }
-  void DrawLiveImage(int page, const VideoPicture& p) override { Keep("page" + std::to_string(page), -1, p); }
+  void DrawLiveImage(int page, const VideoPicture& p) override { Keep("page" + std::to_string(page), p.channel, p); }
 };
 
 struct FakeView : ISearchTimeView {
@@ -225,6 +225,7 @@ TEST_F(DecodeMgr, LiveDispatchByDisplayModeAndConfigPage) {
     Live(2, f);
     ASSERT_EQ(out.draws.size(), 1u) << "type " << p.serverType;
     EXPECT_EQ(out.draws[0].what, "page" + std::to_string(p.page));
+    EXPECT_EQ(out.draws[0].channel, 2) << "the picture carries its channel";
     Live(3, f);                           // the page shows another camera
     out.pageIndex = p.page == 5 ? 1 : 5;  // another page is open
     Live(2, f);

@@ -1,0 +1,257 @@
+// The KW motion page in the client as the program puts it together, against
+// the simulator on 127.0.0.1: the live picture under the cells, three cells
+// on camera 1 given to every camera, Yes; the uploaded camera files hold
+// exactly those cells, and the client started again shows them. Screenshots
+// in editions 0 and 3.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include "config/ConfigMenuPanel.h"
+#include "config/FrmPassword.h"
+#include "config/kw/FrmKWMotionColor.h"
+#include "config/kw/KwPages.h"
+#include "platform/MessageBox.h"
+#include "platform/PrivateProfile.h"
+#include "platform/Registry.h"
+#include "protocol/ConfigFileSet.h"
+#include "protocol/DvrTypes.h"
+#include "protocol/KwConfigFiles.h"
+#include "support/TestUtil.h"
+#include "tools/dvrsim/Simulator.h"
+#include "tools/simfiles/SimFileSet.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/session/DlgRemoteConnect.h"
+#include "ui/session/DlgUserConfirm.h"
+#include "video/wnd/ClientVideo.h"
+#include "video/wnd/DisplayWnd.h"
+#include "video/wnd/VideoOutputGate.h"
+
+namespace {
+
+using Form = kw::KwMotionForm;
+
+class ConnectDialogPart : public IConnectDialog {
+ public:
+  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
+    m_dlg.Create(&frame);
+  }
+  QWidget* Widget() override { return &m_dlg; }
+  void StartAutomatic() override { m_dlg.StartAutomatic(); }
+
+ private:
+  CDlgRemoteConnect m_dlg;
+};
+
+// Logs user 0 in with the demo password when the login dialog opens.
+class LoginAnswer {
+ public:
+  LoginAnswer() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
+      if (!login || login == answered_) return;
+      answered_ = login;
+      login->UserList()->setCurrentIndex(0);
+      for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
+      login->OnOK();
+    });
+    timer_.start(20);
+  }
+
+ private:
+  QTimer timer_;
+  QPointer<QWidget> answered_;
+};
+
+kw::MDBlock Block(const std::vector<uint8_t>& file, int camera, const std::string& path) {
+  testutil::WriteBytes(path, file);
+  std::array<uint8_t, kw::MDBlock::kSize> bytes{};
+  plat::ProfileBatch batch;
+  EXPECT_TRUE(batch.GetStruct("Motion", "MDBlock", bytes.data(), kw::MDBlock::kSize, path)) << camera;
+  return kw::MDBlock::Unpack(bytes);
+}
+
+class KwMotionLive : public testing::TestWithParam<int> {
+ protected:
+  void Start(int vendor) {
+    setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
+    setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
+    plat::Registry::WriteDword("HKLM\\SOFTWARE\\Morrow\\Client", "Vender", static_cast<DWORD>(vendor));
+    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return plat::IDYES;
+    });
+    CDvrClientApp::SetSessionFactory(nullptr);
+    dvrsim::Options o;
+    o.modelType = kModelKW;
+    o.cameras = kCameras;
+    o.name = "KW DVR";
+    sim = std::make_unique<dvrsim::Simulator>(o);
+    ASSERT_EQ(sim->Start(), S_OK);
+    RegisterKwPages(factory);
+    StartClient();
+  }
+  void StartClient() {
+    app = std::make_unique<CDvrClientApp>();
+    video = std::make_unique<CClientVideo>(*app);
+    FrameParts parts;
+    parts.display = [this] {
+      std::unique_ptr<IDisplayWnd> d = video->MakeDisplay();
+      if (auto* w = dynamic_cast<CDisplayWnd*>(d.get())) w->SetConfigPageOutput(&pageGate);
+      return d;
+    };
+    parts.pageBar = [this] {
+      auto bar = std::make_unique<CConfigMenuPanel>(factory);
+      pageGate.Attach(bar.get());
+      return bar;
+    };
+    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
+      return std::make_unique<ConnectDialogPart>(*app, f, menu);
+    };
+    SetFrameParts(std::move(parts));
+    CDvrClientApp::Startup s;
+    s.currentDir = dir.path();
+    s.exePath = "/opt/dvr/client";
+    s.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
+    s.createMainWindow = [this](CDvrClientApp& a) {
+      frame = std::make_unique<CMainFrame>(a);
+      return frame->LoadFrame();
+    };
+    s.showMainWindow = [this] { frame->show(); };
+    ASSERT_TRUE(app->InitInstance(s));
+    ASSERT_TRUE(testutil::WaitFor(
+        [&] {
+          return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238;
+        },
+        20000))
+        << "no login";
+    boxes.clear();
+  }
+  void StopClient() {
+    if (app) app->ExitInstance();
+    pageGate.Attach(nullptr);
+    frame.reset();
+    video.reset();
+    app.reset();
+  }
+  void TearDown() override {
+    StopClient();
+    if (sim) sim->Stop();
+    SetFrameParts(FrameParts());
+    plat::SetMessageBoxHandler(nullptr);
+    unsetenv("DVR_DP_BROADCAST");
+    unsetenv("DVR_REGISTRY_FILE");
+  }
+
+  CConfigMenuPanel& bar() { return *dynamic_cast<CConfigMenuPanel*>(frame->BottomBar().PageBar()); }
+  // Unlocks configuration mode and shows the motion page.
+  CFrmKWMotionColor* MotionPage() {
+    frame->RightPanel().MainMenu().OnConfig();
+    for (char c : simfiles::DemoPassword(0))
+      QTest::keyClick(bar().PasswordPage(), static_cast<Qt::Key>(Qt::Key_0 + (c - '0')));
+    QTest::keyClick(bar().PasswordPage(), Qt::Key_Return);
+    if (bar().CurrentPage() != 0) return nullptr;
+    plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(CConfigMenuPanel::kFirstCommand + 5, 0));
+    if (bar().CurrentPage() != 5) return nullptr;
+    return dynamic_cast<CFrmKWMotionColor*>(bar().Page(5));
+  }
+  void Press(CFrmKWMotionColor& page, UINT id) { QTest::mouseClick(page.Item<QPushButton>(id), Qt::LeftButton); }
+  void ClickCell(CFrmKWMotionColor& page, int column, int row) {
+    QTest::mouseClick(page.Grid(), Qt::LeftButton, {}, page.Grid()->BlockRect(column, row).center());
+  }
+  bool WaitForPicture(CFrmKWMotionColor& page) {
+    return testutil::WaitFor([&] { return !page.LivePicture().isNull(); }, 15000);
+  }
+  void Screen(const std::string& name) {
+    frame->repaint();
+    ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/" + name + ".png"), "PNG"));
+  }
+
+  static constexpr int kCameras = 4;
+  testutil::TempDir dir;
+  std::vector<std::string> boxes;
+  LoginAnswer login;
+  CConfigPageFactory factory;
+  VideoOutputGate pageGate;
+  std::unique_ptr<dvrsim::Simulator> sim;
+  std::unique_ptr<CDvrClientApp> app;
+  std::unique_ptr<CClientVideo> video;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_P(KwMotionLive, ThreeCellsForEveryCameraAndBack) {
+  const int vendor = GetParam();
+  const std::string ed = "_vendor" + std::to_string(vendor);
+  Start(vendor);
+  CFrmKWMotionColor* page = MotionPage();
+  ASSERT_NE(page, nullptr) << "the program's page replaces the placeholder";
+
+  // Camera 0: every cell, live.
+  EXPECT_EQ(page->CurrentCamera(), 0);
+  EXPECT_EQ(page->Method(), Form::kFullRegion);
+  EXPECT_EQ(page->GetCurSel(CFrmKWMotionColor::kSensitivityList), 0);
+  ASSERT_TRUE(WaitForPicture(*page)) << "no live picture of camera 0";
+  Screen("kw_motion_full" + ed);
+
+  // Camera 1: the simulator's three cells, outputs 1 and 3.
+  Press(*page, CFrmKWMotionColor::kFirstCamera + 1);
+  ASSERT_EQ(page->CurrentCamera(), 1);
+  EXPECT_EQ(page->Method(), Form::kUserRegion);
+  EXPECT_TRUE(page->GetDlgItem(CFrmKWMotionColor::kReset)->isEnabled());
+  EXPECT_EQ(page->Grid()->Block(3, 2), 1);
+  EXPECT_EQ(page->Form().WatchedCount(1), 3);
+  EXPECT_TRUE(page->IsDlgButtonChecked(CFrmKWMotionColor::kAlarmButtons[0]));
+  EXPECT_FALSE(page->IsDlgButtonChecked(CFrmKWMotionColor::kAlarmButtons[1]));
+  EXPECT_TRUE(page->IsDlgButtonChecked(CFrmKWMotionColor::kAlarmButtons[2]));
+  EXPECT_EQ(page->GetCurSel(CFrmKWMotionColor::kSensitivityList), 1);
+  EXPECT_FALSE(page->GetDlgItem(CFrmKWMotionColor::kFirstCamera + 2)->isEnabled()) << "the disabled camera";
+
+  // Three other cells, then Apply to All.
+  Press(*page, CFrmKWMotionColor::kReset);
+  ClickCell(*page, 2, 1);
+  ClickCell(*page, 5, 4);
+  ClickCell(*page, 9, 6);
+  ASSERT_TRUE(WaitForPicture(*page)) << "no live picture of camera 1";
+  testutil::WaitFor([] { return false; }, 300);
+  Screen("kw_motion" + ed);
+  Press(*page, CFrmKWMotionColor::kApplyAll);
+
+  // Yes: the set goes out.
+  frame->RightPanel().OnExit();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 20000));
+  const auto uploads = sim->Config().Uploads();
+  ASSERT_EQ(uploads.size(), static_cast<size_t>(kCameras + 3));
+  EXPECT_EQ(sim->Config().MalformedUploads(), 0);
+  kw::MDBlock want;
+  for (int entry : {1 * 12 + 2, 4 * 12 + 5, 6 * 12 + 9}) want.cell[static_cast<size_t>(entry)] = 1;
+  for (int c = 0; c < kCameras; ++c) {
+    const std::string path = dir.file("up_cam" + std::to_string(c) + ".ini");
+    EXPECT_EQ(Block(uploads[static_cast<size_t>(3 + c)].data, c, path).cell, want.cell) << c;
+    plat::ProfileBatch up;
+    EXPECT_EQ(up.GetString("Motion", "Sensitivity", "", path), "5") << c;
+    EXPECT_EQ(up.GetString("Motion", "RelatedAlarm", "", path), "5") << c;
+  }
+  EXPECT_EQ(boxes.size(), 1u) << "only the question to leave";
+
+  // Started again: the downloaded files show the cells.
+  StopClient();
+  StartClient();
+  page = MotionPage();
+  ASSERT_NE(page, nullptr);
+  Press(*page, CFrmKWMotionColor::kFirstCamera + 3);
+  EXPECT_EQ(page->Method(), Form::kUserRegion);
+  for (int col = 0; col < 12; ++col)
+    for (int row = 0; row < 9; ++row)
+      EXPECT_EQ(page->Grid()->Block(col, row), want.cell[static_cast<size_t>(12 * row + col)]) << col << "," << row;
+  ASSERT_TRUE(WaitForPicture(*page)) << "no live picture of camera 3";
+  Screen("kw_motion_reconnected" + ed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vendors, KwMotionLive, testing::Values(0, 3),
+                         [](const testing::TestParamInfo<int>& p) { return "Vendor" + std::to_string(p.param); });
+
+}  // namespace
