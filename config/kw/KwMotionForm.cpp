@@ -28,6 +28,8 @@ void KwMotionForm::Load(const std::string& folder) {
       blocks_[c] = MDBlock();
     }
     loaded_[c] = blocks_[c];
+    loadedSensitivities_[c] = sensitivities_[c];
+    loadedAlarms_[c] = alarms_[c];
   }
 }
 
@@ -41,8 +43,9 @@ bool KwMotionForm::Save(const std::string& folder) const {
       const auto bytes = blocks_[c].Pack();
       ok &= batch.WriteStruct(key::kMotion, key::kMDBlock, bytes.data(), static_cast<UINT>(bytes.size()), file);
     }
-    ok &= WriteIntKept(batch, key::kMotion, key::kSensitivity, sensitivities_[c], file);
-    ok &= WriteIntKept(batch, key::kMotion, key::kRelatedAlarm, alarms_[c], file);
+    if (sensitivities_[c] != loadedSensitivities_[c])
+      ok &= WriteIntKept(batch, key::kMotion, key::kSensitivity, sensitivities_[c], file);
+    if (alarms_[c] != loadedAlarms_[c]) ok &= WriteIntKept(batch, key::kMotion, key::kRelatedAlarm, alarms_[c], file);
   }
   return batch.Commit() && ok;
 }

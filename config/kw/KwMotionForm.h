@@ -7,7 +7,9 @@
 // unreadable or missing MDBlock shows no cell and its line is left alone
 // unless the camera's cells change; entries other than 0 and 1 show as
 // watched and are written back as read; a sensitivity other than 1, 5 or 10
-// shows as Low; alarm bits above output 8.
+// shows as Low; alarm bits above output 8. A value is written only when it
+// changed, so an unedited save adds no line (a missing Sensitivity or
+// RelatedAlarm means the defaults 5 and 0 to both sides).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -32,9 +34,9 @@ class KwMotionForm {
   static int SensitivityIndex(int64_t sensitivity);
 
   void Load(const std::string& folder);
-  // Writes every camera file there is (missing ones are never made): the
-  // cells when they changed since loading, the sensitivity and the alarm
-  // outputs. False when a file could not be written.
+  // Writes into every camera file there is (missing ones are never made)
+  // the cells, the sensitivity and the alarm outputs that changed since
+  // loading. False when a file could not be written.
   bool Save(const std::string& folder) const;
 
   bool Enabled(int camera) const { return enabled_[camera]; }
@@ -74,7 +76,9 @@ class KwMotionForm {
   std::array<MDBlock, kCameras> blocks_{};
   std::array<MDBlock, kCameras> loaded_{};
   std::array<int64_t, kCameras> sensitivities_{};
+  std::array<int64_t, kCameras> loadedSensitivities_{};
   std::array<uint32_t, kCameras> alarms_{};
+  std::array<uint32_t, kCameras> loadedAlarms_{};
 };
 
 }  // namespace kw

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "config/kw/FrmKWCamera.h"
+#include "config/kw/FrmKWMotionColor.h"
 #include "config/kw/FrmKWSpeed.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/KwConfigFiles.h"
@@ -97,7 +98,9 @@ class KwRoundTrip : public ::testing::Test {
 TEST_F(KwRoundTrip, UneditedSaveWritesOnlyTheNames) {
   PageOf<CFrmKWCamera> camera(host);
   PageOf<CFrmKWSpeed> speed(host);
+  PageOf<CFrmKWMotionColor> motion(host);
   camera->LoadConfig();
+  motion->LoadConfig();
   speed->LoadConfig();
 
   // What the camera page shows of the files.
@@ -137,7 +140,15 @@ TEST_F(KwRoundTrip, UneditedSaveWritesOnlyTheNames) {
   EXPECT_EQ(speed->GetCurSel(CFrmKWSpeed::kPreLists[3]), -1);
   EXPECT_EQ(speed->GetCurSel(CFrmKWSpeed::kFirstPostList + 3), -1);
 
+  // And the motion page: camera 0's three cells, sensitivity 7 as Low, outputs 1 and 3.
+  EXPECT_EQ(motion->CurrentCamera(), 0);
+  EXPECT_EQ(motion->Method(), kw::KwMotionForm::kUserRegion);
+  EXPECT_EQ(motion->Form().WatchedCount(0), 3);
+  EXPECT_EQ(motion->GetCurSel(CFrmKWMotionColor::kSensitivityList), 0);
+  EXPECT_TRUE(motion->IsDlgButtonChecked(CFrmKWMotionColor::kAlarmButtons[2]));
+
   ASSERT_TRUE(camera->SaveConfig());
+  ASSERT_TRUE(motion->SaveConfig());
   ASSERT_TRUE(speed->SaveConfig());
   ExpectAsGolden();
 }

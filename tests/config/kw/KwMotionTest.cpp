@@ -85,10 +85,9 @@ TEST_F(KwMotionGolden, ReadsWhatItCanAndKeepsTheRest) {
   EXPECT_FALSE(form.Enabled(2));
   EXPECT_EQ(form.FirstEnabled(), 0);
 
-  // Unedited: every line as it was; camera 3 gains the sensitivity it lacked.
+  // Unedited: every line as it was, no line added.
   ASSERT_TRUE(form.Save(dir.path()));
-  for (int c = 0; c < 3; ++c) EXPECT_EQ(Saved(c), Served(c)) << c;
-  EXPECT_EQ(Saved(3), Served(3) + "Sensitivity=5\n");
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(Saved(c), Served(c)) << c;
   for (int c = 4; c < 16; ++c) EXPECT_FALSE(fs::exists(dir.file(CameraFile(c)))) << c;
 }
 
@@ -101,6 +100,7 @@ TEST_F(KwMotionGolden, EditsWriteOnlyTheCamerasTheyTouch) {
   form.SetCell(2, 0, 0);
   form.SetCell(3, 107, 1);  // the short block is replaced
   form.SetSensitivityIndex(0, 2);
+  form.SetSensitivityIndex(3, 2);  // a key the file lacked
   ASSERT_TRUE(form.Save(dir.path()));
   plat::ProfileBatch up;
   auto get = [&](int c, const char* key) { return up.GetString("Motion", key, "<none>", dir.file(CameraFile(c))); };
@@ -110,6 +110,7 @@ TEST_F(KwMotionGolden, EditsWriteOnlyTheCamerasTheyTouch) {
   EXPECT_EQ(Saved(2), Served(2));
   EXPECT_EQ(get(3, "MDBlock"), BlockText(Cells({{107, 1}})));
   EXPECT_EQ(get(3, "RelatedAlarm"), "05");
+  EXPECT_EQ(get(3, "Sensitivity"), "10");
   EXPECT_EQ(get(0, "Sensitivity"), "10");
   EXPECT_EQ(get(0, "MDBlock"), BlockText(AllCells()));
 }
