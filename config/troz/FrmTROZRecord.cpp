@@ -49,22 +49,22 @@ plat::DlgTemplate RecordTemplate() {
       combo(kIdSensitivity, 246, 154),
       label(kIdMotionDurationLabel, "DURATION", 164, 172, 82),
       combo(kIdMotionDuration, 246, 172),
-      label(kIdMotionAlarmLabel, "MOTION ALARM OUTPUT", 164, 190, 82, 0),
-      combo(kIdMotionAlarm, 246, 190, 40, 0),
+      label(kIdMotionAlarmLabel, "MOTION ALARM OUTPUT", 164, 190, 82),
+      combo(kIdMotionAlarm, 246, 190),
       C{static_cast<UINT>(kIdReset), DlgItem::kButton, "RESET", 164, 212, 50, 16, V},
       C{static_cast<UINT>(kIdSensorGroup), DlgItem::kGroupBox, "SENSOR", 296, 122, 122, 114, V},
       label(kIdSensorTypeLabel, "SENSOR TYPE", 302, 136, 72),
       combo(kIdSensorType, 374, 136),
       label(kIdSensorDurationLabel, "DURATION", 302, 154, 72),
       combo(kIdSensorDuration, 374, 154),
-      label(kIdAlarmLabel, "ALARM OUTPUT", 302, 172, 72, 0),
-      combo(kIdAlarm, 374, 172, 40, 0),
-      label(kIdSensorAlarmLabel, "SENSOR ALARM OUTPUT", 302, 172, 72, 0),
-      combo(kIdSensorAlarm, 374, 190, 40, 0),
+      label(kIdAlarmLabel, "ALARM OUTPUT", 302, 172, 72),
+      combo(kIdAlarm, 374, 172),
+      label(kIdSensorAlarmLabel, "SENSOR ALARM OUTPUT", 302, 172, 72),
+      combo(kIdSensorAlarm, 374, 190),
       label(kIdPreAlarmLabel, "PRE-ALARM", 160, 244, 50),
       combo(kIdPreAlarm, 210, 244, 36),
-      label(kIdEmailLabel, "E-MAIL", 254, 244, 34, 0),
-      combo(kIdEmail, 288, 244, 36, 0),
+      label(kIdEmailLabel, "E-MAIL", 254, 244, 34),
+      combo(kIdEmail, 288, 244, 36),
       label(kIdQualityLabel, "IMAGE QUALITY", 332, 244, 54),
       combo(kIdQuality, 386, 244, 34),
       C{static_cast<UINT>(kIdScheduleGroup), DlgItem::kGroupBox, "SCHEDULE", 4, 266, 418, 44, V},
@@ -149,11 +149,15 @@ BOOL CFrmTROZRecord::Create(const char* className, const char* windowName, DWORD
   }
   for (const char* s : {"N.C", "N.O"}) AddItemString(kIdSensorType, s);
   for (const char* s : {"Low", "Middle", "High"}) AddItemString(kIdQuality, s);
+  // Every control is made visible, so that all get the page's look; each
+  // type hides what it does not have.
   if (m_nType == kModelTroz3) {
     for (const char* s : {"Off", "On"}) AddItemString(kIdAlarm, s);
-    ShowDlgItem(kIdAlarm, true);
-    ShowDlgItem(kIdAlarmLabel, true);
+    for (UINT c : {kIdEmail, kIdEmailLabel, kIdMotionAlarm, kIdMotionAlarmLabel, kIdSensorAlarm, kIdSensorAlarmLabel})
+      ShowDlgItem(c, false);
   } else {
+    ShowDlgItem(kIdAlarm, false);
+    ShowDlgItem(kIdAlarmLabel, false);
     for (const char* s : {"Off", "On"}) AddItemString(kIdEmail, s);
     std::vector<std::string> outputs = {"Off", "On"};
     if (t8) outputs = {"Off", "1", "2", "3", "4", "5", "6", "7"};
@@ -161,8 +165,6 @@ BOOL CFrmTROZRecord::Create(const char* className, const char* windowName, DWORD
       AddItemString(kIdMotionAlarm, s);
       AddItemString(kIdSensorAlarm, s);
     }
-    for (UINT c : {kIdEmail, kIdEmailLabel, kIdMotionAlarm, kIdMotionAlarmLabel, kIdSensorAlarm, kIdSensorAlarmLabel})
-      ShowDlgItem(c, true);
     // The sensor alarm output's label takes the alarm output's row.
     MoveDlgItem(kIdSensorAlarmLabel, QRect(302 * 2, 192 * 2, 72 * 2, 20 * 2));
   }
@@ -249,6 +251,8 @@ void CFrmTROZRecord::LoadConfig() {
   const int row = RowOf(m_nCurrent);
   if (m_nLastRow >= 0 && row >= 0 && Host().DisplayCameraActive(m_nCurrent)) {
     m_nLastRow = row;
+    m_pList->setCurrentCell(row, 0);
+    m_pList->selectRow(row);
     const bool motion = CellOn(row, kColumnMotion), sensor = CellOn(row, kColumnSensor);
     m_enables->Click(m_nCurrent, motion, sensor, CellOn(row, kColumnSchedule), Cur().regionMode);
     ApplyEnables();

@@ -339,10 +339,9 @@ TEST_F(TrozRecordPage, DetailChoicesRoundTrip) {
 
 // A type-8 resolution code 0 or 1: one message per camera in a visit.
 TEST_F(TrozRecordPage, ResolutionErrorOncePerVisit) {
-  Start(8, {}, [](TROZConfigRecord& r) {
-    r.Set(TrozField::Resolution, 1, 0);
-    r.Set(TrozField::Resolution, 3, 1);
-  });
+  simfiles::TrozRecordOptions o;
+  o.resolutionErrorCamera = 1;
+  Start(8, o, [](TROZConfigRecord& r) { r.Set(TrozField::Resolution, 3, 1); });
   EXPECT_EQ(ResolutionErrors(), 2);
   bar().ShowPage(0);
   bar().ShowPage(1);
