@@ -202,6 +202,13 @@ TEST_F(LxScheduleMode, EditLeaveWithYesAndOpenAgain) {
   // Camera 1: preset 3, then sensor on Sunday 06:00-06:59.
   page->SendCommand(CFrmLXSchedule::kCameraFirst + 1);
   ASSERT_EQ(page->CurrentCamera(), 1);
+  // As served: motion on weekdays, 08:10-09:05 normal on Sunday, sensor on holidays.
+  EXPECT_EQ(page->Bar()->Model().Cell(1, 40), 4u);
+  EXPECT_EQ(page->Bar()->Model().Cell(0, 34), 16u);
+  EXPECT_EQ(page->Bar()->Model().Cell(7, 90), 2u);
+  EXPECT_TRUE(page->IsDlgButtonChecked(CFrmLXSchedule::kNormal) && page->IsDlgButtonChecked(CFrmLXSchedule::kMotion) &&
+              page->IsDlgButtonChecked(CFrmLXSchedule::kSensor));
+  Screenshot("lx_schedule_camera1_served.png");
   page->SendCommand(CFrmLXSchedule::kPresets[2]);
   page->CheckDlgButton(CFrmLXSchedule::kSensor, 1);
   page->CheckDlgButton(CFrmLXSchedule::kMotion, 0);
