@@ -1,13 +1,18 @@
 // The LX recording page in the client as the program puts it together,
 // against the simulator on 127.0.0.1: six cameras (camera 2 disabled, camera
 // 5 at 15 fps over its ceiling). Unlock, open page 2, pick a rate in the
-// camera list, apply a preset to camera 1, paint an hour, leave with Yes.
-// The uploads are the local files, which carry the edits and every other
-// line as downloaded; the server's files then hold them and the page shows
-// them when opened again. Screenshots of the page and of an open list.
+// camera list, rename camera 1 on the camera page and paint an output hour on
+// the output page, apply a preset to camera 1, paint an hour, leave with Yes.
+// The uploads are the local files, which carry the edits of all three pages
+// (camera 1's file those of two) and every other line as downloaded; the
+// server's files then hold them and the page shows them when opened again.
+// Screenshots of the page and of an open list.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QTimer>
@@ -18,6 +23,8 @@
 #include "config/ConfigMenuPanel.h"
 #include "config/FrmPassword.h"
 #include "config/InPlaceListBox.h"
+#include "config/lx/FrmLXCamera.h"
+#include "config/lx/FrmLXDOSchedule.h"
 #include "config/lx/FrmLXSchedule.h"
 #include "config/lx/LxPages.h"
 #include "config/lx/LxSchedule.h"
@@ -199,6 +206,26 @@ TEST_F(LxScheduleMode, EditLeaveWithYesAndOpenAgain) {
   QTest::keyClick(list, Qt::Key_Return);
   EXPECT_EQ(grid->GetItemText(1, CCameraListGrid::kMotion), "12 fps");
 
+  // Camera 1 renamed on the camera page; output 0 given Sunday 10:00-10:59.
+  bar().OnConfigCamera();
+  auto* camera = dynamic_cast<CFrmLXCamera*>(bar().Page(0));
+  ASSERT_NE(camera, nullptr);
+  camera->Item<QComboBox>(CFrmLXCamera::kCameraList)->setCurrentIndex(1);
+  camera->SendCommand(CFrmLXCamera::kCameraList, plat::CBN_SELCHANGE);
+  auto* name = camera->Item<QLineEdit>(CFrmLXCamera::kNameBox);
+  name->selectAll();
+  QTest::keyClicks(name, "Front Door");
+  bar().OnConfigDOSchedule();
+  auto* outputs = dynamic_cast<CFrmLXDOSchedule*>(bar().Page(3));
+  ASSERT_NE(outputs, nullptr);
+  outputs->Item<QAbstractButton>(CFrmLXDOSchedule::kOutputFirst + 0)->click();
+  CScheduleBar* ob = outputs->Bar();
+  QTest::mousePress(ob, Qt::LeftButton, {}, ob->CellRect(0, 10).center());
+  QTest::mouseRelease(ob, Qt::LeftButton, {}, ob->CellRect(0, 10).center());
+  bar().OnConfigSchedule();
+  EXPECT_EQ(grid->GetItemText(2, 1), "FrontDoor") << "the camera page's name";
+  EXPECT_EQ(grid->GetItemText(1, CCameraListGrid::kMotion), "12 fps") << "kept over the visits";
+
   // Camera 1: preset 3, then sensor on Sunday 06:00-06:59.
   page->SendCommand(CFrmLXSchedule::kCameraFirst + 1);
   ASSERT_EQ(page->CurrentCamera(), 1);
@@ -243,7 +270,15 @@ TEST_F(LxScheduleMode, EditLeaveWithYesAndOpenAgain) {
   sunday.stop = 419;
   EXPECT_NE(cam01.find("ScheduleBlock01Day10=" + plat::ProfileStructText(sunday.Pack().data(), 6)), std::string::npos)
       << cam01;
-  for (int i : {0, 1, 2, 5, 6, 7}) EXPECT_EQ(Local(i), downloaded[i]) << i;
+  EXPECT_NE(cam01.find("CamName=FrontDoor"), std::string::npos) << "the camera page's edit kept";
+  EXPECT_EQ(cam01.find("CamName=Lobby"), std::string::npos);
+  LxScheduleBlock output;
+  output.mode = 6;
+  output.start = 600;
+  output.stop = 659;
+  EXPECT_NE(Local(0).find("DO00Day10=" + plat::ProfileStructText(output.Pack().data(), 6)), std::string::npos)
+      << Local(0);
+  for (int i : {1, 2, 5, 6, 7}) EXPECT_EQ(Local(i), downloaded[i]) << i;
 
   // What the server now serves, as the next connection loads it.
   testutil::TempDir served;
