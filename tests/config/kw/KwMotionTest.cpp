@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest/QTest>
 #include <cstdlib>
@@ -266,6 +267,28 @@ TEST_F(KwMotionPage, ChoosingAMethod) {
   Pick(CFrmKWMotionColor::kMethodList, Form::kNone);
   EXPECT_EQ(page->Form().WatchedCount(2), 0);
   EXPECT_EQ(page->Grid()->EditState(), CMDGridWnd::kStateNone);
+}
+
+TEST_F(KwMotionPage, AClickGivesTheGridTheKeys) {
+  Start(PageFiles());
+  Press(CFrmKWMotionColor::kFirstCamera + 2);
+  ClickCell(0, 0);  // entry 0 was watched
+  EXPECT_EQ(page->Form().Cell(2, 0), 0u);
+  ASSERT_EQ(page->Grid()->window()->focusWidget(), page->Grid()) << "the keys go to the grid";
+  QTest::keyClick(page->Grid(), Qt::Key_Right);
+  QTest::keyClick(page->Grid(), Qt::Key_Down);
+  QTest::keyClick(page->Grid(), Qt::Key_Return);
+  EXPECT_EQ(page->Form().Cell(2, 13), 1u);
+  EXPECT_EQ(page->Grid()->Block(1, 1), 1);
+  // Escape and a right click leave the grid to the page.
+  QPointer<CMDGridWnd> grid = page->Grid();
+  QTest::keyClick(grid, Qt::Key_Escape);
+  QTest::mouseClick(grid, Qt::RightButton, {}, grid->BlockRect(3, 3).center());
+  QApplication::processEvents();
+  ASSERT_FALSE(grid.isNull());
+  EXPECT_TRUE(grid->isVisible());
+  ClickCell(3, 3);
+  EXPECT_EQ(page->Form().Cell(2, 3 * 12 + 3), 1u);
 }
 
 TEST_F(KwMotionPage, SensitivityAndLinkedAlarms) {
