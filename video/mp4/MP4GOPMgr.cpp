@@ -47,6 +47,7 @@ BOOL CMP4GOPMgr::Start(int channel, int year, int month, int day, int hour, int 
   }
   m_nChannel = channel;
   m_nPlaySlot = m_nWriteSlot = 0;
+  m_nGroupsAsked = 0;
   m_bEndOfData = false;
   m_bTimer = false;
   std::tm tm{};
@@ -70,6 +71,7 @@ BOOL CMP4GOPMgr::Stop() {
   std::lock_guard<std::recursive_mutex> g(m_cs);
   m_nChannel = -1;
   m_nPlaySlot = m_nWriteSlot = 0;
+  m_nGroupsAsked = 0;
   m_bTimer = false;
   m_nCurrentTime = ~0ull;
   m_bBufferingFinished = false;
@@ -81,7 +83,17 @@ BOOL CMP4GOPMgr::Stop() {
   return TRUE;
 }
 
+void CMP4GOPMgr::GroupAsked() {
+  std::lock_guard<std::recursive_mutex> g(m_cs);
+  ++m_nGroupsAsked;
+}
+
+bool CMP4GOPMgr::FreeSlotUnasked() const {
+  return (m_nPlaySlot - m_nWriteSlot + m_nSlotCount) % m_nSlotCount > m_nGroupsAsked;
+}
+
 void CMP4GOPMgr::Request(int direction, uint8_t flag) {
+  ++m_nGroupsAsked;
   const int speed = m_host.PlaybackSpeed();
   m_host.RequestMp4Gop(static_cast<uint8_t>(direction), static_cast<uint16_t>(m_nChannel.load()),
                        static_cast<uint8_t>(speed - 1), flag);
@@ -91,7 +103,7 @@ BOOL CMP4GOPMgr::PlayForward() {
   std::lock_guard<std::recursive_mutex> g(m_cs);
   if (!m_bRunning) return FALSE;
   m_bStarted = true;
-  if (m_nPlaySlot != m_nWriteSlot && m_bBufferingFinished) {
+  if (FreeSlotUnasked() && m_bBufferingFinished) {
     const uint8_t flag = m_host.PlaybackSpeed() == 1 ? (m_host.PlayDirection() == -1 ? 1 : 0) : 1;
     Request(kForward, flag);
   }
@@ -103,7 +115,7 @@ BOOL CMP4GOPMgr::PlayBackward() {
   std::lock_guard<std::recursive_mutex> g(m_cs);
   if (!m_bRunning) return FALSE;
   m_bStarted = true;
-  if (m_nPlaySlot != m_nWriteSlot && m_bBufferingFinished) Request(kBackward, 1);
+  if (FreeSlotUnasked() && m_bBufferingFinished) Request(kBackward, 1);
   m_bTimer = true;
   return TRUE;
 }
@@ -118,7 +130,7 @@ BOOL CMP4GOPMgr::Pause() {
 BOOL CMP4GOPMgr::SetDirection(int direction) {
   std::lock_guard<std::recursive_mutex> g(m_cs);
   if (!m_bRunning) return FALSE;
-  if (m_nPlaySlot != m_nWriteSlot && m_bBufferingFinished) Request(direction, 1);
+  if (FreeSlotUnasked() && m_bBufferingFinished) Request(direction, 1);
   return TRUE;
 }
 

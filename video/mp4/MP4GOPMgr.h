@@ -63,7 +63,15 @@ class CMP4GOPMgr {
   int SlotCount() const { return m_nSlotCount; }
   int PlaySlot() const { return m_nPlaySlot; }
   int WriteSlot() const { return m_nWriteSlot; }
-  void AdvanceWriteSlot() { m_nWriteSlot = (m_nWriteSlot + 1) % m_nSlotCount; }
+  // A buffering report: the write slot moves on and one group asked for is
+  // answered.
+  void AdvanceWriteSlot() {
+    m_nWriteSlot = (m_nWriteSlot + 1) % m_nSlotCount;
+    if (m_nGroupsAsked > 0) --m_nGroupsAsked;
+  }
+  // A group asked for by the search control (the search start, the second
+  // group of the one-pane layout); call before sending.
+  void GroupAsked();
   GOPSlot& Slot(int i) { return m_Slots[static_cast<size_t>(i)]; }
   bool BufferingFinished() const { return m_bBufferingFinished; }
   void SetBufferingFinished(bool on) { m_bBufferingFinished = on; }
@@ -90,6 +98,8 @@ class CMP4GOPMgr {
   int Step(int direction, bool received);
   void ShowFrame(const mp4::MP4FrameDesc& d, const GOPSlot& slot);
   void Request(int direction, uint8_t flag);
+  // A slot after the write slot is free and no group asked for fills it yet.
+  bool FreeSlotUnasked() const;
   void ClearSlots(bool freeBuffers);
 
   IMp4Host& m_host;
@@ -102,6 +112,7 @@ class CMP4GOPMgr {
   int m_nFrameIndex = -1;
   bool m_bEndOfData = false;
   int m_nSlotCount = 2;
+  int m_nGroupsAsked = 0;  // asked for, not yet reported
   mutable std::recursive_mutex m_cs;
   bool m_bTimer = false;
   std::atomic<bool> m_bStarted{false};

@@ -26,8 +26,10 @@ int CMp4SearchControl::StartMp4Search(uint32_t mask, uint8_t flag, int year, int
   if (m_pAudio) m_pAudio->Reset();
   for (int c = 0; c < kChannels; ++c) {
     if (!((mask >> c) & 1)) continue;
-    m_host.SendMp4SearchStart(static_cast<uint16_t>(c), flag, year, month, day, hour, minute);
+    // Before sending: the answer may come before the next line runs.
     Player(c).SetBufferingFinished(false);
+    Player(c).GroupAsked();
+    m_host.SendMp4SearchStart(static_cast<uint16_t>(c), flag, year, month, day, hour, minute);
   }
   if (count == 0) {  // nothing to wait for
     m_bBufferingFinished = true;
@@ -195,6 +197,7 @@ void CMp4SearchControl::SlotReceived(CMP4GOPMgr& p, int index, bool onDescriptor
   if (p.Started() || !m_bSearchStarting) return;
   if (onePane && index == 0) {
     const int speedIndex = m_host.PlaybackSpeed() - 1;
+    p.GroupAsked();
     m_host.RequestMp4Gop(CMP4GOPMgr::kForward, static_cast<uint16_t>(p.Channel()), static_cast<uint8_t>(speedIndex),
                          speedIndex != 0 ? 1 : 0);
     return;

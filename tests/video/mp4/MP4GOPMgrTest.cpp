@@ -104,14 +104,82 @@ TEST_F(GopPlayer, NoRequestWhilePlayAndWriteSlotCoincide) {
   EXPECT_EQ(P().PlayForward(), 1);
   EXPECT_TRUE(host.gops.empty());
   EXPECT_TRUE(P().TimerMark());
-  Report(0);  // the group is in: the write slot moves on
-  P().PlayForward();
-  P().PlayBackward();
-  P().SetDirection(2);
-  const std::vector<GopRequest> want{{1, 0, 0, 0}, {2, 0, 0, 1}, {2, 0, 0, 1}};
-  EXPECT_EQ(host.gops, want);
   P().Pause();
   EXPECT_FALSE(P().TimerMark());
+}
+
+// A free slot is asked for once, in the call's direction with its flag;
+// while that group is on its way no call asks again, so no group arrives
+// without a slot to go to.
+struct AskCase {
+  const char* name;
+  void (*call)(CMP4GOPMgr&);
+  GopRequest want;
+};
+void PrintTo(const AskCase& c, std::ostream* os) { *os << c.name; }
+
+class FreeSlotAsk : public GopPlayer, public ::testing::WithParamInterface<AskCase> {};
+
+TEST_P(FreeSlotAsk, AsksOnceUntilTheGroupIsIn) {
+  Begin();
+  Group(0, At({0, 40}));
+  Report(0);  // the group is in: the write slot moves on
+  GetParam().call(P());
+  EXPECT_EQ(host.gops, std::vector<GopRequest>{GetParam().want});
+  P().PlayForward();
+  P().PlayBackward();
+  P().SetDirection(1);
+  P().SetDirection(2);
+  EXPECT_EQ(host.gops.size(), 1u);
+  Group(0, At({1000}));
+  Report(0);
+  P().PlayBackward();  // both slots full
+  EXPECT_EQ(host.gops.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, FreeSlotAsk,
+    ::testing::Values(AskCase{"play_forward", [](CMP4GOPMgr& p) { p.PlayForward(); }, {1, 0, 0, 0}},
+                      AskCase{"play_backward", [](CMP4GOPMgr& p) { p.PlayBackward(); }, {2, 0, 0, 1}},
+                      AskCase{"direction_forward", [](CMP4GOPMgr& p) { p.SetDirection(1); }, {1, 0, 0, 1}},
+                      AskCase{"direction_backward", [](CMP4GOPMgr& p) { p.SetDirection(2); }, {2, 0, 0, 1}}),
+    [](const ::testing::TestParamInfo<AskCase>& i) { return std::string(i.param.name); });
+
+// Stop and BackPlay while the group asked for by forward play is still on
+// its way: that group fills the free slot and backward play goes on from it
+// instead of waiting for ever on a slot whose group was dropped.
+TEST_F(GopPlayer, BackPlayWhileAGroupIsOnItsWayGoesBack) {
+  LogLines log;
+  Begin();
+  // The server: a group a second, the requests answered in order.
+  int64_t at = 0;
+  size_t answered = 0;
+  auto serve = [&] {
+    for (; answered < host.gops.size(); ++answered) {
+      at += host.gops[answered].direction == CMP4GOPMgr::kBackward ? -1000 : 1000;
+      Group(0, At({at}));
+      Report(0);
+    }
+  };
+  Group(0, At({0}));
+  Report(0);
+  P().PlayForward();
+  serve();
+  EXPECT_EQ(P().NextFrame(1), 1);
+  host.base += 1000;
+  EXPECT_EQ(P().NextFrame(1), 1);  // into slot 1; slot 0's group is asked for
+  ASSERT_EQ(host.gops.size(), 2u);
+  P().Pause();
+  host.direction = -1;
+  P().PlayBackward();
+  serve();
+  // The playback bar's 500 ms ticks, the clock held while a player waits.
+  for (int tick = 0; tick < 20; ++tick) {
+    if (P().NextFrame(CMP4GOPMgr::kBackward) != CMP4GOPMgr::kWaiting) host.base -= 500;
+    serve();
+  }
+  EXPECT_LT(static_cast<int64_t>(P().CurrentTime()), SearchStartMs() - 5000);
+  EXPECT_FALSE(log.Has("still in play"));
 }
 
 TEST_F(GopPlayer, PlayMovesIntoTheNextSlotAndAsksForTheFollowingGroup) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -58,6 +59,7 @@ class FakeHost : public IMp4Host {
   }
   void SendMp4SearchStart(uint16_t channel, uint8_t, int, int, int, int, int) override {
     searchStarts.push_back(channel);
+    if (answerSearchStart) answerSearchStart(channel);
   }
   int LiveChannel() const override { return liveChannel; }
   void SetLiveChannel(int channel) override { liveChannel = channel; }
@@ -90,6 +92,7 @@ class FakeHost : public IMp4Host {
   std::vector<int> liveRequests, selects;
   std::vector<GopRequest> gops;
   std::vector<int> searchStarts;
+  std::function<void(uint16_t)> answerSearchStart;  // the server's answer before the send returns
   std::atomic<int> liveChannel{-1};
   std::map<int, int> timers;
   std::string dialogCaption;

@@ -100,6 +100,18 @@ TEST_F(SearchControl, ChannelWithNothingRecordedFinishesBufferingAndEndsAtOnce) 
   EXPECT_EQ(ctl.Player(1).NextFrame(1), 3);
 }
 
+TEST_F(SearchControl, AnswerBeforeTheSendReturnsFinishesBufferingAndPlayAsksOn) {
+  host.answerSearchStart = [this](uint16_t c) {
+    Group(c, At({0}, c));
+    Report(c);
+  };
+  Start(0b11);
+  EXPECT_TRUE(ctl.BufferingFinished());
+  EXPECT_FALSE(host.dialogShown);
+  ctl.PlayMp4Forward(0b11);
+  EXPECT_EQ(host.gops, (std::vector<GopRequest>{{1, 0, 0, 0}, {1, 1, 0, 0}}));
+}
+
 TEST_F(SearchControl, CancelStopsEveryPlayerAndIgnoresLaterReports) {
   Start(0b101);
   ctl.CancelBuffering();
