@@ -118,14 +118,20 @@ class Integration : public ::testing::Test {
   void LiveLoop(int frames) {
     auto before = sim_->GetStats();
     for (int c = 0; c < 4; ++c) frame_.RequestLive(c);
-    ASSERT_TRUE(sim_->WaitFor(
+    // The simulator draws and codes every picture on one thread (some 30 ms
+    // each under the sanitizers, far more on a loaded machine): a deadline
+    // for a stalled loop, not for a slow one.
+    const bool all = sim_->WaitFor(
         [&](const dvrsim::Simulator::Stats& s) {
           for (int c = 0; c < 4; ++c)
             if (s.liveFrames[c] < before.liveFrames[c] + frames) return false;
           return true;
         },
-        20000));
+        120000);
     auto after = sim_->GetStats();
+    ASSERT_TRUE(all) << "frames per channel: " << after.liveFrames[0] - before.liveFrames[0] << " "
+                     << after.liveFrames[1] - before.liveFrames[1] << " " << after.liveFrames[2] - before.liveFrames[2]
+                     << " " << after.liveFrames[3] - before.liveFrames[3] << " of " << frames;
     for (int c = 0; c < 4; ++c) EXPECT_LE(after.maxOutstanding[c], 1) << "channel " << c;
     EXPECT_EQ(after.liveRequests[4], 0);  // nobody asked for a camera not shown
   }
