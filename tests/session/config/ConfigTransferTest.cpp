@@ -236,14 +236,17 @@ TEST_F(ConfigTransfer, TrozRecordReplacedWhileEditedAndCopied) {
   const std::vector<uint8_t> m1 = simfiles::TrozMessageData(*first), m2 = simfiles::TrozMessageData(*second);
   File(2, 0x0101, m1);
   ASSERT_TRUE(app.Transfer().HasTrozRecord(8));
-  std::atomic<bool> stop{false};
+  std::atomic<bool> stop{false}, editing{false};
   std::thread receive([&] {
+    // The downloads start once the page edits, so the two always overlap.
+    while (!editing) std::this_thread::yield();
     for (int i = 0; i < 300; ++i) File(2, 0x0101, i % 2 ? m1 : m2);
     stop = true;
   });
   int edits = 0;
   while (!stop) {
     edits += app.Transfer().EditTrozRecord(8, [](TROZConfigRecord& r) { r.SetCameraName(0, "EDITED"); }) ? 1 : 0;
+    editing = true;
     uint8_t code = 0;
     std::unique_ptr<TROZConfigRecord> copy = app.Transfer().CopyTrozRecord(8, &code);
     EXPECT_NE(copy.get(), nullptr);
