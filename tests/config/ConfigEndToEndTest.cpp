@@ -8,14 +8,12 @@
 // the upload; the live picture of the motion page; screenshots.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
-#include <QPointer>
-#include <QTimer>
 #include <QtTest/QTest>
-#include <cstdlib>
 #include <map>
 
+#include "config/ConfigEndToEndHarness.h"
+#include "config/ConfigEndToEndHarness.h"
 #include "config/ConfigMenuPanel.h"
 #include "config/FrmPassword.h"
 #include "config/PlaceholderPage.h"
@@ -24,20 +22,14 @@
 #include "config/troz/FrmTROZSystem.h"
 #include "config/troz/TrozListTestUtil.h"
 #include "config/troz/TrozPages.h"
-#include "platform/MessageBox.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
 #include "support/TestUtil.h"
-#include "tools/dvrsim/Simulator.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/session/DlgRemoteConnect.h"
-#include "ui/session/DlgUserConfirm.h"
-#include "video/wnd/ClientVideo.h"
 #include "video/wnd/DisplayWnd.h"
 #include "video/wnd/VideoPane.h"
-#include "video/wnd/VideoOutputGate.h"
 
 namespace {
 
@@ -67,126 +59,15 @@ class EditingPage : public CConfigPage {
   }
 };
 
-class ConnectDialogPart : public IConnectDialog {
- public:
-  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
-    m_dlg.Create(&frame);
-  }
-  QWidget* Widget() override { return &m_dlg; }
-  void StartAutomatic() override { m_dlg.StartAutomatic(); }
-
- private:
-  CDlgRemoteConnect m_dlg;
-};
-
-// Logs user 0 in with the demo password when the login dialog opens.
-class LoginAnswer {
- public:
-  LoginAnswer() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
-      if (!login || login == answered_) return;
-      answered_ = login;
-      login->UserList()->setCurrentIndex(0);
-      for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
-      login->OnOK();
-    });
-    timer_.start(20);
-  }
-
- private:
-  QTimer timer_;
-  QPointer<QWidget> answered_;
-};
-
-class ConfigMode : public testing::Test {
+class ConfigMode : public testing::Test, protected configtest::ConfigEndToEnd {
  protected:
   void Start(int type, bool editingPage = true) {
-    setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
-    setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
-    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return answer;
+    StartAll(type, kCameras, "Config DVR", [&] {
+      if (editingPage) factory.Register(PageFamilyOf(type), 0, [](IConfigPageHost& h) { return new EditingPage(h); });
     });
-    CDvrClientApp::SetSessionFactory(nullptr);  // the real transport
-    dvrsim::Options o;
-    o.modelType = type;
-    o.cameras = kCameras;
-    o.name = "Config DVR";
-    sim = std::make_unique<dvrsim::Simulator>(o);
-    ASSERT_EQ(sim->Start(), S_OK);
-    if (editingPage) factory.Register(PageFamilyOf(type), 0, [](IConfigPageHost& h) { return new EditingPage(h); });
-    StartClient();
   }
-  // The client started and logged in to the simulator.
-  void StartClient() {
-    app = std::make_unique<CDvrClientApp>();
-    video = std::make_unique<CClientVideo>(*app);
-    FrameParts parts;
-    parts.display = [this] {
-      std::unique_ptr<IDisplayWnd> d = video->MakeDisplay();
-      if (auto* w = dynamic_cast<CDisplayWnd*>(d.get())) w->SetConfigPageOutput(&pageGate);
-      return d;
-    };
-    parts.pageBar = [this] {
-      auto bar = std::make_unique<CConfigMenuPanel>(factory);
-      pageGate.Attach(bar.get());
-      return bar;
-    };
-    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
-      return std::make_unique<ConnectDialogPart>(*app, f, menu);
-    };
-    SetFrameParts(std::move(parts));
-    CDvrClientApp::Startup s;
-    s.currentDir = dir.path();
-    s.exePath = "/opt/dvr/client";
-    s.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
-    s.createMainWindow = [this](CDvrClientApp& a) {
-      frame = std::make_unique<CMainFrame>(a);
-      return frame->LoadFrame();
-    };
-    s.showMainWindow = [this] { frame->show(); };
-    ASSERT_TRUE(app->InitInstance(s));
-    ASSERT_TRUE(testutil::WaitFor(
-        [&] {
-          return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238;
-        },
-        20000))
-        << "no login";
-    boxes.clear();
-  }
-  // The client ends and starts again against the same server.
-  void Reconnect() {
-    StopClient();
-    StartClient();
-  }
-  void StopClient() {
-    if (app) app->ExitInstance();
-    pageGate.Attach(nullptr);
-    frame.reset();
-    video.reset();
-    app.reset();
-  }
-  void TearDown() override {
-    StopClient();
-    if (sim) sim->Stop();
-    SetFrameParts(FrameParts());
-    plat::SetMessageBoxHandler(nullptr);
-    unsetenv("DVR_DP_BROADCAST");
-    unsetenv("DVR_REGISTRY_FILE");
-  }
+  void TearDown() override { TearDownAll(); }
 
-  CConfigMenuPanel& bar() { return *dynamic_cast<CConfigMenuPanel*>(frame->BottomBar().PageBar()); }
-  void TypePassword(const std::string& digits) {
-    for (char c : digits) QTest::keyClick(bar().PasswordPage(), static_cast<Qt::Key>(Qt::Key_0 + (c - '0')));
-    QTest::keyClick(bar().PasswordPage(), Qt::Key_Return);
-  }
-  void EnterAndUnlock() {
-    frame->RightPanel().MainMenu().OnConfig();
-    ASSERT_TRUE(bar().PasswordPage()->isVisible());
-    TypePassword(simfiles::DemoPassword(0));
-    ASSERT_EQ(bar().CurrentPage(), 0);
-  }
   // The local files of the set (name, bytes), or the record's bytes.
   std::map<std::string, std::vector<uint8_t>> Local(int type) {
     std::map<std::string, std::vector<uint8_t>> out;
@@ -200,16 +81,6 @@ class ConfigMode : public testing::Test {
   }
 
   static constexpr int kCameras = 4;
-  testutil::TempDir dir;
-  std::vector<std::string> boxes;
-  int answer = plat::IDYES;
-  LoginAnswer login;
-  CConfigPageFactory factory;
-  VideoOutputGate pageGate;
-  std::unique_ptr<dvrsim::Simulator> sim;
-  std::unique_ptr<CDvrClientApp> app;
-  std::unique_ptr<CClientVideo> video;
-  std::unique_ptr<CMainFrame> frame;
 };
 
 class EveryFamily : public ConfigMode, public testing::WithParamInterface<int> {};
@@ -244,9 +115,8 @@ TEST_P(EveryFamily, PasswordEditNoThenYes) {
 
   // Yes: the pages save and the set goes out.
   answer = plat::IDYES;
-  EnterAndUnlock();
-  frame->RightPanel().OnExit();
-  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 15000));
+  Unlock();
+  ASSERT_TRUE(LeaveAndWaitForUploads(15000));
   EXPECT_TRUE(frame->isEnabled());
   const auto uploads = sim->Config().Uploads();
   EXPECT_EQ(sim->Config().MalformedUploads(), 0);
@@ -291,21 +161,19 @@ TEST_P(TrozPagesEndToEnd, EditUploadReconnect) {
   Start(type, false);
   const std::unique_ptr<TROZConfigRecord> served = sim->Config().Record();
   ASSERT_TRUE(served);
-  const std::string shot = testutil::OutputDir() + "/config_troz" + std::to_string(type);
+  const std::string shot = "config_troz" + std::to_string(type);
 
-  EnterAndUnlock();
+  Unlock();
   auto* display = dynamic_cast<CFrmTROZDisplay*>(bar().Page(0));
   ASSERT_NE(display, nullptr);
   ASSERT_TRUE(troztest::TypeName(*display, 1, "Yard"));
-  plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(8103, 0));
+  ShowPage(2);
   ASSERT_EQ(bar().CurrentPage(), 2);
   auto* system = dynamic_cast<CFrmTROZSystem*>(bar().Page(2));
   ASSERT_NE(system, nullptr);
   troztest::Retype(system->Item<QLineEdit>(CFrmTROZSystem::kSmtpId), "mx.example.net");
-  frame->repaint();
-  ASSERT_TRUE(frame->grab().save(QString::fromStdString(shot + "_system_edited.png")));
-  frame->RightPanel().OnExit();
-  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 15000));
+  Screenshot(shot + "_system_edited.png");
+  ASSERT_TRUE(LeaveAndWaitForUploads(15000));
 
   EXPECT_EQ(sim->Config().MalformedUploads(), 0);
   const auto uploads = sim->Config().Uploads();
@@ -343,22 +211,20 @@ TEST_P(TrozPagesEndToEnd, EditUploadReconnect) {
     return false;
   };
   EXPECT_TRUE(testutil::WaitFor(paneNamed, 20000));
-  frame->repaint();
-  ASSERT_TRUE(frame->grab().save(QString::fromStdString(shot + "_reconnected.png")));
+  Screenshot(shot + "_reconnected.png");
 
   // Backup mode: the server answers 97 and the record keeps BACKUP.
   sim->Config().SetUploadReply(97);
-  EnterAndUnlock();
-  plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(8103, 0));
+  Unlock();
+  ShowPage(2);
   system = dynamic_cast<CFrmTROZSystem*>(bar().Page(2));
   ASSERT_NE(system, nullptr);
   system->SetCurSel(CFrmTROZSystem::kHddId, 1);
-  frame->RightPanel().OnExit();
-  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 15000));
+  ASSERT_TRUE(LeaveAndWaitForUploads(15000));
   ASSERT_EQ(sim->Config().Uploads().size(), 2u);
   EXPECT_EQ(sim->Config().MalformedUploads(), 0);
-  EnterAndUnlock();
-  plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(8103, 0));
+  Unlock();
+  ShowPage(2);
   system = dynamic_cast<CFrmTROZSystem*>(bar().Page(2));
   ASSERT_NE(system, nullptr);
   EXPECT_EQ(system->GetCurSel(CFrmTROZSystem::kHddId), 0);
@@ -374,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(ModelTypes, TrozPagesEndToEnd, testing::Values(3, 7, 8)
 class TrozRecordEndToEnd : public ConfigMode, public testing::WithParamInterface<int> {
  protected:
   CFrmTROZRecord* ShowRecordPage() {
-    EnterAndUnlock();
-    plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(8102, 0));
+    Unlock();
+    ShowPage(1);
     EXPECT_EQ(bar().CurrentPage(), 1);
     return dynamic_cast<CFrmTROZRecord*>(bar().Page(1));
   }
@@ -431,20 +297,17 @@ TEST_P(TrozRecordEndToEnd, CellOverTheLivePictureAndFps) {
   Settle();
   ASSERT_EQ(page->List()->GetItemText(page->RowOf(0), 1), "5");
   // Page 0 and back: the edits stay, and camera 0's picture comes again.
-  plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(8101, 0));
-  plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(8102, 0));
+  ShowPage(0);
+  ShowPage(1);
   ASSERT_EQ(bar().Page(1), page);
   EXPECT_EQ(page->List()->GetItemText(page->RowOf(0), 1), "5");
   EXPECT_EQ(page->Camera(0).regions.size(), cells + 1);
   ASSERT_TRUE(testutil::WaitFor([&] { return !page->Picture().isNull(); }, 20000)) << "no picture after the re-show";
   EXPECT_EQ(page->AreaWnd()->Regions().size(), cells + 1);
   testutil::WaitFor([] { return false; }, 300);
-  frame->repaint();
-  ASSERT_TRUE(frame->grab().save(
-      QString::fromStdString(testutil::OutputDir() + "/config_troz" + std::to_string(type) + "_record_live.png")));
+  Screenshot("config_troz" + std::to_string(type) + "_record_live.png");
 
-  frame->RightPanel().OnExit();
-  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 15000));
+  ASSERT_TRUE(LeaveAndWaitForUploads(15000));
   EXPECT_EQ(sim->Config().MalformedUploads(), 0);
   const auto uploads = sim->Config().Uploads();
   ASSERT_EQ(uploads.size(), 1u);
@@ -480,7 +343,7 @@ TEST_F(ConfigMode, ServerDroppingOrSilentDuringTheUpload) {
   Start(kModelZN);
   // Silent after file 2: the upload waits; 30 s without an answer end it.
   sim->Config().SetUploadFault(dvrsim::ConfigModule::UploadFault::kSilence, 2);
-  EnterAndUnlock();
+  Unlock();
   frame->RightPanel().OnExit();
   ASSERT_TRUE(testutil::WaitFor([&] { return sim->Config().Uploads().size() == 3; }, 10000));
   testutil::WaitFor([] { return false; }, 300);
@@ -497,7 +360,7 @@ TEST_F(ConfigMode, ServerDroppingOrSilentDuringTheUpload) {
   // Dropped after file 1: the session is lost, the upload ends, the window works.
   sim->Config().SetUploadFault(dvrsim::ConfigModule::UploadFault::kDrop, 1);
   const size_t before = sim->Config().Uploads().size();
-  EnterAndUnlock();
+  Unlock();
   frame->RightPanel().OnExit();
   ASSERT_TRUE(testutil::WaitFor([&] { return frame->m_bSessionLost.load() == 1; }, 15000));
   ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 5000));
@@ -515,10 +378,9 @@ TEST_F(ConfigMode, ZnScreensAndTheMotionPageLive) {
   ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/config_zn_password.png")));
   TypePassword(simfiles::DemoPassword(0));
   ASSERT_EQ(bar().CurrentPage(), 0);
-  frame->repaint();
-  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/config_zn_page0.png")));
+  Screenshot("config_zn_page0.png");
 
-  plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(8106, 0));
+  ShowPage(5);
   ASSERT_EQ(bar().CurrentPage(), 5);
   auto* motion = dynamic_cast<CPlaceholderPage*>(bar().Page(5));
   ASSERT_NE(motion, nullptr);
@@ -529,8 +391,7 @@ TEST_F(ConfigMode, ZnScreensAndTheMotionPageLive) {
   ASSERT_TRUE(testutil::WaitFor([&] { return motion->Picture()->Pictures() >= 3; }, 15000));
   EXPECT_EQ(sim->GetStats().liveRequests[1] + sim->GetStats().liveRequests[3], others);
   testutil::WaitFor([] { return false; }, 200);
-  frame->repaint();
-  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/config_zn_motion_live.png")));
+  Screenshot("config_zn_motion_live.png");
   EXPECT_GT(bar().Counters().drawn.load(), 0u);
   EXPECT_TRUE(boxes.empty()) << boxes.front();
 }

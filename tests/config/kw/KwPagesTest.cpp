@@ -6,16 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest/QTest>
-#include <cstdlib>
 #include <sstream>
 
+#include "config/ConfigEndToEndHarness.h"
 #include "config/ConfigMenuPanel.h"
 #include "config/FrmPassword.h"
 #include "config/kw/CheckPopups.h"
@@ -25,21 +22,15 @@
 #include "config/kw/FrmKWSensor.h"
 #include "config/kw/FrmKWSpeed.h"
 #include "config/kw/KwPages.h"
-#include "platform/MessageBox.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Registry.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/KwConfigFiles.h"
 #include "support/TestUtil.h"
-#include "tools/dvrsim/Simulator.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/session/DlgRemoteConnect.h"
-#include "ui/session/DlgUserConfirm.h"
-#include "video/wnd/ClientVideo.h"
 #include "video/wnd/DisplayWnd.h"
-#include "video/wnd/VideoOutputGate.h"
 
 namespace {
 
@@ -126,134 +117,26 @@ TEST(KwPopups, DisabledCamerasAreGreyedYetAllChecksThem) {
 
 // ---- configuration mode against the simulator ----------------------------------
 
-class ConnectDialogPart : public IConnectDialog {
- public:
-  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
-    m_dlg.Create(&frame);
-  }
-  QWidget* Widget() override { return &m_dlg; }
-  void StartAutomatic() override { m_dlg.StartAutomatic(); }
-
- private:
-  CDlgRemoteConnect m_dlg;
-};
-
-// Logs user 0 in with the demo password when the login dialog opens.
-class LoginAnswer {
- public:
-  LoginAnswer() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
-      if (!login || login == answered_) return;
-      answered_ = login;
-      login->UserList()->setCurrentIndex(0);
-      for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
-      login->OnOK();
-    });
-    timer_.start(20);
-  }
-
- private:
-  QTimer timer_;
-  QPointer<QWidget> answered_;
-};
-
-class KwConfigMode : public testing::TestWithParam<int> {
+class KwConfigMode : public testing::TestWithParam<int>, protected configtest::ConfigEndToEnd {
  protected:
   void Start(int vendor) {
-    setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
-    setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
-    plat::Registry::WriteDword("HKLM\\SOFTWARE\\Morrow\\Client", "Vender", static_cast<DWORD>(vendor));
-    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return plat::IDYES;
-    });
-    CDvrClientApp::SetSessionFactory(nullptr);
-    dvrsim::Options o;
-    o.modelType = kModelKW;
-    o.cameras = kCameras;
-    o.name = "KW DVR";
-    sim = std::make_unique<dvrsim::Simulator>(o);
-    ASSERT_EQ(sim->Start(), S_OK);
-    served = sim->Config().Files();
-    RegisterKwPages(factory);
-    StartClient();
-  }
-  void StartClient() {
-    app = std::make_unique<CDvrClientApp>();
-    video = std::make_unique<CClientVideo>(*app);
-    FrameParts parts;
-    parts.display = [this] {
-      std::unique_ptr<IDisplayWnd> d = video->MakeDisplay();
-      if (auto* w = dynamic_cast<CDisplayWnd*>(d.get())) w->SetConfigPageOutput(&pageGate);
-      return d;
-    };
-    parts.pageBar = [this] {
-      auto bar = std::make_unique<CConfigMenuPanel>(factory);
-      pageGate.Attach(bar.get());
-      return bar;
-    };
-    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
-      return std::make_unique<ConnectDialogPart>(*app, f, menu);
-    };
-    SetFrameParts(std::move(parts));
-    CDvrClientApp::Startup s;
-    s.currentDir = dir.path();
-    s.exePath = "/opt/dvr/client";
-    s.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
-    s.createMainWindow = [this](CDvrClientApp& a) {
-      frame = std::make_unique<CMainFrame>(a);
-      return frame->LoadFrame();
-    };
-    s.showMainWindow = [this] { frame->show(); };
-    ASSERT_TRUE(app->InitInstance(s));
-    ASSERT_TRUE(testutil::WaitFor(
+    StartAll(
+        kModelKW, kCameras, "KW DVR",
         [&] {
-          return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238;
+          served = sim->Config().Files();
+          RegisterKwPages(factory);
         },
-        20000))
-        << "no login";
-    boxes.clear();
-  }
-  // The client ends and starts again against the same server.
-  void StopClient() {
-    if (app) app->ExitInstance();
-    pageGate.Attach(nullptr);
-    frame.reset();
-    video.reset();
-    app.reset();
-  }
-  void Reconnect() {
-    StopClient();
-    StartClient();
+        vendor);
   }
   void TearDown() override {
     CPopChoice::SetModalHandler(nullptr);
-    StopClient();
-    if (sim) sim->Stop();
-    SetFrameParts(FrameParts());
-    plat::SetMessageBoxHandler(nullptr);
-    unsetenv("DVR_DP_BROADCAST");
-    unsetenv("DVR_REGISTRY_FILE");
-  }
-
-  CConfigMenuPanel& bar() { return *dynamic_cast<CConfigMenuPanel*>(frame->BottomBar().PageBar()); }
-  void Unlock() {
-    frame->RightPanel().MainMenu().OnConfig();
-    ASSERT_TRUE(bar().PasswordPage()->isVisible());
-    for (char c : simfiles::DemoPassword(0))
-      QTest::keyClick(bar().PasswordPage(), static_cast<Qt::Key>(Qt::Key_0 + (c - '0')));
-    QTest::keyClick(bar().PasswordPage(), Qt::Key_Return);
-    ASSERT_EQ(bar().CurrentPage(), 0);
+    TearDownAll();
   }
   void ShowPage(int page) {
-    plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(CConfigMenuPanel::kFirstCommand + page, 0));
+    ConfigEndToEnd::ShowPage(page);
     ASSERT_EQ(bar().CurrentPage(), page);
   }
-  void Screen(const std::string& name) {
-    frame->repaint();
-    ASSERT_TRUE(frame->grab().save(QString::fromStdString(Shot(name)), "PNG"));
-  }
+  void Screen(const std::string& name) { Screenshot(name + ".png"); }
   // Picks an item of a list as the user does.
   static void Pick(plat::CFormView& page, UINT list, int index) {
     auto* combo = page.Item<QComboBox>(list);
@@ -273,16 +156,7 @@ class KwConfigMode : public testing::TestWithParam<int> {
   }
 
   static constexpr int kCameras = 4;
-  testutil::TempDir dir;
-  std::vector<std::string> boxes;
-  LoginAnswer login;
-  CConfigPageFactory factory;
-  VideoOutputGate pageGate;
   std::vector<simfiles::ConfigFile> served;
-  std::unique_ptr<dvrsim::Simulator> sim;
-  std::unique_ptr<CDvrClientApp> app;
-  std::unique_ptr<CClientVideo> video;
-  std::unique_ptr<CMainFrame> frame;
 };
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -394,8 +268,7 @@ TEST_P(KwEditions, EditTheThreePagesAndUpload) {
   Screen("kw_schedule" + ed);
 
   // ---- Yes: the pages save, the set goes out.
-  frame->RightPanel().OnExit();
-  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 20000));
+  ASSERT_TRUE(LeaveAndWaitForUploads());
   const auto uploads = sim->Config().Uploads();
   ASSERT_EQ(uploads.size(), static_cast<size_t>(kCameras + 3));
   EXPECT_EQ(sim->Config().MalformedUploads(), 0);
@@ -506,8 +379,7 @@ TEST_P(KwEditions, RenameAndPostAlarmForAllThenReconnect) {
   list->hidePopup();
 
   // ---- Yes: the camera files carry the name and the times, nothing else.
-  frame->RightPanel().OnExit();
-  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 20000));
+  ASSERT_TRUE(LeaveAndWaitForUploads());
   const auto uploads = sim->Config().Uploads();
   ASSERT_EQ(uploads.size(), static_cast<size_t>(kCameras + 3));
   EXPECT_EQ(sim->Config().MalformedUploads(), 0);

@@ -7,145 +7,41 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPointer>
-#include <QTimer>
 #include <QtTest/QTest>
-#include <cstdlib>
 #include <map>
 
+#include "config/ConfigEndToEndHarness.h"
+#include "config/ConfigEndToEndHarness.h"
 #include "config/ConfigMenuPanel.h"
 #include "config/FrmPassword.h"
 #include "config/lx/FrmLXCamera.h"
 #include "config/lx/FrmLXDOSchedule.h"
 #include "config/lx/LxSchedule.h"
 #include "config/lx/LxPages.h"
-#include "platform/MessageBox.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
 #include "support/TestUtil.h"
-#include "tools/dvrsim/Simulator.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/session/DlgRemoteConnect.h"
-#include "ui/session/DlgUserConfirm.h"
-#include "video/wnd/ClientVideo.h"
 #include "video/wnd/DisplayWnd.h"
-#include "video/wnd/VideoOutputGate.h"
 
 namespace {
 
-class ConnectDialogPart : public IConnectDialog {
- public:
-  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
-    m_dlg.Create(&frame);
-  }
-  QWidget* Widget() override { return &m_dlg; }
-  void StartAutomatic() override { m_dlg.StartAutomatic(); }
-
- private:
-  CDlgRemoteConnect m_dlg;
-};
-
-// Logs user 0 in with the demo password when the login dialog opens.
-class LoginAnswer {
- public:
-  LoginAnswer() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
-      if (!login || login == answered_) return;
-      answered_ = login;
-      login->UserList()->setCurrentIndex(0);
-      for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
-      login->OnOK();
-    });
-    timer_.start(20);
-  }
-
- private:
-  QTimer timer_;
-  QPointer<QWidget> answered_;
-};
-
 std::string Text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
-class LxConfigMode : public testing::Test {
+class LxConfigMode : public testing::Test, protected configtest::ConfigEndToEnd {
  protected:
   void Start(bool pal) {
-    setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
-    setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
-    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return plat::IDYES;
-    });
-    CDvrClientApp::SetSessionFactory(nullptr);  // the real transport
-    dvrsim::Options o;
-    o.modelType = kModelLX;
-    o.cameras = kCameras;
-    o.pal = pal;
-    o.name = "LX DVR";
-    sim = std::make_unique<dvrsim::Simulator>(o);
-    ASSERT_EQ(sim->Start(), S_OK);
-    RegisterLxPages(factory);
-
-    app = std::make_unique<CDvrClientApp>();
-    video = std::make_unique<CClientVideo>(*app);
-    FrameParts parts;
-    parts.display = [this] {
-      std::unique_ptr<IDisplayWnd> d = video->MakeDisplay();
-      if (auto* w = dynamic_cast<CDisplayWnd*>(d.get())) w->SetConfigPageOutput(&pageGate);
-      return d;
-    };
-    parts.pageBar = [this] {
-      auto bar = std::make_unique<CConfigMenuPanel>(factory);
-      pageGate.Attach(bar.get());
-      return bar;
-    };
-    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
-      return std::make_unique<ConnectDialogPart>(*app, f, menu);
-    };
-    SetFrameParts(std::move(parts));
-    CDvrClientApp::Startup s;
-    s.currentDir = dir.path();
-    s.exePath = "/opt/dvr/client";
-    s.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
-    s.createMainWindow = [this](CDvrClientApp& a) {
-      frame = std::make_unique<CMainFrame>(a);
-      return frame->LoadFrame();
-    };
-    s.showMainWindow = [this] { frame->show(); };
-    ASSERT_TRUE(app->InitInstance(s));
-    ASSERT_TRUE(testutil::WaitFor(
-        [&] {
-          return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238;
-        },
-        20000))
-        << "no login";
-    boxes.clear();
+    StartAll(
+        kModelLX, kCameras, "LX DVR", [&] { RegisterLxPages(factory); }, -1, pal);
   }
-  void TearDown() override {
-    if (app) app->ExitInstance();
-    pageGate.Attach(nullptr);
-    frame.reset();
-    video.reset();
-    app.reset();
-    if (sim) sim->Stop();
-    SetFrameParts(FrameParts());
-    plat::SetMessageBoxHandler(nullptr);
-    unsetenv("DVR_DP_BROADCAST");
-    unsetenv("DVR_REGISTRY_FILE");
-  }
+  void TearDown() override { TearDownAll(); }
 
-  CConfigMenuPanel& bar() { return *dynamic_cast<CConfigMenuPanel*>(frame->BottomBar().PageBar()); }
   CFrmLXCamera* EnterAndUnlock() {
-    frame->RightPanel().MainMenu().OnConfig();
-    QWidget* password = bar().PasswordPage();
-    for (char c : simfiles::DemoPassword(0)) QTest::keyClick(password, static_cast<Qt::Key>(Qt::Key_0 + (c - '0')));
-    QTest::keyClick(password, Qt::Key_Return);
-    EXPECT_EQ(bar().CurrentPage(), 0);
+    Unlock();
     return dynamic_cast<CFrmLXCamera*>(bar().Page(0));
   }
   void Pick(CFrmLXCamera* page, int camera) {
@@ -153,25 +49,15 @@ class LxConfigMode : public testing::Test {
     page->SendCommand(CFrmLXCamera::kCameraList, plat::CBN_SELCHANGE);
   }
   // Waits for a few live pictures of the page's camera, then saves the main window.
-  void Screenshot(CFrmLXCamera* page, const std::string& name) {
+  void LiveScreenshot(CFrmLXCamera* page, const std::string& name) {
     const int before = page->Picture()->Pictures();
     ASSERT_TRUE(testutil::WaitFor(
         [&] { return page->Picture()->Pictures() > before && !page->Picture()->Picture().isNull(); }, 30000));
-    frame->repaint();
-    ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/" + name)));
+    Screenshot(name);
   }
   std::string Local(int index) { return Text(testutil::ReadBytes(dir.file((LxFileSet())[index]))); }
 
   static constexpr int kCameras = 4;
-  testutil::TempDir dir;
-  std::vector<std::string> boxes;
-  LoginAnswer login;
-  CConfigPageFactory factory;
-  VideoOutputGate pageGate;
-  std::unique_ptr<dvrsim::Simulator> sim;
-  std::unique_ptr<CDvrClientApp> app;
-  std::unique_ptr<CClientVideo> video;
-  std::unique_ptr<CMainFrame> frame;
 };
 
 TEST_F(LxConfigMode, RenameDrawLeaveWithYes) {
@@ -182,7 +68,7 @@ TEST_F(LxConfigMode, RenameDrawLeaveWithYes) {
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->Item<QComboBox>(CFrmLXCamera::kCameraList)->count(), kCameras);
   EXPECT_FALSE(page->Regions()->isEnabled()) << "camera 0 watches its whole picture";
-  Screenshot(page, "lx_ntsc_camera0.png");
+  LiveScreenshot(page, "lx_ntsc_camera0.png");
 
   // Camera 1 (704x232, two rectangles): renamed. Camera 3 (352x232, none): a region.
   Pick(page, 1);
@@ -190,17 +76,16 @@ TEST_F(LxConfigMode, RenameDrawLeaveWithYes) {
   auto* name = page->Item<QLineEdit>(CFrmLXCamera::kNameBox);
   name->selectAll();
   QTest::keyClicks(name, "Front Door");
-  Screenshot(page, "lx_ntsc_camera1.png");
+  LiveScreenshot(page, "lx_ntsc_camera1.png");
   Pick(page, 3);
   ASSERT_TRUE(page->AddMode());
   QTest::mousePress(page->Regions(), Qt::LeftButton, {}, {100, 80});
   QTest::mouseMove(page->Regions(), {70, 55});
   QTest::mouseMove(page->Regions(), {40, 30});
   QTest::mouseRelease(page->Regions(), Qt::LeftButton, {}, {40, 30});
-  Screenshot(page, "lx_ntsc_camera3_region.png");
+  LiveScreenshot(page, "lx_ntsc_camera3_region.png");
 
-  frame->RightPanel().OnExit();
-  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 20000));
+  ASSERT_TRUE(LeaveAndWaitForUploads());
   const auto uploads = sim->Config().Uploads();
   ASSERT_EQ(uploads.size(), static_cast<size_t>(kCameras + 3));
   for (size_t i = 0; i < uploads.size(); ++i) EXPECT_EQ(Text(uploads[i].data), Local(static_cast<int>(i))) << i;
@@ -252,7 +137,7 @@ TEST_F(LxConfigMode, PalCamerasWithTheirRegions) {
   EXPECT_EQ(page->Item<QComboBox>(CFrmLXCamera::kSizeList)->currentText(), "704x280");
   EXPECT_EQ(page->Regions()->Model().Space().width, 672);
   EXPECT_EQ(page->Regions()->Model().Count(), 2);
-  Screenshot(page, "lx_pal_camera1.png");
+  LiveScreenshot(page, "lx_pal_camera1.png");
 }
 
 // The output-schedule page: output 2's Tuesday painted, a visit of page 0,
@@ -270,15 +155,13 @@ TEST_F(LxConfigMode, OutputWeekEditedAndSent) {
   EXPECT_FALSE(bar().Page(0)->isVisibleTo(frame.get()));
   CScheduleBar* grid = page->Bar();
   EXPECT_EQ(grid->Model().Cell(1, 0), 6u) << "output 1: motion and sensor on weekdays";
-  frame->repaint();
-  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/lx_do_schedule_sim_output1.png")));
+  Screenshot("lx_do_schedule_sim_output1.png");
   for (int o = 0; o < 8; ++o)
     EXPECT_EQ(page->Item<QWidget>(CFrmLXDOSchedule::kOutputFirst + o)->isVisibleTo(page), o < kCameras) << o;
   page->Item<QAbstractButton>(CFrmLXDOSchedule::kOutputFirst + 1)->click();
   EXPECT_EQ(grid->Model().Cell(6, 8), 2u) << "08:10-09:05 as the hour it covers";
   EXPECT_EQ(grid->m_nPaintMode, 2u);
-  frame->repaint();
-  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/lx_do_schedule_sim.png")));
+  Screenshot("lx_do_schedule_sim.png");
 
   QTest::mousePress(grid, Qt::LeftButton, {}, grid->CellRect(2, 10).center());
   QTest::mouseMove(grid, grid->CellRect(2, 11).center());
@@ -288,8 +171,7 @@ TEST_F(LxConfigMode, OutputWeekEditedAndSent) {
   page->Item<QAbstractButton>(CFrmLXDOSchedule::kOutputFirst + 1)->click();
   EXPECT_EQ(grid->Model().Cell(2, 10), 2u) << "the edit survives the visit";
 
-  frame->RightPanel().OnExit();
-  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 20000));
+  ASSERT_TRUE(LeaveAndWaitForUploads());
   const auto uploads = sim->Config().Uploads();
   ASSERT_EQ(uploads.size(), static_cast<size_t>(kCameras + 3));
   for (size_t i = 0; i < uploads.size(); ++i) EXPECT_EQ(Text(uploads[i].data), Local(static_cast<int>(i))) << i;

@@ -10,16 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
-#include <QTimer>
 #include <QtTest/QTest>
-#include <cstdlib>
 #include <map>
 
+#include "config/ConfigEndToEndHarness.h"
+#include "config/ConfigEndToEndHarness.h"
 #include "config/ConfigMenuPanel.h"
 #include "config/FrmPassword.h"
 #include "config/InPlaceListBox.h"
@@ -29,131 +27,29 @@
 #include "config/lx/LxPages.h"
 #include "config/lx/LxSchedule.h"
 #include "config/lx/LxSpeed.h"
-#include "platform/MessageBox.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
 #include "support/TestUtil.h"
-#include "tools/dvrsim/Simulator.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/session/DlgRemoteConnect.h"
-#include "ui/session/DlgUserConfirm.h"
-#include "video/wnd/ClientVideo.h"
 #include "video/wnd/DisplayWnd.h"
-#include "video/wnd/VideoOutputGate.h"
 
 namespace {
 
-class ConnectDialogPart : public IConnectDialog {
- public:
-  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
-    m_dlg.Create(&frame);
-  }
-  QWidget* Widget() override { return &m_dlg; }
-  void StartAutomatic() override { m_dlg.StartAutomatic(); }
-
- private:
-  CDlgRemoteConnect m_dlg;
-};
-
-// Logs user 0 in with the demo password when the login dialog opens.
-class LoginAnswer {
- public:
-  LoginAnswer() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
-      if (!login || login == answered_) return;
-      answered_ = login;
-      login->UserList()->setCurrentIndex(0);
-      for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
-      login->OnOK();
-    });
-    timer_.start(20);
-  }
-
- private:
-  QTimer timer_;
-  QPointer<QWidget> answered_;
-};
-
 std::string Text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
-class LxScheduleMode : public testing::Test {
+class LxScheduleMode : public testing::Test, protected configtest::ConfigEndToEnd {
  protected:
   void Start(bool pal) {
-    setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
-    setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
-    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return plat::IDYES;
-    });
-    CDvrClientApp::SetSessionFactory(nullptr);  // the real transport
-    dvrsim::Options o;
-    o.modelType = kModelLX;
-    o.cameras = kCameras;
-    o.pal = pal;
-    o.name = "LX DVR";
-    sim = std::make_unique<dvrsim::Simulator>(o);
-    ASSERT_EQ(sim->Start(), S_OK);
-    RegisterLxPages(factory);
-
-    app = std::make_unique<CDvrClientApp>();
-    video = std::make_unique<CClientVideo>(*app);
-    FrameParts parts;
-    parts.display = [this] {
-      std::unique_ptr<IDisplayWnd> d = video->MakeDisplay();
-      if (auto* w = dynamic_cast<CDisplayWnd*>(d.get())) w->SetConfigPageOutput(&pageGate);
-      return d;
-    };
-    parts.pageBar = [this] {
-      auto bar = std::make_unique<CConfigMenuPanel>(factory);
-      pageGate.Attach(bar.get());
-      return bar;
-    };
-    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
-      return std::make_unique<ConnectDialogPart>(*app, f, menu);
-    };
-    SetFrameParts(std::move(parts));
-    CDvrClientApp::Startup s;
-    s.currentDir = dir.path();
-    s.exePath = "/opt/dvr/client";
-    s.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
-    s.createMainWindow = [this](CDvrClientApp& a) {
-      frame = std::make_unique<CMainFrame>(a);
-      return frame->LoadFrame();
-    };
-    s.showMainWindow = [this] { frame->show(); };
-    ASSERT_TRUE(app->InitInstance(s));
-    ASSERT_TRUE(testutil::WaitFor(
-        [&] {
-          return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238;
-        },
-        20000))
-        << "no login";
-    boxes.clear();
+    StartAll(
+        kModelLX, kCameras, "LX DVR", [&] { RegisterLxPages(factory); }, -1, pal);
   }
-  void TearDown() override {
-    if (app) app->ExitInstance();
-    pageGate.Attach(nullptr);
-    frame.reset();
-    video.reset();
-    app.reset();
-    if (sim) sim->Stop();
-    SetFrameParts(FrameParts());
-    plat::SetMessageBoxHandler(nullptr);
-    unsetenv("DVR_DP_BROADCAST");
-    unsetenv("DVR_REGISTRY_FILE");
-  }
+  void TearDown() override { TearDownAll(); }
 
-  CConfigMenuPanel& bar() { return *dynamic_cast<CConfigMenuPanel*>(frame->BottomBar().PageBar()); }
   // Unlocks configuration mode and opens the recording page.
   CFrmLXSchedule* EnterAndOpenSchedule() {
-    frame->RightPanel().MainMenu().OnConfig();
-    QWidget* password = bar().PasswordPage();
-    for (char c : simfiles::DemoPassword(0)) QTest::keyClick(password, static_cast<Qt::Key>(Qt::Key_0 + (c - '0')));
-    QTest::keyClick(password, Qt::Key_Return);
-    EXPECT_EQ(bar().CurrentPage(), 0);
+    Unlock();
     bar().OnConfigSchedule();
     EXPECT_EQ(bar().CurrentPage(), 2);
     return dynamic_cast<CFrmLXSchedule*>(bar().Page(2));
@@ -166,22 +62,9 @@ class LxScheduleMode : public testing::Test {
                       grid->GetCellRect(camera + 1, col).center() - grid->viewport()->pos());
     return qobject_cast<CInPlaceListBox*>(grid->Editor());
   }
-  void Screenshot(const std::string& name) {
-    frame->repaint();
-    ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/" + name)));
-  }
   std::string Local(int index) { return Text(testutil::ReadBytes(dir.file((LxFileSet())[index]))); }
 
   static constexpr int kCameras = 6;
-  testutil::TempDir dir;
-  std::vector<std::string> boxes;
-  LoginAnswer login;
-  CConfigPageFactory factory;
-  VideoOutputGate pageGate;
-  std::unique_ptr<dvrsim::Simulator> sim;
-  std::unique_ptr<CDvrClientApp> app;
-  std::unique_ptr<CClientVideo> video;
-  std::unique_ptr<CMainFrame> frame;
 };
 
 TEST_F(LxScheduleMode, EditLeaveWithYesAndOpenAgain) {
@@ -246,8 +129,7 @@ TEST_F(LxScheduleMode, EditLeaveWithYesAndOpenAgain) {
   QTest::mouseRelease(b, Qt::LeftButton, {}, b->CellRect(0, 27).center());
   Screenshot("lx_schedule_camera1.png");
 
-  frame->RightPanel().OnExit();
-  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 20000));
+  ASSERT_TRUE(LeaveAndWaitForUploads());
   const auto uploads = sim->Config().Uploads();
   ASSERT_EQ(uploads.size(), static_cast<size_t>(kCameras + 3));
   for (size_t i = 0; i < uploads.size(); ++i) EXPECT_EQ(Text(uploads[i].data), Local(static_cast<int>(i))) << i;

@@ -6,15 +6,13 @@
 // four pages in editions 0 and 3.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QPointer>
-#include <QTimer>
 #include <QtTest/QTest>
 #include <algorithm>
 #include <set>
 #include <sstream>
 
+#include "config/ConfigEndToEndHarness.h"
 #include "config/ConfigMenuPanel.h"
 #include "config/FrmPassword.h"
 #include "config/Slider.h"
@@ -23,53 +21,15 @@
 #include "config/zn/FrmSensorDO.h"
 #include "config/zn/FrmSpeed.h"
 #include "config/zn/ZnPages.h"
-#include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
 #include "support/TestUtil.h"
-#include "tools/dvrsim/Simulator.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/session/DlgRemoteConnect.h"
-#include "ui/session/DlgUserConfirm.h"
-#include "video/wnd/ClientVideo.h"
 #include "video/wnd/DisplayWnd.h"
-#include "video/wnd/VideoOutputGate.h"
 
 namespace {
-
-class ConnectDialogPart : public IConnectDialog {
- public:
-  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
-    m_dlg.Create(&frame);
-  }
-  QWidget* Widget() override { return &m_dlg; }
-  void StartAutomatic() override { m_dlg.StartAutomatic(); }
-
- private:
-  CDlgRemoteConnect m_dlg;
-};
-
-// Logs user 0 in with the demo password when the login dialog opens.
-class LoginAnswer {
- public:
-  LoginAnswer() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
-      if (!login || login == answered_) return;
-      answered_ = login;
-      login->UserList()->setCurrentIndex(0);
-      for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
-      login->OnOK();
-    });
-    timer_.start(20);
-  }
-
- private:
-  QTimer timer_;
-  QPointer<QWidget> answered_;
-};
 
 std::vector<std::string> Lines(const std::vector<uint8_t>& bytes) {
   std::vector<std::string> out;
@@ -93,79 +53,18 @@ std::set<std::string> Diff(const std::vector<uint8_t>& before, const std::vector
   return out;
 }
 
-class ZnPagesLive : public testing::Test {
+class ZnPagesLive : public testing::Test, protected configtest::ConfigEndToEnd {
  protected:
   void Start(DWORD vendor) {
-    setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
-    setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
-    plat::Registry::WriteDword("HKLM\\SOFTWARE\\Morrow\\Client", "Vender", vendor);
-    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return plat::IDYES;
-    });
-    CDvrClientApp::SetSessionFactory(nullptr);
-    dvrsim::Options o;
-    o.modelType = kModelZN;
-    o.cameras = kCameras;
-    o.name = "ZN pages";
-    sim = std::make_unique<dvrsim::Simulator>(o);
-    ASSERT_EQ(sim->Start(), S_OK);
-    RegisterZnPages(factory);
-
-    app = std::make_unique<CDvrClientApp>();
-    video = std::make_unique<CClientVideo>(*app);
-    FrameParts parts;
-    parts.display = [this] {
-      std::unique_ptr<IDisplayWnd> d = video->MakeDisplay();
-      if (auto* w = dynamic_cast<CDisplayWnd*>(d.get())) w->SetConfigPageOutput(&pageGate);
-      return d;
-    };
-    parts.pageBar = [this] {
-      auto bar = std::make_unique<CConfigMenuPanel>(factory);
-      pageGate.Attach(bar.get());
-      return bar;
-    };
-    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
-      return std::make_unique<ConnectDialogPart>(*app, f, menu);
-    };
-    SetFrameParts(std::move(parts));
-    CDvrClientApp::Startup s;
-    s.currentDir = dir.path();
-    s.exePath = "/opt/dvr/client";
-    s.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
-    s.createMainWindow = [this](CDvrClientApp& a) {
-      frame = std::make_unique<CMainFrame>(a);
-      return frame->LoadFrame();
-    };
-    s.showMainWindow = [this] { frame->show(); };
-    ASSERT_TRUE(app->InitInstance(s));
-    ASSERT_TRUE(testutil::WaitFor(
-        [&] {
-          return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238;
-        },
-        20000))
-        << "no login";
+    StartAll(
+        kModelZN, kCameras, "ZN pages", [&] { RegisterZnPages(factory); }, static_cast<int>(vendor));
+    if (HasFatalFailure()) return;
     downloaded = sim->Config().Files();
-    frame->RightPanel().MainMenu().OnConfig();
-    for (char c : simfiles::DemoPassword(0))
-      QTest::keyClick(bar().PasswordPage(), static_cast<Qt::Key>(Qt::Key_0 + (c - '0')));
-    QTest::keyClick(bar().PasswordPage(), Qt::Key_Return);
-    ASSERT_EQ(bar().CurrentPage(), 0);
+    Unlock();
+    if (HasFatalFailure()) return;
     boxes.clear();
   }
-  void TearDown() override {
-    if (app) app->ExitInstance();
-    pageGate.Attach(nullptr);
-    frame.reset();
-    video.reset();
-    app.reset();
-    if (sim) sim->Stop();
-    SetFrameParts(FrameParts());
-    plat::SetMessageBoxHandler(nullptr);
-    unsetenv("DVR_DP_BROADCAST");
-    unsetenv("DVR_REGISTRY_FILE");
-  }
-  CConfigMenuPanel& bar() { return *dynamic_cast<CConfigMenuPanel*>(frame->BottomBar().PageBar()); }
+  void TearDown() override { TearDownAll(); }
   template <class T>
   T* Show(int index) {
     bar().ShowPage(index);
@@ -173,21 +72,11 @@ class ZnPagesLive : public testing::Test {
   }
   void Shot(const std::string& name) {
     frame->OnTimer(CMainFrame::kTimerClock);
-    frame->repaint();
-    ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/" + name + ".png")));
+    Screenshot(name + ".png");
   }
   const std::vector<uint8_t>& Uploaded(size_t index) { return uploads.at(index).data; }
 
   static constexpr int kCameras = 4;
-  testutil::TempDir dir;
-  std::vector<std::string> boxes;
-  LoginAnswer login;
-  CConfigPageFactory factory;
-  VideoOutputGate pageGate;
-  std::unique_ptr<dvrsim::Simulator> sim;
-  std::unique_ptr<CDvrClientApp> app;
-  std::unique_ptr<CClientVideo> video;
-  std::unique_ptr<CMainFrame> frame;
   std::vector<simfiles::ConfigFile> downloaded;
   std::vector<dvrsim::ConfigModule::Upload> uploads;
 };
@@ -252,8 +141,7 @@ TEST_F(ZnPagesLive, EditEveryPageAndUpload) {
   Shot("zn_motion_page_live");
 
   // Leave with Yes: the set goes out.
-  frame->RightPanel().OnExit();
-  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 20000));
+  ASSERT_TRUE(LeaveAndWaitForUploads());
   uploads = sim->Config().Uploads();
   ASSERT_EQ(uploads.size(), static_cast<size_t>(kCameras + 3));
   EXPECT_EQ(sim->Config().MalformedUploads(), 0);

@@ -6,28 +6,22 @@
 // editions 0 and 3 with the simulator's schedules.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QPointer>
-#include <QTimer>
 #include <QtTest/QTest>
 #include <sstream>
 
+#include "config/ConfigEndToEndHarness.h"
 #include "config/ConfigMenuPanel.h"
 #include "config/FrmPassword.h"
 #include "config/zn/FrmDOSchedule.h"
 #include "config/zn/FrmSchedule.h"
 #include "config/zn/ZnSchedulePages.h"
-#include "platform/MessageBox.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Registry.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
 #include "support/TestUtil.h"
-#include "tools/dvrsim/Simulator.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/session/DlgRemoteConnect.h"
-#include "ui/session/DlgUserConfirm.h"
 
 namespace {
 
@@ -60,96 +54,20 @@ Lines ChangedLines(const std::vector<uint8_t>& before, const std::vector<uint8_t
   return out;
 }
 
-class ConnectDialogPart : public IConnectDialog {
- public:
-  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
-    m_dlg.Create(&frame);
-  }
-  QWidget* Widget() override { return &m_dlg; }
-  void StartAutomatic() override { m_dlg.StartAutomatic(); }
-
- private:
-  CDlgRemoteConnect m_dlg;
-};
-
-// Logs user 0 in with the demo password when the login dialog opens.
-class LoginAnswer {
- public:
-  LoginAnswer() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
-      if (!login || login == answered_) return;
-      answered_ = login;
-      login->UserList()->setCurrentIndex(0);
-      for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
-      login->OnOK();
-    });
-    timer_.start(20);
-  }
-
- private:
-  QTimer timer_;
-  QPointer<QWidget> answered_;
-};
-
 // One client program: the application, its window with the schedule pages
 // registered, logged in to the simulator from a data folder of its own.
-struct Client {
+struct Client : configtest::ConfigClient {
   Client(int vendor, uint16_t port, CConfigPageFactory& factory) {
     plat::Registry::WriteDword("HKLM\\SOFTWARE\\Morrow\\Client", "Vender", static_cast<DWORD>(vendor));
-    CDvrClientApp::SetSessionFactory(nullptr);
-    app = std::make_unique<CDvrClientApp>();
-    FrameParts parts;
-    parts.pageBar = [&factory] { return std::make_unique<CConfigMenuPanel>(factory); };
-    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
-      return std::make_unique<ConnectDialogPart>(*app, f, menu);
-    };
-    SetFrameParts(std::move(parts));
-    CDvrClientApp::Startup s;
-    s.currentDir = dir.path();
-    s.exePath = "/opt/dvr/client";
-    s.commandLine = "127.0.0.1:" + std::to_string(port);
-    s.createMainWindow = [this](CDvrClientApp& a) {
-      frame = std::make_unique<CMainFrame>(a);
-      return frame->LoadFrame();
-    };
-    s.showMainWindow = [this] { frame->show(); };
-    started = app->InitInstance(s) != 0;
-    loggedIn = started && testutil::WaitFor(
-                              [&] {
-                                return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() &&
-                                       app->Server().UserGrade() != 238;
-                              },
-                              20000);
+    Launch(dir.path(), port, factory, false);
   }
-  ~Client() {
-    app->ExitInstance();
-    frame.reset();
-    app.reset();
-    SetFrameParts(FrameParts());
-  }
-  CConfigMenuPanel& bar() { return *dynamic_cast<CConfigMenuPanel*>(frame->BottomBar().PageBar()); }
+  ~Client() { Quit(); }
   bool Unlock() {
-    frame->RightPanel().MainMenu().OnConfig();
-    for (char c : simfiles::DemoPassword(0))
-      QTest::keyClick(bar().PasswordPage(), static_cast<Qt::Key>(Qt::Key_0 + (c - '0')));
-    QTest::keyClick(bar().PasswordPage(), Qt::Key_Return);
+    ConfigClient::Unlock();
     return bar().CurrentPage() == 0;
-  }
-  // The page button, as the user clicks it.
-  void ShowPage(int index) {
-    plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(CConfigMenuPanel::kFirstCommand + index, 0));
-  }
-  void Screenshot(const std::string& name) {
-    frame->repaint();
-    ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/" + name), "PNG"));
   }
 
   testutil::TempDir dir;
-  std::unique_ptr<CDvrClientApp> app;
-  std::unique_ptr<CMainFrame> frame;
-  bool started = false;
-  bool loggedIn = false;
 };
 
 void Drag(CScheduleGrid& grid, int row, int from, int to) {
@@ -164,35 +82,14 @@ void Click(plat::CFormView& page, UINT id) {
   b->click();
 }
 
-class ZnSchedulesEndToEnd : public testing::TestWithParam<int> {
+class ZnSchedulesEndToEnd : public testing::TestWithParam<int>, protected configtest::ConfigServer {
  protected:
   void SetUp() override {
-    setenv("DVR_REGISTRY_FILE", registry.file("reg.ini").c_str(), 1);
-    setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
-    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return plat::IDYES;
-    });
+    SetUpEnvironment();
     RegisterZnSchedulePages(factory);
-    dvrsim::Options o;
-    o.modelType = kModelZN;
-    o.cameras = 4;
-    o.name = "Schedule DVR";
-    sim = std::make_unique<dvrsim::Simulator>(o);
-    ASSERT_EQ(sim->Start(), S_OK);
+    StartServer(kModelZN, 4, "Schedule DVR");
   }
-  void TearDown() override {
-    if (sim) sim->Stop();
-    plat::SetMessageBoxHandler(nullptr);
-    unsetenv("DVR_DP_BROADCAST");
-    unsetenv("DVR_REGISTRY_FILE");
-  }
-
-  testutil::TempDir registry;
-  std::vector<std::string> boxes;
-  LoginAnswer login;
-  CConfigPageFactory factory;
-  std::unique_ptr<dvrsim::Simulator> sim;
+  void TearDown() override { TearDownServer(); }
 };
 
 TEST_P(ZnSchedulesEndToEnd, PaintLeaveWithYesAndConnectAgain) {
@@ -240,8 +137,7 @@ TEST_P(ZnSchedulesEndToEnd, PaintLeaveWithYesAndConnectAgain) {
     Click(*output, CFrmDOSchedule::kOutputFirst + 1);
     Drag(*output->Grid(), 1, 8, 9);
 
-    client.frame->RightPanel().OnExit();  // "RightMenu_2": Yes
-    ASSERT_TRUE(testutil::WaitFor([&] { return !client.frame->RightPanel().UploadInProgress(); }, 15000));
+    ASSERT_TRUE(client.LeaveAndWaitForUploads(15000));  // "RightMenu_2": Yes
     EXPECT_EQ(boxes.size(), 1u) << "only the question";
   }
 
