@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPalette>
+#include <cstdio>
 
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -31,6 +32,22 @@ BOOL CConfigPage::Create(const char* className, const char* windowName, DWORD st
   // controls are set light here once for every page.
   setStyleSheet(QStringLiteral("QLabel, QCheckBox, QRadioButton, QGroupBox { color: #E6EAEF; }"));
   return TRUE;
+}
+
+plat::DlgTemplate CConfigPage::PageTemplate(UINT id, int pointSize) {
+  plat::DlgTemplate t;
+  t.id = id;
+  t.cx = 426;
+  t.cy = 320;
+  t.font = "System";
+  t.pointSize = pointSize;
+  return t;
+}
+
+std::string CConfigPage::TwoDigits(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof(buf), "%.2d", n);
+  return buf;
 }
 
 void CConfigPage::SetLiveCamera(int camera) {

@@ -49,6 +49,12 @@ class CConfigPage : public plat::CFormView {
   BOOL Create(const char* className, const char* windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id,
               void* context = nullptr) override;
 
+  // A page's template without controls: 426 x 320 dialog units (the 853 x 640
+  // page) in "System" of the given size.
+  static plat::DlgTemplate PageTemplate(UINT id, int pointSize = 8);
+  // "01", "02", ...: the number of a row, a button or an hour.
+  static std::string TwoDigits(int n);
+
   // ---- what the page bar calls ----
   // Reads the page's values from the local configuration files (or the
   // TROZ record) into the page.

@@ -5,10 +5,7 @@
 namespace {
 
 plat::DlgTemplate PlaceholderTemplate(const std::string& caption, bool live) {
-  plat::DlgTemplate t;
-  t.cx = 426;
-  t.cy = 320;
-  t.pointSize = 12;
+  plat::DlgTemplate t = CConfigPage::PageTemplate(0, 12);
   t.controls.push_back(
       {CPlaceholderPage::kTextId, plat::DlgItem::kStatic, caption, 0, 40, 426, 12, plat::WS_VISIBLE | plat::SS_CENTER});
   t.controls.push_back(

@@ -89,6 +89,10 @@ struct DlgTemplate {
   std::string font = "System";
   int pointSize = 8;
   std::vector<DlgControl> controls;
+
+  void Add(UINT itemId, DlgItem kind, const std::string& text, int x, int y, int width, int height, DWORD style) {
+    controls.push_back({itemId, kind, text, x, y, width, height, style});
+  }
 };
 
 constexpr int kDialogUnitPixels = 2;

@@ -2,9 +2,9 @@
 
 #include <QLineEdit>
 #include <QPainter>
-#include <cstdio>
 
 #include "config/kw/KwNameEdit.h"
+#include "config/kw/KwPageKit.h"
 #include "ui/kit/RepeatButton.h"
 
 namespace {
@@ -22,22 +22,13 @@ UINT Row(UINT first, int i) { return first + static_cast<UINT>(i); }
 plat::DlgTemplate CFrmKWAlarm::Template() {
   using plat::DlgItem;
   const DWORD shown = plat::WS_VISIBLE;
-  plat::DlgTemplate t;
-  t.id = kTemplate;
-  t.cx = 426;
-  t.cy = 320;
-  t.font = "System";
-  t.pointSize = 8;
-  t.controls.push_back({kTitlePicture, DlgItem::kPicture, "", 16, 6, 68, 11, shown});
+  plat::DlgTemplate t = kw::RowPageTemplate(kTemplate, kTitlePicture);
   t.controls.push_back({kNameCaption, DlgItem::kStatic, "ALARM NAME", 60, 40, 110, 10, shown | plat::SS_CENTER});
   t.controls.push_back({kTypeCaption, DlgItem::kStatic, "ALARM TYPE", 184, 40, 100, 10, shown | plat::SS_CENTER});
   t.controls.push_back({kDurationCaption, DlgItem::kStatic, "DURATION", 298, 40, 100, 10, shown | plat::SS_CENTER});
   for (int i = 0; i < 8; ++i) {
     const int y = kRowTop + kRowStep * i;
-    char number[12];
-    std::snprintf(number, sizeof number, "%.2d", i + 1);
-    t.controls.push_back({Row(kFirstRowPicture, i), DlgItem::kPicture, "", 24, y + 3, 7, 7, shown});
-    t.controls.push_back({Row(kFirstRowNumber, i), DlgItem::kStatic, number, 36, y + 2, 16, 10, shown});
+    kw::AddRowHead(t, Row(kFirstRowPicture, i), Row(kFirstRowNumber, i), i, y, {24, 36, 16});
     t.controls.push_back({Row(kFirstNameEdit, i), DlgItem::kEdit, "", 60, y, 110, 13, shown | plat::WS_BORDER});
     t.controls.push_back({Row(kFirstTypeList, i), DlgItem::kComboBox, "", 184, y, 100, 60, shown});
     t.controls.push_back({Row(kFirstDurationList, i), DlgItem::kComboBox, "", 298, y, 100, 120, shown});
@@ -87,11 +78,12 @@ std::vector<std::string> CFrmKWAlarm::DurationTexts() const {
 
 void CFrmKWAlarm::LoadConfig() {
   m_form.Load(Host().DataFolder());
-  SetDlgItemText(kNameCaption, Text(kSection, "Alarmname", "ALARM NAME"));
-  SetDlgItemText(kTypeCaption, Text(kSection, "Alarmtype", "ALARM TYPE"));
-  SetDlgItemText(kDurationCaption, Text(kSection, "Duration", "DURATION"));
-  SetDlgItemText(kDefault, Text(kSection, "SensorDef", "DEFAULT"));
-  SetDlgItemText(kReset, Text(kSection, "SensorReset", "RESET"));
+  kw::SetCaptions(*this, kSection,
+                  {{kNameCaption, "Alarmname", "ALARM NAME"},
+                   {kTypeCaption, "Alarmtype", "ALARM TYPE"},
+                   {kDurationCaption, "Duration", "DURATION"},
+                   {kDefault, "SensorDef", "DEFAULT"},
+                   {kReset, "SensorReset", "RESET"}});
   const std::string open = Text(kSection, "Dono", "Normal Open");
   const std::string closed = Text(kSection, "Doco", "Normal Close");
   const std::vector<std::string> durations = DurationTexts();

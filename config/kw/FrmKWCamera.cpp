@@ -3,10 +3,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPushButton>
-#include <cstdio>
 
 #include "config/kw/KwNameEdit.h"
+#include "config/kw/KwPageKit.h"
 #include "ui/kit/RepeatButton.h"
 
 namespace {
@@ -23,13 +22,7 @@ plat::DlgTemplate CFrmKWCamera::Template() {
   using plat::DlgItem;
   const DWORD shown = plat::WS_VISIBLE;
   const DWORD pushLike = shown | plat::BS_PUSHLIKE;
-  plat::DlgTemplate t;
-  t.id = kTemplate;
-  t.cx = 426;
-  t.cy = 320;
-  t.font = "System";
-  t.pointSize = 8;
-  t.controls.push_back({kTitlePicture, DlgItem::kPicture, "", 16, 6, 68, 11, shown});
+  plat::DlgTemplate t = kw::RowPageTemplate(kTemplate, kTitlePicture);
   t.controls.push_back({kCameraTypeCaption, DlgItem::kStatic, "CAMERA TYPE", 250, 10, 90, 10, shown | plat::SS_RIGHT});
   t.controls.push_back(
       {kCameraTypeText, DlgItem::kEdit, "", 346, 7, 66, 13, shown | plat::WS_BORDER | plat::ES_READONLY});
@@ -40,10 +33,7 @@ plat::DlgTemplate CFrmKWCamera::Template() {
   t.controls.push_back({kAudioCaption, DlgItem::kStatic, "AUDIO", 364, 40, 48, 10, shown | plat::SS_CENTER});
   for (int i = 0; i < 16; ++i) {
     const int y = kRowTop + kRowStep * i;
-    char number[12];
-    std::snprintf(number, sizeof number, "%.2d", i + 1);
-    t.controls.push_back({kFirstRowPicture + static_cast<UINT>(i), DlgItem::kPicture, "", 16, y + 3, 7, 7, shown});
-    t.controls.push_back({kRowNumbers[i], DlgItem::kStatic, number, 26, y + 2, 14, 10, shown});
+    kw::AddRowHead(t, kFirstRowPicture + static_cast<UINT>(i), kRowNumbers[i], i, y);
     t.controls.push_back({kEnableButtons[i], DlgItem::kCheckBox, "", 44, y, 56, 13, pushLike});
     t.controls.push_back({kNameEdits[i], DlgItem::kEdit, "", 106, y, 100, 13, shown | plat::WS_BORDER});
     t.controls.push_back({kPtzButtons[i], DlgItem::kCheckBox, "", 212, y, 80, 13, pushLike});
@@ -67,8 +57,7 @@ BOOL CFrmKWCamera::Create(const char* className, const char* windowName, DWORD s
     SetDlgItemImage(kFirstRowPicture + static_cast<UINT>(i), row);
     kw::LimitNameEdit(*this, kNameEdits[i]);
     // Shown for information only: pressed, greyed, yet readable.
-    for (UINT id : {kEnableButtons[i], kPtzButtons[i], kResolutionButtons[i]})
-      if (auto* b = Item<QPushButton>(id)) b->setStyleSheet(kw::kShownValueLook);
+    for (UINT id : {kEnableButtons[i], kPtzButtons[i], kResolutionButtons[i]}) kw::ShowValueOnly(*this, id);
   }
   return TRUE;
 }
@@ -82,12 +71,13 @@ kw::KwCameraForm::Texts CFrmKWCamera::Texts() const {
 
 void CFrmKWCamera::LoadConfig() {
   m_form.Load(Host().DataFolder());
-  SetDlgItemText(kCameraTypeCaption, Text(kSection, "CamType", "CAMERA TYPE"));
-  SetDlgItemText(kEnableCaption, Text(kSection, "Enable", "ENABLE"));
-  SetDlgItemText(kNameCaption, Text(kSection, "Name", "NAME"));
-  SetDlgItemText(kPtzCaption, Text(kSection, "Pan/Tilt", "PAN/TILT"));
-  SetDlgItemText(kResolutionCaption, Text(kSection, "Resolution", "RESOLUTION"));
-  SetDlgItemText(kAudioCaption, Text(kSection, "Audio", "AUDIO"));
+  kw::SetCaptions(*this, kSection,
+                  {{kCameraTypeCaption, "CamType", "CAMERA TYPE"},
+                   {kEnableCaption, "Enable", "ENABLE"},
+                   {kNameCaption, "Name", "NAME"},
+                   {kPtzCaption, "Pan/Tilt", "PAN/TILT"},
+                   {kResolutionCaption, "Resolution", "RESOLUTION"},
+                   {kAudioCaption, "Audio", "AUDIO"}});
   SetDlgItemText(kCameraTypeText, m_form.CameraTypeText());
   for (int i = 0; i < kw::kCameras; ++i) SetCameraRow(i);
   // Everything but the enabled cameras' names is shown for information.

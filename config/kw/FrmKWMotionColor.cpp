@@ -1,10 +1,8 @@
 #include "config/kw/FrmKWMotionColor.h"
 
 #include <QPainter>
-#include <QPushButton>
-#include <cstdio>
 
-#include "config/kw/KwNameEdit.h"
+#include "config/kw/KwPageKit.h"
 #include "protocol/DvrTypes.h"
 #include "session/DvrClientApp.h"
 #include "ui/kit/RepeatButton.h"
@@ -16,32 +14,17 @@ constexpr UINT kCornerResource = 146;
 constexpr const char* kSection = "FORM_MOTIONCOLOR";
 using Form = kw::KwMotionForm;
 
-// Push-like check boxes are push buttons that keep their state.
-void MakePushLike(plat::CFormView& view, UINT id) {
-  if (auto* b = view.Item<QPushButton>(id)) {
-    b->setCheckable(true);
-    b->setStyleSheet(kw::kPressedLook);
-  }
-}
-
 }  // namespace
 
 plat::DlgTemplate CFrmKWMotionColor::Template() {
   using plat::DlgItem;
   const DWORD shown = plat::WS_VISIBLE;
-  plat::DlgTemplate t;
-  t.id = kTemplate;
-  t.cx = 426;
-  t.cy = 320;
-  t.font = "System";
-  t.pointSize = 8;
+  plat::DlgTemplate t = CConfigPage::PageTemplate(kTemplate);
   t.controls.push_back({kCornerPicture, DlgItem::kPicture, "", 8, 9, 7, 7, shown});
   t.controls.push_back({kTitlePicture, DlgItem::kPicture, "", 18, 5, 68, 11, shown});
   for (int c = 0; c < 16; ++c) {
-    char number[12];
-    std::snprintf(number, sizeof number, "%.2d", c + 1);
     t.controls.push_back(
-        {kFirstCamera + static_cast<UINT>(c), DlgItem::kButton, number, 16 + 25 * c, 30, 22, 13, shown});
+        {kFirstCamera + static_cast<UINT>(c), DlgItem::kButton, TwoDigits(c + 1), 16 + 25 * c, 30, 22, 13, shown});
   }
   t.controls.push_back({kGroupCaption, DlgItem::kGroupBox, "Motion Detection", 8, 100, 196, 128, shown});
   t.controls.push_back({kMethodCaption, DlgItem::kStatic, "Method", 18, 118, 64, 10, shown});
@@ -52,9 +35,7 @@ plat::DlgTemplate CFrmKWMotionColor::Template() {
   t.controls.push_back({kApplyAll, DlgItem::kButton, "Apply to All Camera", 108, 158, 86, 15, shown});
   t.controls.push_back({kAlarmCaption, DlgItem::kStatic, "LINKED ALARM", 18, 186, 176, 10, shown});
   for (int b = 0; b < 8; ++b) {
-    char number[12];
-    std::snprintf(number, sizeof number, "%.2d", b + 1);
-    t.controls.push_back({kAlarmButtons[b], DlgItem::kButton, number, 18 + 22 * b, 200, 20, 14, shown});
+    t.controls.push_back({kAlarmButtons[b], DlgItem::kButton, TwoDigits(b + 1), 18 + 22 * b, 200, 20, 14, shown});
   }
   t.controls.push_back({kPictureFrame, DlgItem::kStatic, "", 211, 109, 189, 142, shown | plat::WS_BORDER});
   return t;
@@ -76,8 +57,8 @@ CFrmKWMotionColor::~CFrmKWMotionColor() = default;
 BOOL CFrmKWMotionColor::Create(const char* className, const char* windowName, DWORD style, const QRect& rect,
                                QWidget* parent, UINT id, void* context) {
   if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
-  for (int c = 0; c < 16; ++c) MakePushLike(*this, kFirstCamera + static_cast<UINT>(c));
-  for (UINT b : kAlarmButtons) MakePushLike(*this, b);
+  for (int c = 0; c < 16; ++c) kw::MakePushLike(*this, kFirstCamera + static_cast<UINT>(c));
+  for (UINT b : kAlarmButtons) kw::MakePushLike(*this, b);
   SetDlgItemImage(kTitlePicture, LoadResourceBitmap(kTitleResource));
   SetDlgItemImage(kCornerPicture, LoadResourceBitmap(kCornerResource));
   return TRUE;

@@ -1,10 +1,9 @@
 #include "config/kw/FrmKWSchedule.h"
 
 #include <QPainter>
-#include <QPushButton>
-#include <cstdio>
 
 #include "config/kw/KwNameEdit.h"
+#include "config/kw/KwPageKit.h"
 #include "config/schedule/ScheduleEditModel.h"
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
@@ -21,25 +20,12 @@ const char* const kCameraNames[16] = {"01", "02", "03", "04", "05", "06", "07", 
                                       "09", "10", "11", "12", "13", "14", "15", "16"};
 const char* const kDayNames[8] = {"SUN", "MON", "TUE", "WED", "THUR", "FRI", "SAT", "HOLIDAY"};
 
-// Push-like check boxes are push buttons that keep their state.
-void MakePushLike(plat::CFormView& view, UINT id) {
-  if (auto* b = view.Item<QPushButton>(id)) {
-    b->setCheckable(true);
-    b->setStyleSheet(kw::kPressedLook);
-  }
-}
-
 }  // namespace
 
 plat::DlgTemplate CFrmKWSchedule::Template() {
   using plat::DlgItem;
   const DWORD shown = plat::WS_VISIBLE;
-  plat::DlgTemplate t;
-  t.id = kTemplate;
-  t.cx = 426;
-  t.cy = 320;
-  t.font = "System";
-  t.pointSize = 8;
+  plat::DlgTemplate t = CConfigPage::PageTemplate(kTemplate);
   // Right of the background's own title.
   t.controls.push_back({kCornerPicture, DlgItem::kPicture, "", 112, 9, 7, 7, shown});
   t.controls.push_back({kTitlePicture, DlgItem::kPicture, "", 122, 5, 68, 11, shown});
@@ -53,11 +39,9 @@ plat::DlgTemplate CFrmKWSchedule::Template() {
   t.controls.push_back({kOverwrite, DlgItem::kButton, "OVERWRITE", 298, 60, 60, 14, shown});
   for (int g = 0; g < 3; ++g)
     t.controls.push_back({kRowLabels[g], DlgItem::kStatic, "", 43 + 56 * g, 94, 54, 10, shown | plat::SS_CENTER});
-  for (int k = 0; k < 12; ++k) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%.2d:00", 2 * k);
-    t.controls.push_back({0, DlgItem::kStatic, text, 12, 106 + (k * 200) / 12 - 4, 28, 9, shown | plat::SS_RIGHT});
-  }
+  for (int k = 0; k < 12; ++k)
+    t.controls.push_back(
+        {0, DlgItem::kStatic, TwoDigits(2 * k) + ":00", 12, 106 + (k * 200) / 12 - 4, 28, 9, shown | plat::SS_RIGHT});
   t.controls.push_back({kSetMode, DlgItem::kStatic, "SET MODE", 225, 98, 110, 10, shown});
   for (int m = 0; m < 5; ++m) {
     DWORD style = shown | (m == 0 ? plat::WS_GROUP : 0);
@@ -98,10 +82,10 @@ CFrmKWSchedule::~CFrmKWSchedule() = default;
 BOOL CFrmKWSchedule::Create(const char* className, const char* windowName, DWORD style, const QRect& rect,
                             QWidget* parent, UINT id, void* context) {
   if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
-  for (int c = 0; c < 16; ++c) MakePushLike(*this, kFirstCamera + static_cast<UINT>(c));
-  for (UINT b : {kAllCameras, kAllDays}) MakePushLike(*this, b);
-  for (UINT b : kGroupButtons) MakePushLike(*this, b);
-  for (UINT b : kDayButtons) MakePushLike(*this, b);
+  for (int c = 0; c < 16; ++c) kw::MakePushLike(*this, kFirstCamera + static_cast<UINT>(c));
+  for (UINT b : {kAllCameras, kAllDays}) kw::MakePushLike(*this, b);
+  for (UINT b : kGroupButtons) kw::MakePushLike(*this, b);
+  for (UINT b : kDayButtons) kw::MakePushLike(*this, b);
   kw::LimitNameEdit(*this, kNameEdit);
   SetDlgItemImage(kTitlePicture, LoadResourceBitmap(kTitleResource));
   SetDlgItemImage(kCornerPicture, LoadResourceBitmap(kCornerResource));

@@ -2,10 +2,10 @@
 
 #include <QLineEdit>
 #include <QPainter>
-#include <cstdio>
 
 #include "config/kw/CheckPopups.h"
 #include "config/kw/KwNameEdit.h"
+#include "config/kw/KwPageKit.h"
 #include "config/kw/KwProfileHelpers.h"
 #include "platform/MessageBox.h"
 #include "ui/kit/RepeatButton.h"
@@ -23,13 +23,7 @@ constexpr int kRowStep = 15;
 plat::DlgTemplate CFrmKWSensor::Template() {
   using plat::DlgItem;
   const DWORD shown = plat::WS_VISIBLE;
-  plat::DlgTemplate t;
-  t.id = kTemplate;
-  t.cx = 426;
-  t.cy = 320;
-  t.font = "System";
-  t.pointSize = 8;
-  t.controls.push_back({kTitlePicture, DlgItem::kPicture, "", 16, 6, 68, 11, shown});
+  plat::DlgTemplate t = kw::RowPageTemplate(kTemplate, kTitlePicture);
   t.controls.push_back({kNameCaption, DlgItem::kStatic, "SENSOR NAME", 44, 30, 100, 10, shown | plat::SS_CENTER});
   t.controls.push_back({kCameraCaption, DlgItem::kStatic, "LINKED CAMERA", 150, 30, 124, 10, shown | plat::SS_CENTER});
   t.controls.push_back({kAlarmCaption, DlgItem::kStatic, "LINKED ALARM", 280, 30, 70, 10, shown | plat::SS_CENTER});
@@ -38,10 +32,7 @@ plat::DlgTemplate CFrmKWSensor::Template() {
   t.controls.push_back({kAllAlarms, DlgItem::kButton, "ALL", 280, 41, 70, 12, shown});
   for (int i = 0; i < 16; ++i) {
     const int y = kRowTop + kRowStep * i;
-    char number[12];
-    std::snprintf(number, sizeof number, "%.2d", i + 1);
-    t.controls.push_back({kFirstRowPicture + static_cast<UINT>(i), DlgItem::kPicture, "", 16, y + 3, 7, 7, shown});
-    t.controls.push_back({kFirstRowNumber + static_cast<UINT>(i), DlgItem::kStatic, number, 26, y + 2, 14, 10, shown});
+    kw::AddRowHead(t, kFirstRowPicture + static_cast<UINT>(i), kFirstRowNumber + static_cast<UINT>(i), i, y);
     t.controls.push_back({kNameEdits[i], DlgItem::kEdit, "", 44, y, 100, 13, shown | plat::WS_BORDER});
     t.controls.push_back({kCameraButtons[i], DlgItem::kButton, "", 150, y, 124, 13, shown});
     t.controls.push_back({kAlarmButtons[i], DlgItem::kButton, "", 280, y, 70, 13, shown});
@@ -87,10 +78,11 @@ kw::LinkTexts CFrmKWSensor::Texts() const {
 }
 
 void CFrmKWSensor::LoadConfig() {
-  SetDlgItemText(kTypeCaption, Text(kSection, "Type", "TYPE"));
-  SetDlgItemText(kNameCaption, Text(kSection, "Sensorname", "SENSOR NAME"));
-  SetDlgItemText(kCameraCaption, Text(kSection, "Linkedcam", "LINKED CAMERA"));
-  SetDlgItemText(kAlarmCaption, Text(kSection, "Linkedalarm", "LINKED ALARM"));
+  kw::SetCaptions(*this, kSection,
+                  {{kTypeCaption, "Type", "TYPE"},
+                   {kNameCaption, "Sensorname", "SENSOR NAME"},
+                   {kCameraCaption, "Linkedcam", "LINKED CAMERA"},
+                   {kAlarmCaption, "Linkedalarm", "LINKED ALARM"}});
   const kw::LinkTexts texts = Texts();
   SetDlgItemText(kAllCameras, texts.all);
   SetDlgItemText(kAllAlarms, texts.all);

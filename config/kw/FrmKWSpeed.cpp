@@ -1,10 +1,9 @@
 #include "config/kw/FrmKWSpeed.h"
 
 #include <QPainter>
-#include <QPushButton>
-#include <cstdio>
 
 #include "config/kw/KwNameEdit.h"
+#include "config/kw/KwPageKit.h"
 #include "ui/kit/RepeatButton.h"
 
 namespace {
@@ -24,13 +23,7 @@ plat::DlgTemplate CFrmKWSpeed::Template() {
   using plat::DlgItem;
   const DWORD shown = plat::WS_VISIBLE;
   const DWORD pushLike = shown | plat::BS_PUSHLIKE;
-  plat::DlgTemplate t;
-  t.id = kTemplate;
-  t.cx = 426;
-  t.cy = 320;
-  t.font = "System";
-  t.pointSize = 8;
-  t.controls.push_back({kTitlePicture, DlgItem::kPicture, "", 16, 6, 68, 11, shown});
+  plat::DlgTemplate t = kw::RowPageTemplate(kTemplate, kTitlePicture);
   t.controls.push_back({kQualityCaption, DlgItem::kStatic, "IMAGE QUALITY", 44, 28, 90, 10, shown | plat::SS_CENTER});
   t.controls.push_back({kFrameCaption, DlgItem::kStatic, "FRAME RATE(FPS)", 140, 28, 90, 10, shown | plat::SS_CENTER});
   t.controls.push_back({kPreCaption, DlgItem::kStatic, "PRE DURATION", 236, 28, 86, 10, shown | plat::SS_CENTER});
@@ -39,10 +32,7 @@ plat::DlgTemplate CFrmKWSpeed::Template() {
   t.controls.push_back({kAllPost, DlgItem::kComboBox, "", 328, 40, 84, 120, shown});
   for (int i = 0; i < 16; ++i) {
     const int y = kRowTop + kRowStep * i;
-    char number[12];
-    std::snprintf(number, sizeof number, "%.2d", i + 1);
-    t.controls.push_back({kRowPictures[i], DlgItem::kPicture, "", 16, y + 3, 7, 7, shown});
-    t.controls.push_back({kRowNumbers[i], DlgItem::kStatic, number, 26, y + 2, 14, 10, shown});
+    kw::AddRowHead(t, kRowPictures[i], kRowNumbers[i], i, y);
     t.controls.push_back({kQualityButtons[i], DlgItem::kCheckBox, "", 44, y, 90, 13, pushLike});
     t.controls.push_back({StepButton(i), DlgItem::kCheckBox, "", 140, y, 90, 13, pushLike});
     t.controls.push_back({kPreLists[i], DlgItem::kComboBox, "", 236, y, 86, 80, shown});
@@ -72,8 +62,7 @@ BOOL CFrmKWSpeed::Create(const char* className, const char* windowName, DWORD st
   for (int i = 0; i < 16; ++i) {
     SetDlgItemImage(kRowPictures[i], row);
     // Shown for information only: pressed, greyed, yet readable.
-    for (UINT b : {kQualityButtons[i], StepButton(i)})
-      if (auto* button = Item<QPushButton>(b)) button->setStyleSheet(kw::kShownValueLook);
+    for (UINT b : {kQualityButtons[i], StepButton(i)}) kw::ShowValueOnly(*this, b);
   }
   return TRUE;
 }
@@ -112,10 +101,11 @@ void CFrmKWSpeed::FillLists() {
 
 void CFrmKWSpeed::LoadConfig() {
   FillLists();
-  SetDlgItemText(kQualityCaption, Text(kSection, "Image", "IMAGE QUALITY"));
-  SetDlgItemText(kFrameCaption, Text(kSection, "Frame", "FRAME RATE(FPS)"));
-  SetDlgItemText(kPreCaption, Text(kSection, "Preduration", "PRE DURATION"));
-  SetDlgItemText(kPostCaption, Text(kSection, "Postduration", "POST DURATION"));
+  kw::SetCaptions(*this, kSection,
+                  {{kQualityCaption, "Image", "IMAGE QUALITY"},
+                   {kFrameCaption, "Frame", "FRAME RATE(FPS)"},
+                   {kPreCaption, "Preduration", "PRE DURATION"},
+                   {kPostCaption, "Postduration", "POST DURATION"}});
   m_form.Load(Host().DataFolder());
   for (int i = 0; i < kw::kCameras; ++i) SetSpeedRow(i);
   for (int i = 0; i < kw::kCameras; ++i) {

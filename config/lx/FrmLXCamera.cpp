@@ -9,7 +9,6 @@
 #include <QSlider>
 #include <QValidator>
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/DebugLog.h"
 #include "session/DvrClientApp.h"
@@ -45,12 +44,7 @@ std::string NameBytes(const QString& text) {
 
 plat::DlgTemplate CFrmLXCamera::Template() {
   using plat::DlgItem;
-  plat::DlgTemplate t;
-  t.id = kTemplate;
-  t.cx = 426;
-  t.cy = 320;
-  t.font = "System";
-  t.pointSize = 10;
+  plat::DlgTemplate t = CConfigPage::PageTemplate(kTemplate, 10);
   const DWORD shown = plat::WS_VISIBLE;
   const DWORD off = plat::WS_VISIBLE | plat::WS_DISABLED;
   // Dialog units (two pixels each); the picture and its frame are placed in
@@ -156,11 +150,7 @@ void CFrmLXCamera::FillControls() {
   SetDlgItemText(kSensitivityLabel, Caption("Sensitivity", "Sensitivity"));
   SetDlgItemText(kLowLabel, Caption("Low", "Low"));
   SetDlgItemText(kHighLabel, Caption("High", "High"));
-  for (int c = 0; c < m_model.CameraCount(); ++c) {
-    char item[8];
-    std::snprintf(item, sizeof(item), "%.2d", c + 1);
-    AddItemString(kCameraList, item);
-  }
+  for (int c = 0; c < m_model.CameraCount(); ++c) AddItemString(kCameraList, TwoDigits(c + 1));
   if (auto* slider = Item<QSlider>(kSensitivitySlider)) {
     slider->setRange(LxConfigModel::kMinSensitivity, LxConfigModel::kMaxSensitivity);
     slider->setPageStep(1);

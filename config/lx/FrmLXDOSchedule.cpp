@@ -3,7 +3,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
-#include <cstdio>
 
 #include "config/lx/LxScheduleBar.h"
 #include "ui/dialogs/DlgHoliday.h"
@@ -22,49 +21,35 @@ const char* const kDayDefaults[lx::kDays] = {"Sunday",   "Monday", "Tuesday",  "
 // Day captions: centred on x = 314 + 66 d at y = 26.
 constexpr int kCaptionX = 314, kCaptionStep = 66, kCaptionY = 26;
 
-std::string HourText(int h) {
-  char buf[16];
-  std::snprintf(buf, sizeof(buf), "%.2d:00", h);
-  return buf;
-}
-
 }  // namespace
 
 plat::DlgTemplate CFrmLXDOSchedule::Template() {
-  plat::DlgTemplate t;
-  t.id = kTemplate;
-  t.cx = 426;
-  t.cy = 320;
-  t.font = "System";
-  t.pointSize = 10;
-  auto add = [&t](UINT id, DlgItem kind, const std::string& text, int x, int y, int cx, int cy, DWORD style) {
-    t.controls.push_back({id, kind, text, x, y, cx, cy, style});
-  };
+  plat::DlgTemplate t = CConfigPage::PageTemplate(kTemplate, 10);
   // Dialog units (two pixels); the bar lies at 140-405 x 20-305.
-  add(kDoListGroup, DlgItem::kGroupBox, " DO List ", 4, 12, 110, 54, kShown);
+  t.Add(kDoListGroup, DlgItem::kGroupBox, " DO List ", 4, 12, 110, 54, kShown);
   for (int o = 0; o < lx::kOutputs; ++o)
-    add(kOutputFirst + o, DlgItem::kRadio, std::to_string(o + 1), 11 + 25 * (o % 4), 25 + 20 * (o / 4), 22, 16,
+    t.Add(kOutputFirst + o, DlgItem::kRadio, std::to_string(o + 1), 11 + 25 * (o % 4), 25 + 20 * (o / 4), 22, 16,
         kPushLike | (o == 0 ? plat::WS_GROUP : 0));
-  add(kModeGroup, DlgItem::kGroupBox, "Mode", 4, 72, 110, 66, kShown);
+  t.Add(kModeGroup, DlgItem::kGroupBox, "Mode", 4, 72, 110, 66, kShown);
   const UINT checks[3] = {kMotion, kSensor, kErase};
   const UINT legends[3] = {kMotionLegend, kSensorLegend, kEraseLegend};
   const UINT captions[3] = {kMotionCaption, kSensorCaption, kEraseCaption};
   const char* const names[3] = {"Motion", "Sensor", "Erase"};
   for (int i = 0; i < 3; ++i) {
-    add(checks[i], DlgItem::kCheckBox, "", 12, 86 + 17 * i, 12, 11, kShown);
-    add(legends[i], DlgItem::kStatic, "", 28, 86 + 17 * i, 12, 11, kShown);
-    add(captions[i], DlgItem::kStatic, names[i], 46, 87 + 17 * i, 62, 10, kShown);
+    t.Add(checks[i], DlgItem::kCheckBox, "", 12, 86 + 17 * i, 12, 11, kShown);
+    t.Add(legends[i], DlgItem::kStatic, "", 28, 86 + 17 * i, 12, 11, kShown);
+    t.Add(captions[i], DlgItem::kStatic, names[i], 46, 87 + 17 * i, 62, 10, kShown);
   }
-  add(kAllDays, DlgItem::kCheckBox, "All Days", 4, 146, 53, 16, kPushLike);
-  add(kReset, DlgItem::kButton, "Reset", 61, 146, 53, 16, kShown);
-  add(kApplyToAll, DlgItem::kButton, "Apply to All", 4, 167, 110, 16, kShown);
-  add(kHolidaySetting, DlgItem::kButton, "Holiday Setting", 4, 188, 110, 16, kShown);
-  add(kPresetGroup, DlgItem::kGroupBox, "DO Schedule Preset", 4, 212, 110, 82, kShown);
+  t.Add(kAllDays, DlgItem::kCheckBox, "All Days", 4, 146, 53, 16, kPushLike);
+  t.Add(kReset, DlgItem::kButton, "Reset", 61, 146, 53, 16, kShown);
+  t.Add(kApplyToAll, DlgItem::kButton, "Apply to All", 4, 167, 110, 16, kShown);
+  t.Add(kHolidaySetting, DlgItem::kButton, "Holiday Setting", 4, 188, 110, 16, kShown);
+  t.Add(kPresetGroup, DlgItem::kGroupBox, "DO Schedule Preset", 4, 212, 110, 82, kShown);
   for (int p = 0; p < 6; ++p)
-    add(kPresetFirst + p, DlgItem::kButton, "Preset " + std::to_string(p + 1), 10 + 51 * (p % 2), 227 + 21 * (p / 2),
+    t.Add(kPresetFirst + p, DlgItem::kButton, "Preset " + std::to_string(p + 1), 10 + 51 * (p % 2), 227 + 21 * (p / 2),
         47, 16, kShown);
   // The time axis beside the bar; placed on the hours by the page.
-  for (int h = 0; h <= 24; ++h) add(0, DlgItem::kStatic, HourText(h), 119, 20 + 11 * h, 20, 8, kShown);
+  for (int h = 0; h <= 24; ++h) t.Add(0, DlgItem::kStatic, TwoDigits(h) + ":00", 119, 20 + 11 * h, 20, 8, kShown);
   return t;
 }
 

@@ -65,44 +65,36 @@ bool IsRateColumn(int col) { return col >= CCameraListGrid::kNormal && col <= CC
 }  // namespace
 
 plat::DlgTemplate CFrmLXSchedule::Template() {
-  plat::DlgTemplate t;
-  t.id = kTemplate;
-  t.cx = 426;
-  t.cy = 320;
-  t.font = "System";
-  t.pointSize = 10;
-  auto add = [&t](UINT id, DlgItem kind, const std::string& text, int x, int y, int cx, int cy, DWORD style) {
-    t.controls.push_back({id, kind, text, x, y, cx, cy, style});
-  };
-  add(kCameraGroup, DlgItem::kGroupBox, "Camera List", 5, 4, 132, 52, kShown);
+  plat::DlgTemplate t = CConfigPage::PageTemplate(kTemplate, 10);
+  t.Add(kCameraGroup, DlgItem::kGroupBox, "Camera List", 5, 4, 132, 52, kShown);
   for (int c = 0; c < kCameras; ++c)
-    add(kCameraFirst + c, DlgItem::kRadio, std::to_string(c + 1), 11 + 16 * (c % 8), 17 + 17 * (c / 8), 14, 14,
+    t.Add(kCameraFirst + c, DlgItem::kRadio, std::to_string(c + 1), 11 + 16 * (c % 8), 17 + 17 * (c / 8), 14, 14,
         kPushLike | (c == 0 ? plat::WS_GROUP : 0));
-  add(kModeGroup, DlgItem::kGroupBox, "Mode", 5, 60, 132, 46, kShown);
+  t.Add(kModeGroup, DlgItem::kGroupBox, "Mode", 5, 60, 132, 46, kShown);
   const UINT checks[4] = {kNormal, kMotion, kSensor, kErase};
   const UINT legends[4] = {kNormalLegend, kMotionLegend, kSensorLegend, kEraseLegend};
   const UINT captions[4] = {kNormalCaption, kMotionCaption, kSensorCaption, kEraseCaption};
   const char* const texts[4] = {"Normal", "Motion", "Sensor", "Erase"};
   for (int i = 0; i < 4; ++i) {
     const int x = 12 + 64 * (i % 2), y = 73 + 16 * (i / 2);
-    add(checks[i], DlgItem::kCheckBox, "", x, y, 10, 10, kShown);
-    add(legends[i], DlgItem::kStatic, "", x + 12, y + 1, 8, 8, kShown | plat::WS_BORDER);
-    add(captions[i], DlgItem::kStatic, texts[i], x + 23, y, 36, 10, kShown);
+    t.Add(checks[i], DlgItem::kCheckBox, "", x, y, 10, 10, kShown);
+    t.Add(legends[i], DlgItem::kStatic, "", x + 12, y + 1, 8, 8, kShown | plat::WS_BORDER);
+    t.Add(captions[i], DlgItem::kStatic, texts[i], x + 23, y, 36, 10, kShown);
   }
-  add(kAllDays, DlgItem::kCheckBox, "All Days", 5, 112, 64, 15, kPushLike);
-  add(kReset, DlgItem::kButton, "Reset", 73, 112, 64, 15, kShown);
-  add(kApplyToAll, DlgItem::kButton, "Apply to All", 5, 131, 64, 15, kShown);
-  add(kHoliday, DlgItem::kButton, "Holiday Setting", 73, 131, 64, 15, kShown);
-  add(kPresetGroup, DlgItem::kGroupBox, "Schedule Preset", 5, 152, 132, 50, kShown);
+  t.Add(kAllDays, DlgItem::kCheckBox, "All Days", 5, 112, 64, 15, kPushLike);
+  t.Add(kReset, DlgItem::kButton, "Reset", 73, 112, 64, 15, kShown);
+  t.Add(kApplyToAll, DlgItem::kButton, "Apply to All", 5, 131, 64, 15, kShown);
+  t.Add(kHoliday, DlgItem::kButton, "Holiday Setting", 73, 131, 64, 15, kShown);
+  t.Add(kPresetGroup, DlgItem::kGroupBox, "Schedule Preset", 5, 152, 132, 50, kShown);
   for (int p = 0; p < 6; ++p)
-    add(kPresets[p], DlgItem::kButton, "Preset" + std::to_string(p + 1), 10 + 42 * (p % 3), 164 + 18 * (p / 3), 40,
+    t.Add(kPresets[p], DlgItem::kButton, "Preset" + std::to_string(p + 1), 10 + 42 * (p % 3), 164 + 18 * (p / 3), 40,
         15, kShown);
   // The time axis beside the bar: every three hours.
   for (int k = 0; k <= 8; ++k) {
     char label[8];
     std::snprintf(label, sizeof(label), "%.2d:00", 3 * k);
     const int y = (42 + (326 * 3 * k) / 24) / 2 - 4;
-    add(0, DlgItem::kStatic, label, 141, y, 22, 8, kShown | plat::SS_RIGHT);
+    t.Add(0, DlgItem::kStatic, label, 141, y, 22, 8, kShown | plat::SS_RIGHT);
   }
   return t;
 }

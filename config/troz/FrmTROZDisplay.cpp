@@ -24,10 +24,7 @@ constexpr const char* kLabelLook = "QLabel { color: #e6eaef; } QLabel:disabled {
 // settings in a frame below it.
 plat::DlgTemplate DisplayTemplate() {
   using plat::DlgItem;
-  plat::DlgTemplate t;
-  t.id = CFrmTROZDisplay::kTemplateId;
-  t.cx = 426;
-  t.cy = 320;
+  plat::DlgTemplate t = CConfigPage::PageTemplate(CFrmTROZDisplay::kTemplateId);
   t.controls = {
       {CFrmTROZDisplay::kTitleId, DlgItem::kStatic, "DISPLAY", 8, 6, 410, 14, plat::WS_VISIBLE | plat::SS_CENTER},
       {CFrmTROZDisplay::kListId, DlgItem::kCustom, "", 8, 26, 410, 214, plat::WS_VISIBLE},

@@ -28,10 +28,7 @@ constexpr int kColumnFps = 1, kColumnAudio = 3, kColumnMotion = 4, kColumnSensor
 plat::DlgTemplate RecordTemplate() {
   using plat::DlgItem;
   using C = plat::DlgControl;
-  plat::DlgTemplate t;
-  t.id = CFrmTROZRecord::kTemplateId;
-  t.cx = 426;
-  t.cy = 320;
+  plat::DlgTemplate t = CConfigPage::PageTemplate(CFrmTROZRecord::kTemplateId);
   auto label = [](int id, const char* text, int x, int y, int w, DWORD style = V) {
     return plat::DlgControl{static_cast<UINT>(id), DlgItem::kStatic, text, x, y + 2, w, 10, style};
   };

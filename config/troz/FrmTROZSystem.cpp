@@ -24,10 +24,7 @@ plat::DlgTemplate SystemTemplate() {
   constexpr DWORD V = plat::WS_VISIBLE;
   constexpr int kLabelX = 24, kValueX = 150, kRowH = 24;
   auto row = [](int k) { return 34 + kRowH * k; };
-  plat::DlgTemplate t;
-  t.id = Page::kTemplateId;
-  t.cx = 426;
-  t.cy = 320;
+  plat::DlgTemplate t = CConfigPage::PageTemplate(Page::kTemplateId);
   t.controls = {
       {Page::kTitleId, DlgItem::kStatic, "SYSTEM", 8, 6, 410, 14, V | plat::SS_CENTER},
       {Page::kCameraTypeLabelId, DlgItem::kStatic, "CAMERA TYPE", kLabelX, row(0) + 3, 120, 10, V | plat::WS_DISABLED},

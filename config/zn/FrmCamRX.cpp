@@ -26,11 +26,7 @@ bool Printable(QChar ch) { return ch.unicode() >= 0x20 && ch.unicode() < 0x7F; }
 
 plat::DlgTemplate CameraTemplate() {
   using C = CFrmCamRX;
-  plat::DlgTemplate t;
-  t.id = C::kTemplate;
-  t.cx = 426;
-  t.cy = 320;
-  t.pointSize = 8;
+  plat::DlgTemplate t = CConfigPage::PageTemplate(C::kTemplate);
   t.controls = {
       {C::kTitle, DlgItem::kPicture, "", 146, 10, 135, 21, kShown},
       {C::kCamTypeLabel, DlgItem::kStatic, "CAMERA TYPE", 28, 42, 66, 10, kShown},

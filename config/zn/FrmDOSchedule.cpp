@@ -1,7 +1,6 @@
 #include "config/zn/FrmDOSchedule.h"
 
 #include <QPainter>
-#include <cstdio>
 
 #include "config/zn/ZnSchedulePages.h"
 #include "platform/Paths.h"
@@ -21,40 +20,26 @@ constexpr DWORD kPushLike = plat::WS_VISIBLE | plat::BS_PUSHLIKE;
 const char* const kDayNames[7] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
 const char* const kDayKeys[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
-std::string TwoDigits(int v) {
-  char buf[8];
-  std::snprintf(buf, sizeof(buf), "%.2d", v);
-  return buf;
-}
-
 }  // namespace
 
 plat::DlgTemplate CFrmDOSchedule::Template() {
-  plat::DlgTemplate t;
-  t.id = kTemplate;
-  t.cx = 426;
-  t.cy = 320;
-  t.font = "System";
-  t.pointSize = 12;
-  auto add = [&t](UINT id, DlgItem kind, const std::string& text, int x, int y, int cx, int cy, DWORD style) {
-    t.controls.push_back({id, kind, text, x, y, cx, cy, style});
-  };
+  plat::DlgTemplate t = CConfigPage::PageTemplate(kTemplate, 12);
   for (int i = 0; i < kOutputs; ++i)
-    add(kOutputFirst + i, DlgItem::kCheckBox, TwoDigits(i + 1), 38 + 46 * i, 39, 43, 13, kPushLike);
-  add(kOverlapped, DlgItem::kCheckBox, "OVERLAPPED", 84, 55, 66, 13, kPushLike);
-  add(kAllOutputs, DlgItem::kCheckBox, "ALL D/O", 171, 55, 94, 13, kPushLike);
-  add(kAllDays, DlgItem::kCheckBox, "ALL DAYS", 268, 55, 66, 13, kPushLike);
-  add(kReset, DlgItem::kButton, "RESET", 337, 55, 66, 13, kShown);
-  add(kMotionSwatch, DlgItem::kStatic, "", 182, 70, 13, 13, kShown);
-  add(kMotion, DlgItem::kCheckBox, "MOTION", 198, 72, 51, 9, kShown);
-  add(kSensorSwatch, DlgItem::kStatic, "", 260, 70, 13, 13, kShown);
-  add(kSensor, DlgItem::kCheckBox, "SENSOR", 276, 72, 56, 9, kShown);
-  add(kErase, DlgItem::kCheckBox, "ERASE", 340, 72, 51, 9, kShown);
+    t.Add(kOutputFirst + i, DlgItem::kCheckBox, TwoDigits(i + 1), 38 + 46 * i, 39, 43, 13, kPushLike);
+  t.Add(kOverlapped, DlgItem::kCheckBox, "OVERLAPPED", 84, 55, 66, 13, kPushLike);
+  t.Add(kAllOutputs, DlgItem::kCheckBox, "ALL D/O", 171, 55, 94, 13, kPushLike);
+  t.Add(kAllDays, DlgItem::kCheckBox, "ALL DAYS", 268, 55, 66, 13, kPushLike);
+  t.Add(kReset, DlgItem::kButton, "RESET", 337, 55, 66, 13, kShown);
+  t.Add(kMotionSwatch, DlgItem::kStatic, "", 182, 70, 13, 13, kShown);
+  t.Add(kMotion, DlgItem::kCheckBox, "MOTION", 198, 72, 51, 9, kShown);
+  t.Add(kSensorSwatch, DlgItem::kStatic, "", 260, 70, 13, 13, kShown);
+  t.Add(kSensor, DlgItem::kCheckBox, "SENSOR", 276, 72, 56, 9, kShown);
+  t.Add(kErase, DlgItem::kCheckBox, "ERASE", 340, 72, 51, 9, kShown);
   for (int d = 0; d < 7; ++d)
-    add(kDayFirst + d, DlgItem::kStatic, kDayNames[d], 33 + 55 * d, 85, d == 0 ? 52 : 49, 12, kShown | plat::SS_CENTER);
-  for (int k = 0; k <= 8; ++k) add(0, DlgItem::kStatic, TwoDigits(3 * k) + ":00", 9, 97 + 24 * k, 19, 8, kShown);
-  add(kPicture, DlgItem::kPicture, "", 22, 39, 13, 13, kShown);
-  add(kTitlePicture, DlgItem::kPicture, "", 146, 10, 135, 21, kShown);
+    t.Add(kDayFirst + d, DlgItem::kStatic, kDayNames[d], 33 + 55 * d, 85, d == 0 ? 52 : 49, 12, kShown | plat::SS_CENTER);
+  for (int k = 0; k <= 8; ++k) t.Add(0, DlgItem::kStatic, TwoDigits(3 * k) + ":00", 9, 97 + 24 * k, 19, 8, kShown);
+  t.Add(kPicture, DlgItem::kPicture, "", 22, 39, 13, 13, kShown);
+  t.Add(kTitlePicture, DlgItem::kPicture, "", 146, 10, 135, 21, kShown);
   return t;
 }
 

@@ -19,11 +19,7 @@ const char* const kSection = "FORM_MOTIONCOLOR";
 
 plat::DlgTemplate MotionTemplate() {
   using C = CFrmMotionColor;
-  plat::DlgTemplate t;
-  t.id = C::kTemplate;
-  t.cx = 426;
-  t.cy = 320;
-  t.pointSize = 8;
+  plat::DlgTemplate t = CConfigPage::PageTemplate(C::kTemplate);
   t.controls = {
       {C::kTitle, DlgItem::kPicture, "", 146, 10, 135, 21, kShown},
       {C::kIcon, DlgItem::kPicture, "", 8, 12, 7, 7, kShown},

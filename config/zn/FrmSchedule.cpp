@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
-#include <cstdio>
 
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
@@ -25,49 +24,35 @@ const char* const kDayNames[7] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT
 const char* const kDayKeys[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 const QRgb kLegend[4] = {kScheduleNormalColour, kScheduleMotionColour, kScheduleSensorColour, kScheduleAudioColour};
 
-std::string TwoDigits(int v) {
-  char buf[8];
-  std::snprintf(buf, sizeof(buf), "%.2d", v);
-  return buf;
-}
-
 }  // namespace
 
 plat::DlgTemplate CFrmSchedule::Template() {
-  plat::DlgTemplate t;
-  t.id = kTemplate;
-  t.cx = 426;
-  t.cy = 320;
-  t.font = "System";
-  t.pointSize = 12;
-  auto add = [&t](UINT id, DlgItem kind, const std::string& text, int x, int y, int cx, int cy, DWORD style) {
-    t.controls.push_back({id, kind, text, x, y, cx, cy, style});
-  };
+  plat::DlgTemplate t = CConfigPage::PageTemplate(kTemplate, 12);
   for (int i = 0; i < kCameras; ++i)
-    add(kCameraFirst + i, DlgItem::kCheckBox, TwoDigits(i + 1), 38 + 23 * i, 39, 20, 13, kPushLike);
-  add(kAllCameras, DlgItem::kCheckBox, "ALL CAMERAS", 177, 55, 88, 13, kPushLike);
-  add(kAllDays, DlgItem::kCheckBox, "ALL DAYS", 268, 55, 66, 13, kPushLike);
-  add(kReset, DlgItem::kButton, "RESET", 337, 55, 66, 13, kShown);
-  add(kHoliday, DlgItem::kButton, "HOLIDAY", 38, 55, 66, 13, kShown);
-  add(kOverwrite, DlgItem::kCheckBox, "OVERWRITE", 107, 55, 66, 13, kPushLike);
-  add(kFull, DlgItem::kCheckBox, "FULL", 80, 72, 47, 11, kShown);
-  add(kMotion, DlgItem::kCheckBox, "MOTION", 146, 72, 53, 11, kShown);
-  add(kSensor, DlgItem::kCheckBox, "SENSOR", 218, 72, 50, 11, kShown);
-  add(kAudio, DlgItem::kCheckBox, "AUDIO", 287, 72, 48, 11, kShown);
-  add(kErase, DlgItem::kCheckBox, "ERASE", 340, 72, 53, 11, kShown);
+    t.Add(kCameraFirst + i, DlgItem::kCheckBox, TwoDigits(i + 1), 38 + 23 * i, 39, 20, 13, kPushLike);
+  t.Add(kAllCameras, DlgItem::kCheckBox, "ALL CAMERAS", 177, 55, 88, 13, kPushLike);
+  t.Add(kAllDays, DlgItem::kCheckBox, "ALL DAYS", 268, 55, 66, 13, kPushLike);
+  t.Add(kReset, DlgItem::kButton, "RESET", 337, 55, 66, 13, kShown);
+  t.Add(kHoliday, DlgItem::kButton, "HOLIDAY", 38, 55, 66, 13, kShown);
+  t.Add(kOverwrite, DlgItem::kCheckBox, "OVERWRITE", 107, 55, 66, 13, kPushLike);
+  t.Add(kFull, DlgItem::kCheckBox, "FULL", 80, 72, 47, 11, kShown);
+  t.Add(kMotion, DlgItem::kCheckBox, "MOTION", 146, 72, 53, 11, kShown);
+  t.Add(kSensor, DlgItem::kCheckBox, "SENSOR", 218, 72, 50, 11, kShown);
+  t.Add(kAudio, DlgItem::kCheckBox, "AUDIO", 287, 72, 48, 11, kShown);
+  t.Add(kErase, DlgItem::kCheckBox, "ERASE", 340, 72, 53, 11, kShown);
   const int swatchX[4] = {64, 130, 202, 271};
-  for (int i = 0; i < 4; ++i) add(kSwatchFirst + i, DlgItem::kStatic, "", swatchX[i], 70, 13, 13, kShown);
+  for (int i = 0; i < 4; ++i) t.Add(kSwatchFirst + i, DlgItem::kStatic, "", swatchX[i], 70, 13, 13, kShown);
   for (int d = 0; d < 7; ++d)
-    add(kDayFirst + d, DlgItem::kStatic, kDayNames[d], 33 + 55 * d, 85, d == 0 ? 52 : 49, 12, kShown | plat::SS_CENTER);
-  for (int k = 0; k <= 8; ++k) add(0, DlgItem::kStatic, TwoDigits(3 * k) + ":00", 9, 97 + 24 * k, 19, 8, kShown);
-  add(kAutoReboot, DlgItem::kCheckBox, "AUTO REBOOT", 29, 303, 85, 10, kShown);
-  add(kRebootDay, DlgItem::kComboBox, "", 116, 301, 58, 74, 0);
-  add(kRebootHour, DlgItem::kComboBox, "", 187, 301, 23, 64, 0);
-  add(kRebootColon, DlgItem::kStatic, ":", 211, 301, 8, 12, plat::SS_CENTER);
-  add(kRebootMinute, DlgItem::kComboBox, "", 221, 301, 23, 64, 0);
-  add(kPicture, DlgItem::kPicture, "", 22, 39, 13, 13, kShown);
-  add(kTitlePicture, DlgItem::kPicture, "", 146, 10, 135, 21, kShown);
-  add(kDaylight, DlgItem::kCheckBox, "DAYLIGHT SEARCH", 306, 303, 104, 10, kShown);
+    t.Add(kDayFirst + d, DlgItem::kStatic, kDayNames[d], 33 + 55 * d, 85, d == 0 ? 52 : 49, 12, kShown | plat::SS_CENTER);
+  for (int k = 0; k <= 8; ++k) t.Add(0, DlgItem::kStatic, TwoDigits(3 * k) + ":00", 9, 97 + 24 * k, 19, 8, kShown);
+  t.Add(kAutoReboot, DlgItem::kCheckBox, "AUTO REBOOT", 29, 303, 85, 10, kShown);
+  t.Add(kRebootDay, DlgItem::kComboBox, "", 116, 301, 58, 74, 0);
+  t.Add(kRebootHour, DlgItem::kComboBox, "", 187, 301, 23, 64, 0);
+  t.Add(kRebootColon, DlgItem::kStatic, ":", 211, 301, 8, 12, plat::SS_CENTER);
+  t.Add(kRebootMinute, DlgItem::kComboBox, "", 221, 301, 23, 64, 0);
+  t.Add(kPicture, DlgItem::kPicture, "", 22, 39, 13, 13, kShown);
+  t.Add(kTitlePicture, DlgItem::kPicture, "", 146, 10, 135, 21, kShown);
+  t.Add(kDaylight, DlgItem::kCheckBox, "DAYLIGHT SEARCH", 306, 303, 104, 10, kShown);
   return t;
 }
 

@@ -18,11 +18,7 @@ const char* const kSection = "FORM_SENSOR/DO";
 
 plat::DlgTemplate SensorTemplate() {
   using C = CFrmSensorDO;
-  plat::DlgTemplate t;
-  t.id = C::kTemplate;
-  t.cx = 426;
-  t.cy = 320;
-  t.pointSize = 8;
+  plat::DlgTemplate t = CConfigPage::PageTemplate(C::kTemplate);
   t.controls = {
       {C::kTitle, DlgItem::kPicture, "", 146, 6, 135, 21, kShown},
       {8261, DlgItem::kStatic, "SENSOR TYPE", 20, 37, 62, 10, kShown},

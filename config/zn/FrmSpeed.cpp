@@ -26,11 +26,7 @@ std::string Fps(int v) { return std::to_string(v) + " fps"; }
 
 plat::DlgTemplate SpeedTemplate() {
   using C = CFrmSpeed;
-  plat::DlgTemplate t;
-  t.id = C::kTemplate;
-  t.cx = 426;
-  t.cy = 320;
-  t.pointSize = 8;
+  plat::DlgTemplate t = CConfigPage::PageTemplate(C::kTemplate);
   t.controls = {
       {C::kTitle, DlgItem::kPicture, "", 146, 6, 135, 21, kShown},
       {8265, DlgItem::kGroupBox, "RECORD GROUP", 5, 32, 205, 46, kShown},
