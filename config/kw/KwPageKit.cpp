@@ -15,8 +15,8 @@ plat::DlgTemplate RowPageTemplate(UINT id, UINT titlePicture) {
 void AddRowHead(plat::DlgTemplate& t, UINT picture, UINT number, int row, int y, RowHeadPlace place) {
   const DWORD shown = plat::WS_VISIBLE;
   t.controls.push_back({picture, plat::DlgItem::kPicture, "", place.pictureX, y + 3, 7, 7, shown});
-  t.controls.push_back({number, plat::DlgItem::kStatic, CConfigPage::TwoDigits(row + 1), place.numberX, y + 2, place.numberWidth, 10,
-                        shown});
+  t.controls.push_back({number, plat::DlgItem::kStatic, CConfigPage::TwoDigits(row + 1), place.numberX, y + 2,
+                        place.numberWidth, 10, shown});
 }
 
 void MakePushLike(plat::CFormView& view, UINT id) {

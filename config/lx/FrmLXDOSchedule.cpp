@@ -29,7 +29,7 @@ plat::DlgTemplate CFrmLXDOSchedule::Template() {
   t.Add(kDoListGroup, DlgItem::kGroupBox, " DO List ", 4, 12, 110, 54, kShown);
   for (int o = 0; o < lx::kOutputs; ++o)
     t.Add(kOutputFirst + o, DlgItem::kRadio, std::to_string(o + 1), 11 + 25 * (o % 4), 25 + 20 * (o / 4), 22, 16,
-        kPushLike | (o == 0 ? plat::WS_GROUP : 0));
+          kPushLike | (o == 0 ? plat::WS_GROUP : 0));
   t.Add(kModeGroup, DlgItem::kGroupBox, "Mode", 4, 72, 110, 66, kShown);
   const UINT checks[3] = {kMotion, kSensor, kErase};
   const UINT legends[3] = {kMotionLegend, kSensorLegend, kEraseLegend};
@@ -47,7 +47,7 @@ plat::DlgTemplate CFrmLXDOSchedule::Template() {
   t.Add(kPresetGroup, DlgItem::kGroupBox, "DO Schedule Preset", 4, 212, 110, 82, kShown);
   for (int p = 0; p < 6; ++p)
     t.Add(kPresetFirst + p, DlgItem::kButton, "Preset " + std::to_string(p + 1), 10 + 51 * (p % 2), 227 + 21 * (p / 2),
-        47, 16, kShown);
+          47, 16, kShown);
   // The time axis beside the bar; placed on the hours by the page.
   for (int h = 0; h <= 24; ++h) t.Add(0, DlgItem::kStatic, TwoDigits(h) + ":00", 119, 20 + 11 * h, 20, 8, kShown);
   return t;

@@ -69,7 +69,7 @@ plat::DlgTemplate CFrmLXSchedule::Template() {
   t.Add(kCameraGroup, DlgItem::kGroupBox, "Camera List", 5, 4, 132, 52, kShown);
   for (int c = 0; c < kCameras; ++c)
     t.Add(kCameraFirst + c, DlgItem::kRadio, std::to_string(c + 1), 11 + 16 * (c % 8), 17 + 17 * (c / 8), 14, 14,
-        kPushLike | (c == 0 ? plat::WS_GROUP : 0));
+          kPushLike | (c == 0 ? plat::WS_GROUP : 0));
   t.Add(kModeGroup, DlgItem::kGroupBox, "Mode", 5, 60, 132, 46, kShown);
   const UINT checks[4] = {kNormal, kMotion, kSensor, kErase};
   const UINT legends[4] = {kNormalLegend, kMotionLegend, kSensorLegend, kEraseLegend};
@@ -88,7 +88,7 @@ plat::DlgTemplate CFrmLXSchedule::Template() {
   t.Add(kPresetGroup, DlgItem::kGroupBox, "Schedule Preset", 5, 152, 132, 50, kShown);
   for (int p = 0; p < 6; ++p)
     t.Add(kPresets[p], DlgItem::kButton, "Preset" + std::to_string(p + 1), 10 + 42 * (p % 3), 164 + 18 * (p / 3), 40,
-        15, kShown);
+          15, kShown);
   // The time axis beside the bar: every three hours.
   for (int k = 0; k <= 8; ++k) {
     char label[8];

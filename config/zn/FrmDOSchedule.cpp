@@ -36,7 +36,8 @@ plat::DlgTemplate CFrmDOSchedule::Template() {
   t.Add(kSensor, DlgItem::kCheckBox, "SENSOR", 276, 72, 56, 9, kShown);
   t.Add(kErase, DlgItem::kCheckBox, "ERASE", 340, 72, 51, 9, kShown);
   for (int d = 0; d < 7; ++d)
-    t.Add(kDayFirst + d, DlgItem::kStatic, kDayNames[d], 33 + 55 * d, 85, d == 0 ? 52 : 49, 12, kShown | plat::SS_CENTER);
+    t.Add(kDayFirst + d, DlgItem::kStatic, kDayNames[d], 33 + 55 * d, 85, d == 0 ? 52 : 49, 12,
+          kShown | plat::SS_CENTER);
   for (int k = 0; k <= 8; ++k) t.Add(0, DlgItem::kStatic, TwoDigits(3 * k) + ":00", 9, 97 + 24 * k, 19, 8, kShown);
   t.Add(kPicture, DlgItem::kPicture, "", 22, 39, 13, 13, kShown);
   t.Add(kTitlePicture, DlgItem::kPicture, "", 146, 10, 135, 21, kShown);

@@ -43,7 +43,8 @@ plat::DlgTemplate CFrmSchedule::Template() {
   const int swatchX[4] = {64, 130, 202, 271};
   for (int i = 0; i < 4; ++i) t.Add(kSwatchFirst + i, DlgItem::kStatic, "", swatchX[i], 70, 13, 13, kShown);
   for (int d = 0; d < 7; ++d)
-    t.Add(kDayFirst + d, DlgItem::kStatic, kDayNames[d], 33 + 55 * d, 85, d == 0 ? 52 : 49, 12, kShown | plat::SS_CENTER);
+    t.Add(kDayFirst + d, DlgItem::kStatic, kDayNames[d], 33 + 55 * d, 85, d == 0 ? 52 : 49, 12,
+          kShown | plat::SS_CENTER);
   for (int k = 0; k <= 8; ++k) t.Add(0, DlgItem::kStatic, TwoDigits(3 * k) + ":00", 9, 97 + 24 * k, 19, 8, kShown);
   t.Add(kAutoReboot, DlgItem::kCheckBox, "AUTO REBOOT", 29, 303, 85, 10, kShown);
   t.Add(kRebootDay, DlgItem::kComboBox, "", 116, 301, 58, 74, 0);
