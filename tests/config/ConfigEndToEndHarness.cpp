@@ -2,46 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QComboBox>
 #include <QtTest/QTest>
 #include <cstdlib>
 
 #include "platform/Registry.h"
 #include "tools/simfiles/SimFileSet.h"
-#include "ui/session/DlgRemoteConnect.h"
-#include "ui/session/DlgUserConfirm.h"
 #include "video/wnd/DisplayWnd.h"
 
 namespace configtest {
-namespace {
-
-class ConnectDialogPart : public IConnectDialog {
- public:
-  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
-    m_dlg.Create(&frame);
-  }
-  QWidget* Widget() override { return &m_dlg; }
-  void StartAutomatic() override { m_dlg.StartAutomatic(); }
-
- private:
-  CDlgRemoteConnect m_dlg;
-};
-
-}  // namespace
-
-LoginAnswer::LoginAnswer() {
-  QObject::connect(&timer_, &QTimer::timeout, [this] {
-    auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
-    if (!login || login == answered_) return;
-    answered_ = login;
-    login->UserList()->setCurrentIndex(0);
-    for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
-    login->OnOK();
-  });
-  timer_.start(20);
-}
-
 void ConfigServer::SetUpEnvironment(int vendor) {
   setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
   setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
@@ -89,7 +57,7 @@ bool ConfigClient::Launch(const std::string& dataDir, uint16_t port, CConfigPage
     parts.pageBar = [&factory] { return std::make_unique<CConfigMenuPanel>(factory); };
   }
   parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
-    return std::make_unique<ConnectDialogPart>(*app, f, menu);
+    return std::make_unique<testsim::ConnectDialogPart>(*app, f, menu);
   };
   SetFrameParts(std::move(parts));
   CDvrClientApp::Startup s;

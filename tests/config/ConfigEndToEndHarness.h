@@ -4,8 +4,6 @@
 // the login), one client program (main window, page bar over the test's page
 // factory, connect dialog, live video to the pages), and both in one.
 #pragma once
-#include <QPointer>
-#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +15,7 @@
 #include "config/ConfigPageFactory.h"
 #include "platform/MessageBox.h"
 #include "support/TestUtil.h"
+#include "support/sim/ProgramParts.h"
 #include "tools/dvrsim/Simulator.h"
 #include "ui/frame/MainFrame.h"
 #include "video/wnd/ClientVideo.h"
@@ -24,15 +23,7 @@
 
 namespace configtest {
 
-// Logs user 0 in with the demo password when the login dialog opens.
-class LoginAnswer {
- public:
-  LoginAnswer();
-
- private:
-  QTimer timer_;
-  QPointer<QWidget> answered_;
-};
+using testsim::LoginAnswer;
 
 // The simulator and what the client finds around it. Message boxes are kept
 // in boxes and answered with answer.

@@ -20,6 +20,7 @@
 #include "platform/audio/NullAudioOutput.h"
 #include "session/DvrClientApp.h"
 #include "support/TestUtil.h"
+#include "support/sim/ProgramParts.h"
 #include "tests/video/audio/ToneMeasure.h"
 #include "tools/dvrsim/Simulator.h"
 #include "tools/framegen/TestSound.h"
@@ -31,37 +32,8 @@
 
 namespace {
 
-class ConnectDialogPart : public IConnectDialog {
- public:
-  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
-    m_dlg.Create(&frame);
-  }
-  QWidget* Widget() override { return &m_dlg; }
-  void StartAutomatic() override { m_dlg.StartAutomatic(); }
-
- private:
-  CDlgRemoteConnect m_dlg;
-};
-
-// Types the demo password of user 0 into the login dialog when it opens.
-class LoginAnswer {
- public:
-  LoginAnswer() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
-      if (!login || login == answered_) return;
-      answered_ = login;
-      login->UserList()->setCurrentIndex(0);
-      for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
-      login->OnOK();
-    });
-    timer_.start(20);
-  }
-
- private:
-  QTimer timer_;
-  QPointer<QWidget> answered_;
-};
+using testsim::ConnectDialogPart;
+using testsim::LoginAnswer;
 
 // Every output the players open is a null sink at twice real time; what
 // each plays is kept, one entry per played buffer.

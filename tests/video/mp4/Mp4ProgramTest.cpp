@@ -24,6 +24,7 @@
 #include "search/wnd/SearchViews.h"
 #include "session/DvrClientApp.h"
 #include "support/TestUtil.h"
+#include "support/sim/ProgramParts.h"
 #include "tests/video/audio/ToneMeasure.h"
 #include "tools/dvrsim/Mp4Module.h"
 #include "tools/dvrsim/Simulator.h"
@@ -56,36 +57,8 @@ std::time_t TodayAtTen() {
   return std::mktime(&tm);
 }
 
-class ConnectDialogPart : public IConnectDialog {
- public:
-  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
-    m_dlg.Create(&frame);
-  }
-  QWidget* Widget() override { return &m_dlg; }
-  void StartAutomatic() override { m_dlg.StartAutomatic(); }
-
- private:
-  CDlgRemoteConnect m_dlg;
-};
-
-class LoginAnswer {
- public:
-  LoginAnswer() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
-      if (!login || login == answered_) return;
-      answered_ = login;
-      login->UserList()->setCurrentIndex(0);
-      for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
-      login->OnOK();
-    });
-    timer_.start(20);
-  }
-
- private:
-  QTimer timer_;
-  QPointer<QWidget> answered_;
-};
+using testsim::ConnectDialogPart;
+using testsim::LoginAnswer;
 
 // Every sound output is a null sink at real time; what each plays is kept.
 class Sinks {
@@ -268,8 +241,8 @@ TEST_F(Mp4Program, LiveStreamOfCameraThreeShowsPicturesPlaysItsToneAndEndsWithTh
   frame->ChannelPanel().SelectChannel(0);
   Display().SetLayout(0, 1);
   frame->CheckMp4CameraVisible();
-  ASSERT_TRUE(testutil::WaitFor([&] { return Mp4().Live().Channel() == -1 && mp4sim->Streaming(PlayerId()) == -1; },
-                                10000));
+  ASSERT_TRUE(
+      testutil::WaitFor([&] { return Mp4().Live().Channel() == -1 && mp4sim->Streaming(PlayerId()) == -1; }, 10000));
   const int groups = mp4sim->GetCounters().liveGroups;
   testutil::WaitFor([] { return false; }, 1500);
   EXPECT_LE(mp4sim->GetCounters().liveGroups, groups + 1);

@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "session/DvrClientApp.h"
 #include "support/TestUtil.h"
+#include "support/sim/ProgramParts.h"
 #include "tools/dvrsim/Simulator.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/MainFrame.h"
@@ -31,37 +32,8 @@ using namespace ptz;
 
 namespace {
 
-class ConnectDialogPart : public IConnectDialog {
- public:
-  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
-    m_dlg.Create(&frame);
-  }
-  QWidget* Widget() override { return &m_dlg; }
-  void StartAutomatic() override { m_dlg.StartAutomatic(); }
-
- private:
-  CDlgRemoteConnect m_dlg;
-};
-
-// Types user 0's demo password into the login dialog when it opens.
-class LoginAnswer {
- public:
-  LoginAnswer() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
-      if (!login || login == answered_) return;
-      answered_ = login;
-      login->UserList()->setCurrentIndex(0);
-      for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
-      login->OnOK();
-    });
-    timer_.start(20);
-  }
-
- private:
-  QTimer timer_;
-  QPointer<QWidget> answered_;
-};
+using testsim::ConnectDialogPart;
+using testsim::LoginAnswer;
 
 class PtzProgram : public testing::Test {
  protected:
@@ -114,7 +86,9 @@ class PtzProgram : public testing::Test {
   CPanTiltMenu& Panel() { return *dynamic_cast<CPanTiltMenu*>(frame->RightPanel().PanTilt()); }
   CDetailPanTiltMenu& Detail() { return *dynamic_cast<CDetailPanTiltMenu*>(frame->RightPanel().DetailPanTilt()); }
   dvrsim::PtzHeads::State Head() { return sim->Ptz().State(0); }
-  static void Pause(int ms) { testutil::WaitFor([] { return false; }, ms); }
+  static void Pause(int ms) {
+    testutil::WaitFor([] { return false; }, ms);
+  }
   void Shot(const char* name) {
     frame->repaint();
     ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/" + name)));
@@ -141,7 +115,8 @@ TEST_F(PtzProgram, PanRightForASecondThenAPresetTour) {
       },
       20000))
       << "no login";
-  ASSERT_TRUE(testutil::WaitFor([&] { return Display().Layout() == 2 && Display().LayoutPane(0).HasPicture(); }, 20000));
+  ASSERT_TRUE(
+      testutil::WaitFor([&] { return Display().Layout() == 2 && Display().LayoutPane(0).HasPicture(); }, 20000));
 
   // Pan/tilt mode on camera 1 ("PELCO-D", presets only besides the moves).
   CMainMenuPanel& menu = frame->RightPanel().MainMenu();

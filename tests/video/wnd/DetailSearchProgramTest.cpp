@@ -33,6 +33,7 @@
 #include "search/wnd/SearchViews.h"
 #include "session/DvrClientApp.h"
 #include "support/TestUtil.h"
+#include "support/sim/ProgramParts.h"
 #include "tools/dvrsim/Simulator.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/MainFrame.h"
@@ -60,37 +61,8 @@ std::time_t TodayAtTen() {
   return std::mktime(&tm);
 }
 
-class ConnectDialogPart : public IConnectDialog {
- public:
-  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
-    m_dlg.Create(&frame);
-  }
-  QWidget* Widget() override { return &m_dlg; }
-  void StartAutomatic() override { m_dlg.StartAutomatic(); }
-
- private:
-  CDlgRemoteConnect m_dlg;
-};
-
-// Types the demo password of user 0 into the login dialog when it opens.
-class LoginAnswer {
- public:
-  LoginAnswer() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
-      if (!login || login == answered_) return;
-      answered_ = login;
-      login->UserList()->setCurrentIndex(0);
-      for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
-      login->OnOK();
-    });
-    timer_.start(20);
-  }
-
- private:
-  QTimer timer_;
-  QPointer<QWidget> answered_;
-};
+using testsim::ConnectDialogPart;
+using testsim::LoginAnswer;
 
 class DetailSearchProgram : public testing::Test {
  protected:
@@ -296,8 +268,8 @@ TEST_F(DetailSearchProgram, ThumbnailsAdjustedSavedMarkedAndPrinted) {
   const DisplayModel::Still& still = Display().Model().StoredPicture(2);
   std::vector<uint8_t> expected;
   ASSERT_TRUE(picture::AdjustColours(still.bits, picture::PictureBytes(still.width, still.height), still.width,
-                                     still.height, static_cast<size_t>(still.width) * still.height, 128, 129, 128,
-                                     128, expected));
+                                     still.height, static_cast<size_t>(still.width) * still.height, 128, 129, 128, 128,
+                                     expected));
   panel->OnCommand(CProcessingMenu::kBrightnessUp);
   EXPECT_EQ(panel->Brightness(), 129);
   int w = 0, h = 0;

@@ -18,6 +18,7 @@
 #include "platform/MessageBox.h"
 #include "session/DvrClientApp.h"
 #include "support/TestUtil.h"
+#include "support/sim/ProgramParts.h"
 #include "tools/dvrsim/Simulator.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/MainFrame.h"
@@ -28,40 +29,8 @@
 
 namespace {
 
-// The connect dialog as the main menu owns it (as the program plugs it in).
-class ConnectDialogPart : public IConnectDialog {
- public:
-  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
-    m_dlg.Create(&frame);
-  }
-  QWidget* Widget() override { return &m_dlg; }
-  void StartAutomatic() override { m_dlg.StartAutomatic(); }
-
- private:
-  CDlgRemoteConnect m_dlg;
-};
-
-// Types the demo password of user 0 into the login dialog when it opens.
-class LoginAnswer {
- public:
-  LoginAnswer() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* login = dynamic_cast<CDlgUserConfirm*>(QApplication::activeModalWidget());
-      if (!login || login == answered_) return;
-      answered_ = login;
-      login->UserList()->setCurrentIndex(0);
-      for (char c : simfiles::DemoPassword(0)) login->OnDigit(c - '0');
-      login->OnOK();
-      ++logins;
-    });
-    timer_.start(20);
-  }
-  int logins = 0;
-
- private:
-  QTimer timer_;
-  QPointer<QWidget> answered_;
-};
+using testsim::ConnectDialogPart;
+using testsim::LoginAnswer;
 
 class Program : public testing::Test {
  protected:
