@@ -21,6 +21,7 @@
 #include "config/troz/FrmTROZRecord.h"
 #include "config/troz/FrmTROZSystem.h"
 #include "config/troz/TrozListTestUtil.h"
+#include "config/troz/TrozPagesFixture.h"
 #include "config/troz/TrozPages.h"
 #include "protocol/OptionNames.h"
 #include "session/ConfigTransfer.h"
@@ -32,26 +33,15 @@ namespace {
 using frametest::FrameEnv;
 using Sys = CFrmTROZSystem;
 
-class TrozPages : public testing::Test {
+class TrozPages : public troztest::TrozPagesFixture {
  protected:
   void Start(int t, simfiles::TrozRecordOptions o = {}, const std::function<void(TROZConfigRecord&)>& tweak = {}) {
-    type = t;
-    RegisterTrozPages(factory);
-    env = std::make_unique<FrameEnv>(0, configtest::PartsWithPageBar(factory));
-    ASSERT_TRUE(env->created);
-    env->Connect(o.cameras, type);
-    std::unique_ptr<TROZConfigRecord> record = simfiles::BuildTrozRecord(type, o);
-    ASSERT_TRUE(record);
-    if (tweak) tweak(*record);
-    served = TROZConfigRecord::FromBytes(type, record->Data(), record->Size());
-    env->app->Transfer().StoreTrozRecord(std::move(record), 1);
-    env->frame->RightPanel().MainMenu().OnConfig();
-    bar().OnPasswordAccepted();
+    StartUnlocked(t, o, tweak);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(bar().CurrentPage(), 0);
     ASSERT_NE(dynamic_cast<CFrmTROZDisplay*>(bar().Page(0)), nullptr);
     ASSERT_NE(dynamic_cast<CFrmTROZSystem*>(bar().Page(2)), nullptr);
   }
-  CConfigMenuPanel& bar() { return configtest::Bar(*env); }
   CFrmTROZDisplay& display() { return *dynamic_cast<CFrmTROZDisplay*>(bar().Page(0)); }
   CFrmTROZSystem& system() { return *dynamic_cast<CFrmTROZSystem*>(bar().Page(2)); }
   CEditListCtrl& list() { return *display().List(); }
@@ -80,12 +70,6 @@ class TrozPages : public testing::Test {
       if (std::find(allowed.begin(), allowed.end(), d) == allowed.end()) return false;
     return !diff.empty();
   }
-  std::unique_ptr<TROZConfigRecord> Stored() { return env->app->Transfer().CopyTrozRecord(type); }
-
-  int type = 0;
-  CConfigPageFactory factory;
-  std::unique_ptr<FrameEnv> env;
-  std::unique_ptr<TROZConfigRecord> served;
 };
 
 struct ShownCase {
@@ -155,8 +139,8 @@ TEST_F(TrozPages, BothPagesShowTheRecord) {
     for (int cam = 0; cam < 8; ++cam) {
       const int ceiling = record->Form().Ceiling(cam);
       const bool active = r.Get(TrozField::CameraActive, cam) != 0;
-      const uint32_t expected = active ? std::min<uint32_t>(r.Get(TrozField::RecordRate, cam), ceiling)
-                                       : r.Get(TrozField::RecordRate, cam);
+      const uint32_t expected =
+          active ? std::min<uint32_t>(r.Get(TrozField::RecordRate, cam), ceiling) : r.Get(TrozField::RecordRate, cam);
       EXPECT_EQ(Stored()->Get(TrozField::RecordRate, cam), expected) << cam;
       for (int o : Offsets(TrozField::RecordRate, cam)) rates.push_back(o);
     }

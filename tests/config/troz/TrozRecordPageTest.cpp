@@ -16,6 +16,7 @@
 #include "config/ConfigPagesTestUtil.h"
 #include "config/troz/FrmTROZRecord.h"
 #include "config/troz/TrozListTestUtil.h"
+#include "config/troz/TrozPagesFixture.h"
 #include "config/troz/TrozPages.h"
 #include "protocol/OptionNames.h"
 #include "session/ConfigTransfer.h"
@@ -33,21 +34,11 @@ void Settle() {
   QCoreApplication::processEvents();
 }
 
-class TrozRecordPage : public testing::Test {
+class TrozRecordPage : public troztest::TrozPagesFixture {
  protected:
   void Start(int t, simfiles::TrozRecordOptions o = {}, const std::function<void(TROZConfigRecord&)>& tweak = {}) {
-    type = t;
-    RegisterTrozPages(factory);
-    env = std::make_unique<FrameEnv>(0, configtest::PartsWithPageBar(factory));
-    ASSERT_TRUE(env->created);
-    env->Connect(o.cameras, type);
-    std::unique_ptr<TROZConfigRecord> record = simfiles::BuildTrozRecord(type, o);
-    ASSERT_TRUE(record);
-    if (tweak) tweak(*record);
-    served = TROZConfigRecord::FromBytes(type, record->Data(), record->Size());
-    env->app->Transfer().StoreTrozRecord(std::move(record), 1);
-    env->frame->RightPanel().MainMenu().OnConfig();
-    bar().OnPasswordAccepted();
+    StartUnlocked(t, o, tweak);
+    if (HasFatalFailure()) return;
     bar().ShowPage(1);
     ASSERT_NE(page(), nullptr);
     ASSERT_TRUE(page()->isVisible());
@@ -56,10 +47,8 @@ class TrozRecordPage : public testing::Test {
     const std::vector<std::string> texts = env->boxes.Texts();
     return static_cast<int>(std::count(texts.begin(), texts.end(), "Resolution Error"));
   }
-  CConfigMenuPanel& bar() { return configtest::Bar(*env); }
   CFrmTROZRecord* page() { return dynamic_cast<CFrmTROZRecord*>(bar().Page(1)); }
   CEditListCtrl& list() { return *page()->List(); }
-  std::unique_ptr<TROZConfigRecord> Stored() { return env->app->Transfer().CopyTrozRecord(type); }
 
   void ClickRow(int camera) {
     const int row = page()->RowOf(camera);
@@ -106,11 +95,6 @@ class TrozRecordPage : public testing::Test {
     p.drawText(QRect(0, 180, 352, 40), Qt::AlignCenter, "CAMERA 1");
     return img;
   }
-
-  int type = 0;
-  CConfigPageFactory factory;
-  std::unique_ptr<FrameEnv> env;
-  std::unique_ptr<TROZConfigRecord> served;
 };
 
 // Clicks and choices in the list enable what the camera has; what the page
@@ -294,9 +278,9 @@ TEST_F(TrozRecordPage, DetailChoicesRoundTrip) {
     TrozField field;
     uint32_t stored;
   };
-  for (const Case& c : {Case{3, kIdAlarm, 0, TrozField::AlarmOutput, 0},
-                        Case{7, kIdMotionAlarm, 0, TrozField::MotionAlarmOutput, 0},
-                        Case{8, kIdMotionAlarm, 5, TrozField::MotionAlarmOutput, 16}}) {
+  for (const Case& c :
+       {Case{3, kIdAlarm, 0, TrozField::AlarmOutput, 0}, Case{7, kIdMotionAlarm, 0, TrozField::MotionAlarmOutput, 0},
+        Case{8, kIdMotionAlarm, 5, TrozField::MotionAlarmOutput, 16}}) {
     SCOPED_TRACE(c.type);
     Start(c.type);
     ASSERT_TRUE(bar().SaveAllPages());
