@@ -80,6 +80,15 @@ class ConfigMode : public testing::Test, protected configtest::ConfigEndToEnd {
     return out;
   }
 
+  // A TROZ server's one upload, well formed: the record sent.
+  void SentRecord(int type, std::unique_ptr<TROZConfigRecord>& sent) {
+    EXPECT_EQ(sim->Config().MalformedUploads(), 0);
+    const auto uploads = sim->Config().Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    sent = TROZConfigRecord::FromBytes(type, uploads[0].data.data(), uploads[0].data.size());
+    ASSERT_TRUE(sent);
+  }
+
   static constexpr int kCameras = 4;
 };
 
@@ -175,12 +184,8 @@ TEST_P(TrozPagesEndToEnd, EditUploadReconnect) {
   Screenshot(shot + "_system_edited.png");
   ASSERT_TRUE(LeaveAndWaitForUploads(15000));
 
-  EXPECT_EQ(sim->Config().MalformedUploads(), 0);
-  const auto uploads = sim->Config().Uploads();
-  ASSERT_EQ(uploads.size(), 1u);
-  const std::unique_ptr<TROZConfigRecord> sent =
-      TROZConfigRecord::FromBytes(type, uploads[0].data.data(), uploads[0].data.size());
-  ASSERT_TRUE(sent);
+  std::unique_ptr<TROZConfigRecord> sent;
+  ASSERT_NO_FATAL_FAILURE(SentRecord(type, sent));
   const std::string name = type == 8 ? "YARD" : "Yard";
   EXPECT_EQ(sent->CameraName(1), name);
   EXPECT_EQ(sent->GetText(TrozField::SmtpServer), type == 8 ? "MX.EXAMPLE.NET" : "mx.example.net");
@@ -308,12 +313,8 @@ TEST_P(TrozRecordEndToEnd, CellOverTheLivePictureAndFps) {
   Screenshot("config_troz" + std::to_string(type) + "_record_live.png");
 
   ASSERT_TRUE(LeaveAndWaitForUploads(15000));
-  EXPECT_EQ(sim->Config().MalformedUploads(), 0);
-  const auto uploads = sim->Config().Uploads();
-  ASSERT_EQ(uploads.size(), 1u);
-  const std::unique_ptr<TROZConfigRecord> sent =
-      TROZConfigRecord::FromBytes(type, uploads[0].data.data(), uploads[0].data.size());
-  ASSERT_TRUE(sent);
+  std::unique_ptr<TROZConfigRecord> sent;
+  ASSERT_NO_FATAL_FAILURE(SentRecord(type, sent));
   EXPECT_EQ(sent->Get(TrozField::RecordRate, 0), 5u);
   EXPECT_EQ(area(*sent, 0), area(*served, 0) | uint64_t{1} << bit);
   auto edited = [type](int offset) {

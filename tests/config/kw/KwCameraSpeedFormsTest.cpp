@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/kw/KwSimFilesTestUtil.h"
 #include "config/kw/KwCameraForm.h"
 #include "config/kw/KwSpeedForm.h"
 #include "platform/PrivateProfile.h"
@@ -43,14 +44,14 @@ TEST(KwCameraRows, AsTheRowsShowThem) {
        "[General]\nEnable=1\nName=Gate\nAudio Enable=1\n[PTZ]\nModel=PELCO-D\n", 1, KwRowState::kEnabled, "Enabled",
        "Gate", "PELCO-D", "HALF-VGA", true, 1},
       {"disabled", "[General]\n[Chip0]\nImage Size=3\n",
-       "[General]\nEnable=0\nName=Gate\nAudio Enable=1\n[PTZ]\nModel=PELCO-D\n", 0, KwRowState::kDisabled,
-       "Disabled", "", "NONE", "CIF", true, 1},
+       "[General]\nEnable=0\nName=Gate\nAudio Enable=1\n[PTZ]\nModel=PELCO-D\n", 0, KwRowState::kDisabled, "Disabled",
+       "", "NONE", "CIF", true, 1},
       {"no PTZ Model", "[General]\n[Chip1]\nImage Size=3\n", "[General]\nEnable=1\nName=Yard\n[PTZ]\nModelInfo=1\n", 2,
        KwRowState::kEnabled, "Enabled", "Yard", "", "VGA", true, 0},
-      {"Image Size 0", "[Chip1]\nImage Size=0\n", "[General]\nEnable=1\nName=A\n", 3, KwRowState::kEnabled,
-       "Enabled", "A", "", "", true, 0},
-      {"Image Size 4", "[Chip1]\nImage Size=4\n", "[General]\nEnable=1\nName=A\n", 3, KwRowState::kEnabled,
-       "Enabled", "A", "", "", true, 0},
+      {"Image Size 0", "[Chip1]\nImage Size=0\n", "[General]\nEnable=1\nName=A\n", 3, KwRowState::kEnabled, "Enabled",
+       "A", "", "", true, 0},
+      {"Image Size 4", "[Chip1]\nImage Size=4\n", "[General]\nEnable=1\nName=A\n", 3, KwRowState::kEnabled, "Enabled",
+       "A", "", "", true, 0},
       {"Image Size missing", "[Chip0]\nImage Size=1\n", "[General]\nEnable=1\nName=A\n", 10, KwRowState::kEnabled,
        "Enabled", "A", "", "", true, 0},  // camera 10 sits on Chip1
       {"Image Size of camera 9", "[Chip0]\nImage Size=1\n", "[General]\nEnable=7\nName=A\n", 9, KwRowState::kEnabled,
@@ -118,7 +119,9 @@ TEST(KwCameraSave, NamesIntoExistingFilesOnly) {
                {5, "[General]\nEnable=1\nName=Yard\n"}});
   KwCameraForm form;
   form.Load(dir.path());
-  form.SetName(0, "Ab\x01" "cdefghijklmnopqrstuvwxyz");
+  form.SetName(0,
+               "Ab\x01"
+               "cdefghijklmnopqrstuvwxyz");
   form.SetName(1, "Typed over a disabled camera");
   ASSERT_TRUE(form.Save(dir.path()));
   plat::ProfileBatch b;
@@ -136,7 +139,8 @@ TEST(KwSpeedTable, PostAlarmBothWays) {
   }
   EXPECT_EQ(KwSpeedForm::SecondsFromIndex(-1), -1) << "no selection is no time";
   EXPECT_EQ(KwSpeedForm::SecondsFromIndex(7), 7);
-  for (int64_t off : {int64_t{12}, int64_t{0}, int64_t{-10}, int64_t{600}, int64_t{4294967306}}) EXPECT_EQ(KwSpeedForm::IndexOfSeconds(off), 0) << off;
+  for (int64_t off : {int64_t{12}, int64_t{0}, int64_t{-10}, int64_t{600}, int64_t{4294967306}})
+    EXPECT_EQ(KwSpeedForm::IndexOfSeconds(off), 0) << off;
   EXPECT_EQ(KwSpeedForm::PostItems(KwSpeedForm::Texts()),
             (std::vector<std::string>{"10 SEC", "15 SEC", "20 SEC", "30 SEC", "45 SEC", "1 MIN", "5 MIN"}));
 }
@@ -216,10 +220,7 @@ TEST(KwSpeedSave, PicksAndValuesAsRead) {
 
 TEST(KwSimulatorFiles, CameraAndSpeedValues) {
   testutil::TempDir dir;
-  simfiles::FileSetOptions o;
-  o.serverType = 9;
-  o.cameras = 8;
-  for (const auto& f : simfiles::BuildFileSet(o)) testutil::WriteBytes(dir.file(f.name), f.bytes);
+  kwtest::WriteSimulatorFiles(dir, 8);
   KwCameraForm cameras;
   cameras.Load(dir.path());
   const KwCameraForm::Texts ct;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/kw/KwSimFilesTestUtil.h"
 #include "config/kw/KwAlarmForm.h"
 #include "config/kw/KwCheckChoice.h"
 #include "config/kw/KwProfileHelpers.h"
@@ -367,10 +368,7 @@ TEST(KwScheduleGroups, SetRenamesAndRegroups) {
 
 TEST(KwScheduleEdits, AllCamerasAndResetReachEveryEnabledCamera) {
   testutil::TempDir dir;
-  simfiles::FileSetOptions o;
-  o.serverType = 9;
-  o.cameras = 4;
-  for (const auto& f : simfiles::BuildFileSet(o)) testutil::WriteBytes(dir.file(f.name), f.bytes);
+  kwtest::WriteSimulatorFiles(dir, 4);
   KwScheduleForm s;
   s.Load(dir.path());
   EXPECT_EQ(s.GroupName(1), "SAT+SUN");
@@ -564,10 +562,7 @@ TEST(KwCheckChoices, OpenAllResetAndResult) {
 
 TEST(KwSimulatorFiles, ReadAsServed) {
   testutil::TempDir dir;
-  simfiles::FileSetOptions o;
-  o.serverType = 9;
-  o.cameras = 4;
-  for (const auto& f : simfiles::BuildFileSet(o)) testutil::WriteBytes(dir.file(f.name), f.bytes);
+  kwtest::WriteSimulatorFiles(dir, 4);
   KwPages pages;
   pages.Load(dir.path());
   EXPECT_EQ(pages.schedule.DaysOf(1), (std::array<bool, kDays>{true, false, false, false, false, false, true, false}));

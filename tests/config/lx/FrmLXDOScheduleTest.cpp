@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "config/ConfigPagesTestUtil.h"
+#include "config/lx/LxScheduleTestUtil.h"
 #include "config/lx/FrmLXDOSchedule.h"
 #include "config/lx/LxPages.h"
 #include "platform/MessageBox.h"
@@ -24,22 +25,8 @@
 
 namespace {
 
-std::string Block(int mode, int start, int stop) {
-  LxScheduleBlock b;
-  b.mode = static_cast<uint8_t>(mode);
-  b.start = static_cast<uint16_t>(start);
-  b.stop = static_cast<uint16_t>(stop);
-  const auto bytes = b.Pack();
-  return plat::ProfileStructText(bytes.data(), LxScheduleBlock::kSize);
-}
-
-std::string Counts(std::initializer_list<uint32_t> counts) {
-  LxScheduleNum n;
-  int d = 0;
-  for (uint32_t c : counts) n.count[static_cast<size_t>(d++)] = c;
-  const auto bytes = n.Pack();
-  return plat::ProfileStructText(bytes.data(), LxScheduleNum::kSize);
-}
+using lxtest::Block;
+using lxtest::Counts;
 
 // Three outputs: output 1 sensor all day with 08:10-09:05 motion on Monday,
 // output 2 two motion runs on Friday, output 3 a count with a bad checksum.

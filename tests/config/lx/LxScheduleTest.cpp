@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "config/lx/LxScheduleTestUtil.h"
 #include "config/lx/LxSchedule.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/DvrTypes.h"
@@ -17,22 +18,8 @@
 
 namespace {
 
-std::string Block(int mode, int start, int stop) {
-  LxScheduleBlock b;
-  b.mode = static_cast<uint8_t>(mode);
-  b.start = static_cast<uint16_t>(start);
-  b.stop = static_cast<uint16_t>(stop);
-  const auto bytes = b.Pack();
-  return plat::ProfileStructText(bytes.data(), LxScheduleBlock::kSize);
-}
-
-std::string Counts(std::initializer_list<uint32_t> counts) {
-  LxScheduleNum n;
-  int d = 0;
-  for (uint32_t c : counts) n.count[static_cast<size_t>(d++)] = c;
-  const auto bytes = n.Pack();
-  return plat::ProfileStructText(bytes.data(), LxScheduleNum::kSize);
-}
+using lxtest::Block;
+using lxtest::Counts;
 
 // Outputs 0 and 1 with weeks (output 0 a sub-hour block on Monday, a
 // reversed and an out-of-day block on Tuesday), output 2 with a bad
@@ -263,7 +250,6 @@ TEST_F(LxWeeks, NoFileIsCreated) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
-
 // The simulator's LX weeks as the pages read them.
 TEST(LxSimulatorWeeks, CamerasAndOutputs) {
   testutil::TempDir dir;
@@ -282,13 +268,19 @@ TEST(LxSimulatorWeeks, CamerasAndOutputs) {
     std::vector<std::array<int, 3>> runs;  // mode, start, stop
   };
   const Case cases[] = {
-      {cameras.Week(0), 0, {{16, 0, 1439}}},     {cameras.Week(0), 7, {{16, 0, 1439}}},
-      {cameras.Week(1), 0, {{16, 490, 545}}},    {cameras.Week(1), 3, {{4, 540, 1079}}},
-      {cameras.Week(1), 6, {}},                  {cameras.Week(1), 7, {{2, 0, 1439}}},
+      {cameras.Week(0), 0, {{16, 0, 1439}}},
+      {cameras.Week(0), 7, {{16, 0, 1439}}},
+      {cameras.Week(1), 0, {{16, 490, 545}}},
+      {cameras.Week(1), 3, {{4, 540, 1079}}},
+      {cameras.Week(1), 6, {}},
+      {cameras.Week(1), 7, {{2, 0, 1439}}},
       {cameras.Week(2), 1, {{16, 0, 479}, {20, 480, 1439}}},  // the disabled camera's old blocks
-      {cameras.Week(3), 5, {{4, 0, 1439}}},      {outputs.Week(0), 2, {{6, 0, 1439}}},
-      {outputs.Week(0), 0, {}},                  {outputs.Week(1), 6, {{2, 490, 545}}},
-      {outputs.Week(2), 1, {{4, 60, 89}}},       {outputs.Week(2), 7, {{4, 0, 1439}}},
+      {cameras.Week(3), 5, {{4, 0, 1439}}},
+      {outputs.Week(0), 2, {{6, 0, 1439}}},
+      {outputs.Week(0), 0, {}},
+      {outputs.Week(1), 6, {{2, 490, 545}}},
+      {outputs.Week(2), 1, {{4, 60, 89}}},
+      {outputs.Week(2), 7, {{4, 0, 1439}}},
       {outputs.Week(3), 1, {}},
   };
   for (const Case& c : cases) {
