@@ -2,19 +2,9 @@
 
 #include <QListWidget>
 #include <QMenu>
-#include <cstdio>
+#include <string>
 
 #include "config/InPlaceListBox.h"
-
-namespace {
-
-std::string Format(const char* fmt, int v) {
-  char buf[32];
-  std::snprintf(buf, sizeof(buf), fmt, v);
-  return buf;
-}
-
-}  // namespace
 
 CCameraListGrid::CCameraListGrid(QWidget* parent) : plat::CGridCtrl(parent) {
   SetEndEditHandler([this](int row, int col, const std::string& text) {
@@ -29,22 +19,22 @@ std::vector<std::string> CCameraListGrid::ListItems(int col, int camera) const {
   if (!m_pOwner) return items;
   switch (col) {
     case kQuality:
-      for (int q = 10; q <= 100; q += 10) items.push_back(Format("%d %%", q));
+      for (int q = 10; q <= 100; q += 10) items.push_back(std::to_string(q) + " %");
       break;
     case kNormal:
     case kMotion:
     case kSensor:
-      for (int f = 1; f <= m_pOwner->ListCeiling(camera); ++f) items.push_back(Format("%d fps", f));
+      for (int f = 1; f <= m_pOwner->ListCeiling(camera); ++f) items.push_back(std::to_string(f) + " fps");
       break;
     case kPreAlarm:
-      for (int f = 1; f <= m_pOwner->PreAlarmListLimit(camera); ++f) items.push_back(Format("%d fps", f));
+      for (int f = 1; f <= m_pOwner->PreAlarmListLimit(camera); ++f) items.push_back(std::to_string(f) + " fps");
       break;
     case kPreDuration:
-      for (int s = 0; s <= 5; ++s) items.push_back(Format("%d sec", s));
+      for (int s = 0; s <= 5; ++s) items.push_back(std::to_string(s) + " sec");
       break;
     case kPostDuration:
-      for (int s = 1; s <= 5; ++s) items.push_back(Format("%d sec", s));
-      for (int s = 10; s <= 180; s += 10) items.push_back(Format("%d sec", s));
+      for (int s = 1; s <= 5; ++s) items.push_back(std::to_string(s) + " sec");
+      for (int s = 10; s <= 180; s += 10) items.push_back(std::to_string(s) + " sec");
       break;
     case kCompression:
       items.push_back(m_pOwner->NormalCompression());

@@ -1,5 +1,6 @@
 #include "config/ConfigPage.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <cstdio>
@@ -48,6 +49,14 @@ std::string CConfigPage::TwoDigits(int n) {
   char buf[16];
   std::snprintf(buf, sizeof(buf), "%.2d", n);
   return buf;
+}
+
+void CConfigPage::SetAxisLabelPixelSize(int pixelSize) {
+  for (QLabel* l : findChildren<QLabel*>(QStringLiteral("0"), Qt::FindDirectChildrenOnly)) {
+    QFont f = l->font();
+    f.setPixelSize(pixelSize);
+    l->setFont(f);
+  }
 }
 
 void CConfigPage::SetLiveCamera(int camera) {

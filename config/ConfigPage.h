@@ -55,6 +55,14 @@ class CConfigPage : public plat::CFormView {
   // "01", "02", ...: the number of a row, a button or an hour.
   static std::string TwoDigits(int n);
 
+  // The schedule pages' push buttons: dark, blue while in, dimmed while greyed.
+  static constexpr char kScheduleButtonLook[] =
+      "QPushButton { background-color: #2C3440; color: #E6EAEF; border: 1px solid #56606E; border-radius: 3px; }"
+      "QPushButton:checked { background-color: #2F8FE8; color: #FFFFFF; border-color: #8CC4F5; }"
+      "QPushButton:disabled { background-color: #232932; color: #5D6673; border-color: #39414C; }";
+  // The template's labels without an id (a time axis) in a font of the size.
+  void SetAxisLabelPixelSize(int pixelSize);
+
   // ---- what the page bar calls ----
   // Reads the page's values from the local configuration files (or the
   // TROZ record) into the page.

@@ -12,8 +12,7 @@ namespace {
 constexpr UINT kTitleResource = 485;
 constexpr UINT kRowResource = 146;
 constexpr const char* kSection = "FORM_SENSOR/DO";
-constexpr int kRowTop = 56;
-constexpr int kRowStep = 20;
+constexpr int kRowStep = 20;  // the alarm rows lie wider apart
 
 UINT Row(UINT first, int i) { return first + static_cast<UINT>(i); }
 
@@ -27,13 +26,13 @@ plat::DlgTemplate CFrmKWAlarm::Template() {
   t.controls.push_back({kTypeCaption, DlgItem::kStatic, "ALARM TYPE", 184, 40, 100, 10, shown | plat::SS_CENTER});
   t.controls.push_back({kDurationCaption, DlgItem::kStatic, "DURATION", 298, 40, 100, 10, shown | plat::SS_CENTER});
   for (int i = 0; i < 8; ++i) {
-    const int y = kRowTop + kRowStep * i;
+    const int y = kw::kRowTop + kRowStep * i;
     kw::AddRowHead(t, Row(kFirstRowPicture, i), Row(kFirstRowNumber, i), i, y, {24, 36, 16});
     t.controls.push_back({Row(kFirstNameEdit, i), DlgItem::kEdit, "", 60, y, 110, 13, shown | plat::WS_BORDER});
     t.controls.push_back({Row(kFirstTypeList, i), DlgItem::kComboBox, "", 184, y, 100, 60, shown});
     t.controls.push_back({Row(kFirstDurationList, i), DlgItem::kComboBox, "", 298, y, 100, 120, shown});
   }
-  const int bottom = kRowTop + kRowStep * 8 + 6;
+  const int bottom = kw::kRowTop + kRowStep * 8 + 6;
   t.controls.push_back({kAllDurations, DlgItem::kComboBox, "", 298, bottom, 100, 120, shown});
   t.controls.push_back({kDefault, DlgItem::kButton, "DEFAULT", 60, bottom + 24, 64, 15, shown});
   t.controls.push_back({kReset, DlgItem::kButton, "RESET", 130, bottom + 24, 64, 15, shown});
@@ -56,12 +55,9 @@ CFrmKWAlarm::~CFrmKWAlarm() = default;
 BOOL CFrmKWAlarm::Create(const char* className, const char* windowName, DWORD style, const QRect& rect, QWidget* parent,
                          UINT id, void* context) {
   if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
-  SetDlgItemImage(kTitlePicture, LoadResourceBitmap(kTitleResource));
-  const QImage row = LoadResourceBitmap(kRowResource);
-  for (int i = 0; i < 8; ++i) {
-    SetDlgItemImage(Row(kFirstRowPicture, i), row);
-    kw::LimitNameEdit(*this, Row(kFirstNameEdit, i));
-  }
+  kw::SetRowPagePictures(*this, kTitlePicture, kTitleResource, kRowResource, 8,
+                         [](int i) { return Row(kFirstRowPicture, i); });
+  for (int i = 0; i < 8; ++i) kw::LimitNameEdit(*this, Row(kFirstNameEdit, i));
   return TRUE;
 }
 

@@ -13,8 +13,6 @@ namespace {
 constexpr UINT kTitleResource = 138;
 constexpr UINT kRowResource = 146;
 constexpr const char* kSection = "FORM_CAMERA";
-constexpr int kRowTop = 56;
-constexpr int kRowStep = 15;
 
 }  // namespace
 
@@ -32,7 +30,7 @@ plat::DlgTemplate CFrmKWCamera::Template() {
   t.controls.push_back({kResolutionCaption, DlgItem::kStatic, "RESOLUTION", 298, 40, 60, 10, shown | plat::SS_CENTER});
   t.controls.push_back({kAudioCaption, DlgItem::kStatic, "AUDIO", 364, 40, 48, 10, shown | plat::SS_CENTER});
   for (int i = 0; i < 16; ++i) {
-    const int y = kRowTop + kRowStep * i;
+    const int y = kw::kRowTop + kw::kRowStep * i;
     kw::AddRowHead(t, kFirstRowPicture + static_cast<UINT>(i), kRowNumbers[i], i, y);
     t.controls.push_back({kEnableButtons[i], DlgItem::kCheckBox, "", 44, y, 56, 13, pushLike});
     t.controls.push_back({kNameEdits[i], DlgItem::kEdit, "", 106, y, 100, 13, shown | plat::WS_BORDER});
@@ -51,10 +49,9 @@ BOOL CFrmKWCamera::Create(const char* className, const char* windowName, DWORD s
                           QWidget* parent, UINT id, void* context) {
   if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
   setStyleSheet(styleSheet() + kw::kGreyedFieldLook);
-  SetDlgItemImage(kTitlePicture, LoadResourceBitmap(kTitleResource));
-  const QImage row = LoadResourceBitmap(kRowResource);
+  kw::SetRowPagePictures(*this, kTitlePicture, kTitleResource, kRowResource, 16,
+                         [](int i) { return kFirstRowPicture + static_cast<UINT>(i); });
   for (int i = 0; i < 16; ++i) {
-    SetDlgItemImage(kFirstRowPicture + static_cast<UINT>(i), row);
     kw::LimitNameEdit(*this, kNameEdits[i]);
     // Shown for information only: pressed, greyed, yet readable.
     for (UINT id : {kEnableButtons[i], kPtzButtons[i], kResolutionButtons[i]}) kw::ShowValueOnly(*this, id);

@@ -15,8 +15,6 @@ namespace {
 constexpr UINT kTitleResource = 484;
 constexpr UINT kRowResource = 333;
 constexpr const char* kSection = "FORM_SENSOR/DO";
-constexpr int kRowTop = 56;
-constexpr int kRowStep = 15;
 
 }  // namespace
 
@@ -31,7 +29,7 @@ plat::DlgTemplate CFrmKWSensor::Template() {
   t.controls.push_back({kAllCameras, DlgItem::kButton, "ALL", 150, 41, 124, 12, shown});
   t.controls.push_back({kAllAlarms, DlgItem::kButton, "ALL", 280, 41, 70, 12, shown});
   for (int i = 0; i < 16; ++i) {
-    const int y = kRowTop + kRowStep * i;
+    const int y = kw::kRowTop + kw::kRowStep * i;
     kw::AddRowHead(t, kFirstRowPicture + static_cast<UINT>(i), kFirstRowNumber + static_cast<UINT>(i), i, y);
     t.controls.push_back({kNameEdits[i], DlgItem::kEdit, "", 44, y, 100, 13, shown | plat::WS_BORDER});
     t.controls.push_back({kCameraButtons[i], DlgItem::kButton, "", 150, y, 124, 13, shown});
@@ -61,12 +59,9 @@ CFrmKWSensor::~CFrmKWSensor() = default;
 BOOL CFrmKWSensor::Create(const char* className, const char* windowName, DWORD style, const QRect& rect,
                           QWidget* parent, UINT id, void* context) {
   if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
-  SetDlgItemImage(kTitlePicture, LoadResourceBitmap(kTitleResource));
-  const QImage row = LoadResourceBitmap(kRowResource);
-  for (int i = 0; i < 16; ++i) {
-    SetDlgItemImage(kFirstRowPicture + static_cast<UINT>(i), row);
-    kw::LimitNameEdit(*this, kNameEdits[i]);
-  }
+  kw::SetRowPagePictures(*this, kTitlePicture, kTitleResource, kRowResource, 16,
+                         [](int i) { return kFirstRowPicture + static_cast<UINT>(i); });
+  for (UINT edit : kNameEdits) kw::LimitNameEdit(*this, edit);
   return TRUE;
 }
 

@@ -11,8 +11,6 @@ namespace {
 constexpr UINT kTitleResource = 487;
 constexpr UINT kRowResource = 146;
 constexpr const char* kSection = "FORM_SPEED";
-constexpr int kRowTop = 56;
-constexpr int kRowStep = 15;
 
 UINT StepButton(int camera) { return CFrmKWSpeed::kFirstStepButton + static_cast<UINT>(camera); }
 UINT PostList(int camera) { return CFrmKWSpeed::kFirstPostList + static_cast<UINT>(camera); }
@@ -31,7 +29,7 @@ plat::DlgTemplate CFrmKWSpeed::Template() {
   t.controls.push_back({kAllPre, DlgItem::kComboBox, "", 236, 40, 86, 80, shown});
   t.controls.push_back({kAllPost, DlgItem::kComboBox, "", 328, 40, 84, 120, shown});
   for (int i = 0; i < 16; ++i) {
-    const int y = kRowTop + kRowStep * i;
+    const int y = kw::kRowTop + kw::kRowStep * i;
     kw::AddRowHead(t, kRowPictures[i], kRowNumbers[i], i, y);
     t.controls.push_back({kQualityButtons[i], DlgItem::kCheckBox, "", 44, y, 90, 13, pushLike});
     t.controls.push_back({StepButton(i), DlgItem::kCheckBox, "", 140, y, 90, 13, pushLike});
@@ -57,10 +55,8 @@ BOOL CFrmKWSpeed::Create(const char* className, const char* windowName, DWORD st
                          QWidget* parent, UINT id, void* context) {
   if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
   setStyleSheet(styleSheet() + kw::kGreyedFieldLook);
-  SetDlgItemImage(kTitlePicture, LoadResourceBitmap(kTitleResource));
-  const QImage row = LoadResourceBitmap(kRowResource);
+  kw::SetRowPagePictures(*this, kTitlePicture, kTitleResource, kRowResource, 16, [](int i) { return kRowPictures[i]; });
   for (int i = 0; i < 16; ++i) {
-    SetDlgItemImage(kRowPictures[i], row);
     // Shown for information only: pressed, greyed, yet readable.
     for (UINT b : {kQualityButtons[i], StepButton(i)}) kw::ShowValueOnly(*this, b);
   }

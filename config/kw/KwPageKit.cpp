@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "config/kw/KwNameEdit.h"
+#include "ui/kit/RepeatButton.h"
 
 namespace kw {
 
@@ -17,6 +18,13 @@ void AddRowHead(plat::DlgTemplate& t, UINT picture, UINT number, int row, int y,
   t.controls.push_back({picture, plat::DlgItem::kPicture, "", place.pictureX, y + 3, 7, 7, shown});
   t.controls.push_back({number, plat::DlgItem::kStatic, CConfigPage::TwoDigits(row + 1), place.numberX, y + 2,
                         place.numberWidth, 10, shown});
+}
+
+void SetRowPagePictures(plat::CFormView& view, UINT title, UINT titleResource, UINT rowResource, int rows,
+                        const std::function<UINT(int)>& rowPicture) {
+  view.SetDlgItemImage(title, LoadResourceBitmap(titleResource));
+  const QImage row = LoadResourceBitmap(rowResource);
+  for (int i = 0; i < rows; ++i) view.SetDlgItemImage(rowPicture(i), row);
 }
 
 void MakePushLike(plat::CFormView& view, UINT id) {

@@ -70,12 +70,7 @@ CFrmLXDOSchedule::CFrmLXDOSchedule(IConfigPageHost& host) : CConfigPage(host, Te
 BOOL CFrmLXDOSchedule::Create(const char* className, const char* windowName, DWORD style, const QRect& rect,
                               QWidget* parent, UINT id, void* context) {
   if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
-  setStyleSheet(styleSheet() +
-                QStringLiteral("QPushButton { background-color: #2C3440; color: #E6EAEF; border: 1px solid #56606E;"
-                               " border-radius: 3px; }"
-                               "QPushButton:checked { background-color: #2F8FE8; color: #FFFFFF; border-color: #8CC4F5; }"
-                               "QPushButton:disabled { background-color: #232932; color: #5D6673;"
-                               " border-color: #39414C; }"));
+  setStyleSheet(styleSheet() + kScheduleButtonLook);
   // The legend boxes in the bar's colours.
   const std::pair<UINT, QRgb> legends[3] = {
       {kMotionLegend, kScheduleMotionColour}, {kSensorLegend, kScheduleSensorColour}, {kEraseLegend, 0xFFFFFFFF}};

@@ -118,15 +118,8 @@ CFrmLXSchedule::~CFrmLXSchedule() = default;
 BOOL CFrmLXSchedule::Create(const char* className, const char* windowName, DWORD style, const QRect& rect,
                             QWidget* parent, UINT id, void* context) {
   if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
-  setStyleSheet(styleSheet() +
-                "QPushButton { background-color: #2C3440; color: #E6EAEF; border: 1px solid #56606E; border-radius: 3px; }"
-                "QPushButton:checked { background-color: #2F8FE8; color: #FFFFFF; border-color: #8CC4F5; }"
-                "QPushButton:disabled { background-color: #232932; color: #5D6673; border-color: #39414C; }");
-  for (QLabel* l : findChildren<QLabel*>(QStringLiteral("0"), Qt::FindDirectChildrenOnly)) {
-    QFont f = l->font();
-    f.setPixelSize(11);
-    l->setFont(f);
-  }
+  setStyleSheet(styleSheet() + kScheduleButtonLook);
+  SetAxisLabelPixelSize(11);
   const QRgb legends[4] = {kScheduleNormalColour, kScheduleMotionColour, kScheduleSensorColour, kEraseColour.rgb()};
   const UINT legendIds[4] = {kNormalLegend, kMotionLegend, kSensorLegend, kEraseLegend};
   for (int i = 0; i < 4; ++i) {

@@ -91,14 +91,6 @@ int LxCellNumber(const std::string& text, char delimiter) {
   return static_cast<int>(v);
 }
 
-namespace {
-std::string Format(const char* fmt, int v) {
-  char buf[32];
-  std::snprintf(buf, sizeof(buf), fmt, v);
-  return buf;
-}
-}  // namespace
-
-std::string LxQualityText(int quality) { return Format("%d %%", quality); }
-std::string LxRateText(int fps) { return Format("%d fps", fps); }
-std::string LxSecondsText(int seconds) { return Format("%d sec", seconds); }
+std::string LxQualityText(int quality) { return std::to_string(quality) + " %"; }
+std::string LxRateText(int fps) { return std::to_string(fps) + " fps"; }
+std::string LxSecondsText(int seconds) { return std::to_string(seconds) + " sec"; }

@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr const char* kLabelLook = "QLabel { color: #e6eaef; } QLabel:disabled { color: #7d8793; }";
+// Labels greyed with their field.
+constexpr const char* kGreyedLabelLook = " QLabel:disabled { color: #7d8793; }";
 
 // Our layout of template 351 (dialog units): title, camera list, and the two
 // settings in a frame below it.
@@ -58,9 +59,7 @@ BOOL CFrmTROZDisplay::Create(const char* className, const char* windowName, DWOR
                              QWidget* parent, UINT id, void* context) {
   if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
   if (auto* title = Item<QLabel>(kTitleId)) title->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  // The application's style sheet overrides the page palette: texts light
-  // on the dark face here too.
-  setStyleSheet(kLabelLook);
+  setStyleSheet(styleSheet() + kGreyedLabelLook);
   m_pList = static_cast<CTrozCameraList*>(ReplaceDlgItem(kListId, new CTrozCameraList));
   if (!m_pList) return FALSE;
   m_pList->Create(SkinRect{m_pList->x(), m_pList->y(), m_pList->width(), m_pList->height()}, this, kListId);

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr const char* kLabelLook = "QLabel { color: #e6eaef; } QLabel:disabled { color: #7d8793; }";
+// Labels greyed with their field.
+constexpr const char* kGreyedLabelLook = " QLabel:disabled { color: #7d8793; }";
 
 using Page = CFrmTROZSystem;
 
@@ -70,9 +71,7 @@ BOOL CFrmTROZSystem::Create(const char* className, const char* windowName, DWORD
                             QWidget* parent, UINT id, void* context) {
   if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
   if (auto* title = Item<QLabel>(kTitleId)) title->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  // The application's style sheet overrides the page palette: texts light
-  // on the dark face here too.
-  setStyleSheet(kLabelLook);
+  setStyleSheet(styleSheet() + kGreyedLabelLook);
   for (const std::string& t : TrozSystemForm::CameraTypeTexts()) AddItemString(kCameraTypeId, t);
   for (const std::string& t : TrozSystemForm::HddTypeTexts()) AddItemString(kHddId, t);
   for (const std::string& t : TrozSystemForm::EmailTexts()) AddItemString(kEmailId, t);

@@ -60,7 +60,10 @@ CFrmDOSchedule::~CFrmDOSchedule() = default;
 BOOL CFrmDOSchedule::Create(const char* className, const char* windowName, DWORD style, const QRect& rect,
                             QWidget* parent, UINT id, void* context) {
   if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
-  zn::StylePage(*this);
+  // Push-like buttons that show when they are in and when they are off, and
+  // the time axis in a font its labels hold.
+  setStyleSheet(styleSheet() + kScheduleButtonLook);
+  SetAxisLabelPixelSize(12);
   m_skin.Open(plat::ProgramFolder(), "Data06", this);
   m_skin.LoadBitmap(12, m_background);
   m_skin.LoadBitmap(7, m_second);

@@ -76,7 +76,10 @@ CFrmSchedule::~CFrmSchedule() = default;
 BOOL CFrmSchedule::Create(const char* className, const char* windowName, DWORD style, const QRect& rect,
                           QWidget* parent, UINT id, void* context) {
   if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
-  zn::StylePage(*this);
+  // Push-like buttons that show when they are in and when they are off, and
+  // the time axis in a font its labels hold.
+  setStyleSheet(styleSheet() + kScheduleButtonLook);
+  SetAxisLabelPixelSize(12);
   m_secondOffset = GetLanguageIndex() == 3 ? QPoint(7, 24) : QPoint(0, 0);
   if (VendorCode() == kEditionBackup) {
     m_bSkinButtons = true;

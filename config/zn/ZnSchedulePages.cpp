@@ -1,7 +1,5 @@
 #include "config/zn/ZnSchedulePages.h"
 
-#include <QLabel>
-
 #include "config/zn/FrmDOSchedule.h"
 #include "config/zn/FrmSchedule.h"
 
@@ -11,20 +9,6 @@ void RegisterZnSchedulePages(CConfigPageFactory& factory) {
 }
 
 namespace zn {
-
-void StylePage(plat::CFormView& page) {
-  page.setStyleSheet(
-      "QLabel, QCheckBox { color: #E6EAEF; }"
-      "QPushButton { background-color: #2C3440; color: #E6EAEF; border: 1px solid #56606E; border-radius: 3px; }"
-      "QPushButton:checked { background-color: #2F8FE8; color: #FFFFFF; border-color: #8CC4F5; }"
-      "QPushButton:disabled { background-color: #232932; color: #5D6673; border-color: #39414C; }");
-  // The time axis: the template's labels without an id.
-  for (QLabel* l : page.findChildren<QLabel*>(QStringLiteral("0"), Qt::FindDirectChildrenOnly)) {
-    QFont f = l->font();
-    f.setPixelSize(12);
-    l->setFont(f);
-  }
-}
 
 void ShowWeek(CScheduleGrid& grid, const WeekSchedule& week) {
   for (int d = 0; d < sched::kDaysPerWeek; ++d) {

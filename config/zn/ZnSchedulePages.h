@@ -11,10 +11,6 @@ void RegisterZnSchedulePages(CConfigPageFactory& factory);
 
 namespace zn {
 
-// The look both pages share: push-like buttons that show when they are in
-// and when they are off, and the time axis in a font its labels hold.
-void StylePage(plat::CFormView& page);
-
 // The grid's seven rows from a week.
 void ShowWeek(CScheduleGrid& grid, const WeekSchedule& week);
 // The rows a drag wrote (ScheduleEditModel::kAllRows: every row) back into
