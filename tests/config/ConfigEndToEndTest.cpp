@@ -13,7 +13,6 @@
 #include <map>
 
 #include "config/ConfigEndToEndHarness.h"
-#include "config/ConfigEndToEndHarness.h"
 #include "config/ConfigMenuPanel.h"
 #include "config/FrmPassword.h"
 #include "config/PlaceholderPage.h"

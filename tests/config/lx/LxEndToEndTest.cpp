@@ -13,12 +13,12 @@
 #include <map>
 
 #include "config/ConfigEndToEndHarness.h"
-#include "config/ConfigEndToEndHarness.h"
 #include "config/ConfigMenuPanel.h"
 #include "config/FrmPassword.h"
 #include "config/lx/FrmLXCamera.h"
 #include "config/lx/FrmLXDOSchedule.h"
 #include "config/lx/LxSchedule.h"
+#include "config/lx/LxEndToEndFixture.h"
 #include "config/lx/LxPages.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/ConfigFileSet.h"
@@ -30,15 +30,9 @@
 
 namespace {
 
-std::string Text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
-
-class LxConfigMode : public testing::Test, protected configtest::ConfigEndToEnd {
+class LxConfigMode : public lxtest::LxEndToEnd {
  protected:
-  void Start(bool pal) {
-    StartAll(
-        kModelLX, kCameras, "LX DVR", [&] { RegisterLxPages(factory); }, -1, pal);
-  }
-  void TearDown() override { TearDownAll(); }
+  LxConfigMode() : LxEndToEnd(kCameras) {}
 
   CFrmLXCamera* EnterAndUnlock() {
     Unlock();
@@ -55,7 +49,6 @@ class LxConfigMode : public testing::Test, protected configtest::ConfigEndToEnd 
         [&] { return page->Picture()->Pictures() > before && !page->Picture()->Picture().isNull(); }, 30000));
     Screenshot(name);
   }
-  std::string Local(int index) { return Text(testutil::ReadBytes(dir.file((LxFileSet())[index]))); }
 
   static constexpr int kCameras = 4;
 };

@@ -17,13 +17,13 @@
 #include <map>
 
 #include "config/ConfigEndToEndHarness.h"
-#include "config/ConfigEndToEndHarness.h"
 #include "config/ConfigMenuPanel.h"
 #include "config/FrmPassword.h"
 #include "config/InPlaceListBox.h"
 #include "config/lx/FrmLXCamera.h"
 #include "config/lx/FrmLXDOSchedule.h"
 #include "config/lx/FrmLXSchedule.h"
+#include "config/lx/LxEndToEndFixture.h"
 #include "config/lx/LxPages.h"
 #include "config/lx/LxSchedule.h"
 #include "config/lx/LxSpeed.h"
@@ -37,15 +37,9 @@
 
 namespace {
 
-std::string Text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
-
-class LxScheduleMode : public testing::Test, protected configtest::ConfigEndToEnd {
+class LxScheduleMode : public lxtest::LxEndToEnd {
  protected:
-  void Start(bool pal) {
-    StartAll(
-        kModelLX, kCameras, "LX DVR", [&] { RegisterLxPages(factory); }, -1, pal);
-  }
-  void TearDown() override { TearDownAll(); }
+  LxScheduleMode() : LxEndToEnd(kCameras) {}
 
   // Unlocks configuration mode and opens the recording page.
   CFrmLXSchedule* EnterAndOpenSchedule() {
@@ -62,7 +56,6 @@ class LxScheduleMode : public testing::Test, protected configtest::ConfigEndToEn
                       grid->GetCellRect(camera + 1, col).center() - grid->viewport()->pos());
     return qobject_cast<CInPlaceListBox*>(grid->Editor());
   }
-  std::string Local(int index) { return Text(testutil::ReadBytes(dir.file((LxFileSet())[index]))); }
 
   static constexpr int kCameras = 6;
 };
