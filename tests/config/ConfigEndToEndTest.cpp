@@ -324,7 +324,9 @@ TEST_P(TrozRecordEndToEnd, CellOverTheLivePictureAndFps) {
     return false;
   };
   for (size_t i = 0; i < sent->Size(); ++i)
-    if (!edited(static_cast<int>(i))) EXPECT_EQ(sent->Data()[i], served->Data()[i]) << "offset " << i;
+    if (!edited(static_cast<int>(i))) {
+      EXPECT_EQ(sent->Data()[i], served->Data()[i]) << "offset " << i;
+    }
 
   // Started again: the page shows the rate and the cells as sent.
   Reconnect();

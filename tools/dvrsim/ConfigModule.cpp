@@ -123,7 +123,7 @@ void ConfigModule::OnConfigData(uint32_t player, const uint8_t* rec, size_t n) {
   const uint8_t* data = r.span(9, len);
   if (!data && len) return;
   Upload up{r.u8(2), r.u16(3), std::vector<uint8_t>(data, data + len)};
-  int reply;
+  int reply = 99;
   UploadFault fault = UploadFault::kNone;
   {
     std::lock_guard<std::mutex> lock(mu_);

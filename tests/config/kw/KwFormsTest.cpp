@@ -31,9 +31,6 @@ std::string DataDir() {
 
 const char* const kFiles[] = {"KWDVRConfig.ini", "KWDVRCam01.ini", "KWDVRCam02.ini"};
 
-std::string StructText(const std::vector<uint8_t>& bytes) {
-  return plat::ProfileStructText(bytes.data(), static_cast<UINT>(bytes.size()));
-}
 template <size_t N>
 std::string StructText(const std::array<uint8_t, N>& bytes) {
   return plat::ProfileStructText(bytes.data(), static_cast<UINT>(N));

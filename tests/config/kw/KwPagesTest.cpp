@@ -52,7 +52,7 @@ struct PopupScript {
 
 void SaveShown(QWidget& w, const std::string& name) {
   w.show();
-  QTest::qWaitForWindowExposed(&w);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   ASSERT_TRUE(w.grab().save(QString::fromStdString(Shot(name)), "PNG"));
 }
 

@@ -312,9 +312,11 @@ TEST_F(TrozRecordPage, DetailChoicesRoundTrip) {
       for (int i = 0; i < sp.width; ++i) allowed.push_back(sp.offset + i);
     }
     const std::vector<uint8_t> after = r->Bytes();
-    for (size_t i = 0; i < after.size(); ++i)
-      if (after[i] != before[i])
+    for (size_t i = 0; i < after.size(); ++i) {
+      if (after[i] != before[i]) {
         EXPECT_NE(std::find(allowed.begin(), allowed.end(), static_cast<int>(i)), allowed.end()) << "offset " << i;
+      }
+    }
     ASSERT_TRUE(bar().SaveAllPages());
     EXPECT_EQ(Stored()->Bytes(), after) << "saving again changes nothing";
     env.reset();

@@ -58,7 +58,9 @@ TEST(DetailGeometry, TwentySevenThumbnailCellsInNineColumns) {
   EXPECT_EQ(ThumbnailCell(853, 192, 9).top, 64);
   // Neighbours never overlap.
   for (int i = 0; i < 26; ++i)
-    if (i % 9 != 8) EXPECT_LT(ThumbnailCell(853, 192, i).right, ThumbnailCell(853, 192, i + 1).left);
+    if (i % 9 != 8) {
+      EXPECT_LT(ThumbnailCell(853, 192, i).right, ThumbnailCell(853, 192, i + 1).left);
+    }
 }
 
 TEST(ThumbnailRing, PicturesGoRoundTheRingAndOnlyTheLastIsCurrent) {
