@@ -80,7 +80,7 @@ class CConfigMenuPanel : public CRegionWnd, public IConfigMenuPanel, public IVid
 
   int CurrentPage() const { return m_nCurrentPage.load(); }
   PageFamily Family() const { return m_family; }
-  CConfigPage* Page(int index) const { return index >= 0 && index < kPages ? m_pages[index] : nullptr; }
+  CConfigPage* Page(int index) const override { return index >= 0 && index < kPages ? m_pages[index] : nullptr; }
   CFrmPassword* PasswordPage() const { return m_pPassword; }
   CSkinButton& Button(int i) { return m_buttons[i]; }
   CToolTipWnd& ToolTip() { return m_tooltip; }

@@ -37,6 +37,8 @@ class IConfigPageHost {
   // The TROZ display page's active flag of camera 0-15 (what its list shows
   // at the last CollectActiveFlags); 0 without that page.
   virtual int DisplayCameraActive(int /*camera*/) const { return 0; }
+  // The family's page at index (0-5) while it exists; nullptr otherwise.
+  virtual CConfigPage* Page(int /*index*/) const { return nullptr; }
 };
 
 class CConfigPage : public plat::CFormView {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "config/ConfigMenuPanel.h"
 #include "config/lx/FrmLXCamera.h"
 #include "config/lx/LxScheduleBar.h"
 #include "config/lx/LxSpeed.h"
@@ -295,8 +294,7 @@ void CFrmLXSchedule::SetModes(uint32_t modes) {
 
 std::string CFrmLXSchedule::CameraName(int camera) const {
   // The camera page's name, edits included.
-  if (auto* bar = dynamic_cast<const CConfigMenuPanel*>(&Host()))
-    if (auto* page = dynamic_cast<const CFrmLXCamera*>(bar->Page(0))) return page->Model().Camera(camera).name.value;
+  if (auto* page = dynamic_cast<const CFrmLXCamera*>(Host().Page(0))) return page->Model().Camera(camera).name.value;
   return m_model.Camera(camera).name.value;
 }
 
