@@ -4,16 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 #include <vector>
 
-#include "platform/DirectPlay8.h"
-#include "platform/dp/Client.h"
 #include "protocol/CommandRecords.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
+#include "tests/tools/dvrsim/SimClient.h"
 #include "tests/video/audio/ToneMeasure.h"
 #include "tools/dvrsim/Simulator.h"
 #include "tools/framegen/TestSound.h"
@@ -24,68 +21,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const GUID kApp = {0x8238679F, 0xD7FF, 0x4B9A, {0xA2, 0x5D, 0x2E, 0x22, 0x4A, 0xEF, 0x08, 0xE9}};
+using simtest::SimClient;
 
-// A client that keeps every audio record it receives.
-class AudioClient {
- public:
-  explicit AudioClient(uint16_t port) : c_(CreateDirectPlay8Client()) {
-    c_->Initialize(
-        nullptr, [this](void*, DWORD t, void* m) { return Handle(t, m); }, 0);
-    DPN_APPLICATION_DESC desc;
-    desc.guidApplication = kApp;
-    AddressPtr host = CreateAddress();
-    host->SetSP(CLSID_DP8SP_TCPIP);
-    host->AddComponentString(DPNA_KEY_HOSTNAME, "127.0.0.1");
-    host->AddComponentDWORD(DPNA_KEY_PORT, port);
-    AddressPtr device = CreateAddress();
-    device->SetSP(CLSID_DP8SP_TCPIP);
-    DPNHANDLE h = 0;
-    c_->Connect(&desc, host, device, nullptr, nullptr, nullptr, 0, nullptr, &h, DPNCONNECT_OKTOQUERYFORADDRESSING);
-  }
-  ~AudioClient() { c_->Close(0); }
-
-  bool WaitConnected() {
-    std::unique_lock<std::mutex> lock(mu_);
-    return cv_.wait_for(lock, 5s, [this] { return connected_; });
-  }
-  void Send(std::vector<uint8_t> rec) {
-    DPN_BUFFER_DESC d;
-    d.dwBufferSize = static_cast<DWORD>(rec.size());
-    d.pBufferData = rec.data();
-    DPNHANDLE h;
-    c_->Send(&d, 1, 0, nullptr, &h, DPNSEND_GUARANTEED);
-  }
-  // Waits for the n-th audio record (from 1) and returns it; empty on time-out.
-  std::vector<uint8_t> Record(size_t n, std::chrono::milliseconds limit = 5s) {
-    std::unique_lock<std::mutex> lock(mu_);
-    if (!cv_.wait_for(lock, limit, [&] { return records_.size() >= n; })) return {};
-    return records_[n - 1];
-  }
-  size_t Count() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return records_.size();
-  }
-
- private:
-  HRESULT Handle(DWORD type, void* m) {
-    std::lock_guard<std::mutex> lock(mu_);
-    if (type == DPN_MSGID_CONNECT_COMPLETE) connected_ = static_cast<DPNMSG_CONNECT_COMPLETE*>(m)->hResultCode == S_OK;
-    if (type == DPN_MSGID_RECEIVE) {
-      auto* r = static_cast<DPNMSG_RECEIVE*>(m);
-      if (r->dwReceiveDataSize > 0 && (r->pReceiveData[0] == SVR_AUDIO_RESET || r->pReceiveData[0] == SVR_AUDIO_DATA))
-        records_.emplace_back(r->pReceiveData, r->pReceiveData + r->dwReceiveDataSize);
-    }
-    cv_.notify_all();
-    return S_OK;
-  }
-
-  ClientPtr c_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  bool connected_ = false;
-  std::vector<std::vector<uint8_t>> records_;
-};
+// Keeps the audio records only.
+bool IsAudio(uint8_t code) { return code == SVR_AUDIO_RESET || code == SVR_AUDIO_DATA; }
 
 class SimAudio : public ::testing::Test {
  protected:
@@ -95,16 +34,14 @@ class SimAudio : public ::testing::Test {
     o.audioCameras = (1u << 2) | (1u << 5);
     o.liveForm = dvrsim::LiveForm::kStatusOnly;
     sim = std::make_unique<dvrsim::Simulator>(o);
-    ASSERT_EQ(sim->Start(), S_OK);
-    client = std::make_unique<AudioClient>(sim->Port());
-    ASSERT_TRUE(client->WaitConnected());
+    ASSERT_NO_FATAL_FAILURE(simtest::StartAndConnect(*sim, client, IsAudio));
   }
   void TearDown() override {
     client.reset();
     sim->Stop();
   }
   std::unique_ptr<dvrsim::Simulator> sim;
-  std::unique_ptr<AudioClient> client;
+  std::unique_ptr<SimClient> client;
 };
 
 TEST_F(SimAudio, EachStopOfTheSelectedCameraBringsItsNextSecondOfTone) {

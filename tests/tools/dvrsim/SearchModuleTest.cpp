@@ -5,18 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/ByteIO.h"
-#include "platform/DirectPlay8.h"
-#include "platform/dp/Client.h"
 #include "protocol/CommandRecords.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
+#include "tests/tools/dvrsim/SimClient.h"
 #include "tools/dvrsim/Simulator.h"
 
 using namespace plat::dp;
@@ -24,87 +21,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const GUID kApp = {0x8238679F, 0xD7FF, 0x4B9A, {0xA2, 0x5D, 0x2E, 0x22, 0x4A, 0xEF, 0x08, 0xE9}};
-using Bytes = std::vector<uint8_t>;
-
-// A client that keeps every record it receives.
-class Client {
- public:
-  explicit Client(uint16_t port) : c_(CreateDirectPlay8Client()) {
-    c_->Initialize(
-        nullptr, [this](void*, DWORD t, void* m) { return Handle(t, m); }, 0);
-    DPN_APPLICATION_DESC desc;
-    desc.guidApplication = kApp;
-    AddressPtr host = CreateAddress();
-    host->SetSP(CLSID_DP8SP_TCPIP);
-    host->AddComponentString(DPNA_KEY_HOSTNAME, "127.0.0.1");
-    host->AddComponentDWORD(DPNA_KEY_PORT, port);
-    AddressPtr device = CreateAddress();
-    device->SetSP(CLSID_DP8SP_TCPIP);
-    DPNHANDLE h = 0;
-    c_->Connect(&desc, host, device, nullptr, nullptr, nullptr, 0, nullptr, &h, DPNCONNECT_OKTOQUERYFORADDRESSING);
-  }
-  ~Client() { c_->Close(0); }
-
-  bool WaitConnected() {
-    std::unique_lock<std::mutex> lock(mu_);
-    return cv_.wait_for(lock, 5s, [this] { return connected_; });
-  }
-  void Send(Bytes rec) {
-    DPN_BUFFER_DESC d;
-    d.dwBufferSize = static_cast<DWORD>(rec.size());
-    d.pBufferData = rec.data();
-    DPNHANDLE h;
-    c_->Send(&d, 1, 0, nullptr, &h, DPNSEND_GUARANTEED);
-  }
-  // Sends a record and returns what came until (and with) the first record
-  // of code `until`; empty on time-out.
-  std::vector<Bytes> Ask(Bytes rec, uint8_t until, std::chrono::milliseconds limit = 5s) {
-    size_t from;
-    {
-      std::lock_guard<std::mutex> lock(mu_);
-      from = records_.size();
-    }
-    Send(std::move(rec));
-    std::unique_lock<std::mutex> lock(mu_);
-    size_t end = 0;
-    const bool ok = cv_.wait_for(lock, limit, [&] {
-      for (size_t i = from; i < records_.size(); ++i)
-        if (records_[i][0] == until) {
-          end = i + 1;
-          return true;
-        }
-      return false;
-    });
-    if (!ok) return {};
-    return std::vector<Bytes>(records_.begin() + static_cast<std::ptrdiff_t>(from),
-                              records_.begin() + static_cast<std::ptrdiff_t>(end));
-  }
-  size_t Count(uint8_t code) {
-    std::lock_guard<std::mutex> lock(mu_);
-    size_t n = 0;
-    for (const Bytes& r : records_) n += r[0] == code;
-    return n;
-  }
-
- private:
-  HRESULT Handle(DWORD type, void* m) {
-    std::lock_guard<std::mutex> lock(mu_);
-    if (type == DPN_MSGID_CONNECT_COMPLETE) connected_ = static_cast<DPNMSG_CONNECT_COMPLETE*>(m)->hResultCode == S_OK;
-    if (type == DPN_MSGID_RECEIVE) {
-      auto* r = static_cast<DPNMSG_RECEIVE*>(m);
-      if (r->dwReceiveDataSize > 0) records_.emplace_back(r->pReceiveData, r->pReceiveData + r->dwReceiveDataSize);
-    }
-    cv_.notify_all();
-    return S_OK;
-  }
-
-  ClientPtr c_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  bool connected_ = false;
-  std::vector<Bytes> records_;
-};
+using simtest::Bytes;
+using simtest::SimClient;
 
 class SearchSim : public testing::Test {
  protected:
@@ -117,9 +35,7 @@ class SearchSim : public testing::Test {
     o.planToday = {2026, 3, 2};
     o.mapBuildMs = mapBuildMs;
     sim = std::make_unique<dvrsim::Simulator>(o);
-    ASSERT_EQ(sim->Start(), S_OK);
-    client = std::make_unique<Client>(sim->Port());
-    ASSERT_TRUE(client->WaitConnected());
+    ASSERT_NO_FATAL_FAILURE(simtest::StartAndConnect(*sim, client));
   }
   void TearDown() override {
     client.reset();
@@ -153,7 +69,7 @@ class SearchSim : public testing::Test {
   }
 
   std::unique_ptr<dvrsim::Simulator> sim;
-  std::unique_ptr<Client> client;
+  std::unique_ptr<SimClient> client;
 };
 
 TEST_F(SearchSim, OpenMonthAndDayMaps) {
