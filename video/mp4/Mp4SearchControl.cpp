@@ -128,18 +128,26 @@ CMP4GOPMgr* CMp4SearchControl::RunningPlayer(uint16_t channel, const char* what)
   return &p;
 }
 
+GOPSlot* CMp4SearchControl::WritableSlot(CMP4GOPMgr& player, uint16_t channel, const char* what, int* index) {
+  if (!player.Running()) return nullptr;
+  *index = player.WriteSlot();
+  GOPSlot& slot = player.Slot(*index);
+  if (slot.state != GOPSlot::kEmpty && slot.state != GOPSlot::kHalf) {
+    DVR_LOG("MP4 search %s of channel %u dropped: slot %d is still in play", what, channel, *index);
+    return nullptr;
+  }
+  return &slot;
+}
+
 void CMp4SearchControl::OnGopFirst(uint16_t channel, uint16_t frameCount, uint32_t daylight,
                                    const uint8_t* descriptors) {
   CMP4GOPMgr* p = RunningPlayer(channel, "group header");
   if (!p) return;
   std::lock_guard<std::recursive_mutex> g(p->Lock());
-  if (!p->Running()) return;
-  const int index = p->WriteSlot();
-  GOPSlot& slot = p->Slot(index);
-  if (slot.state != GOPSlot::kEmpty && slot.state != GOPSlot::kHalf) {
-    DVR_LOG("MP4 search group header of channel %u dropped: slot %d is still in play", channel, index);
-    return;
-  }
+  int index = 0;
+  GOPSlot* writable = WritableSlot(*p, channel, "group header", &index);
+  if (!writable) return;
+  GOPSlot& slot = *writable;
   size_t count = frameCount;
   if (count * mp4::kDescSize > slot.desc.size()) {
     count = slot.desc.size() / mp4::kDescSize;
@@ -167,13 +175,10 @@ void CMp4SearchControl::OnGopNext(uint16_t channel, uint32_t size, const uint8_t
   CMP4GOPMgr* p = RunningPlayer(channel, "group data");
   if (!p) return;
   std::lock_guard<std::recursive_mutex> g(p->Lock());
-  if (!p->Running()) return;
-  const int index = p->WriteSlot();
-  GOPSlot& slot = p->Slot(index);
-  if (slot.state != GOPSlot::kEmpty && slot.state != GOPSlot::kHalf) {
-    DVR_LOG("MP4 search group data of channel %u dropped: slot %d is still in play", channel, index);
-    return;
-  }
+  int index = 0;
+  GOPSlot* writable = WritableSlot(*p, channel, "group data", &index);
+  if (!writable) return;
+  GOPSlot& slot = *writable;
   size_t n = size;
   if (n > slot.data.size()) {
     n = slot.data.size();

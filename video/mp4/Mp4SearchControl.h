@@ -55,6 +55,9 @@ class CMp4SearchControl {
 
  private:
   CMP4GOPMgr* RunningPlayer(uint16_t channel, const char* what);
+  // Under the player's lock: the slot to write into, or null when the player
+  // stopped or the slot is still in play.
+  GOPSlot* WritableSlot(CMP4GOPMgr& player, uint16_t channel, const char* what, int* index);
   // Under the player's lock: half or whole slot received.
   void SlotReceived(CMP4GOPMgr& player, int slot, bool onDescriptors);
   int Step(uint32_t mask, int direction);
