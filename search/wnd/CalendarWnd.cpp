@@ -115,7 +115,6 @@ bool CCalendarWnd::OnDayClick(int x, int y) {
   const int d = calendar::StripDayAt(m, x, y);
   if (d == 0 || !HasRecords(d)) return false;
   CMainFrame* f = CMainFrame::Get();
-  CDvrClientApp& app = App();
   m_bSearchOpen = true;
   if (f) f->setEnabled(false);
   m_timeBar.setEnabled(true);
@@ -129,12 +128,7 @@ bool CCalendarWnd::OnDayClick(int x, int y) {
   update();
   const int year = m_state.year, month = m_state.month;
   m_timeBar.Open(year, month, d);
-  if (StreamsMpeg4(app.Server().Type()))
-    app.RequestCameraDayMaps(0, kThisServer, app.Search().Id(), 0, static_cast<uint16_t>(year),
-                             static_cast<uint16_t>(month), static_cast<uint16_t>(d));
-  else
-    app.RequestDayMap(0, kThisServer, app.Search().Id(), 0xFFFF, static_cast<uint16_t>(year),
-                      static_cast<uint16_t>(month), static_cast<uint16_t>(d));
+  m_views.RequestDayMap(year, month, d);
   return true;
 }
 

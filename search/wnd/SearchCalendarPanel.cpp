@@ -225,12 +225,7 @@ bool CSearchCalendarPanel::OnDayClick(int x, int y) {
     f->RightPanel().Animation().Play();
   }
   // 8. The day's map.
-  if (StreamsMpeg4(app.Server().Type()))
-    app.RequestCameraDayMaps(0, kThisServer, app.Search().Id(), 0, static_cast<uint16_t>(year),
-                             static_cast<uint16_t>(month), static_cast<uint16_t>(d));
-  else
-    app.RequestDayMap(0, kThisServer, app.Search().Id(), 0xFFFF, static_cast<uint16_t>(year),
-                      static_cast<uint16_t>(month), static_cast<uint16_t>(d));
+  m_views.RequestDayMap(year, month, d);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "protocol/DvrTypes.h"
+#include "protocol/RecordCodes.h"
 #include "session/DvrClientApp.h"
 #include "ui/frame/MainFrame.h"
 
@@ -53,6 +54,16 @@ void CSearchViews::OnActiveBar(std::function<void(IPlaybackBar&)> fn) {
 }
 
 // ---- ISearchViews ----
+
+void CSearchViews::RequestDayMap(int year, int month, int day) {
+  CDvrClientApp& app = App();
+  if (StreamsMpeg4(app.Server().Type()))
+    app.RequestCameraDayMaps(0, kThisServer, app.Search().Id(), 0, static_cast<uint16_t>(year),
+                             static_cast<uint16_t>(month), static_cast<uint16_t>(day));
+  else
+    app.RequestDayMap(0, kThisServer, app.Search().Id(), 0xFFFF, static_cast<uint16_t>(year),
+                      static_cast<uint16_t>(month), static_cast<uint16_t>(day));
+}
 
 void CSearchViews::StoreDayMap(int camera, const uint8_t* minutes) {
   m_maps[kPanel].StoreCamera(camera, minutes);

@@ -52,6 +52,8 @@ class CSearchViews : public ISearchViews, public ISearchTimeView, private plat::
   // The calendar that follows the play time, and whose map the playback
   // bar's timeline draws: the strip in the backup edition, else the panel.
   Calendar PlayCalendar() const;
+  // Asks for a day's map: each camera's on an MPEG-4 server, else the day's.
+  void RequestDayMap(int year, int month, int day);
 
   // ---- ISearchViews ----
   void StoreDayMap(int camera, const uint8_t* minutes) override;
