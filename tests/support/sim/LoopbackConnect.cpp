@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "protocol/RecordCodes.h"
+#include "support/sim/LoopbackAddress.h"
 
 using namespace plat::dp;
 
@@ -49,12 +50,8 @@ std::string ConnectLoopback(CDvrClientApp& app, ConnectSink& sink, uint16_t port
   sink.Reset();
   ClientPtr s = app.Session();
   if (!s) return "no session object";
-  AddressPtr host = CreateAddress();
-  host->SetSP(CLSID_DP8SP_TCPIP);
-  host->AddComponentString(DPNA_KEY_HOSTNAME, "127.0.0.1");
-  host->AddComponentDWORD(DPNA_KEY_PORT, port);
-  AddressPtr device = CreateAddress();
-  device->SetSP(CLSID_DP8SP_TCPIP);
+  AddressPtr host = LoopbackHost(port);
+  AddressPtr device = TcpDevice();
   DPN_SP_CAPS caps;
   HRESULT hr = s->GetSPCaps(&CLSID_DP8SP_TCPIP, &caps, 0);
   if (hr != S_OK) return Failed("GetSPCaps", hr);

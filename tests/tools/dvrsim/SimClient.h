@@ -16,6 +16,7 @@
 
 #include "platform/DirectPlay8.h"
 #include "platform/dp/Client.h"
+#include "tests/support/sim/LoopbackAddress.h"
 #include "tools/dvrsim/Simulator.h"
 
 namespace simtest {
@@ -33,12 +34,8 @@ class SimClient {
         nullptr, [this](void*, DWORD t, void* m) { return Handle(t, m); }, 0);
     DPN_APPLICATION_DESC desc;
     desc.guidApplication = kApp;
-    AddressPtr host = CreateAddress();
-    host->SetSP(CLSID_DP8SP_TCPIP);
-    host->AddComponentString(DPNA_KEY_HOSTNAME, "127.0.0.1");
-    host->AddComponentDWORD(DPNA_KEY_PORT, port);
-    AddressPtr device = CreateAddress();
-    device->SetSP(CLSID_DP8SP_TCPIP);
+    AddressPtr host = testsim::LoopbackHost(port);
+    AddressPtr device = testsim::TcpDevice();
     DPNHANDLE h = 0;
     c_->Connect(&desc, host, device, nullptr, nullptr, nullptr, 0, nullptr, &h, DPNCONNECT_OKTOQUERYFORADDRESSING);
   }
