@@ -40,7 +40,7 @@ set(DVR_LAYERS
   "dvr_zn_stores:dvr_schedule dvr_md_region dvr_platform"
   "dvr_troz_forms:dvr_protocol"
   "dvr_kw_forms:dvr_protocol"
-  "dvr_lx_model:dvr_protocol dvr_platform dvr_schedule"
+  "dvr_lx_model:dvr_protocol dvr_platform dvr_schedule dvr_md_region"
   "dvr_md_region:"
   # the page bar, the password page, the pages' base and factory; the
   # families' page libraries use it

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "config/zn/MDRegionModel.h"
+#include "config/MDRegionModel.h"
 
 // The page that owns a region window.
 class IMDWndOwner {

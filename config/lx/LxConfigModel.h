@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "config/MDRegionModel.h"
+
 enum class LxRead { kMissing, kRead, kUnreadable };
 
 template <class T>
@@ -23,16 +25,8 @@ struct LxValue {
   LxRead state = LxRead::kMissing;
 };
 
-struct LxRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-  bool operator==(const LxRect& o) const {
-    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-  }
-  bool operator!=(const LxRect& o) const { return !(*this == o); }
-};
+// A motion rectangle: left, top, right, bottom (32-bit in the files).
+using LxRect = MDRect;
 
 struct LxSize {
   int width = 0;

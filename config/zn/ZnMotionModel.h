@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/zn/MDRegionModel.h"
+#include "config/MDRegionModel.h"
 #include "config/zn/ZnSpeedModel.h"
 
 namespace zn {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "config/zn/MDRegionModel.h"
+#include "config/MDRegionModel.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Motion-detection regions edited with the mouse over a camera's picture:
 // the rectangles in window pixels and in picture coordinates, the scaling
 // between the two, the hit test of corners, edges and centre, and the drag
-// that moves or sizes one rectangle. Plain C++; the region windows draw it.
+// that moves or sizes one rectangle. Plain C++; the region windows draw it
+// (CMDWnd20 and, as LxRegionEditor, the LX window CMDWnd).
 //
 // A rectangle the user has not touched since it was set keeps its picture
 // coordinates exactly: scaling into the window and back loses precision, so
@@ -55,10 +56,16 @@ MDRect MDScaleBetween(const MDRect& r, int fromW, int fromH, int toW, int toH);
 int MDHitHandle(const MDRect& r, int x, int y);
 // The rectangles tried from the last to the first.
 MDHit MDHitTest(const std::vector<MDRect>& rects, int x, int y);
-// Moves the grabbed part to (x, y); kMDMove puts the centre there.
-void MDApplyHandle(MDRect& r, int handle, int x, int y);
+// Moves the grabbed part to (x, y); kMDMove puts the centre there. The
+// coordinates of a moved rectangle are narrowed to int by conversion, or
+// clamped to the int range with clampMove.
+void MDApplyHandle(MDRect& r, int handle, int x, int y, bool clampMove = false);
 // Swaps top/bottom and left/right where they are reversed.
 void MDNormalize(MDRect& r);
+// Where a centre drag may put r's centre near (x, y) so that r stays inside a
+// cw x ch window; along an axis on which r is larger than the window its
+// centre stays where it is.
+void MDKeepCentreInside(const MDRect& r, int cw, int ch, int* x, int* y);
 
 class CMDRegionModel {
  public:
@@ -66,6 +73,13 @@ class CMDRegionModel {
   static constexpr int kMaxAdded = 5;     // what add mode lets a camera have
 
   enum class PressResult { kNothing, kRefused, kGrabbed };
+
+  // What a centre drag keeps inside the window: the point (the ZN window), or
+  // the whole rectangle, whose coordinates are then clamped to the int range
+  // (the LX window).
+  enum class CentreDrag { kPointInside, kRectangleInside };
+
+  explicit CMDRegionModel(CentreDrag centreDrag = CentreDrag::kPointInside) : m_centreDrag(centreDrag) {}
 
   // The picture size the regions refer to, and the window's client size.
   int PictureWidth() const { return m_nPictureW; }
@@ -92,7 +106,8 @@ class CMDRegionModel {
   // The point moved: the dragged part follows. False when nothing is dragged.
   bool Move(int x, int y);
   // The button released: the dragged rectangle normalised, the drag ended.
-  void Release();
+  // Returns the dragged rectangle's index, -1 when nothing was dragged.
+  int Release();
   bool Dragging() const { return m_nDrag != 0; }
   // 0, or rectangle index x 100 + handle.
   int DragState() const { return m_nDrag; }
@@ -101,6 +116,7 @@ class CMDRegionModel {
  private:
   void Rescale();
 
+  CentreDrag m_centreDrag;
   int m_nPictureW = 320;
   int m_nPictureH = 240;
   int m_nClientW = 0;

@@ -1,14 +1,19 @@
-#include "config/zn/MDRegionModel.h"
+#include "config/MDRegionModel.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <utility>
 
+namespace {
+int ClampToInt(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
+
 int MDScale(int value, int mul, int div) {
   if (div <= 0) return 0;
-  const int64_t v = static_cast<int64_t>(value) * mul / div;
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return ClampToInt(static_cast<int64_t>(value) * mul / div);
 }
 
 MDRect MDToWindow(const MDRect& r, int cw, int ch, int pictureW, int pictureH) {
@@ -53,7 +58,7 @@ MDHit MDHitTest(const std::vector<MDRect>& rects, int x, int y) {
   return {};
 }
 
-void MDApplyHandle(MDRect& r, int handle, int x, int y) {
+void MDApplyHandle(MDRect& r, int handle, int x, int y, bool clampMove) {
   switch (handle) {
     case kMDTopLeft:
       r.top = y;
@@ -86,10 +91,11 @@ void MDApplyHandle(MDRect& r, int handle, int x, int y) {
     case kMDMove: {
       const int64_t w = static_cast<int64_t>(r.right) - r.left;
       const int64_t h = static_cast<int64_t>(r.bottom) - r.top;
-      r.left = static_cast<int>(x - w / 2);
-      r.top = static_cast<int>(y - h / 2);
-      r.right = static_cast<int>(r.left + w);
-      r.bottom = static_cast<int>(r.top + h);
+      auto narrow = [clampMove](int64_t v) { return clampMove ? ClampToInt(v) : static_cast<int>(v); };
+      r.left = narrow(x - w / 2);
+      r.top = narrow(y - h / 2);
+      r.right = narrow(r.left + w);
+      r.bottom = narrow(r.top + h);
       break;
     }
     default:
@@ -100,6 +106,19 @@ void MDApplyHandle(MDRect& r, int handle, int x, int y) {
 void MDNormalize(MDRect& r) {
   if (r.top > r.bottom) std::swap(r.top, r.bottom);
   if (r.left > r.right) std::swap(r.left, r.right);
+}
+
+void MDKeepCentreInside(const MDRect& r, int cw, int ch, int* x, int* y) {
+  // As MDApplyHandle places it: left = centre - size / 2.
+  auto axis = [](int lo, int hi, int limit, int v) {
+    const int64_t size = static_cast<int64_t>(hi) - lo;
+    const int64_t first = size / 2;
+    const int64_t last = limit - (size - size / 2);
+    if (first > last) return static_cast<int>((static_cast<int64_t>(lo) + hi) / 2);
+    return static_cast<int>(std::clamp<int64_t>(v, first, last));
+  };
+  *x = axis(r.left, r.right, cw, *x);
+  *y = axis(r.top, r.bottom, ch, *y);
 }
 
 void CMDRegionModel::SetClientSize(int cw, int ch) {
@@ -171,17 +190,22 @@ bool CMDRegionModel::Move(int x, int y) {
     m_nDrag = 0;
     return false;
   }
-  // The cursor stays inside the window while a drag lasts.
+  // The cursor stays inside the window while a drag lasts; with
+  // kRectangleInside a moved rectangle stays inside whole.
   x = std::clamp(x, 0, std::max(m_nClientW - 1, 0));
   y = std::clamp(y, 0, std::max(m_nClientH - 1, 0));
-  MDApplyHandle(m_client[i], m_nDrag % 100, x, y);
+  const int handle = m_nDrag % 100;
+  const bool keepInside = m_centreDrag == CentreDrag::kRectangleInside;
+  if (keepInside && handle == kMDMove) MDKeepCentreInside(m_client[i], m_nClientW, m_nClientH, &x, &y);
+  MDApplyHandle(m_client[i], handle, x, y, keepInside);
   m_touched[i] = true;
   return true;
 }
 
-void CMDRegionModel::Release() {
-  if (m_nDrag == 0) return;
-  const size_t i = static_cast<size_t>(m_nDrag / 100);
-  if (i < m_client.size()) MDNormalize(m_client[i]);
+int CMDRegionModel::Release() {
+  if (m_nDrag == 0) return -1;
+  const int i = m_nDrag / 100;
+  if (i < Count()) MDNormalize(m_client[static_cast<size_t>(i)]);
   m_nDrag = 0;
+  return i;
 }
