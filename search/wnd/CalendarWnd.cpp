@@ -37,17 +37,10 @@ int CCalendarWnd::OnCreate() {
 
 int CCalendarWnd::GetDaysInMonth(int year, int month) { return calendar::DaysInMonth(year, month); }
 
-bool CCalendarWnd::HasRecords(int day) const {
-  return m_views.App().Server().Info().HasRecordOnDay(m_state.year, m_state.month, day) != 0;
-}
+bool CCalendarWnd::HasRecords(int day) const { return m_views.HasRecords(CSearchViews::kStrip, day); }
 
 void CCalendarWnd::StartSearch(std::time_t now) {
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  m_state.year = tm.tm_year + 1900;
-  m_state.month = tm.tm_mon + 1;
-  m_state.day = tm.tm_mday;
-  m_views.Map(CSearchViews::kStrip).Clear();
+  m_views.ShowToday(CSearchViews::kStrip, now);
   update();
 }
 

@@ -136,17 +136,10 @@ calendar::MonthGrid CSearchCalendarPanel::Grid() const {
   return calendar::BuildMonth(GridLayout(), m_state.year, m_state.month);
 }
 
-bool CSearchCalendarPanel::HasRecords(int day) const {
-  return m_views.App().Server().Info().HasRecordOnDay(m_state.year, m_state.month, day) != 0;
-}
+bool CSearchCalendarPanel::HasRecords(int day) const { return m_views.HasRecords(CSearchViews::kPanel, day); }
 
 void CSearchCalendarPanel::StartSearch(std::time_t now) {
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  m_state.year = tm.tm_year + 1900;
-  m_state.month = tm.tm_mon + 1;
-  m_state.day = tm.tm_mday;
-  m_views.Map(CSearchViews::kPanel).Clear();
+  m_views.ShowToday(CSearchViews::kPanel, now);
   update();
 }
 

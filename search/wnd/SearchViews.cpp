@@ -65,6 +65,19 @@ void CSearchViews::RequestDayMap(int year, int month, int day) {
                       static_cast<uint16_t>(month), static_cast<uint16_t>(day));
 }
 
+bool CSearchViews::HasRecords(Calendar c, int day) const {
+  return m_app.Server().Info().HasRecordOnDay(m_state[c].year, m_state[c].month, day) != 0;
+}
+
+void CSearchViews::ShowToday(Calendar c, std::time_t now) {
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  m_state[c].year = tm.tm_year + 1900;
+  m_state[c].month = tm.tm_mon + 1;
+  m_state[c].day = tm.tm_mday;
+  m_maps[c].Clear();
+}
+
 void CSearchViews::StoreDayMap(int camera, const uint8_t* minutes) {
   m_maps[kPanel].StoreCamera(camera, minutes);
   if (BackupEdition()) m_maps[kStrip].StoreCamera(camera, minutes);

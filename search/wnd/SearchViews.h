@@ -15,6 +15,7 @@
 // frame then.
 #pragma once
 #include <atomic>
+#include <ctime>
 #include <functional>
 
 #include "platform/WindowMessage.h"
@@ -54,6 +55,10 @@ class CSearchViews : public ISearchViews, public ISearchTimeView, private plat::
   Calendar PlayCalendar() const;
   // Asks for a day's map: each camera's on an MPEG-4 server, else the day's.
   void RequestDayMap(int year, int month, int day);
+  // Whether the server has records on a day of the calendar's month.
+  bool HasRecords(Calendar c, int day) const;
+  // A search starts: the calendar on the day of `now`, its map cleared.
+  void ShowToday(Calendar c, std::time_t now);
 
   // ---- ISearchViews ----
   void StoreDayMap(int camera, const uint8_t* minutes) override;
