@@ -7,130 +7,27 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QPointer>
-#include <QTimer>
-#include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/MessageBox.h"
 #include "search/wnd/PlaybackBar.h"
 #include "search/wnd/SearchCalendarPanel.h"
 #include "search/wnd/SearchViews.h"
 #include "session/DvrClientApp.h"
 #include "support/TestUtil.h"
-#include "support/sim/ProgramParts.h"
+#include "support/sim/SearchProgram.h"
 #include "tools/dvrsim/Simulator.h"
-#include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/session/DlgRemoteConnect.h"
-#include "ui/session/DlgUserConfirm.h"
 #include "video/wnd/ClientVideo.h"
 #include "video/wnd/DisplayWnd.h"
 
 namespace {
 
-// The test's "today": the simulator's plan ends on it and the main window's
-// clock stands on it.
-const recplan::Date kToday{2026, 3, 15};
-const recplan::Date kYesterday{2026, 3, 14};
+using testsim::kToday;
+using testsim::kYesterday;
 
-std::time_t TodayAtTen() {
-  std::tm tm{};
-  tm.tm_year = kToday.year - 1900;
-  tm.tm_mon = kToday.month - 1;
-  tm.tm_mday = kToday.day;
-  tm.tm_hour = 10;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
-
-using testsim::ConnectDialogPart;
-using testsim::LoginAnswer;
-
-class SearchProgram : public testing::Test {
- protected:
-  void SetUp() override {
-    setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
-    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return plat::IDOK;
-    });
-    CMainFrame::SetClock([] { return TodayAtTen(); });
-    CDvrClientApp::SetSessionFactory(nullptr);
-    dvrsim::Options o;
-    o.modelType = 1;
-    o.cameras = 16;
-    o.disabledCamera = -1;
-    o.planSeed = 11;
-    o.planToday = kToday;
-    sim = std::make_unique<dvrsim::Simulator>(o);
-    ASSERT_EQ(sim->Start(), S_OK);
-
-    app = std::make_unique<CDvrClientApp>();
-    video = std::make_unique<CClientVideo>(*app);
-    views = std::make_unique<CSearchViews>(*app);
-    FrameParts parts;
-    parts.display = [this] { return video->MakeDisplay(); };
-    parts.playbackBar = [this] { return std::make_unique<CPlaybackBar>(*views); };
-    parts.searchCalendar = [this] { return std::make_unique<CSearchCalendarPanel>(*views); };
-    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
-      return std::make_unique<ConnectDialogPart>(*app, f, menu);
-    };
-    SetFrameParts(std::move(parts));
-    CDvrClientApp::Startup s;
-    s.currentDir = dir.path();
-    s.exePath = "/opt/dvr/client";
-    s.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
-    s.createMainWindow = [this](CDvrClientApp& a) {
-      frame = std::make_unique<CMainFrame>(a);
-      return frame->LoadFrame();
-    };
-    s.showMainWindow = [this] { frame->show(); };
-    ASSERT_TRUE(app->InitInstance(s));
-  }
-  void TearDown() override {
-    app->ExitInstance();
-    frame.reset();
-    views.reset();
-    video.reset();
-    app.reset();
-    sim->Stop();
-    SetFrameParts(FrameParts());
-    CMainFrame::SetClock(nullptr);
-    plat::SetMessageBoxHandler(nullptr);
-    unsetenv("DVR_REGISTRY_FILE");
-  }
-
-  CDisplayWnd& Display() { return *dynamic_cast<CDisplayWnd*>(frame->Display()); }
-  CSearchCalendarPanel& Calendar() {
-    return *dynamic_cast<CSearchCalendarPanel*>(frame->RightPanel().SearchCalendar());
-  }
-  CPlaybackBar& Bar() { return *dynamic_cast<CPlaybackBar*>(frame->PlaybackBarInUse()); }
-  // Local time of day in milliseconds of pane i's picture (whole seconds:
-  // the pane keeps the seconds), -1 without one.
-  int64_t PaneTime(int i) {
-    CVideoPane& p = Display().LayoutPane(i);
-    if (!p.HasPicture()) return -1;
-    const std::time_t t = static_cast<std::time_t>(p.PictureTime());
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    if (tm.tm_mday != kYesterday.day) return -2;
-    return ((tm.tm_hour * 60 + tm.tm_min) * 60 + tm.tm_sec) * 1000LL;
-  }
-  int ClockMinutes() { return TheSearchClock().hour * 60 + TheSearchClock().minute; }
-
-  testutil::TempDir dir;
-  std::vector<std::string> boxes;
-  LoginAnswer login;
-  std::unique_ptr<dvrsim::Simulator> sim;
-  std::unique_ptr<CDvrClientApp> app;
-  std::unique_ptr<CClientVideo> video;
-  std::unique_ptr<CSearchViews> views;
-  std::unique_ptr<CMainFrame> frame;
-};
+class SearchProgram : public testsim::SearchProgramTest {};
 
 TEST_F(SearchProgram, YesterdayFromTheCalendarPlayedBothWaysToTheDaysEnd) {
   ASSERT_TRUE(testutil::WaitFor(

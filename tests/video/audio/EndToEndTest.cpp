@@ -8,32 +8,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPointer>
-#include <QTimer>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/MessageBox.h"
 #include "platform/audio/NullAudioOutput.h"
 #include "session/DvrClientApp.h"
 #include "support/TestUtil.h"
-#include "support/sim/ProgramParts.h"
+#include "support/sim/ProgramRun.h"
 #include "tests/video/audio/ToneMeasure.h"
 #include "tools/dvrsim/Simulator.h"
 #include "tools/framegen/TestSound.h"
-#include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/LiveAudioControl.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/session/DlgRemoteConnect.h"
-#include "ui/session/DlgUserConfirm.h"
 
 namespace {
-
-using testsim::ConnectDialogPart;
-using testsim::LoginAnswer;
 
 // Every output the players open is a null sink at twice real time; what
 // each plays is kept, one entry per played buffer.
@@ -83,15 +73,10 @@ class Sinks {
   std::vector<std::vector<std::vector<uint8_t>>> played_;
 };
 
-class LiveSound : public testing::Test {
+class LiveSound : public testsim::ProgramTest {
  protected:
   void SetUp() override {
-    setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
-    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return plat::IDOK;
-    });
-    CDvrClientApp::SetSessionFactory(nullptr);  // the real transport
+    Prepare();
     dvrsim::Options o;
     o.modelType = 1;
     o.cameras = 8;
@@ -104,29 +89,7 @@ class LiveSound : public testing::Test {
     app = std::make_unique<CDvrClientApp>();
     FrameParts parts;
     parts.audio = [this] { return MakeLiveAudio(*app); };
-    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
-      return std::make_unique<ConnectDialogPart>(*app, f, menu);
-    };
-    SetFrameParts(std::move(parts));
-    CDvrClientApp::Startup s;
-    s.currentDir = dir.path();
-    s.exePath = "/opt/dvr/client";
-    s.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
-    s.createMainWindow = [this](CDvrClientApp& a) {
-      frame = std::make_unique<CMainFrame>(a);
-      return frame->LoadFrame();
-    };
-    s.showMainWindow = [this] { frame->show(); };
-    ASSERT_TRUE(app->InitInstance(s));
-  }
-  void TearDown() override {
-    app->ExitInstance();
-    frame.reset();
-    app.reset();
-    sim->Stop();
-    SetFrameParts(FrameParts());
-    plat::SetMessageBoxHandler(nullptr);
-    unsetenv("DVR_REGISTRY_FILE");
+    ASSERT_TRUE(Launch(std::move(parts)));
   }
 
   // Plays the seconds of a sink: two silent ones, then `seconds` of the
@@ -147,13 +110,7 @@ class LiveSound : public testing::Test {
     }
   }
 
-  Sinks sinks;  // before the application: its players close into them
-  testutil::TempDir dir;
-  std::vector<std::string> boxes;
-  LoginAnswer login;
-  std::unique_ptr<dvrsim::Simulator> sim;
-  std::unique_ptr<CDvrClientApp> app;
-  std::unique_ptr<CMainFrame> frame;
+  Sinks sinks;  // the application's players close into them in TearDown
 };
 
 TEST_F(LiveSound, ACamerasToneReachesTheSinkAndSwitchingStopsItFirst) {

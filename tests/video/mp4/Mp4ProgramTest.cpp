@@ -7,33 +7,25 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QPointer>
-#include <QTimer>
-#include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/MessageBox.h"
 #include "platform/audio/NullAudioOutput.h"
 #include "search/wnd/PlaybackBar.h"
 #include "search/wnd/SearchCalendarPanel.h"
 #include "search/wnd/SearchViews.h"
 #include "session/DvrClientApp.h"
 #include "support/TestUtil.h"
-#include "support/sim/ProgramParts.h"
+#include "support/sim/SearchProgram.h"
 #include "tests/video/audio/ToneMeasure.h"
 #include "tools/dvrsim/Mp4Module.h"
 #include "tools/dvrsim/Simulator.h"
 #include "tools/framegen/TestSound.h"
-#include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/LiveAudioControl.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/session/DlgRemoteConnect.h"
-#include "ui/session/DlgUserConfirm.h"
 #include "video/mp4/Mp4Streams.h"
 #include "video/wnd/ClientVideo.h"
 #include "video/wnd/DisplayWnd.h"
@@ -44,21 +36,7 @@
 
 namespace {
 
-const recplan::Date kToday{2026, 3, 15};
-const recplan::Date kYesterday{2026, 3, 14};
-
-std::time_t TodayAtTen() {
-  std::tm tm{};
-  tm.tm_year = kToday.year - 1900;
-  tm.tm_mon = kToday.month - 1;
-  tm.tm_mday = kToday.day;
-  tm.tm_hour = 10;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
-
-using testsim::ConnectDialogPart;
-using testsim::LoginAnswer;
+using testsim::kYesterday;
 
 // Every sound output is a null sink at real time; what each plays is kept.
 class Sinks {
@@ -94,88 +72,41 @@ class Sinks {
   std::vector<std::vector<uint8_t>> played_;
 };
 
-class Mp4Program : public testing::Test {
+class Mp4Program : public testsim::SearchProgramTest {
  protected:
   void SetUp() override {
-    setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
-    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return plat::IDOK;
-    });
-    CMainFrame::SetClock([] { return TodayAtTen(); });
-    CDvrClientApp::SetSessionFactory(nullptr);
-    dvrsim::Options o;
-    o.modelType = kModelKW;
-    o.cameras = 4;
-    o.disabledCamera = -1;
-    o.planSeed = 11;
-    o.planToday = kToday;
-    o.audioCameras = 1u << 3;
-    o.liveForm = dvrsim::LiveForm::kDivx;
-    sim = std::make_unique<dvrsim::Simulator>(o);
-    mp4sim = std::make_unique<dvrsim::Mp4Module>(*sim, sim->Search().Plan(), o.cameras, o.audioCameras, 352, 240, 15);
-    ASSERT_EQ(sim->Start(), S_OK);
-
-    app = std::make_unique<CDvrClientApp>();
-    video = std::make_unique<CClientVideo>(*app);
-    views = std::make_unique<CSearchViews>(*app);
-    FrameParts parts;
-    parts.display = [this] { return video->MakeDisplay(); };
-    parts.playbackBar = [this] { return std::make_unique<CPlaybackBar>(*views); };
-    parts.searchCalendar = [this] { return std::make_unique<CSearchCalendarPanel>(*views); };
-    parts.audio = [this] { return MakeLiveAudio(*app); };
-    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
-      return std::make_unique<ConnectDialogPart>(*app, f, menu);
-    };
-    PlugMp4(parts, video->Output());
-    SetFrameParts(std::move(parts));
-    CDvrClientApp::Startup s;
-    s.currentDir = dir.path();
-    s.exePath = "/opt/dvr/client";
-    s.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
-    s.createMainWindow = [this](CDvrClientApp& a) {
-      frame = std::make_unique<CMainFrame>(a);
-      return frame->LoadFrame();
-    };
-    s.showMainWindow = [this] { frame->show(); };
-    ASSERT_TRUE(app->InitInstance(s));
+    SearchProgramTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(testutil::WaitFor(
         [&] { return app->Server().Info().m_nCurrentUser == 0 && app->Server().UserGrade() != 238; }, 20000))
         << "no login";
     ASSERT_TRUE(testutil::WaitFor([&] { return Display().Layout() == 2; }, 20000));
   }
+  dvrsim::Options SimOptions() override {
+    dvrsim::Options o = SearchProgramTest::SimOptions();
+    o.modelType = kModelKW;
+    o.cameras = 4;
+    o.audioCameras = 1u << 3;
+    o.liveForm = dvrsim::LiveForm::kDivx;
+    return o;
+  }
+  void AddToSimulator(const dvrsim::Options& o) override {
+    mp4sim = std::make_unique<dvrsim::Mp4Module>(*sim, sim->Search().Plan(), o.cameras, o.audioCameras, 352, 240, 15);
+  }
+  void AddParts(FrameParts& parts) override {
+    parts.audio = [this] { return MakeLiveAudio(*app); };
+    PlugMp4(parts, video->Output());
+  }
   void TearDown() override {
-    app->ExitInstance();
-    frame.reset();
-    views.reset();
-    video.reset();
-    app.reset();
-    sim->Stop();  // no record reaches the module after this
-    mp4sim.reset();
-    SetFrameParts(FrameParts());
-    CMainFrame::SetClock(nullptr);
-    plat::SetMessageBoxHandler(nullptr);
-    unsetenv("DVR_REGISTRY_FILE");
+    SearchProgramTest::TearDown();
+    mp4sim.reset();  // after the simulator stopped: no record reaches it
   }
 
-  CDisplayWnd& Display() { return *dynamic_cast<CDisplayWnd*>(frame->Display()); }
   CMp4Control& Control() { return dynamic_cast<CMp4Control&>(frame->Mp4()); }
   CMp4Streams& Mp4() { return Control().Streams(); }
   CDlgMp4Buffering& Dialog() { return *Control().Dialog(); }
-  CSearchCalendarPanel& Calendar() {
-    return *dynamic_cast<CSearchCalendarPanel*>(frame->RightPanel().SearchCalendar());
-  }
-  CPlaybackBar& Bar() { return *dynamic_cast<CPlaybackBar*>(frame->PlaybackBarInUse()); }
   // Milliseconds of yesterday of pane i's picture, -1 without one.
-  int64_t PaneTime(int i) {
-    CVideoPane& p = Display().LayoutPane(i);
-    if (!p.HasPicture()) return -1;
-    const std::time_t t = static_cast<std::time_t>(p.PictureTime());
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    if (tm.tm_mday != kYesterday.day) return -2;
-    return ((tm.tm_hour * 60 + tm.tm_min) * 60 + tm.tm_sec) * 1000LL + p.PictureMilliseconds();
-  }
+  int64_t PaneTime(int i) { return PictureTimeOfDay(i, true); }
   // The window with the buffering dialog over it while it is shown.
   void Shot(const std::string& name) {
     QImage img = frame->grab().toImage();
@@ -188,15 +119,7 @@ class Mp4Program : public testing::Test {
   uint32_t PlayerId() { return sim->Players().empty() ? 0 : sim->Players().front(); }
 
   Sinks sinks;
-  testutil::TempDir dir;
-  std::vector<std::string> boxes;
-  LoginAnswer login;
-  std::unique_ptr<dvrsim::Simulator> sim;
   std::unique_ptr<dvrsim::Mp4Module> mp4sim;
-  std::unique_ptr<CDvrClientApp> app;
-  std::unique_ptr<CClientVideo> video;
-  std::unique_ptr<CSearchViews> views;
-  std::unique_ptr<CMainFrame> frame;
 };
 
 TEST_F(Mp4Program, LiveStreamOfCameraThreeShowsPicturesPlaysItsToneAndEndsWithTheLayout) {

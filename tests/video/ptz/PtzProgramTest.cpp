@@ -4,24 +4,17 @@
 // stops it; presets are set and a preset tour runs, its current preset
 // advancing in the detailed panel as the server reports it.
 #include <QApplication>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "platform/MessageBox.h"
 #include "session/DvrClientApp.h"
 #include "support/TestUtil.h"
-#include "support/sim/ProgramParts.h"
+#include "support/sim/ProgramRun.h"
 #include "tools/dvrsim/Simulator.h"
-#include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/session/DlgRemoteConnect.h"
-#include "ui/session/DlgUserConfirm.h"
 #include "video/ptz/DetailPanTiltMenu.h"
 #include "video/ptz/PanTiltMenu.h"
 #include "video/ptz/PtzPanels.h"
@@ -32,16 +25,10 @@ using namespace ptz;
 
 namespace {
 
-using testsim::ConnectDialogPart;
-using testsim::LoginAnswer;
-
-class PtzProgram : public testing::Test {
+class PtzProgram : public testsim::ProgramTest {
  protected:
   void SetUp() override {
-    setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
-    setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
-    plat::SetMessageBoxHandler([](const plat::MessageBoxRequest&) { return plat::IDOK; });
-    CDvrClientApp::SetSessionFactory(nullptr);
+    Prepare(true);
     dvrsim::Options o;
     o.modelType = kModelZN;
     o.cameras = 4;
@@ -55,32 +42,9 @@ class PtzProgram : public testing::Test {
     FrameParts parts;
     parts.display = [this] { return video->MakeDisplay(); };
     PlugPtzPanels(parts);
-    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
-      return std::make_unique<ConnectDialogPart>(*app, f, menu);
-    };
-    SetFrameParts(std::move(parts));
-    CDvrClientApp::Startup s;
-    s.currentDir = dir.path();
-    s.exePath = "/opt/dvr/client";
-    s.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
-    s.createMainWindow = [this](CDvrClientApp& a) {
-      frame = std::make_unique<CMainFrame>(a);
-      return frame->LoadFrame();
-    };
-    s.showMainWindow = [this] { frame->show(); };
-    ASSERT_TRUE(app->InitInstance(s));
+    ASSERT_TRUE(Launch(std::move(parts)));
   }
-  void TearDown() override {
-    app->ExitInstance();
-    frame.reset();
-    video.reset();
-    app.reset();
-    sim->Stop();
-    SetFrameParts(FrameParts());
-    plat::SetMessageBoxHandler(nullptr);
-    unsetenv("DVR_DP_BROADCAST");
-    unsetenv("DVR_REGISTRY_FILE");
-  }
+  void DropWindowParts() override { video.reset(); }
 
   CDisplayWnd& Display() { return *dynamic_cast<CDisplayWnd*>(frame->Display()); }
   CPanTiltMenu& Panel() { return *dynamic_cast<CPanTiltMenu*>(frame->RightPanel().PanTilt()); }
@@ -100,12 +64,7 @@ class PtzProgram : public testing::Test {
     QTest::mouseRelease(&b, Qt::LeftButton);
   }
 
-  testutil::TempDir dir;
-  LoginAnswer login;
-  std::unique_ptr<dvrsim::Simulator> sim;
-  std::unique_ptr<CDvrClientApp> app;
   std::unique_ptr<CClientVideo> video;
-  std::unique_ptr<CMainFrame> frame;
 };
 
 TEST_F(PtzProgram, PanRightForASecondThenAPresetTour) {

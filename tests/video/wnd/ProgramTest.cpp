@@ -6,42 +6,26 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPointer>
-#include <QTimer>
-#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/MessageBox.h"
 #include "session/DvrClientApp.h"
 #include "support/TestUtil.h"
-#include "support/sim/ProgramParts.h"
+#include "support/sim/ProgramRun.h"
 #include "tools/dvrsim/Simulator.h"
-#include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/MainFrame.h"
-#include "ui/session/DlgRemoteConnect.h"
-#include "ui/session/DlgUserConfirm.h"
 #include "video/wnd/ClientVideo.h"
 #include "video/wnd/DisplayWnd.h"
 
 namespace {
 
-using testsim::ConnectDialogPart;
-using testsim::LoginAnswer;
-
-class Program : public testing::Test {
+class Program : public testsim::ProgramTest {
  protected:
   void SetUp() override {
-    setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
-    setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
-    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return plat::IDOK;
-    });
-    CDvrClientApp::SetSessionFactory(nullptr);  // the real transport
+    Prepare(true);
     dvrsim::Options o;
     o.modelType = 1;
     o.cameras = 16;
@@ -54,32 +38,9 @@ class Program : public testing::Test {
     video = std::make_unique<CClientVideo>(*app);
     FrameParts parts;
     parts.display = [this] { return video->MakeDisplay(); };
-    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
-      return std::make_unique<ConnectDialogPart>(*app, f, menu);
-    };
-    SetFrameParts(std::move(parts));
-    CDvrClientApp::Startup s;
-    s.currentDir = dir.path();
-    s.exePath = "/opt/dvr/client";
-    s.commandLine = "127.0.0.1:" + std::to_string(sim->Port());
-    s.createMainWindow = [this](CDvrClientApp& a) {
-      frame = std::make_unique<CMainFrame>(a);
-      return frame->LoadFrame();
-    };
-    s.showMainWindow = [this] { frame->show(); };
-    ASSERT_TRUE(app->InitInstance(s));
+    ASSERT_TRUE(Launch(std::move(parts)));
   }
-  void TearDown() override {
-    app->ExitInstance();
-    frame.reset();
-    video.reset();
-    app.reset();
-    sim->Stop();
-    SetFrameParts(FrameParts());
-    plat::SetMessageBoxHandler(nullptr);
-    unsetenv("DVR_DP_BROADCAST");
-    unsetenv("DVR_REGISTRY_FILE");
-  }
+  void DropWindowParts() override { video.reset(); }
 
   CDisplayWnd& Display() { return *dynamic_cast<CDisplayWnd*>(frame->Display()); }
 
@@ -89,13 +50,7 @@ class Program : public testing::Test {
     return true;
   }
 
-  testutil::TempDir dir;
-  std::vector<std::string> boxes;
-  LoginAnswer login;
-  std::unique_ptr<dvrsim::Simulator> sim;
-  std::unique_ptr<CDvrClientApp> app;
   std::unique_ptr<CClientVideo> video;
-  std::unique_ptr<CMainFrame> frame;
 };
 
 TEST_F(Program, SixteenMovingCamerasAndTheWatchdog) {

@@ -1,0 +1,81 @@
+// The program's search against the simulator: by default 16 cameras
+// recorded up to today; the main window's clock at ten today, the display window, the
+// playback bar and the search calendar plugged in. Header-only; its users
+// link dvr_search, dvr_video_wnd, dvr_ui_session and dvr_sim.
+#pragma once
+#include <ctime>
+#include <memory>
+
+#include "search/wnd/PlaybackBar.h"
+#include "search/wnd/SearchCalendarPanel.h"
+#include "search/wnd/SearchViews.h"
+#include "support/sim/ProgramRun.h"
+#include "video/wnd/ClientVideo.h"
+#include "video/wnd/DisplayWnd.h"
+
+namespace testsim {
+
+class SearchProgramTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    Prepare();
+    CMainFrame::SetClock([] { return TodayAtTen(); });
+    const dvrsim::Options o = SimOptions();
+    sim = std::make_unique<dvrsim::Simulator>(o);
+    AddToSimulator(o);
+    ASSERT_EQ(sim->Start(), S_OK);
+
+    app = std::make_unique<CDvrClientApp>();
+    video = std::make_unique<CClientVideo>(*app);
+    views = std::make_unique<CSearchViews>(*app);
+    FrameParts parts;
+    parts.display = [this] { return video->MakeDisplay(); };
+    parts.playbackBar = [this] { return std::make_unique<CPlaybackBar>(*views); };
+    parts.searchCalendar = [this] { return std::make_unique<CSearchCalendarPanel>(*views); };
+    AddParts(parts);
+    ASSERT_TRUE(Launch(std::move(parts)));
+  }
+  virtual dvrsim::Options SimOptions() {
+    dvrsim::Options o;
+    o.modelType = 1;
+    o.cameras = 16;
+    o.disabledCamera = -1;
+    o.planSeed = 11;
+    o.planToday = kToday;
+    return o;
+  }
+  // The test's modules on the simulator, before it starts.
+  virtual void AddToSimulator(const dvrsim::Options&) {}
+  // The test's own parts besides those above.
+  virtual void AddParts(FrameParts&) {}
+  void DropWindowParts() override {
+    views.reset();
+    video.reset();
+  }
+
+  CDisplayWnd& Display() { return *dynamic_cast<CDisplayWnd*>(frame->Display()); }
+  CSearchCalendarPanel& Calendar() {
+    return *dynamic_cast<CSearchCalendarPanel*>(frame->RightPanel().SearchCalendar());
+  }
+  CPlaybackBar& Bar() { return *dynamic_cast<CPlaybackBar*>(frame->PlaybackBarInUse()); }
+  // Local time of day in milliseconds of pane i's picture (whole seconds:
+  // the pane keeps the seconds), -1 without one.
+  int64_t PaneTime(int i) { return PictureTimeOfDay(i, false); }
+  // Milliseconds of yesterday of pane i's picture, with the picture's own
+  // milliseconds or without; -1 without a picture, -2 on another day.
+  int64_t PictureTimeOfDay(int i, bool withMilliseconds) {
+    CVideoPane& p = Display().LayoutPane(i);
+    if (!p.HasPicture()) return -1;
+    const std::time_t t = static_cast<std::time_t>(p.PictureTime());
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    if (tm.tm_mday != kYesterday.day) return -2;
+    return ((tm.tm_hour * 60 + tm.tm_min) * 60 + tm.tm_sec) * 1000LL + (withMilliseconds ? p.PictureMilliseconds() : 0);
+  }
+  int ClockMinutes() { return TheSearchClock().hour * 60 + TheSearchClock().minute; }
+
+  std::unique_ptr<CClientVideo> video;
+  std::unique_ptr<CSearchViews> views;
+};
+
+}  // namespace testsim
