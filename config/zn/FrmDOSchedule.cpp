@@ -1,7 +1,5 @@
 #include "config/zn/FrmDOSchedule.h"
 
-#include <QPainter>
-
 #include "config/zn/ZnSchedulePages.h"
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
@@ -16,9 +14,6 @@ constexpr UINT kPictureResource = 333;
 constexpr UINT kTitleResource = 334;
 constexpr DWORD kShown = plat::WS_VISIBLE;
 constexpr DWORD kPushLike = plat::WS_VISIBLE | plat::BS_PUSHLIKE;
-
-const char* const kDayNames[7] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
-const char* const kDayKeys[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 }  // namespace
 
@@ -35,16 +30,13 @@ plat::DlgTemplate CFrmDOSchedule::Template() {
   t.Add(kSensorSwatch, DlgItem::kStatic, "", 260, 70, 13, 13, kShown);
   t.Add(kSensor, DlgItem::kCheckBox, "SENSOR", 276, 72, 56, 9, kShown);
   t.Add(kErase, DlgItem::kCheckBox, "ERASE", 340, 72, 51, 9, kShown);
-  for (int d = 0; d < 7; ++d)
-    t.Add(kDayFirst + d, DlgItem::kStatic, kDayNames[d], 33 + 55 * d, 85, d == 0 ? 52 : 49, 12,
-          kShown | plat::SS_CENTER);
-  for (int k = 0; k <= 8; ++k) t.Add(0, DlgItem::kStatic, TwoDigits(3 * k) + ":00", 9, 97 + 24 * k, 19, 8, kShown);
+  AddWeekAxis(t, kDayFirst);
   t.Add(kPicture, DlgItem::kPicture, "", 22, 39, 13, 13, kShown);
   t.Add(kTitlePicture, DlgItem::kPicture, "", 146, 10, 135, 21, kShown);
   return t;
 }
 
-CFrmDOSchedule::CFrmDOSchedule(IConfigPageHost& host) : CConfigPage(host, Template()) {
+CFrmDOSchedule::CFrmDOSchedule(IConfigPageHost& host) : CZnSchedulePage(host, Template()) {
   OnCommandRange(kOutputFirst, kOutputFirst + kOutputs - 1,
                  [this](UINT id) { OnOutputButton(static_cast<int>(id - kOutputFirst)); });
   OnCommand(kAllOutputs, [this] { OnAllOutputs(); });
@@ -81,22 +73,8 @@ BOOL CFrmDOSchedule::Create(const char* className, const char* windowName, DWORD
 
 void CFrmDOSchedule::OnInitialUpdate() {
   CConfigPage::OnInitialUpdate();
-  m_bLegendReady = true;
-  FillLegend();
+  FillLegend({{kMotionSwatch, kScheduleMotionColour}, {kSensorSwatch, kScheduleSensorColour}});
   ShowDlgItem(kOverlapped, false);
-}
-
-void CFrmDOSchedule::FillLegend() {
-  const std::pair<UINT, QRgb> swatches[2] = {{kMotionSwatch, kScheduleMotionColour},
-                                             {kSensorSwatch, kScheduleSensorColour}};
-  for (const auto& [id, colour] : swatches) {
-    QWidget* w = GetDlgItem(id);
-    if (!w) continue;
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, QColor::fromRgb(colour));
-    w->setPalette(pal);
-    w->setAutoFillBackground(m_bLegendReady);
-  }
 }
 
 void CFrmDOSchedule::DoDataExchange(plat::CDataExchange* pDX) {
@@ -137,17 +115,13 @@ void CFrmDOSchedule::LoadConfig() {
       {kMotion, "CheckWrite"},          {kSensor, "CheckWrite2"}, {kErase, "Erase"},
   };
   for (const Caption& c : kCaptions) SetDlgItemText(c.id, Text("FORM_DOSCHEDULE", c.key));
-  for (int d = 0; d < 7; ++d) SetDlgItemText(kDayFirst + d, Text("FORM_DOSCHEDULE", kDayKeys[d]));
+  SetDayCaptions("FORM_DOSCHEDULE", kDayFirst);
 
   m_store.Load(MainFile());
   for (int o = 0; o < kOutputs; ++o) CheckDlgButton(kOutputFirst + o, o == 0 ? 1 : 0);
   m_nCurrentOutput = 0;
   OnOutputButton(0);
   UpdateData(FALSE);
-}
-
-void CFrmDOSchedule::ShowSchedule(const zn::WeekSchedule& week) {
-  if (m_pGrid) zn::ShowWeek(*m_pGrid, week);
 }
 
 void CFrmDOSchedule::OnOutputButton(int output) {
@@ -183,11 +157,6 @@ void CFrmDOSchedule::OnAllOutputs() {
   OnOutputButton(m_nCurrentOutput);
 }
 
-void CFrmDOSchedule::OnAllDays() {
-  UpdateData(TRUE);
-  if (m_pGrid) m_pGrid->m_bAllRows = m_bAllDays;
-}
-
 void CFrmDOSchedule::OnReset() {
   m_store.ResetAll();
   ShowSchedule(zn::WeekSchedule{});
@@ -209,13 +178,3 @@ void CFrmDOSchedule::OnErase() {
 }
 
 bool CFrmDOSchedule::SaveConfig() { return m_store.Save(MainFile(), AllOutputs()); }
-
-void CFrmDOSchedule::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), palette().color(QPalette::Window));
-  m_background.Draw(p);
-  if (VendorCode() == kEditionLamps) {
-    p.translate(-m_secondOffset);
-    m_second.Draw(p);
-  }
-}

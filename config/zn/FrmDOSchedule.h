@@ -5,12 +5,9 @@
 // output the page did not change keeps its keys as the server wrote them.
 #pragma once
 
-#include "config/ConfigPage.h"
-#include "config/schedule/ScheduleWnd.h"
-#include "config/zn/ZnScheduleStores.h"
-#include "ui/kit/Skin.h"
+#include "config/zn/ZnSchedulePages.h"
 
-class CFrmDOSchedule : public CConfigPage, public IScheduleGridOwner {
+class CFrmDOSchedule : public CZnSchedulePage {
  public:
   static constexpr UINT kTemplate = 305;
   static constexpr UINT kOutputFirst = 1544;  // 1544-1551: outputs 1-8
@@ -28,7 +25,6 @@ class CFrmDOSchedule : public CConfigPage, public IScheduleGridOwner {
   static constexpr UINT kTitlePicture = 8299;
   static constexpr int kOutputs = zn::ZnOutputScheduleStore::kOutputs;
   static constexpr int kCellsPerRow = 24;
-  static constexpr int kGridLeft = 60, kGridTop = 200, kGridRight = 830, kGridBottom = 588;
 
   static plat::DlgTemplate Template();
 
@@ -49,34 +45,21 @@ class CFrmDOSchedule : public CConfigPage, public IScheduleGridOwner {
 
   void OnOutputButton(int output);
   void OnAllOutputs();
-  void OnAllDays();
   void OnReset();
   void OnModeCheck();
   void OnErase();
 
-  CScheduleGrid* Grid() const { return m_pGrid; }
   zn::ZnOutputScheduleStore& Store() { return m_store; }
   int CurrentOutput() const { return m_nCurrentOutput; }
   bool AllOutputs() const { return IsDlgButtonChecked(kAllOutputs) != 0; }
 
   // Check-box values bound to the controls.
-  int m_bMotion = 1, m_bSensor = 1, m_bErase = 0, m_bAllDays = 0;
-
- protected:
-  void paintEvent(QPaintEvent*) override;
+  int m_bMotion = 1, m_bSensor = 1, m_bErase = 0;
 
  private:
   void ResetPage();
-  void ShowSchedule(const zn::WeekSchedule& week);
-  void FillLegend();
   std::string MainFile() const;
 
   zn::ZnOutputScheduleStore m_store;
-  CScheduleGrid* m_pGrid = nullptr;
   int m_nCurrentOutput = 0;
-  bool m_bLegendReady = false;
-  QPoint m_secondOffset;
-  CSkin m_skin;
-  CSkinBitmap m_background;
-  CSkinBitmap m_second;
 };

@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPainter>
 
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
@@ -19,10 +18,6 @@ constexpr UINT kPictureResource = 146;
 constexpr UINT kTitleResource = 148;
 constexpr DWORD kShown = plat::WS_VISIBLE;
 constexpr DWORD kPushLike = plat::WS_VISIBLE | plat::BS_PUSHLIKE;
-
-const char* const kDayNames[7] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT"};
-const char* const kDayKeys[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-const QRgb kLegend[4] = {kScheduleNormalColour, kScheduleMotionColour, kScheduleSensorColour, kScheduleAudioColour};
 
 }  // namespace
 
@@ -42,10 +37,7 @@ plat::DlgTemplate CFrmSchedule::Template() {
   t.Add(kErase, DlgItem::kCheckBox, "ERASE", 340, 72, 53, 11, kShown);
   const int swatchX[4] = {64, 130, 202, 271};
   for (int i = 0; i < 4; ++i) t.Add(kSwatchFirst + i, DlgItem::kStatic, "", swatchX[i], 70, 13, 13, kShown);
-  for (int d = 0; d < 7; ++d)
-    t.Add(kDayFirst + d, DlgItem::kStatic, kDayNames[d], 33 + 55 * d, 85, d == 0 ? 52 : 49, 12,
-          kShown | plat::SS_CENTER);
-  for (int k = 0; k <= 8; ++k) t.Add(0, DlgItem::kStatic, TwoDigits(3 * k) + ":00", 9, 97 + 24 * k, 19, 8, kShown);
+  AddWeekAxis(t, kDayFirst);
   t.Add(kAutoReboot, DlgItem::kCheckBox, "AUTO REBOOT", 29, 303, 85, 10, kShown);
   t.Add(kRebootDay, DlgItem::kComboBox, "", 116, 301, 58, 74, 0);
   t.Add(kRebootHour, DlgItem::kComboBox, "", 187, 301, 23, 64, 0);
@@ -57,7 +49,8 @@ plat::DlgTemplate CFrmSchedule::Template() {
   return t;
 }
 
-CFrmSchedule::CFrmSchedule(IConfigPageHost& host) : CConfigPage(host, Template()) {
+CFrmSchedule::CFrmSchedule(IConfigPageHost& host) : CZnSchedulePage(host, Template()) {
+  m_bSecondOnBackup = true;
   OnCommandRange(kCameraFirst, kCameraFirst + kCameras - 1,
                  [this](UINT id) { OnCameraButton(static_cast<int>(id - kCameraFirst)); });
   OnCommandRange(kSkinCameraFirst, kSkinCameraFirst + kCameras - 1,
@@ -115,21 +108,12 @@ BOOL CFrmSchedule::Create(const char* className, const char* windowName, DWORD s
 
 void CFrmSchedule::OnInitialUpdate() {
   CConfigPage::OnInitialUpdate();
-  m_bLegendReady = true;
-  FillLegend();
+  FillLegend({{kSwatchFirst, kScheduleNormalColour},
+              {kSwatchFirst + 1, kScheduleMotionColour},
+              {kSwatchFirst + 2, kScheduleSensorColour},
+              {kSwatchFirst + 3, kScheduleAudioColour}});
   ShowDlgItem(kOverwrite, false);
   ShowDlgItem(kDaylight, false);
-}
-
-void CFrmSchedule::FillLegend() {
-  for (int i = 0; i < 4; ++i) {
-    QWidget* w = GetDlgItem(kSwatchFirst + i);
-    if (!w) continue;
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, QColor::fromRgb(kLegend[i]));
-    w->setPalette(pal);
-    w->setAutoFillBackground(m_bLegendReady);
-  }
 }
 
 void CFrmSchedule::DoDataExchange(plat::CDataExchange* pDX) {
@@ -193,7 +177,7 @@ void CFrmSchedule::SetCaptions() {
       {kAutoReboot, "Reboot"},
   };
   for (const Caption& c : kCaptions) SetDlgItemText(c.id, Text("FORM_SCHEDULE", c.key));
-  for (int d = 0; d < 7; ++d) SetDlgItemText(kDayFirst + d, Text("FORM_SCHEDULE", kDayKeys[d]));
+  SetDayCaptions("FORM_SCHEDULE", kDayFirst);
 }
 
 void CFrmSchedule::LoadConfig() {
@@ -227,10 +211,6 @@ void CFrmSchedule::LoadConfig() {
   if (m_pGrid) m_pGrid->setEnabled(first >= 0);
   UpdateData(FALSE);
   SetCaptions();
-}
-
-void CFrmSchedule::ShowSchedule(const zn::WeekSchedule& week) {
-  if (m_pGrid) zn::ShowWeek(*m_pGrid, week);
 }
 
 void CFrmSchedule::OnCameraButton(int camera) {
@@ -298,11 +278,6 @@ void CFrmSchedule::OnAllCameras() {
     OnCameraButton(m_nCurrentCamera);
 }
 
-void CFrmSchedule::OnAllDays() {
-  UpdateData(TRUE);
-  if (m_pGrid) m_pGrid->m_bAllRows = m_bAllDays;
-}
-
 void CFrmSchedule::OnReset() {
   m_store.ResetEnabled();
   ShowSchedule(zn::WeekSchedule{});
@@ -339,19 +314,4 @@ bool CFrmSchedule::SaveConfig() {
   reboot.on = m_bAutoReboot != 0;
   reboot.item = {GetCurSel(kRebootDay), GetCurSel(kRebootHour), GetCurSel(kRebootMinute)};
   return m_store.Save(Host().DataFolder(), AllCameras());
-}
-
-void CFrmSchedule::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), palette().color(QPalette::Window));
-  m_background.Draw(p);
-  const DWORD vendor = VendorCode();
-  if (vendor == kEditionLamps) {
-    p.save();
-    p.translate(-m_secondOffset);
-    m_second.Draw(p);
-    p.restore();
-  } else if (vendor == kEditionBackup) {
-    m_second.Draw(p);
-  }
 }

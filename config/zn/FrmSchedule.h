@@ -9,12 +9,9 @@
 #pragma once
 #include <array>
 
-#include "config/ConfigPage.h"
-#include "config/schedule/ScheduleWnd.h"
-#include "config/zn/ZnScheduleStores.h"
-#include "ui/kit/Skin.h"
+#include "config/zn/ZnSchedulePages.h"
 
-class CFrmSchedule : public CConfigPage, public IScheduleGridOwner {
+class CFrmSchedule : public CZnSchedulePage {
  public:
   static constexpr UINT kTemplate = 104;
   static constexpr UINT kCameraFirst = 1392;  // 1392-1407: cameras 1-16
@@ -40,8 +37,6 @@ class CFrmSchedule : public CConfigPage, public IScheduleGridOwner {
   static constexpr UINT kTitlePicture = 8302;
   static constexpr UINT kSkinCameraFirst = 8327;  // 8327-8342: edition 3
   static constexpr int kCameras = zn::ZnRecordScheduleStore::kCameras;
-  // The grid's place on the page, in pixels.
-  static constexpr int kGridLeft = 60, kGridTop = 200, kGridRight = 830, kGridBottom = 588;
 
   static plat::DlgTemplate Template();
 
@@ -64,14 +59,12 @@ class CFrmSchedule : public CConfigPage, public IScheduleGridOwner {
   void OnCameraButton(int camera);
   void OnSkinCameraButton(int camera);
   void OnAllCameras();
-  void OnAllDays();
   void OnReset();
   void OnModeCheck();
   void OnErase();
   void OnAutoReboot();
   void OnHoliday();
 
-  CScheduleGrid* Grid() const { return m_pGrid; }
   zn::ZnRecordScheduleStore& Store() { return m_store; }
   int CurrentCamera() const { return m_nCurrentCamera; }
   bool AllCameras() const { return IsDlgButtonChecked(kAllCameras) != 0; }
@@ -79,27 +72,16 @@ class CFrmSchedule : public CConfigPage, public IScheduleGridOwner {
   bool UsesSkinButtons() const { return m_bSkinButtons; }
 
   // Check-box values bound to the controls.
-  int m_bErase = 0, m_bFull = 1, m_bMotion = 0, m_bSensor = 0, m_bAudio = 0, m_bAllDays = 0, m_bAutoReboot = 0;
-
- protected:
-  void paintEvent(QPaintEvent*) override;
+  int m_bErase = 0, m_bFull = 1, m_bMotion = 0, m_bSensor = 0, m_bAudio = 0, m_bAutoReboot = 0;
 
  private:
   void ResetPage();
   void SetCameraState(int camera, bool enable, bool check);
-  void ShowSchedule(const zn::WeekSchedule& week);
   void ShowRebootControls(bool show);
   void SetCaptions();
-  void FillLegend();
 
   zn::ZnRecordScheduleStore m_store;
-  CScheduleGrid* m_pGrid = nullptr;
   int m_nCurrentCamera = -1;
   bool m_bSkinButtons = false;
-  bool m_bLegendReady = false;
-  QPoint m_secondOffset;
-  CSkin m_skin;
-  CSkinBitmap m_background;
-  CSkinBitmap m_second;
   std::array<CSkinButton, kCameras> m_skinCameras;
 };

@@ -1,22 +1,10 @@
 #include "config/zn/ZnCameraModel.h"
 
-#include <cstdio>
-
+#include "config/zn/ZnFiles.h"
 #include "config/zn/ZnMotionModel.h"
-#include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 
 namespace zn {
-
-namespace {
-
-std::string CameraFile(const std::string& folder, int camera) {
-  char name[32];
-  std::snprintf(name, sizeof name, "zncam%.2d.ini", camera);
-  return plat::JoinPath(folder, name);
-}
-
-}  // namespace
 
 const char* ResolutionText(int standard, int item) {
   static const char* const kNtsc[5] = {"320X240", "640X480", "352X240", "704X240", "704X480"};
@@ -38,7 +26,7 @@ int ResolutionItemOfSize(int size) {
 
 void ZnCameraModel::Load(const std::string& folder) {
   plat::ProfileBatch b;
-  const std::string main = plat::JoinPath(folder, "zndvrconf.ini");
+  const std::string main = MainFile(folder);
   standard = static_cast<int32_t>(b.GetInt("General", "CamType", 1, main)) == 1 ? 0 : 1;
   camNum = ZnMotionModel::ReadCamNum(folder);
   for (int c = 0; c < kCameras; ++c) {

@@ -3,28 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "config/zn/ZnFiles.h"
 #include "platform/DebugLog.h"
-#include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 
 namespace zn {
 
 namespace {
 
-std::string CameraFile(const std::string& folder, int camera) {
-  char name[32];
-  std::snprintf(name, sizeof name, "zncam%.2d.ini", camera);
-  return plat::JoinPath(folder, name);
-}
-
 std::string Key(const char* letter, int j) {
   char key[16];
   std::snprintf(key, sizeof key, "%s%02d", letter, j);
   return key;
-}
-
-int GetInt(plat::ProfileBatch& b, const char* section, const std::string& key, int def, const std::string& file) {
-  return static_cast<int32_t>(b.GetInt(section, key, def, file));
 }
 
 int16_t Short(int v) { return static_cast<int16_t>(v); }
@@ -50,22 +40,9 @@ bool WritePicture(plat::ProfileBatch& b, const char* section, const std::string&
 }  // namespace
 
 PictureSize MotionPictureSize(int code) {
-  switch (code) {
-    case 0:
-      return {160, 120};
-    case 1:
-      return {320, 240};
-    case 2:
-      return {640, 240};
-    case 3:
-      return {640, 480};
-    case 4:
-      return {352, 232};
-    case 5:
-      return {704, 232};
-    default:
-      return {704, 464};
-  }
+  // The codes up to 6; any other is 704 x 464 as 6 is.
+  if (code < 0 || code > 6) return {704, 464};
+  return kFramePictureSizes[static_cast<size_t>(code)];
 }
 
 DelayStep StepDelay(int value, int step) {
@@ -77,7 +54,7 @@ DelayStep StepDelay(int value, int step) {
 
 int ZnMotionModel::ReadCamNum(const std::string& folder) {
   plat::ProfileBatch b;
-  const int n = GetInt(b, "General", "CamNum", 16, plat::JoinPath(folder, "zndvrconf.ini"));
+  const int n = GetInt(b, "General", "CamNum", 16, MainFile(folder));
   if (n < 1 || n > kCameras) {
     DVR_LOG("CamNum %d outside 1-16", n);
     return std::clamp(n, 1, kCameras);

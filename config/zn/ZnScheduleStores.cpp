@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "config/zn/ZnFiles.h"
 #include "platform/DebugLog.h"
-#include "platform/Paths.h"
 
 namespace zn {
 
@@ -47,12 +47,10 @@ bool Keep(DaySchedule& day, const std::vector<int>& t, const std::vector<int>& s
 // ---- recording schedule ------------------------------------------------------
 
 std::string ZnRecordScheduleStore::CameraFile(const std::string& folder, int camera) {
-  return plat::JoinPath(folder, Format("zncam%.2d.ini", camera));
+  return zn::CameraFile(folder, camera);
 }
 
-std::string ZnRecordScheduleStore::MainFile(const std::string& folder) {
-  return plat::JoinPath(folder, "zndvrconf.ini");
-}
+std::string ZnRecordScheduleStore::MainFile(const std::string& folder) { return zn::MainFile(folder); }
 
 int ZnRecordScheduleStore::FirstEnabled() const {
   for (int c = 0; c < kCameras; ++c)

@@ -1,21 +1,9 @@
 #include "config/zn/ZnSensorModel.h"
 
-#include <cstdio>
-
-#include "platform/Paths.h"
+#include "config/zn/ZnFiles.h"
 #include "platform/PrivateProfile.h"
 
 namespace zn {
-
-namespace {
-
-std::string CameraFile(const std::string& folder, int camera) {
-  char name[32];
-  std::snprintf(name, sizeof name, "zncam%.2d.ini", camera);
-  return plat::JoinPath(folder, name);
-}
-
-}  // namespace
 
 int SensorBaseBit(int serverType, int row, int cameraCount) {
   if (serverType != 2 && serverType != 4) return 0;
@@ -31,7 +19,7 @@ void ZnSensorModel::SetServer(int serverType, int cameraCount) {
 
 void ZnSensorModel::Load(const std::string& folder) {
   plat::ProfileBatch b;
-  const std::string main = plat::JoinPath(folder, "zndvrconf.ini");
+  const std::string main = MainFile(folder);
   sensorTypeRadio = static_cast<int32_t>(b.GetInt("Sensor", "Type", 1, main)) == 1 ? 1 : 0;
   outputTypeRadio = static_cast<int32_t>(b.GetInt("Sensor", "DOType", 1, main)) == 1 ? 1 : 0;
   for (int r = 0; r < kRows; ++r) {
@@ -45,7 +33,7 @@ void ZnSensorModel::Load(const std::string& folder) {
 
 bool ZnSensorModel::Save(const std::string& folder) const {
   plat::ProfileBatch b;
-  const std::string main = plat::JoinPath(folder, "zndvrconf.ini");
+  const std::string main = MainFile(folder);
   bool ok = b.WriteString("Sensor", "Type", sensorTypeRadio == 1 ? "1" : "2", main);
   ok = b.WriteString("Sensor", "DOType", outputTypeRadio == 1 ? "1" : "2", main) && ok;
   for (int r = 0; r < kRows; ++r) {

@@ -1,10 +1,9 @@
 #include "config/zn/ZnSpeedModel.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "config/zn/ZnFiles.h"
 #include "platform/DebugLog.h"
-#include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 
 namespace zn {
@@ -14,42 +13,11 @@ namespace {
 const char* const kModeKeys[ZnSpeedModel::kModes] = {"Normal", "MD", "Sensor", "Audio"};
 const char* const kDurationKeys[4] = {"", "MDRecDuration", "SensorRecDuration", "AudioRecDuration"};
 
-std::string CameraFile(const std::string& folder, int camera) {
-  char name[32];
-  std::snprintf(name, sizeof name, "zncam%.2d.ini", camera);
-  return plat::JoinPath(folder, name);
-}
-std::string MainFile(const std::string& folder) { return plat::JoinPath(folder, "zndvrconf.ini"); }
-
-int GetInt(plat::ProfileBatch& b, const char* section, const std::string& key, int def, const std::string& file) {
-  return static_cast<int32_t>(b.GetInt(section, key, def, file));
-}
-
 }  // namespace
 
 PictureSize SpeedPictureSize(int code) {
-  switch (code) {
-    case 0:
-      return {160, 120};
-    case 2:
-      return {640, 240};
-    case 3:
-      return {640, 480};
-    case 4:
-      return {352, 232};
-    case 5:
-      return {704, 232};
-    case 6:
-      return {704, 464};
-    case 7:
-      return {336, 280};
-    case 8:
-      return {672, 280};
-    case 9:
-      return {672, 560};
-    default:
-      return {320, 240};
-  }
+  if (code < 0 || code >= static_cast<int>(kFramePictureSizes.size())) return {320, 240};
+  return kFramePictureSizes[static_cast<size_t>(code)];
 }
 
 int RateFromInterval(int interval) {

@@ -19,6 +19,19 @@ struct PictureSize {
   int height = 240;
   bool operator==(const PictureSize& o) const { return width == o.width && height == o.height; }
 };
+// The picture sizes of the codes 0-9 (6: 704 x 464, the PAL sizes from 7 on),
+// also what the motion page scales between (ZnMotionModel.h).
+inline constexpr std::array<PictureSize, 10> kFramePictureSizes = {{{160, 120},
+                                                                    {320, 240},
+                                                                    {640, 240},
+                                                                    {640, 480},
+                                                                    {352, 232},
+                                                                    {704, 232},
+                                                                    {704, 464},
+                                                                    {336, 280},
+                                                                    {672, 280},
+                                                                    {672, 560}}};
+// The size of a code; 320 x 240 for one outside 0-9.
 PictureSize SpeedPictureSize(int code);
 
 // fps of a stored interval, at least 1.
