@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 
 #include "../ConfigPagesTestUtil.h"
@@ -79,11 +80,20 @@ std::string Struct(const std::vector<uint8_t>& bytes) {
   return plat::ProfileStructText(bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
-class ZnPagesUnchanged : public testing::TestWithParam<int> {
+// A model type and an edition (vendor code): the plain looks, the lamps (1)
+// and the skinned pages (3).
+struct Server {
+  int type;
+  int vendor;
+};
+
+void PrintTo(const Server& s, std::ostream* os) { *os << "type " << s.type << ", vendor " << s.vendor; }
+
+class ZnPagesUnchanged : public testing::TestWithParam<Server> {
  public:
   void Start() {
     simfiles::FileSetOptions o;
-    o.serverType = GetParam();
+    o.serverType = GetParam().type;
     o.cameras = kCameras;
     std::vector<std::pair<std::string, std::string>> files;
     for (const auto& f : simfiles::BuildFileSet(o))
@@ -91,9 +101,9 @@ class ZnPagesUnchanged : public testing::TestWithParam<int> {
     files.push_back({kStrayName, kStrayText});
     RegisterZnPages(factory);
     RegisterZnSchedulePages(factory);
-    env = std::make_unique<FrameEnv>(0, configtest::PartsWithPageBar(factory), "", files);
+    env = std::make_unique<FrameEnv>(GetParam().vendor, configtest::PartsWithPageBar(factory), "", files);
     ASSERT_TRUE(env->created);
-    env->Connect(kCameras, GetParam());
+    env->Connect(kCameras, GetParam().type);
     before = Files();
     env->frame->RightPanel().MainMenu().OnConfig();
     bar().OnPasswordAccepted();
@@ -158,6 +168,7 @@ TEST_P(ZnPagesUnchanged, EveryPageLeftWithoutATouchWritesNothing) {
 }
 
 TEST_P(ZnPagesUnchanged, OneEditChangesThatValueOnly) {
+  if (GetParam().vendor != 0) GTEST_SKIP() << "the edits go through the plain look's controls";
   struct Case {
     int page;
     const char* what;
@@ -230,7 +241,11 @@ TEST_P(ZnPagesUnchanged, OneEditChangesThatValueOnly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ModelTypes, ZnPagesUnchanged, testing::Values(kModelZN, kModelOlderZN),
-                         [](const testing::TestParamInfo<int>& p) { return "Type" + std::to_string(p.param); });
+INSTANTIATE_TEST_SUITE_P(Servers, ZnPagesUnchanged,
+                         testing::Values(Server{kModelZN, 0}, Server{kModelOlderZN, 0}, Server{kModelZN, kEditionLamps},
+                                         Server{kModelZN, kEditionBackup}),
+                         [](const testing::TestParamInfo<Server>& p) {
+                           return "Type" + std::to_string(p.param.type) + "Vendor" + std::to_string(p.param.vendor);
+                         });
 
 }  // namespace
