@@ -40,7 +40,8 @@ void ZnCameraModel::Load(const std::string& folder) {
     cam.sizeItem = ResolutionItemOfSize(static_cast<int32_t>(b.GetInt("Frame", "Size", 1, file)));
     cam.model = b.GetString("RX", "Model", "", file);
     cam.name = b.GetString("General", "Name", "", file);
-    if (cam.name.empty()) cam.name = "Camera #" + std::to_string(c + 1);
+    cam.defaultName = cam.name.empty();
+    if (cam.defaultName) cam.name = "Camera #" + std::to_string(c + 1);
   }
 }
 
@@ -49,9 +50,9 @@ bool ZnCameraModel::Save(const std::string& folder, const std::array<std::string
   bool ok = true;
   for (int c = 0; c < kCameras; ++c) {
     const Camera& cam = cameras[static_cast<size_t>(c)];
-    ok = b.WriteString("General", "Name", cam.enabled ? names[static_cast<size_t>(c)] : std::string(),
-                       CameraFile(folder, c)) &&
-         ok;
+    const std::string& name = names[static_cast<size_t>(c)];
+    if (cam.absent || !cam.enabled || (!cam.defaultName && name == cam.name)) continue;
+    ok = b.WriteString("General", "Name", name, CameraFile(folder, c)) && ok;
   }
   return b.Commit() && ok;
 }

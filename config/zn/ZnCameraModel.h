@@ -1,10 +1,11 @@
 // The ZN camera page's values without a window: the video standard, the
 // camera count and per camera its enabled flag, name, pan/tilt receiver
 // model and picture-size item, from zndvrconf.ini and zncam%.2d.ini. Saving
-// writes the names only.
+// writes the names only, and only those of enabled cameras that changed.
 //
-// Names are kept as the file's bytes: a name shown and not edited goes back
-// byte for byte, however long.
+// Names are kept as the file's bytes: a name shown and not edited is not
+// written, however long. An enabled camera without a stored name shows
+// "Camera #n" and is saved with the name shown.
 #pragma once
 #include <array>
 #include <string>
@@ -24,13 +25,15 @@ class ZnCameraModel {
   struct Camera {
     bool absent = true;
     bool enabled = false;
-    std::string name;  // as the page shows it (the file's bytes)
+    std::string name;          // as the page shows it (the file's bytes)
+    bool defaultName = false;  // name stands for an empty or missing one
     std::string model = "NONE";
     int sizeItem = 0;  // -1: no selection
   };
 
   void Load(const std::string& folder);
-  // Names of enabled cameras as given, an empty name for the others.
+  // The names of enabled cameras that differ from the name shown, and the
+  // shown default names; nothing of disabled or absent cameras.
   bool Save(const std::string& folder, const std::array<std::string, kCameras>& names) const;
 
   int standard = 0;  // 0 NTSC (CamType 1), 1 PAL

@@ -19,4 +19,9 @@ int GetInt(plat::ProfileBatch& b, const char* section, const std::string& key, i
   return static_cast<int32_t>(b.GetInt(section, key, def, file));
 }
 
+bool WriteChanged(plat::ProfileBatch& b, const char* section, const std::string& key, int value, int read,
+                  const std::string& file) {
+  return value == read || b.WriteInt(section, key, value, file);
+}
+
 }  // namespace zn

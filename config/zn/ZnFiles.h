@@ -1,5 +1,5 @@
-// The ZN server's configuration files in the local folder, and an int read
-// from one of them.
+// The ZN server's configuration files in the local folder, an int read from
+// one of them, and the write of a value only where the page changed it.
 #pragma once
 #include <string>
 
@@ -13,5 +13,9 @@ std::string CameraFile(const std::string& folder, int camera);
 std::string MainFile(const std::string& folder);
 // A key's value as a 32-bit int.
 int GetInt(plat::ProfileBatch& b, const char* section, const std::string& key, int def, const std::string& file);
+// Writes "%d" of value when it differs from the value read; otherwise the
+// key keeps its text (or stays missing). False when the write was refused.
+bool WriteChanged(plat::ProfileBatch& b, const char* section, const std::string& key, int value, int read,
+                  const std::string& file);
 
 }  // namespace zn

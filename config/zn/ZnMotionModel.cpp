@@ -28,13 +28,14 @@ void ReadPicture(plat::ProfileBatch& b, const char* section, const std::string& 
   v.vertDelay = Short(GetInt(b, section, "VertDelay", 0, file));
 }
 
-bool WritePicture(plat::ProfileBatch& b, const char* section, const std::string& file, const PictureValues& v) {
-  bool ok = b.WriteInt(section, "Bright", v.bright, file);
-  ok = b.WriteInt(section, "Contrast", v.contrast, file) && ok;
-  ok = b.WriteInt(section, "Hue", v.hue, file) && ok;
-  ok = b.WriteInt(section, "Saturation", v.saturation, file) && ok;
-  ok = b.WriteInt(section, "HorDelay", v.horDelay, file) && ok;
-  return b.WriteInt(section, "VertDelay", v.vertDelay, file) && ok;
+bool WritePicture(plat::ProfileBatch& b, const char* section, const std::string& file, const PictureValues& v,
+                  const PictureValues& r) {
+  bool ok = WriteChanged(b, section, "Bright", v.bright, r.bright, file);
+  ok = WriteChanged(b, section, "Contrast", v.contrast, r.contrast, file) && ok;
+  ok = WriteChanged(b, section, "Hue", v.hue, r.hue, file) && ok;
+  ok = WriteChanged(b, section, "Saturation", v.saturation, r.saturation, file) && ok;
+  ok = WriteChanged(b, section, "HorDelay", v.horDelay, r.horDelay, file) && ok;
+  return WriteChanged(b, section, "VertDelay", v.vertDelay, r.vertDelay, file) && ok;
 }
 
 }  // namespace
@@ -83,6 +84,7 @@ void ZnMotionModel::Load(const std::string& folder) {
       cam.regions.push_back({GetInt(b, "MD", Key("L", j), 0, file), GetInt(b, "MD", Key("T", j), 0, file),
                              GetInt(b, "MD", Key("R", j), 320, file), GetInt(b, "MD", Key("B", j), 240, file)});
   }
+  read_ = cameras;
 }
 
 bool ZnMotionModel::Save(const std::string& folder) const {
@@ -90,18 +92,25 @@ bool ZnMotionModel::Save(const std::string& folder) const {
   bool ok = true;
   for (int c = 0; c < camNum; ++c) {
     const MotionCamera& cam = cameras[static_cast<size_t>(c)];
+    const MotionCamera& was = read_[static_cast<size_t>(c)];
     const std::string file = CameraFile(folder, c);
-    ok = WritePicture(b, "Video", file, cam.capture) && ok;
-    ok = WritePicture(b, "DisplayCard", file, cam.display) && ok;
-    ok = b.WriteInt("MD", "Sensitivity", cam.sensitivity, file) && ok;
-    ok = b.WriteInt("MD", "ROINum", static_cast<long>(cam.regions.size()), file) && ok;
+    ok = WritePicture(b, "Video", file, cam.capture, was.capture) && ok;
+    ok = WritePicture(b, "DisplayCard", file, cam.display, was.display) && ok;
+    ok = WriteChanged(b, "MD", "Sensitivity", cam.sensitivity, was.sensitivity, file) && ok;
+    if (cam.regions == was.regions) continue;
+    ok = WriteChanged(b, "MD", "ROINum", static_cast<int>(cam.regions.size()), static_cast<int>(was.regions.size()),
+                      file) &&
+         ok;
     for (size_t j = 0; j < cam.regions.size(); ++j) {
+      // A region the file had: its changed sides; a new one: every side.
       const MDRect& r = cam.regions[j];
+      const bool had = j < was.regions.size();
+      const MDRect& old = had ? was.regions[j] : r;
       const int i = static_cast<int>(j);
-      ok = b.WriteInt("MD", Key("L", i), r.left, file) && ok;
-      ok = b.WriteInt("MD", Key("R", i), r.right, file) && ok;
-      ok = b.WriteInt("MD", Key("T", i), r.top, file) && ok;
-      ok = b.WriteInt("MD", Key("B", i), r.bottom, file) && ok;
+      if (!had || r.left != old.left) ok = b.WriteInt("MD", Key("L", i), r.left, file) && ok;
+      if (!had || r.right != old.right) ok = b.WriteInt("MD", Key("R", i), r.right, file) && ok;
+      if (!had || r.top != old.top) ok = b.WriteInt("MD", Key("T", i), r.top, file) && ok;
+      if (!had || r.bottom != old.bottom) ok = b.WriteInt("MD", Key("B", i), r.bottom, file) && ok;
     }
   }
   return b.Commit() && ok;

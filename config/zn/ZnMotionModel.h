@@ -1,7 +1,9 @@
 // The ZN motion and colour page's values without a window: per camera the
 // capture and display-board picture values, the motion sensitivity and the
 // motion regions, read from and written to zncam%.2d.ini ([Video],
-// [DisplayCard], [MD]); the delay steps and Apply to All.
+// [DisplayCard], [MD]); the delay steps and Apply to All. Saving writes only
+// the values that differ from those read, so a key the file lacks stays
+// missing until its value changes.
 #pragma once
 #include <array>
 #include <string>
@@ -57,7 +59,8 @@ class ZnMotionModel {
 
   // Cameras 0 to CamNum - 1 from their files.
   void Load(const std::string& folder);
-  // The same cameras back; false when a file could not be written.
+  // The values of the same cameras that changed since the load; false when
+  // a file could not be written.
   bool Save(const std::string& folder) const;
 
   // Apply to All: the camera's regions, scaled by the picture sizes of the
@@ -68,6 +71,9 @@ class ZnMotionModel {
 
   int camNum = 16;
   std::array<MotionCamera, kCameras> cameras{};
+
+ private:
+  std::array<MotionCamera, kCameras> read_{};  // as loaded
 };
 
 }  // namespace zn

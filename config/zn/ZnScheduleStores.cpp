@@ -63,6 +63,7 @@ void ZnRecordScheduleStore::Load(const std::string& folder) {
   for (int c = 0; c < kCameras; ++c) {
     const std::string path = CameraFile(folder, c);
     slots_[c] = WeekSchedule{};
+    loaded_[c] = WeekSchedule{};
     folded_[c] = {};
     enabled_[c] = static_cast<int32_t>(batch.GetInt("General", "Enable", 0, path)) != 0;
     if (!enabled_[c]) continue;
@@ -80,18 +81,18 @@ void ZnRecordScheduleStore::Load(const std::string& folder) {
       if (folded_[c][d])
         DVR_LOG("%s [%s]: BlockNum %d, %d blocks folded into %d", path.c_str(), day, stored, count, slots_[c][d].count);
     }
+    loaded_[c] = slots_[c];
   }
   slots_[kBulk] = WeekSchedule{};
 
   const std::string mainFile = MainFile(folder);
   reboot = RebootChoice();
   reboot.on = static_cast<int32_t>(batch.GetInt(kEtc, "AutoReboot", 0, mainFile)) != 0;
-  if (reboot.on) {
-    for (int i = 0; i < 3; ++i) {
-      const int v = static_cast<int32_t>(batch.GetInt(kEtc, kRebootKeys[i], 0, mainFile));
-      reboot.read[i] = v;
-      reboot.item[i] = v >= 0 && v < RebootChoice::kItems[i] ? v : -1;
-    }
+  reboot.readOn = reboot.on;
+  for (int i = 0; i < 3; ++i) {
+    const int v = static_cast<int32_t>(batch.GetInt(kEtc, kRebootKeys[i], 0, mainFile));
+    reboot.read[i] = v;
+    reboot.item[i] = !reboot.on ? 0 : v >= 0 && v < RebootChoice::kItems[i] ? v : -1;
   }
 }
 
@@ -99,20 +100,20 @@ bool ZnRecordScheduleStore::Save(const std::string& folder, bool allCameras) {
   plat::ProfileBatch batch;
   bool ok = true;
   const std::string mainFile = MainFile(folder);
-  ok &= batch.WriteInt(kEtc, "AutoReboot", reboot.on ? 1 : 0, mainFile);
-  for (int i = 0; i < 3; ++i) ok &= batch.WriteInt(kEtc, kRebootKeys[i], reboot.Value(i), mainFile);
+  if (reboot.on != reboot.readOn) ok &= batch.WriteInt(kEtc, "AutoReboot", reboot.on ? 1 : 0, mainFile);
+  // Turned off, the time stays as stored.
+  if (reboot.on)
+    for (int i = 0; i < 3; ++i)
+      if (reboot.Value(i) != reboot.read[i]) ok &= batch.WriteInt(kEtc, kRebootKeys[i], reboot.Value(i), mainFile);
 
   for (int c = 0; c < kCameras; ++c) {
     const std::string path = CameraFile(folder, c);
-    if (!batch.FileExists(path)) continue;  // never made up
-    if (!enabled_[c]) {
-      for (const char* day : kDaySections) ok &= batch.WriteInt(day, "BlockNum", 0, path);
-      continue;
-    }
+    if (!enabled_[c] || !batch.FileExists(path)) continue;  // never made up
     if (allCameras) MergeBulkSchedule(c);
     for (int d = 0; d < sched::kDaysPerWeek; ++d) {
       const char* day = kDaySections[d];
       const DaySchedule& list = slots_[c][d];
+      if (list == loaded_[c][d]) continue;
       ok &= batch.WriteInt(day, "BlockNum", list.count, path);
       for (int n = 0; n < list.count; ++n) {
         ok &= batch.WriteInt(day, Format("Type%.3d", n), list.types[n], path);
@@ -124,9 +125,25 @@ bool ZnRecordScheduleStore::Save(const std::string& folder, bool allCameras) {
   return batch.Commit() && ok;
 }
 
+namespace {
+
+// The bulk week into a week, day by day where the bulk day has blocks;
+// whether a day was merged.
+bool MergeBulk(WeekSchedule& week, const WeekSchedule& bulk) {
+  bool merged = false;
+  for (int d = 0; d < sched::kDaysPerWeek; ++d) {
+    if (bulk[d].count == 0) continue;
+    sched::MergeBulkDay(week[d], bulk[d]);
+    merged = true;
+  }
+  return merged;
+}
+
+}  // namespace
+
 void ZnRecordScheduleStore::MergeBulkSchedule(int camera) {
   if (camera < 0 || camera >= kCameras) return;
-  sched::MergeBulkWeek(slots_[camera], slots_[kBulk]);
+  MergeBulk(slots_[camera], slots_[kBulk]);
 }
 
 void ZnRecordScheduleStore::ResetEnabled() {
@@ -171,9 +188,13 @@ void ZnOutputScheduleStore::Load(const std::string& mainFile) {
   for (int o = 0; o < kOutputs; ++o) {
     slots_[o] = WeekSchedule{};
     edited_[o] = false;
-    uint8_t counts[28] = {};
-    if (!batch.GetStruct(kSensor, Format("DO%.2dScheduleNum", o), counts, sizeof(counts), mainFile))
-      std::fill(std::begin(counts), std::end(counts), 0);
+    const std::string countsKey = Format("DO%.2dScheduleNum", o);
+    uint8_t* counts = counts_[o].data();
+    damaged_[o] = false;
+    if (!batch.GetStruct(kSensor, countsKey, counts, 28, mainFile)) {
+      counts_[o].fill(0);
+      damaged_[o] = batch.HasKey(kSensor, countsKey, mainFile);
+    }
     for (int d = 0; d < sched::kDaysPerWeek; ++d) {
       const int32_t stored = static_cast<int32_t>(GetU32(counts + 4 * d));
       const int count = StoredCount(stored);
@@ -188,11 +209,11 @@ void ZnOutputScheduleStore::Load(const std::string& mainFile) {
         e[n] = b.Stop();
       }
       if (Keep(slots_[o][d], t, s, e)) {
-        edited_[o] = true;
         DVR_LOG("%s: output %d day %d: %d blocks folded into %d", mainFile.c_str(), o, d + 1, stored,
                 slots_[o][d].count);
       }
     }
+    loaded_[o] = slots_[o];
   }
   slots_[kBulk] = WeekSchedule{};
 }
@@ -202,25 +223,27 @@ bool ZnOutputScheduleStore::Save(const std::string& mainFile, bool allOutputs) {
   bool ok = true;
   for (int o = 0; o < kOutputs; ++o) {
     if (allOutputs) MergeBulkSchedule(o);
-    if (!edited_[o]) continue;
-    uint8_t counts[28] = {};
+    // Counts that could not be read are written whole once the output is edited.
+    bool write = edited_[o] && damaged_[o];
+    std::array<uint8_t, 28> counts = counts_[o];
     for (int d = 0; d < sched::kDaysPerWeek; ++d) {
       const DaySchedule& list = slots_[o][d];
+      if (list == loaded_[o][d] && !(edited_[o] && damaged_[o])) continue;
+      write = true;
       for (int n = 0; n < list.count; ++n) {
         StoredBlock b = StoredBlock::Of(list.types[n], list.starts[n], list.stops[n]);
         ok &= batch.WriteStruct(kSensor, Format("DO%.2dDay%d%d", o, d + 1, n), b.bytes, sizeof(b.bytes), mainFile);
       }
-      PutU32(counts + 4 * d, static_cast<uint32_t>(list.count));
+      PutU32(counts.data() + 4 * d, static_cast<uint32_t>(list.count));
     }
-    ok &= batch.WriteStruct(kSensor, Format("DO%.2dScheduleNum", o), counts, sizeof(counts), mainFile);
+    if (write) ok &= batch.WriteStruct(kSensor, Format("DO%.2dScheduleNum", o), counts.data(), 28, mainFile);
   }
   return batch.Commit() && ok;
 }
 
 void ZnOutputScheduleStore::MergeBulkSchedule(int output) {
   if (output < 0 || output >= kOutputs) return;
-  sched::MergeBulkWeek(slots_[output], slots_[kBulk]);
-  edited_[output] = true;
+  if (MergeBulk(slots_[output], slots_[kBulk])) edited_[output] = true;
 }
 
 void ZnOutputScheduleStore::ResetAll() {

@@ -10,10 +10,14 @@
 //   type, a zero byte, i16 start and i16 inclusive stop, as profile structures.
 //
 // Every file is read with one load and written with one replace
-// (plat::ProfileBatch). Blocks loaded and not edited are written back as read;
-// keys beyond a day's new count stay in the files.
+// (plat::ProfileBatch). Saving writes only what the page changed: a day whose
+// list differs from the one loaded (its count and blocks), the reboot keys
+// that changed; days not edited, disabled cameras and keys the file lacks
+// stay as they are. Keys beyond a day's new count stay in the files. A bulk
+// day without blocks merges into nothing.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "config/schedule/ScheduleRuns.h"
@@ -31,11 +35,14 @@ extern const char* const kDaySections[sched::kDaysPerWeek];  // "Sun" .. "Sat"
 constexpr int kMaxStoredBlocks = 1440;
 
 // The automatic reboot as the page's check box and three combos hold it.
+// Off, the combos show item 0; the values stored stay as read unless the
+// check box is turned on.
 struct RebootChoice {
   static constexpr int kItems[3] = {8, 24, 60};  // day (0 every day, 1 Sunday ..), hour, minute
 
   bool on = false;
   std::array<int, 3> item{};  // selected items; -1 for none
+  bool readOn = false;        // AutoReboot as read (non-zero)
   std::array<int, 3> read{};  // values read, written back while a combo has no selection
 
   // Values to write: the selections, or what was read where there is none.
@@ -54,10 +61,9 @@ class ZnRecordScheduleStore {
   // Reads every camera file and the reboot keys; a missing file, section or
   // key reads as 0 (a camera without a file is disabled). Empties the bulk.
   void Load(const std::string& folder);
-  // Writes the reboot keys, then each camera file that exists: enabled
-  // cameras their seven days (after a merge of the bulk when allCameras),
-  // disabled ones "BlockNum" 0 in each day. False when a file could not be
-  // written.
+  // Writes the reboot keys that changed, then in each enabled camera's file
+  // the days that differ from the ones loaded (after a merge of the bulk
+  // when allCameras). False when a file could not be written.
   bool Save(const std::string& folder, bool allCameras);
 
   WeekSchedule& Slot(int slot) { return slots_[slot]; }
@@ -67,7 +73,8 @@ class ZnRecordScheduleStore {
   // Days whose list was longer than a day holds and got folded on loading.
   bool Folded(int camera, int day) const { return folded_[camera][day]; }
 
-  // The bulk schedule ORed into an enabled camera (quarter-hour slots).
+  // The bulk schedule ORed into an enabled camera (quarter-hour slots), day
+  // by day where the bulk day has blocks.
   void MergeBulkSchedule(int camera);
   // RESET: every enabled camera and the bulk schedule empty.
   void ResetEnabled();
@@ -76,6 +83,7 @@ class ZnRecordScheduleStore {
 
  private:
   std::array<WeekSchedule, kCameras + 1> slots_{};
+  std::array<WeekSchedule, kCameras> loaded_{};
   std::array<bool, kCameras> enabled_{};
   std::array<std::array<bool, sched::kDaysPerWeek>, kCameras> folded_{};
 };
@@ -89,14 +97,16 @@ class ZnOutputScheduleStore {
   // Reads the structures of every output from [Sensor]; a missing or damaged
   // structure reads as zero counts or a zero block.
   void Load(const std::string& mainFile);
-  // Writes the outputs that were edited (after a merge of the bulk into all
-  // of them when allOutputs); an output nobody edited keeps its keys. False
-  // when the file could not be written.
+  // Writes, after a merge of the bulk into every output when allOutputs, the
+  // days whose list differs from the one loaded: their blocks and the
+  // output's counts (the other days' counts as stored). An edited output
+  // whose counts could not be read gets all seven. An output nobody changed
+  // keeps its keys. False when the file could not be written.
   bool Save(const std::string& mainFile, bool allOutputs);
 
   WeekSchedule& Slot(int slot) { return slots_[slot]; }
   const WeekSchedule& Slot(int slot) const { return slots_[slot]; }
-  // Marks an output's schedule as changed by the page.
+  // Marks an output's schedule as changed by the page (a drag, a merge, RESET).
   void MarkEdited(int output) { edited_[output] = true; }
   bool Edited(int output) const { return edited_[output]; }
 
@@ -106,7 +116,12 @@ class ZnOutputScheduleStore {
 
  private:
   std::array<WeekSchedule, kOutputs + 1> slots_{};
+  std::array<WeekSchedule, kOutputs> loaded_{};
   std::array<bool, kOutputs> edited_{};
+  // The counts structure as stored (zeros when missing or damaged), and
+  // whether it was there but could not be read.
+  std::array<std::array<uint8_t, 28>, kOutputs> counts_{};
+  std::array<bool, kOutputs> damaged_{};
 };
 
 }  // namespace zn

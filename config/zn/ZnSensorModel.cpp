@@ -22,26 +22,47 @@ void ZnSensorModel::Load(const std::string& folder) {
   const std::string main = MainFile(folder);
   sensorTypeRadio = static_cast<int32_t>(b.GetInt("Sensor", "Type", 1, main)) == 1 ? 1 : 0;
   outputTypeRadio = static_cast<int32_t>(b.GetInt("Sensor", "DOType", 1, main)) == 1 ? 1 : 0;
+  readSensorRadio_ = sensorTypeRadio;
+  readOutputRadio_ = outputTypeRadio;
   for (int r = 0; r < kRows; ++r) {
     const std::string file = CameraFile(folder, r);
+    const size_t i = static_cast<size_t>(r);
     const bool enabled = static_cast<int32_t>(b.GetInt("General", "Enable", 0, file)) != 0;
-    const uint32_t sensor = b.GetInt("Link", "Sensor", 0, file) & 0xFFFF;
-    const uint32_t output = b.GetInt("Link", "DO", 0, file) & 0xFFFF;
-    FillRow(r, enabled, sensor, output);
+    readSensor_[i] = b.GetInt("Link", "Sensor", 0, file);
+    readOutput_[i] = b.GetInt("Link", "DO", 0, file);
+    FillRow(r, enabled, readSensor_[i] & 0xFFFF, readOutput_[i] & 0xFFFF);
   }
+}
+
+void ZnSensorModel::SavedMasks(int row, uint32_t* sensorMask, uint32_t* outputMask) const {
+  const size_t i = static_cast<size_t>(row);
+  *sensorMask = readSensor_[i];
+  *outputMask = readOutput_[i];
+  if (!rows[i].enabled) return;
+  uint16_t s = 0, o = 0;
+  RowMasks(row, &s, &o);
+  const uint32_t shown = 0xFFu << BaseBit(row);
+  *sensorMask = (readSensor_[i] & ~shown) | s;
+  *outputMask = (readOutput_[i] & ~0xFFu) | o;
 }
 
 bool ZnSensorModel::Save(const std::string& folder) const {
   plat::ProfileBatch b;
   const std::string main = MainFile(folder);
-  bool ok = b.WriteString("Sensor", "Type", sensorTypeRadio == 1 ? "1" : "2", main);
-  ok = b.WriteString("Sensor", "DOType", outputTypeRadio == 1 ? "1" : "2", main) && ok;
+  bool ok = true;
+  if (sensorTypeRadio != readSensorRadio_) ok = b.WriteString("Sensor", "Type", sensorTypeRadio == 1 ? "1" : "2", main);
+  if (outputTypeRadio != readOutputRadio_)
+    ok = b.WriteString("Sensor", "DOType", outputTypeRadio == 1 ? "1" : "2", main) && ok;
   for (int r = 0; r < kRows; ++r) {
-    uint16_t sensor = 0, output = 0;
-    RowMasks(r, &sensor, &output);
+    const size_t i = static_cast<size_t>(r);
+    if (!rows[i].enabled) continue;
+    uint32_t sensor = 0, output = 0;
+    SavedMasks(r, &sensor, &output);
     const std::string file = CameraFile(folder, r);
-    ok = b.WriteInt("Link", "DO", output, file) && ok;
-    ok = b.WriteInt("Link", "Sensor", sensor, file) && ok;
+    // Stored as signed 32-bit "%d", as read.
+    ok = WriteChanged(b, "Link", "DO", static_cast<int32_t>(output), static_cast<int32_t>(readOutput_[i]), file) && ok;
+    ok = WriteChanged(b, "Link", "Sensor", static_cast<int32_t>(sensor), static_cast<int32_t>(readSensor_[i]), file) &&
+         ok;
   }
   return b.Commit() && ok;
 }

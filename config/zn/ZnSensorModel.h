@@ -4,7 +4,12 @@
 // DOType; zncam%.2d.ini [General] Enable, [Link] Sensor and DO).
 //
 // Sensor button column c of row r stands for input b(r) + c + 1, mask bit
-// b(r) + c; output column c for output c + 1, bit c. Masks are 16 bits.
+// b(r) + c; output column c for output c + 1, bit c. The buttons show 16-bit
+// masks.
+//
+// Saving writes only what the page changed: the mask bits of an enabled row
+// that its buttons show, with every other bit as read; a contact type only
+// when its radio moved. Disabled rows and missing files are left alone.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -49,6 +54,10 @@ class ZnSensorModel {
   // clicked one on unless it was on.
   void ClickOne(Kind kind, int row, int column);
 
+  // The masks a save gives an enabled row: its buttons' bits over the
+  // masks read (a disabled row: the masks read).
+  void SavedMasks(int row, uint32_t* sensorMask, uint32_t* outputMask) const;
+
   std::array<Row, kRows> rows{};
   int sensorTypeRadio = 0;  // 1: the second radio ("Normal Close"), written "1"; 0 written "2"
   int outputTypeRadio = 0;
@@ -56,6 +65,11 @@ class ZnSensorModel {
  private:
   int serverType_ = 1;
   int cameraCount_ = 16;
+  // As read: the radios, and each row's whole [Link] masks.
+  int readSensorRadio_ = 0;
+  int readOutputRadio_ = 0;
+  std::array<uint32_t, kRows> readSensor_{};
+  std::array<uint32_t, kRows> readOutput_{};
 };
 
 }  // namespace zn

@@ -68,44 +68,50 @@ void ZnSpeedModel::Load(const std::string& folder) {
       for (int g = 0; g < kGroups; ++g) {
         const int interval =
             enabled[ci] ? GetInt(b, ("Record" + std::to_string(g)).c_str(), kModeKeys[m], 1000, file) : 1000;
-        readInterval_[c][m][g] = interval;
         rate_[c][m][g] = enabled[ci] ? RateFromInterval(interval) : 1;
         readRate_[c][m][g] = rate_[c][m][g];
+        set_[c][m][g] = false;
       }
     preAlarm[ci] = enabled[ci] ? GetInt(b, "Record", "PreAlarm", 0, file) : 0;
     size[ci] = enabled[ci] ? SpeedPictureSize(GetInt(b, "Frame", "Size", 1, file)) : PictureSize{};
   }
   preAlarmAll = false;
   commonPreAlarm = 0;
+  readPreAlarm_ = preAlarm;
+  readDuration_ = duration;
+  readHourGroup_ = hourGroup;
+  readLayoutInterval_ = layoutInterval;
+  readImageQuality_ = imageQuality;
+  readEnhanced_ = enhanced;
 }
 
 bool ZnSpeedModel::Save(const std::string& folder) const {
   plat::ProfileBatch b;
   const std::string main = MainFile(folder);
-  bool ok = b.WriteInt("Layout", "RotInterval", layoutInterval, main);
-  ok = b.WriteInt("Layout", "SwitchDuration", layoutInterval, main) && ok;
-  ok = b.WriteInt("Archive", "CompRate", imageQuality, main) && ok;
-  ok = b.WriteString("Archive", "ArchMode", enhanced ? "1" : "0", main) && ok;
-  for (int m = 1; m < 4; ++m)
-    ok = b.WriteInt("Archive", kDurationKeys[m], duration[static_cast<size_t>(m)], main) && ok;
+  bool ok = WriteChanged(b, "Layout", "RotInterval", layoutInterval, readLayoutInterval_, main);
+  if (layoutInterval != readLayoutInterval_ && b.HasKey("Layout", "SwitchDuration", main))
+    ok = b.WriteInt("Layout", "SwitchDuration", layoutInterval, main) && ok;
+  ok = WriteChanged(b, "Archive", "CompRate", imageQuality, readImageQuality_, main) && ok;
+  if (enhanced != readEnhanced_) ok = b.WriteString("Archive", "ArchMode", enhanced ? "1" : "0", main) && ok;
+  for (size_t m = 1; m < 4; ++m)
+    ok = WriteChanged(b, "Archive", kDurationKeys[m], duration[m], readDuration_[m], main) && ok;
   for (int c = 0; c < kCameras; ++c) {
     const std::string file = CameraFile(folder, c);
     const size_t ci = static_cast<size_t>(c);
-    if (!enabled[ci]) {
-      ok = b.WriteString("Record", "PreAlarm", "0", file) && ok;
-      continue;
-    }
-    ok = b.WriteInt("Record", "PreAlarm", preAlarmAll ? commonPreAlarm : preAlarm[ci], file) && ok;
+    if (!enabled[ci]) continue;
+    const int pre = preAlarmAll ? commonPreAlarm : preAlarm[ci];
+    ok = WriteChanged(b, "Record", "PreAlarm", pre, readPreAlarm_[ci], file) && ok;
     for (int g = 0; g < kGroups; ++g)
       for (int m = 0; m < kModes; ++m) {
-        // A rate nobody changed keeps the interval as the file had it.
-        const int interval =
-            rate_[c][m][g] == readRate_[c][m][g] ? readInterval_[c][m][g] : IntervalFromRate(rate_[c][m][g]);
-        ok = b.WriteInt(("Record" + std::to_string(g)).c_str(), kModeKeys[m], interval, file) && ok;
+        // A rate lowered to its ceiling, or set back to the rate read, keeps
+        // the interval as the file has it.
+        if (!set_[c][m][g] || rate_[c][m][g] == readRate_[c][m][g]) continue;
+        ok = b.WriteInt(("Record" + std::to_string(g)).c_str(), kModeKeys[m], IntervalFromRate(rate_[c][m][g]), file) &&
+             ok;
       }
   }
-  for (int h = 0; h < kHours; ++h)
-    ok = b.WriteInt("TimeSchedule", std::to_string(h), hourGroup[static_cast<size_t>(h)], main) && ok;
+  for (size_t h = 0; h < kHours; ++h)
+    ok = WriteChanged(b, "TimeSchedule", std::to_string(h), hourGroup[h], readHourGroup_[h], main) && ok;
   return b.Commit() && ok;
 }
 

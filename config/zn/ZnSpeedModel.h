@@ -6,7 +6,11 @@
 //
 // Rates are stored as intervals in milliseconds (1000 / fps, integer
 // division both ways). An interval that gives no rate (0, or above 1000)
-// shows 1 fps; a rate nobody changed writes back the interval read.
+// shows 1 fps. Saving writes only what the page's controls changed: a rate
+// the user did not set (one only lowered to its ceiling included) keeps the
+// interval read, a disabled camera keeps all of its values, and a key the
+// file lacks is written only when its value changed ([Layout]
+// SwitchDuration only where the file has it).
 #pragma once
 #include <array>
 #include <string>
@@ -76,7 +80,11 @@ class ZnSpeedModel {
   int ApplyCeilings(const CeilingInputs& in, int group, std::array<int, kCameras>* ceilings = nullptr);
 
   int Rate(int camera, int mode, int group) const { return rate_[camera][mode][group]; }
-  void SetRate(int camera, int mode, int group, int fps) { rate_[camera][mode][group] = fps; }
+  // A rate the user set; saving writes its interval unless it is the rate read.
+  void SetRate(int camera, int mode, int group, int fps) {
+    rate_[camera][mode][group] = fps;
+    set_[camera][mode][group] = true;
+  }
   // Sum of the rates of the enabled cameras in the mode and group.
   int TotalRate(int mode, int group) const;
 
@@ -94,8 +102,15 @@ class ZnSpeedModel {
 
  private:
   int rate_[kCameras][kModes][kGroups] = {};
-  int readInterval_[kCameras][kModes][kGroups] = {};
+  bool set_[kCameras][kModes][kGroups] = {};
   int readRate_[kCameras][kModes][kGroups] = {};
+  // The other values as read.
+  std::array<int, kCameras> readPreAlarm_{};
+  std::array<int, 4> readDuration_{};
+  std::array<int, kHours> readHourGroup_{};
+  int readLayoutInterval_ = 5;
+  int readImageQuality_ = 70;
+  bool readEnhanced_ = true;
 };
 
 }  // namespace zn

@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 #include <QtTest/QTest>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 
 #include "config/ConfigEndToEndHarness.h"
@@ -21,6 +23,8 @@
 #include "config/troz/FrmTROZSystem.h"
 #include "config/troz/TrozListTestUtil.h"
 #include "config/troz/TrozPages.h"
+#include "config/zn/ZnPages.h"
+#include "config/zn/ZnSchedulePages.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
@@ -396,6 +400,56 @@ TEST_F(ConfigMode, ZnScreensAndTheMotionPageLive) {
   Screenshot("config_zn_motion_live.png");
   EXPECT_GT(bar().Counters().drawn.load(), 0u);
   EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// ---- ZN: every page visited, nothing edited ----
+
+// A ZN server with 8 cameras (camera 3 disabled, positions 9-16 without
+// files) and the real ZN pages: every page shown, then Yes. The set goes
+// out as served, no file is made for a missing camera, and a client that
+// downloads the server's set afresh gets every byte as first served.
+class ZnVisitedUnedited : public testing::Test, protected configtest::ConfigEndToEnd {
+ protected:
+  void TearDown() override { TearDownAll(); }
+  static constexpr int kZnCameras = 8;
+};
+
+TEST_F(ZnVisitedUnedited, EveryPageThenYesAndAFreshDownload) {
+  StartAll(kModelZN, kZnCameras, "ZN DVR", [&] {
+    RegisterZnPages(factory);
+    RegisterZnSchedulePages(factory);
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  const std::vector<simfiles::ConfigFile> served = sim->Config().Files();
+  ASSERT_EQ(served.size(), static_cast<size_t>(kZnCameras + 3));
+  Unlock();
+  for (int page : {1, 2, 3, 4, 5}) {
+    ShowPage(page);
+    ASSERT_EQ(bar().CurrentPage(), page);
+  }
+  ASSERT_TRUE(LeaveAndWaitForUploads(20000));
+  EXPECT_EQ(boxes.size(), 1u) << "the question only";
+  EXPECT_EQ(sim->Config().MalformedUploads(), 0);
+  const auto uploads = sim->Config().Uploads();
+  ASSERT_EQ(uploads.size(), served.size());
+  for (size_t i = 0; i < uploads.size(); ++i) EXPECT_EQ(uploads[i].data, served[i].bytes) << served[i].name;
+  for (int c = kZnCameras; c < 16; ++c) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "zncam%02d.ini", c);
+    EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+  }
+
+  StopClient();
+  testutil::TempDir fresh;
+  ASSERT_TRUE(Launch(fresh.path(), sim->Port(), factory, withVideo)) << "no login";
+  auto downloaded = [&] {
+    for (const auto& f : served)
+      if (testutil::ReadBytes(fresh.file(f.name)) != f.bytes) return false;
+    return true;
+  };
+  EXPECT_TRUE(testutil::WaitFor(downloaded, 10000));
+  for (const auto& f : served) EXPECT_EQ(testutil::ReadBytes(fresh.file(f.name)), f.bytes) << f.name;
+  StopClient();
 }
 
 }  // namespace

@@ -187,9 +187,10 @@ std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
   for (int h = 0; h < 24; ++h)
     main.Set("TimeSchedule", std::to_string(h), h < 6 || h >= 22 ? "1" : h == 12 ? "2" : "0");
   main.Set("Hardware", "ChipNum", "4");
-  // Sensors normally closed, outputs normally open.
-  main.Set("Sensor", "Type", "1");
-  main.Set("Sensor", "DOType", "2");
+  // Contact types the page's radios have no value of their own for (both
+  // show "Normal Open").
+  main.Set("Sensor", "Type", "3");
+  main.Set("Sensor", "DOType", "0");
   std::vector<DemoUser> users = DemoUsers(o.serverType);
   if (!older) {
     for (size_t u = 0; u < users.size(); ++u) {
@@ -201,8 +202,8 @@ std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
       main.Set(section, "SEARCH", (users[u].rights & 2) ? "1" : "0");
     }
   }
-  // Automatic reboot on Mondays at 03:30.
-  main.Set("ETC", "AutoReboot", "1");
+  // A reboot time, Mondays at 03:30, with the automatic reboot off.
+  main.Set("ETC", "AutoReboot", "0");
   main.Set("ETC", "RebootWeek", "2");
   main.Set("ETC", "RebootHour", "3");
   main.Set("ETC", "RebootMin", "30");
@@ -260,19 +261,26 @@ std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
       cam.Set("MD", Key("R%02d", k), std::to_string(regions[j][2]));
       cam.Set("MD", Key("B%02d", k), std::to_string(regions[j][3]));
     }
-    // Camera c linked to sensor c + 1 and output c % 8 + 1.
-    cam.Set("Link", "Sensor", std::to_string(1u << (c % 16)));
-    cam.Set("Link", "DO", std::to_string(1u << (c % 8)));
+    // Camera c linked to sensor c + 1 and output c % 8 + 1; camera 0 also
+    // to sensor 12 and output 10, which no button of its row shows.
+    cam.Set("Link", "Sensor", std::to_string((1u << (c % 16)) | (c == 0 ? 1u << 11 : 0u)));
+    cam.Set("Link", "DO", std::to_string((1u << (c % 8)) | (c == 0 ? 1u << 9 : 0u)));
     // Frame intervals of the four record groups: camera 0 records normally
-    // at 25 fps (40 ms), the others at 10, 5, 2 and 1 fps by group.
+    // at 25 fps (40 ms), the others at 10, 5, 2 and 1 fps by group; two
+    // intervals no rate gives back: camera 1's group 3 sensor 70 ms (14 fps,
+    // 71 ms), camera 3's group 4 audio 1500 ms (shown as 1 fps).
     static const char* const kModes[4] = {"Normal", "MD", "Sensor", "Audio"};
     static const int kIntervals[4] = {100, 200, 500, 1000};
     for (int g = 0; g < 4; ++g)
       for (int m = 0; m < 4; ++m) {
-        const int interval = c == 0 && g == 0 && m == 0 ? 40 : kIntervals[(g + m) % 4];
+        int interval = kIntervals[(g + m) % 4];
+        if (c == 0 && g == 0 && m == 0) interval = 40;
+        if (c == 1 && g == 2 && m == 2) interval = 70;
+        if (c == 3 && g == 3 && m == 3) interval = 1500;
         cam.Set(Key("Record%d", g), kModes[m], std::to_string(interval));
       }
-    cam.Set("Record", "PreAlarm", std::to_string(c % 4));
+    // Pre-alarm 0-3 by camera, 7 (beyond the slider's 5) on every fourth.
+    cam.Set("Record", "PreAlarm", std::to_string(c % 4 == 3 ? 7 : c % 4));
     // Every camera has its schedule, the disabled one its old blocks.
     static const char* const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     for (int d = 0; d < 7; ++d) {
@@ -599,7 +607,8 @@ std::vector<ConfigFile> LxFiles(const FileSetOptions& o) {
     const int16_t areas = static_cast<int16_t>(c == 1 ? 2 : rects.size());
     PutStruct<int16_t>(path, "Motion", "Area Count", areas);
     for (size_t k = 0; k < rects.size(); ++k)
-      plat::WritePrivateProfileStruct("Motion", Key("rect%02d", static_cast<int>(k)).c_str(), rects[k].data(), 16, path);
+      plat::WritePrivateProfileStruct("Motion", Key("rect%02d", static_cast<int>(k)).c_str(), rects[k].data(), 16,
+                                      path);
     PutLxCameraWeek(path, c);
     PutLxSpeed(path, c, w, h);
     files.push_back({set[3 + c], Scratch::Read(path)});
@@ -752,7 +761,7 @@ std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, const TrozRecordOpti
     r.Set(TrozField::AudioRecording, c, c < 2 ? 1 : 0);
     // Motion cells on cameras 0 and 1 (bits of the type's grid), Full elsewhere.
     uint64_t area = 0;
-    if (c == 0) area = IsTroz8(type) ? 0x201u : 0x400801u;                        // cells 0, 9 / 0, 11, 22
+    if (c == 0) area = IsTroz8(type) ? 0x201u : 0x400801u;                                   // cells 0, 9 / 0, 11, 22
     if (c == 1) area = IsTroz8(type) ? 0x800000u : (uint64_t{1} << 45 | uint64_t{1} << 49);  // 23 / 45, 49
     r.Set(TrozField::MotionRegionMode, c, area ? 1 : 0);
     if (uint8_t* p = r.Element(TrozField::MotionArea, c))

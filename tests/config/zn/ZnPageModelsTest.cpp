@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -53,21 +55,21 @@ class PageFiles : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(DataDir())) fs::copy_file(e.path(), dir.file(e.path().filename()));
   }
   std::string Original(const std::string& name) const { return testutil::ReadText(DataDir() + "/" + name); }
+  // Every file of the folder as read, byte for byte, and no file added.
+  void ExpectUnchanged(const std::string& what) const {
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+      ++files;
+      const std::string name = e.path().filename().string();
+      EXPECT_EQ(Saved(name), Original(name)) << what << ": " << name;
+    }
+    EXPECT_EQ(files, static_cast<size_t>(std::distance(fs::directory_iterator(DataDir()), fs::directory_iterator())))
+        << what << ": a file was made";
+  }
   std::string Saved(const std::string& name) const { return testutil::ReadText(dir.file(name)); }
   std::set<std::string> Changes(const std::string& name) const { return Diff(Original(name), Saved(name)); }
   testutil::TempDir dir;
 };
-
-std::set<std::string> Added(const std::string& prefix, const std::vector<std::string>& keys, const std::string& v) {
-  std::set<std::string> out;
-  for (const auto& k : keys) out.insert("+" + prefix + k + "=" + v);
-  return out;
-}
-
-std::set<std::string> Join(std::set<std::string> a, const std::set<std::string>& b) {
-  a.insert(b.begin(), b.end());
-  return a;
-}
 
 // ---- frame rates ----
 
@@ -133,7 +135,10 @@ TEST(ZnSpeedRules, RatesAndIntervals) {
   EXPECT_EQ(IntervalFromRate(0), 1000);
 }
 
-TEST_F(PageFiles, SpeedSaveWithoutEditKeepsIntervalsRead) {
+// Intervals 40, 0 and 1500, a rate lowered to its ceiling, ArchMode 2, a
+// pre-alarm beyond the slider, keys the files lack: a save without an edit
+// writes nothing.
+TEST_F(PageFiles, SpeedSaveWithoutEditWritesNothing) {
   ZnSpeedModel m;
   m.Load(dir.path());
   EXPECT_EQ(m.Rate(0, 0, 0), 25);
@@ -142,20 +147,11 @@ TEST_F(PageFiles, SpeedSaveWithoutEditKeepsIntervalsRead) {
   EXPECT_EQ(m.Rate(1, 3, 1), 30);
   EXPECT_EQ(m.Rate(2, 0, 0), 1) << "disabled: not read";
   EXPECT_TRUE(m.enhanced);
+  CeilingInputs in = m.ReadCeilingInputs(dir.path(), false, 3);
+  m.ApplyCeilings(in, 0);
+  EXPECT_EQ(m.Rate(0, 0, 0), 7) << "shown at the ceiling of a 640 x 480 camera";
   ASSERT_TRUE(m.Save(dir.path()));
-
-  std::set<std::string> main = {"+SwitchDuration=9", "-ArchMode=2", "+ArchMode=1", "+AudioRecDuration=3"};
-  for (int h = 0; h < 24; ++h)
-    if (h != 0 && h != 5 && h != 23) main.insert("+" + std::to_string(h) + "=0");
-  EXPECT_EQ(Changes("zndvrconf.ini"), main);
-
-  // Camera 0: the intervals read stay (40, 0 and 1500), missing ones get 1000.
-  std::set<std::string> cam0 = {"+Audio=1000",  "+[Record1]", "+[Record2]",  "+[Record3]",
-                                "+Normal=1000", "+MD=1000",   "+Sensor=1000"};
-  EXPECT_EQ(Changes("zncam00.ini"), cam0);
-  EXPECT_EQ(Changes("zncam02.ini"), (std::set<std::string>{"+[Record]", "+PreAlarm=0"}));
-  EXPECT_EQ(testutil::ReadText(dir.file("zncam00.ini")).find("PreAlarm=9") != std::string::npos, true)
-      << "a pre-alarm outside the slider's range is kept";
+  ExpectUnchanged("no edit");
 }
 
 TEST_F(PageFiles, SpeedEditsWriteTheirIntervals) {
@@ -170,9 +166,42 @@ TEST_F(PageFiles, SpeedEditsWriteTheirIntervals) {
   const std::string c0 = Saved("zncam00.ini"), c1 = Saved("zncam01.ini");
   EXPECT_NE(c0.find("Normal=33"), std::string::npos);
   EXPECT_NE(c0.find("PreAlarm=4"), std::string::npos);
-  EXPECT_NE(c1.find("[Record2]\nNormal=1000\nMD=142"), std::string::npos) << c1;
+  EXPECT_NE(c1.find("[Record2]\nMD=142\n"), std::string::npos) << c1;
+  EXPECT_EQ(c1.find("Normal="), std::string::npos) << "rates not set are not written";
   EXPECT_NE(Saved("zndvrconf.ini").find("7=2"), std::string::npos);
-  EXPECT_NE(Saved("zncam02.ini").find("PreAlarm=0"), std::string::npos) << "disabled: 0 whatever the check";
+  EXPECT_EQ(Changes("zndvrconf.ini"), (std::set<std::string>{"+7=2"}));
+  EXPECT_EQ(Saved("zncam02.ini"), Original("zncam02.ini")) << "disabled: kept whatever the check";
+}
+
+// The main file's values, each changed by itself: that key only, and
+// SwitchDuration only where the file has it.
+TEST_F(PageFiles, SpeedMainFileEdits) {
+  struct Case {
+    const char* what;
+    std::function<void(ZnSpeedModel&)> edit;
+    std::set<std::string> changes;
+  };
+  const Case cases[] = {
+      {"layout interval", [](ZnSpeedModel& m) { m.layoutInterval = 12; }, {"-RotInterval=9", "+RotInterval=12"}},
+      {"image quality", [](ZnSpeedModel& m) { m.imageQuality = 55; }, {"-CompRate=5", "+CompRate=55"}},
+      {"NORMAL", [](ZnSpeedModel& m) { m.enhanced = false; }, {"-ArchMode=2", "+ArchMode=0"}},
+      {"audio duration", [](ZnSpeedModel& m) { m.duration[3] = 9; }, {"+AudioRecDuration=9"}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& e : fs::directory_iterator(DataDir()))
+      fs::copy_file(e.path(), dir.file(e.path().filename()), fs::copy_options::overwrite_existing);
+    ZnSpeedModel m;
+    m.Load(dir.path());
+    c.edit(m);
+    ASSERT_TRUE(m.Save(dir.path()));
+    EXPECT_EQ(Changes("zndvrconf.ini"), c.changes) << c.what;
+  }
+  testutil::WriteText(dir.file("zndvrconf.ini"), "[Layout]\nRotInterval=9\nSwitchDuration=4\n");
+  ZnSpeedModel m;
+  m.Load(dir.path());
+  m.layoutInterval = 6;
+  ASSERT_TRUE(m.Save(dir.path()));
+  EXPECT_EQ(Saved("zndvrconf.ini"), "[Layout]\nRotInterval=6\nSwitchDuration=6\n");
 }
 
 TEST(ZnSpeedModel, CeilingsClampTheShownGroupOnly) {
@@ -256,31 +285,49 @@ TEST(ZnSensorModel, DefaultResetAndSkinnedClicks) {
   EXPECT_TRUE(m.rows[0].enabled);
 }
 
+// A type kept while its radio stays; the radio moved writes "1" or "2".
 TEST_F(PageFiles, SensorTypesAndSave) {
   struct Case {
     const char* value;  // nullptr: no key
     int radio;
-    const char* saved;
+    const char* moved;  // the file after the other radio was chosen
   };
-  const Case cases[] = {{"0", 0, "2"}, {"2", 0, "2"}, {"3", 0, "2"}, {"1", 1, "1"}, {nullptr, 1, "1"}};
+  const Case cases[] = {{"0", 0, "[Sensor]\nType=1\n"},
+                        {"2", 0, "[Sensor]\nType=1\n"},
+                        {"3", 0, "[Sensor]\nType=1\n"},
+                        {"1", 1, "[Sensor]\nType=2\n"},
+                        {nullptr, 1, "[Sensor]\r\nType=2\r\n"}};
   for (const Case& c : cases) {
     testutil::TempDir d;
-    testutil::WriteText(d.file("zndvrconf.ini"), c.value ? std::string("[Sensor]\nType=") + c.value + "\n" : "");
+    const std::string text = c.value ? std::string("[Sensor]\nType=") + c.value + "\n" : "";
+    testutil::WriteText(d.file("zndvrconf.ini"), text);
     ZnSensorModel m;
     m.Load(d.path());
     EXPECT_EQ(m.sensorTypeRadio, c.radio) << (c.value ? c.value : "missing");
     ASSERT_TRUE(m.Save(d.path()));
-    EXPECT_NE(testutil::ReadText(d.file("zndvrconf.ini")).find(std::string("Type=") + c.saved), std::string::npos);
+    EXPECT_EQ(testutil::ReadText(d.file("zndvrconf.ini")), text) << "kept";
+    m.sensorTypeRadio = 1 - m.sensorTypeRadio;
+    ASSERT_TRUE(m.Save(d.path()));
+    EXPECT_EQ(testutil::ReadText(d.file("zndvrconf.ini")), c.moved) << (c.value ? c.value : "missing");
   }
 
+  // DOType 7, link bits no button shows, a disabled camera: nothing written.
   ZnSensorModel m;
   m.SetServer(1, 3);
   m.Load(dir.path());
   ASSERT_TRUE(m.Save(dir.path()));
-  EXPECT_EQ(Changes("zndvrconf.ini"), (std::set<std::string>{"-DOType = 7", "+DOType=2"}));
-  EXPECT_EQ(Changes("zncam00.ini"), (std::set<std::string>{"-Sensor=65793", "+Sensor=1"}));
-  EXPECT_EQ(Changes("zncam01.ini"), (std::set<std::string>{"+DO=0"}));
-  EXPECT_EQ(Changes("zncam02.ini"), (std::set<std::string>{"-Sensor=255", "-DO=255", "+Sensor=0", "+DO=0"}));
+  ExpectUnchanged("no edit");
+
+  // Camera 0's first input and camera 1's output 3: those bits change, the
+  // bits without buttons stay.
+  m.rows[0].on[ZnSensorModel::kSensor][0] = false;
+  m.rows[1].on[ZnSensorModel::kOutput][2] = true;
+  m.rows[2].on[ZnSensorModel::kOutput][0] = true;  // disabled: never saved
+  ASSERT_TRUE(m.Save(dir.path()));
+  EXPECT_EQ(Changes("zncam00.ini"), (std::set<std::string>{"-Sensor=65793", "+Sensor=65792"}));
+  EXPECT_EQ(Changes("zncam01.ini"), (std::set<std::string>{"+DO=4"}));
+  EXPECT_TRUE(Changes("zncam02.ini").empty());
+  EXPECT_TRUE(Changes("zndvrconf.ini").empty());
 }
 
 // ---- motion and colour ----
@@ -330,26 +377,23 @@ TEST_F(PageFiles, MotionSaveWithoutEdit) {
   EXPECT_EQ(m.cameras[0].regions[1], (MDRect{0, 0, 640, 480}));
   EXPECT_EQ(m.cameras[1].regions, (std::vector<MDRect>{{0, 0, 320, 240}}));
   ASSERT_TRUE(m.Save(dir.path()));
-  const std::vector<std::string> six = {"Bright", "Contrast", "Hue", "Saturation", "HorDelay", "VertDelay"};
-  const std::set<std::string> fresh =
-      Join(Join(Added("", six, "128"), {"+HorDelay=12", "+VertDelay=0", "+[Video]", "+[DisplayCard]", "+[MD]"}),
-           {"+Sensitivity=5", "+ROINum=1", "+L00=0", "+T00=0", "+R00=320", "+B00=240"});
-  std::set<std::string> expected1 = fresh;
-  expected1.erase("+HorDelay=128");
-  expected1.erase("+VertDelay=128");
-  EXPECT_EQ(Changes("zncam01.ini"), expected1);
-  EXPECT_EQ(Changes("zncam02.ini"), expected1) << "read and written below CamNum, enabled or not";
-  EXPECT_EQ(Changes("zncam00.ini"),
-            (std::set<std::string>{"+Contrast=128", "+Hue=128", "+Saturation=128", "+VertDelay=0", "+[DisplayCard]",
-                                   "+Bright=128", "+HorDelay=12"}));
-  EXPECT_FALSE(fs::exists(dir.file("zncam03.ini")));
+  ExpectUnchanged("no edit");
 
   // Fewer regions: ROINum 1, the keys past it stay.
   m.cameras[0].regions.resize(1);
   ASSERT_TRUE(m.Save(dir.path()));
-  const std::string c0 = Saved("zncam00.ini");
-  EXPECT_NE(c0.find("ROINum=1"), std::string::npos);
-  EXPECT_NE(c0.find("L02=300"), std::string::npos);
+  EXPECT_EQ(Changes("zncam00.ini"), (std::set<std::string>{"-ROINum=3", "+ROINum=1"}));
+
+  // Values the file lacks are written once changed; a region moved writes
+  // its changed sides, a new one all four.
+  m.cameras[1].display.hue = 100;
+  m.cameras[1].regions = {{0, 0, 320, 200}, {5, 6, 7, 8}};
+  m.cameras[2].sensitivity = 9;  // disabled, below CamNum: saved
+  ASSERT_TRUE(m.Save(dir.path()));
+  EXPECT_EQ(Changes("zncam01.ini"), (std::set<std::string>{"+[DisplayCard]", "+Hue=100", "+[MD]", "+ROINum=2",
+                                                           "+B00=200", "+L01=5", "+T01=6", "+R01=7", "+B01=8"}));
+  EXPECT_EQ(Changes("zncam02.ini"), (std::set<std::string>{"+[MD]", "+Sensitivity=9"}));
+  EXPECT_FALSE(fs::exists(dir.file("zncam03.ini")));
 }
 
 TEST(ZnMotionModel, RegionCountsOutsideTheWindow) {
@@ -360,12 +404,13 @@ TEST(ZnMotionModel, RegionCountsOutsideTheWindow) {
   const Case cases[] = {{-3, 0}, {0, 0}, {60, 60}, {5000, 1000}};
   for (const Case& c : cases) {
     testutil::TempDir d;
-    testutil::WriteText(d.file("zncam00.ini"), "[MD]\nROINum=" + std::to_string(c.roi) + "\n");
+    const std::string text = "[MD]\nROINum=" + std::to_string(c.roi) + "\n";
+    testutil::WriteText(d.file("zncam00.ini"), text);
     ZnMotionModel m;
     m.Load(d.path());
     EXPECT_EQ(m.cameras[0].regions.size(), c.read) << c.roi;
     ASSERT_TRUE(m.Save(d.path()));
-    EXPECT_NE(testutil::ReadText(d.file("zncam00.ini")).find("ROINum=" + std::to_string(c.read)), std::string::npos);
+    EXPECT_EQ(testutil::ReadText(d.file("zncam00.ini")), text) << "not edited: kept";
   }
   testutil::TempDir d;
   testutil::WriteText(d.file("zndvrconf.ini"), "[General]\nCamNum=40\n");
@@ -397,10 +442,20 @@ TEST_F(PageFiles, CameraNamesOnly) {
   for (int c = 0; c < 16; ++c) names[static_cast<size_t>(c)] = m.cameras[static_cast<size_t>(c)].name;
   ASSERT_TRUE(m.Save(dir.path(), names));
   EXPECT_TRUE(Changes("zncam00.ini").empty());
-  EXPECT_EQ(Changes("zncam01.ini"), (std::set<std::string>{"+Name=Camera #2"}));
-  EXPECT_EQ(Changes("zncam02.ini"), (std::set<std::string>{"-Name=Old name", "+Name="}));
+  EXPECT_EQ(Changes("zncam01.ini"), (std::set<std::string>{"+Name=Camera #2"})) << "the default name shown";
+  EXPECT_TRUE(Changes("zncam02.ini").empty()) << "a disabled camera keeps its name";
   EXPECT_TRUE(Changes("zndvrconf.ini").empty());
-  EXPECT_NE(Saved("zncam09.ini").find("Name="), std::string::npos) << "absent cameras get an empty name";
+  EXPECT_FALSE(fs::exists(dir.file("zncam09.ini"))) << "absent cameras get no file";
+
+  // An absent camera whose file is there keeps it as it is; an edited name
+  // goes into its own file only.
+  testutil::WriteText(dir.file("zncam05.ini"), "[General]\nEnable=1\nName=Spare\n");
+  m.Load(dir.path());
+  names[0] = "Front";
+  names[5] = "Typed";
+  ASSERT_TRUE(m.Save(dir.path(), names));
+  EXPECT_EQ(Changes("zncam00.ini"), (std::set<std::string>{"-Name=Front door of the big warehouse", "+Name=Front"}));
+  EXPECT_EQ(Saved("zncam05.ini"), "[General]\nEnable=1\nName=Spare\n");
 }
 
 }  // namespace

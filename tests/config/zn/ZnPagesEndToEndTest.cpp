@@ -98,7 +98,7 @@ TEST_F(ZnPagesLive, EditEveryPageAndUpload) {
   auto* sensor = Show<CFrmSensorDO>(1);
   ASSERT_NE(sensor, nullptr);
   EXPECT_TRUE(sensor->IsDlgButtonChecked(CFrmSensorDO::Button(1, 1, 1)));
-  EXPECT_TRUE(sensor->IsDlgButtonChecked(CFrmSensorDO::kSensorClose));
+  EXPECT_TRUE(sensor->IsDlgButtonChecked(CFrmSensorDO::kSensorOpen)) << "Type 3";
   QTest::mouseClick(sensor->GetDlgItem(CFrmSensorDO::Button(1, 1, 3)), Qt::LeftButton);
   Shot("zn_sensor_page");
 
@@ -146,8 +146,8 @@ TEST_F(ZnPagesLive, EditEveryPageAndUpload) {
   ASSERT_EQ(uploads.size(), static_cast<size_t>(kCameras + 3));
   EXPECT_EQ(sim->Config().MalformedUploads(), 0);
 
-  // Main file: only what the speed and sensor pages write differently.
-  EXPECT_EQ(Diff(downloaded[0].bytes, Uploaded(0)), (std::set<std::string>{"+SwitchDuration=5"}));
+  // Main file: nothing edited there.
+  EXPECT_EQ(Uploaded(0), downloaded[0].bytes);
   // Camera 0: its name, the moved region; everything else as written.
   const std::set<std::string> cam0 = Diff(downloaded[3].bytes, Uploaded(3));
   EXPECT_TRUE(cam0.count("+Name=Entrance 2")) << *cam0.begin();
@@ -156,15 +156,11 @@ TEST_F(ZnPagesLive, EditEveryPageAndUpload) {
     EXPECT_TRUE(l == "+Name=Entrance 2" || l == "-Name=Entrance" || l.find("Bright=") != std::string::npos ||
                 l.find("01=") != std::string::npos)
         << l;
-  EXPECT_EQ(Diff(downloaded[4].bytes, Uploaded(4)),
-            (std::set<std::string>{"-DO=2", "+DO=10", "-Normal=100", "+Normal=142"}))
-      << "output 4 linked; the rate lowered to the ceiling";
+  EXPECT_EQ(Diff(downloaded[4].bytes, Uploaded(4)), (std::set<std::string>{"-DO=2", "+DO=10"}))
+      << "output 4 linked; the rate shown lowered to the ceiling keeps its interval";
   const std::set<std::string> cam3 = Diff(downloaded[6].bytes, Uploaded(6));
   EXPECT_EQ(cam3, (std::set<std::string>{"-Normal=100", "+Normal=166"})) << "6 fps in group 1";
-  EXPECT_EQ(Diff(downloaded[5].bytes, Uploaded(5)),
-            (std::set<std::string>{"-Name=Parking", "+Name=", "-DO=4", "+DO=0", "-Sensor=4", "+Sensor=0", "-PreAlarm=2",
-                                   "+PreAlarm=0"}))
-      << "the disabled camera";
+  EXPECT_EQ(Uploaded(5), downloaded[5].bytes) << "the disabled camera";
   EXPECT_EQ(boxes.size(), 1u) << "the question only";
 }
 

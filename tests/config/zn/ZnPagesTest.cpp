@@ -144,10 +144,10 @@ TEST_F(ZnPages, MotionPageShowsRegionsAndSendsOnlyWhatTheUserChanges) {
   EXPECT_EQ(Key("zncam03.ini", "MD", "R01"), "600");
   EXPECT_EQ(Key("zncam03.ini", "MD", "B02"), std::to_string(90 * 480 / 274));
   EXPECT_EQ(Key("zncam00.ini", "Video", "Bright"), "128");
-  EXPECT_EQ(Key("zncam00.ini", "Video", "Saturation"), "128");
+  EXPECT_EQ(Key("zncam00.ini", "Video", "Saturation"), "<none>") << "back at the value read: not written";
   EXPECT_EQ(Key("zncam00.ini", "MD", "Sensitivity"), "9");
   EXPECT_EQ(Key("zncam00.ini", "Video", "HorDelay"), "36");
-  EXPECT_EQ(Key("zncam01.ini", "Video", "Bright"), "128");
+  EXPECT_EQ(Key("zncam01.ini", "Video", "Bright"), "<none>") << "not edited";
 }
 
 TEST_F(ZnPages, MotionPageRegionCommandsAndApplyToAll) {
@@ -230,9 +230,9 @@ TEST_F(ZnPages, SpeedPageRatesUnderTheirCeilings) {
   EXPECT_EQ(Key("zncam01.ini", "Record0", "Normal"), "0");
   EXPECT_EQ(Key("zncam02.ini", "Record0", "Normal"), "33");
   EXPECT_EQ(Key("zncam03.ini", "Record", "PreAlarm"), "3");
-  EXPECT_EQ(Key("zncam05.ini", "Record", "PreAlarm"), "0");
-  EXPECT_EQ(Key("zncam05.ini", "Record0", "Normal"), "<none>") << "disabled cameras keep their keys";
-  EXPECT_EQ(Key("zndvrconf.ini", "Layout", "SwitchDuration"), "5");
+  EXPECT_EQ(Key("zncam05.ini", "Record", "PreAlarm"), "<none>") << "no file is made for a missing camera";
+  EXPECT_EQ(Key("zncam05.ini", "Record0", "Normal"), "<none>");
+  EXPECT_EQ(Key("zndvrconf.ini", "Layout", "SwitchDuration"), "<none>") << "not edited, not in the file";
   EXPECT_EQ(Key("zndvrconf.ini", "Archive", "ArchMode"), "0");
 
   // ENHANCED: a budget of 200 over 4 chips does not lower a lone camera's 30.
@@ -265,14 +265,14 @@ TEST_F(ZnPages, SensorPageOnSixteenInputs) {
   QTest::mouseClick(page->GetDlgItem(CFrmSensorDO::Button(0, 12, 2)), Qt::LeftButton);
   EXPECT_TRUE(page->IsDlgButtonChecked(CFrmSensorDO::Button(0, 12, 2)));
   ASSERT_TRUE(page->SaveConfig());
-  EXPECT_EQ(Key("zncam12.ini", "Link", "Sensor"), "1024");
-  EXPECT_EQ(Key("zncam03.ini", "Link", "Sensor"), "0");
+  EXPECT_EQ(Key("zncam12.ini", "Link", "Sensor"), "1279") << "input 11 added; inputs 1-8, not on row 12, kept";
+  EXPECT_EQ(Key("zncam03.ini", "Link", "Sensor"), "255") << "a disabled camera keeps its links";
   EXPECT_EQ(Key("zndvrconf.ini", "Sensor", "Type"), "1");
 
   // DEFAULT: the 9th enabled camera (row 9) is at column 1 again: input 9.
   page->SendCommand(CFrmSensorDO::kDefault);
   ASSERT_TRUE(page->SaveConfig());
-  EXPECT_EQ(Key("zncam09.ini", "Link", "Sensor"), "256");
+  EXPECT_EQ(Key("zncam09.ini", "Link", "Sensor"), "511") << "input 9; inputs 1-8, not on row 9, kept";
   EXPECT_EQ(Key("zncam09.ini", "Link", "DO"), "1");
   EXPECT_FALSE(page->GetDlgItem(CFrmSensorDO::Button(1, 3, 0))->isEnabled());
 }
@@ -324,7 +324,7 @@ TEST_F(ZnPages, CameraPageEditsNamesOnly) {
   ASSERT_TRUE(page->SaveConfig());
   EXPECT_EQ(Key("zncam00.ini", "General", "Name"), "Main entrance of the north wing");
   EXPECT_EQ(Key("zncam01.ini", "General", "Name"), "Lobby Sd 1234567890");
-  EXPECT_EQ(Key("zncam02.ini", "General", "Name"), "");
+  EXPECT_EQ(Key("zncam02.ini", "General", "Name"), "Old") << "a disabled camera keeps its name";
   EXPECT_EQ(Key("zncam03.ini", "General", "Name"), "Camera #4");
   EXPECT_EQ(Key("zncam01.ini", "RX", "Model"), "PELCO-P");
 }

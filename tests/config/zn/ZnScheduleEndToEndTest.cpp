@@ -148,11 +148,10 @@ TEST_P(ZnSchedulesEndToEnd, PaintLeaveWithYesAndConnectAgain) {
   EXPECT_EQ(ChangedLines(served[3], uploads[3].data),
             (Lines{"[Mon] BlockNum=3", "[Mon] Stop000=479", "[Mon] Type001=4", "[Mon] Start001=480",
                    "[Mon] Stop001=539", "[Mon] Type002=16", "[Mon] Start002=540", "[Mon] Stop002=1439"}));
-  // Cameras 2 and 4 as served, byte for byte; the disabled camera 3 with
-  // BlockNum 0 in each day and its old blocks.
+  // Cameras 2, 3 (disabled) and 4 as served, byte for byte.
   EXPECT_EQ(uploads[4].data, served[4]);
+  EXPECT_EQ(uploads[5].data, served[5]);
   EXPECT_EQ(uploads[6].data, served[6]);
-  EXPECT_EQ(ChangedLines(served[5], uploads[5].data).size(), 7u);
   // Output 2: its counts and its one block.
   EXPECT_EQ(ChangedLines(served[0], uploads[0].data).size(), 2u);
   testutil::TempDir check;

@@ -136,14 +136,18 @@ TEST_F(ZnSchedulePages, RecordPageShowsTheFirstEnabledCameraAndTheReboot) {
     EXPECT_EQ(page.Grid()->Model().Cell(1, cell), cell >= 32 && cell <= 71 ? 4u : 16u) << cell;
   EXPECT_EQ(page.Grid()->m_nPaintMode, 16u);
   EXPECT_EQ(page.m_bFull, 1);
-  // Reboot on Mondays at 03:30: the box on, the combos shown at their items.
-  EXPECT_EQ(page.IsDlgButtonChecked(CFrmSchedule::kAutoReboot), 1u);
-  EXPECT_EQ(page.GetCurSel(CFrmSchedule::kRebootDay), 2);
-  EXPECT_EQ(page.GetCurSel(CFrmSchedule::kRebootHour), 3);
-  EXPECT_EQ(page.GetCurSel(CFrmSchedule::kRebootMinute), 30);
+  // A reboot time stored with the reboot off: the box off, the combos
+  // hidden at item 0.
+  EXPECT_EQ(page.IsDlgButtonChecked(CFrmSchedule::kAutoReboot), 0u);
+  EXPECT_EQ(page.GetCurSel(CFrmSchedule::kRebootDay), 0);
+  EXPECT_EQ(page.GetCurSel(CFrmSchedule::kRebootHour), 0);
+  EXPECT_EQ(page.GetCurSel(CFrmSchedule::kRebootMinute), 0);
+  EXPECT_FALSE(page.GetDlgItem(CFrmSchedule::kRebootDay)->isVisible());
+  // Turning it on shows the combos; off again hides them, which keep their items.
+  Click(page, CFrmSchedule::kAutoReboot);
   EXPECT_TRUE(page.GetDlgItem(CFrmSchedule::kRebootDay)->isVisible());
   EXPECT_TRUE(page.GetDlgItem(CFrmSchedule::kRebootColon)->isVisible());
-  // Turning it off hides the combos, which keep their items.
+  page.SetCurSel(CFrmSchedule::kRebootMinute, 30);
   Click(page, CFrmSchedule::kAutoReboot);
   EXPECT_FALSE(page.GetDlgItem(CFrmSchedule::kRebootMinute)->isVisible());
   EXPECT_EQ(page.GetCurSel(CFrmSchedule::kRebootMinute), 30);
@@ -201,11 +205,8 @@ TEST_F(ZnSchedulePages, LeavingAfterADragWritesOnlyTheDayDragged) {
             (Lines{"[Mon] BlockNum=3", "[Mon] Stop000=479", "[Mon] Type001=4", "[Mon] Start001=480",
                    "[Mon] Stop001=539", "[Mon] Type002=17", "[Mon] Start002=540", "[Mon] Stop002=1259"}));
   EXPECT_EQ(Read("zncam00.ini"), cam0);
-  EXPECT_EQ(Read("zndvrconf.ini"), main);
-  // The disabled camera: BlockNum 0 in every day, its old blocks stay.
-  EXPECT_EQ(ChangedLines(cam2, Read("zncam02.ini")),
-            (Lines{"[Sun] BlockNum=0", "[Mon] BlockNum=0", "[Tue] BlockNum=0", "[Wed] BlockNum=0", "[Thu] BlockNum=0",
-                   "[Fri] BlockNum=0", "[Sat] BlockNum=0"}));
+  EXPECT_EQ(Read("zndvrconf.ini"), main) << "the reboot time stays while the reboot is off";
+  EXPECT_EQ(Read("zncam02.ini"), cam2) << "the disabled camera keeps its schedule";
 
   // Coming back reloads: the first enabled camera again, camera 3 as saved.
   CFrmSchedule& again = record();
@@ -254,8 +255,8 @@ TEST_F(ZnSchedulePages, AllCamerasMergesIntoEveryEnabledCamera) {
   EXPECT_EQ(plat::GetPrivateProfileInt("Sun", "Stop000", 0, f0), 59u);
   EXPECT_EQ(plat::GetPrivateProfileInt("Mon", "Type001", 0, f0), 20u);
   EXPECT_EQ(plat::GetPrivateProfileInt("Sun", "Type000", 0, File("zncam03.ini")), 18u);
-  EXPECT_EQ(plat::GetPrivateProfileInt("Sun", "BlockNum", 9, File("zncam02.ini")), 0u);
-  EXPECT_EQ(plat::GetPrivateProfileInt("Sun", "Type000", 0, File("zncam02.ini")), 16u) << "not merged";
+  EXPECT_EQ(plat::GetPrivateProfileInt("Sun", "BlockNum", 9, File("zncam02.ini")), 3u) << "not merged";
+  EXPECT_EQ(plat::GetPrivateProfileInt("Sun", "Type000", 0, File("zncam02.ini")), 16u);
   // Back: ALL CAMERAS off, an empty bulk.
   CFrmSchedule& again = record();
   EXPECT_FALSE(again.AllCameras());
@@ -276,12 +277,13 @@ TEST_F(ZnSchedulePages, ResetEmptiesEnabledCamerasOnly) {
 }
 
 // Every camera disabled: nothing chosen, the grid empty and closed to drags,
-// and a save writes BlockNum 0 everywhere.
+// and a save leaves the camera's file as it is.
 TEST_F(ZnSchedulePages, NoEnabledCameraLeavesNothingToEdit) {
   simfiles::FileSetOptions o = Options();
   o.cameras = 1;
   o.disabledCamera = 0;
   Start(0, o);
+  const std::string cam0 = Read("zncam00.ini");
   // A camera shown before this load must not stay in the grid.
   CFrmSchedule& page = record();
   EXPECT_EQ(page.CurrentCamera(), -1);
@@ -294,8 +296,7 @@ TEST_F(ZnSchedulePages, NoEnabledCameraLeavesNothingToEdit) {
   Drag(*page.Grid(), 1, 10, 20);
   EXPECT_EQ(page.Store().Slot(0), zn::WeekSchedule{});
   bar().OnConfigCamera();
-  for (const char* day : {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"})
-    EXPECT_EQ(plat::GetPrivateProfileInt(day, "BlockNum", 9, File("zncam00.ini")), 0u) << day;
+  EXPECT_EQ(Read("zncam00.ini"), cam0);
 }
 
 TEST_F(ZnSchedulePages, HolidayOpensTheListOfTheServersFamily) {
@@ -359,7 +360,8 @@ TEST_F(ZnSchedulePages, Screenshots) {
     else
       Click(page, CFrmSchedule::kCameraFirst + 3);
     Screenshot("zn_record_schedule_vendor" + std::to_string(vendor) + ".png");
-    // The reboot day's list open.
+    // The reboot on and the day's list open.
+    Click(page, CFrmSchedule::kAutoReboot);
     auto* combo = page.Item<QComboBox>(CFrmSchedule::kRebootDay);
     combo->showPopup();
     QTest::qWait(50);

@@ -51,9 +51,10 @@ void Paint(sched::DaySchedule& day, int cellsPerRow, int first, int last, uint32
   day.count = grid.GetRow(1, day.starts.data(), day.stops.data(), day.types.data());
 }
 
-// Saves of the recording schedule against files written by hand: only what
-// the edit (or the storage rules) change differs, every other line, ending
-// and spelling stays.
+// Saves of the recording schedule against files written by hand: only the
+// days an edit changed differ, every other line, ending and spelling stays
+// (a type of 272, a reversed block, a disabled camera's blocks, a day
+// without a section).
 TEST_F(GoldenFolder, RecordScheduleSavesChangeOnlyWhatTheyMust) {
   struct Case {
     const char* what;
@@ -61,19 +62,20 @@ TEST_F(GoldenFolder, RecordScheduleSavesChangeOnlyWhatTheyMust) {
     bool allCameras;
     const char* expected[4];  // folder of the expected file, one per kFiles
   } cases[] = {
-      {"no edit", [](ZnRecordScheduleStore&) {}, false, {"noedit", "noedit", "in", "noedit"}},
+      {"no edit", [](ZnRecordScheduleStore&) {}, false, {"in", "in", "in", "in"}},
+      {"ALL CAMERAS with nothing painted", [](ZnRecordScheduleStore&) {}, true, {"in", "in", "in", "in"}},
       {"Monday 08:00-09:00 MOTION on camera 1",
        [](ZnRecordScheduleStore& s) { Paint(s.Slot(0)[1], 96, 32, 35, 4); },
        false,
-       {"noedit", "drag", "in", "noedit"}},
+       {"in", "drag", "in", "in"}},
       {"ALL CAMERAS: Sunday 00:00-01:00 AUDIO, Monday 08:00-09:00 MOTION",
        [](ZnRecordScheduleStore& s) {
          s.Slot(ZnRecordScheduleStore::kBulk)[0].Add(1, 0, 59);
          s.Slot(ZnRecordScheduleStore::kBulk)[1].Add(4, 480, 539);
        },
        true,
-       {"noedit", "merge", "merge", "noedit"}},
-      {"RESET", [](ZnRecordScheduleStore& s) { s.ResetEnabled(); }, false, {"noedit", "reset", "reset", "noedit"}},
+       {"in", "merge", "merge", "in"}},
+      {"RESET", [](ZnRecordScheduleStore& s) { s.ResetEnabled(); }, false, {"in", "reset", "reset", "in"}},
   };
   for (const Case& c : cases) {
     for (const char* f : kFiles) fs::copy_file(DataDir() + "/in/" + f, File(f), fs::copy_options::overwrite_existing);
@@ -107,6 +109,7 @@ TEST_F(GoldenFolder, RecordScheduleLoadsBlocksAsStored) {
   EXPECT_EQ(mon.stops[1], 1439);
   EXPECT_FALSE(store.reboot.on);
   EXPECT_EQ(store.reboot.item, (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(store.reboot.read, (std::array<int, 3>{3, 4, 30}));
 }
 
 // Day lists the server (or a damaged file) wrote: counts that are negative,
@@ -138,7 +141,8 @@ TEST(ZnRecordScheduleBadInput, CountsAndValuesFromTheFile) {
     EXPECT_EQ(store.Folded(0, 1), c.folded) << c.what;
   }
 
-  // A 120-block day: hours over quarters, folded into 24 runs and saved so.
+  // A 120-block day: hours over quarters, folded into 24 runs; kept as
+  // stored until the day is edited, then saved as the folded runs.
   testutil::TempDir dir;
   std::string text = "[General]\r\nEnable=1\r\n[Tue]\r\nBlockNum=120\r\n";
   char line[64];
@@ -154,37 +158,73 @@ TEST(ZnRecordScheduleBadInput, CountsAndValuesFromTheFile) {
   EXPECT_TRUE(store.Folded(0, 2));
   ASSERT_EQ(store.Slot(0)[2].count, 24);
   ASSERT_TRUE(store.Save(dir.path(), false));
-  EXPECT_EQ(plat::GetPrivateProfileInt("Tue", "BlockNum", 0, dir.file("zncam00.ini")), 24u);
-  EXPECT_EQ(plat::GetPrivateProfileInt("Tue", "Start023", 0, dir.file("zncam00.ini")), 1380u);
-  EXPECT_EQ(plat::GetPrivateProfileInt("Tue", "Stop023", 0, dir.file("zncam00.ini")), 1439u);
+  EXPECT_EQ(testutil::ReadText(dir.file("zncam00.ini")), text) << "not edited";
+  Paint(store.Slot(0)[2], 96, 0, 0, 16);  // 00:00-00:15 FULL over the sensor hour
+  ASSERT_TRUE(store.Save(dir.path(), false));
+  EXPECT_EQ(plat::GetPrivateProfileInt("Tue", "BlockNum", 0, dir.file("zncam00.ini")), 25u);
+  EXPECT_EQ(plat::GetPrivateProfileInt("Tue", "Stop000", 0, dir.file("zncam00.ini")), 14u);
+  EXPECT_EQ(plat::GetPrivateProfileInt("Tue", "Start024", 0, dir.file("zncam00.ini")), 1380u);
+  EXPECT_EQ(plat::GetPrivateProfileInt("Tue", "Stop024", 0, dir.file("zncam00.ini")), 1439u);
   EXPECT_EQ(plat::GetPrivateProfileInt("Tue", "Type119", 0, dir.file("zncam00.ini")), 16u) << "old keys stay";
 }
 
-TEST(ZnRecordScheduleReboot, ValuesOutsideTheCombosAreWrittenBackAsRead) {
+// The reboot keys: written only where the page changed them; off, the
+// combos show item 0 and the time stays as stored.
+TEST(ZnRecordScheduleReboot, KeysChangeOnlyWithThePage) {
   struct Case {
     const char* what;
     const char* etc;
     bool on;
     std::array<int, 3> items;
-    std::array<int, 4> written;  // AutoReboot, RebootWeek, RebootHour, RebootMin
+    std::function<void(RebootChoice&)> edit;  // what the page did
+    std::array<int, 4> written;               // AutoReboot, RebootWeek, RebootHour, RebootMin (77: no key)
   } cases[] = {
-      {"off: the combos show item 0",
+      {"off with a time stored",
        "AutoReboot=0\nRebootWeek=3\nRebootHour=4\nRebootMin=30\n",
        false,
        {0, 0, 0},
-       {0, 0, 0, 0}},
-      {"on", "AutoReboot=1\nRebootWeek=2\nRebootHour=23\nRebootMin=59\n", true, {2, 23, 59}, {1, 2, 23, 59}},
+       [](RebootChoice&) {},
+       {0, 3, 4, 30}},
+      {"on",
+       "AutoReboot=1\nRebootWeek=2\nRebootHour=23\nRebootMin=59\n",
+       true,
+       {2, 23, 59},
+       [](RebootChoice&) {},
+       {1, 2, 23, 59}},
       {"outside the combos",
        "AutoReboot=1\nRebootWeek=9\nRebootHour=30\nRebootMin=-1\n",
        true,
        {-1, -1, -1},
+       [](RebootChoice&) {},
        {1, 9, 30, -1}},
       {"any non-zero switches it on",
        "AutoReboot=5\nRebootWeek=1\nRebootHour=1\nRebootMin=1\n",
        true,
        {1, 1, 1},
-       {1, 1, 1, 1}},
-      {"missing keys", "", false, {0, 0, 0}, {0, 0, 0, 0}},
+       [](RebootChoice&) {},
+       {5, 1, 1, 1}},
+      {"missing keys", "", false, {0, 0, 0}, [](RebootChoice&) {}, {77, 77, 77, 77}},
+      {"turned on: the time shown",
+       "AutoReboot=0\nRebootWeek=3\nRebootHour=4\nRebootMin=30\n",
+       false,
+       {0, 0, 0},
+       [](RebootChoice& r) { r.on = true; },
+       {1, 0, 0, 0}},
+      {"turned off: the time kept",
+       "AutoReboot=1\nRebootWeek=2\nRebootHour=23\nRebootMin=59\n",
+       true,
+       {2, 23, 59},
+       [](RebootChoice& r) {
+         r.on = false;
+         r.item = {0, 0, 0};
+       },
+       {0, 2, 23, 59}},
+      {"the hour chosen",
+       "AutoReboot=1\nRebootWeek=2\nRebootHour=3\nRebootMin=30\n",
+       true,
+       {2, 3, 30},
+       [](RebootChoice& r) { r.item[1] = 5; },
+       {1, 2, 5, 30}},
   };
   for (const Case& c : cases) {
     testutil::TempDir dir;
@@ -194,6 +234,7 @@ TEST(ZnRecordScheduleReboot, ValuesOutsideTheCombosAreWrittenBackAsRead) {
     store.Load(dir.path());
     EXPECT_EQ(store.reboot.on, c.on) << c.what;
     EXPECT_EQ(store.reboot.item, c.items) << c.what;
+    c.edit(store.reboot);
     ASSERT_TRUE(store.Save(dir.path(), false)) << c.what;
     const char* keys[4] = {"AutoReboot", "RebootWeek", "RebootHour", "RebootMin"};
     for (int i = 0; i < 4; ++i)
@@ -207,11 +248,15 @@ TEST_F(GoldenFolder, FailedWritesFailTheSave) {
   fs::create_directory(File("zndvrconf.ini"));  // there, but no file to read or write
   ZnRecordScheduleStore store;
   store.Load(dir.path());
+  EXPECT_TRUE(store.Save(dir.path(), false)) << "nothing to write";
+  store.reboot.on = true;
+  Paint(store.Slot(0)[1], 96, 32, 35, 4);
   EXPECT_FALSE(store.Save(dir.path(), false));
-  EXPECT_EQ(testutil::ReadText(File("zncam02.ini")), Expected("noedit", "zncam02.ini")) << "the other files are saved";
+  EXPECT_EQ(testutil::ReadText(File("zncam00.ini")), Expected("drag", "zncam00.ini")) << "the other files are saved";
   ZnOutputScheduleStore outputs;
   outputs.Load(File("zndvrconf.ini"));
-  outputs.ResetAll();
+  outputs.Slot(0)[1].Add(1, 480, 539);
+  outputs.MarkEdited(0);
   EXPECT_FALSE(outputs.Save(File("zndvrconf.ini"), false));
 }
 
@@ -293,10 +338,23 @@ TEST(ZnOutputScheduleBadInput, CountsAndBlocks) {
   ASSERT_EQ(store.Slot(0)[1].count, 2);
   EXPECT_EQ(store.Slot(0)[1].types[1], 0) << "a damaged block reads as zero";
   EXPECT_FALSE(store.Edited(0));
-  EXPECT_TRUE(store.Edited(1)) << "a folded day counts as edited";
+  EXPECT_FALSE(store.Edited(1)) << "folded, not edited";
   // 200 blocks over the 24 hours fold into one run an hour.
   ASSERT_EQ(store.Slot(1)[0].count, 24);
   for (int h = 0; h < 24; ++h) EXPECT_EQ(store.Slot(1)[0].types[h], h % 2 ? 2 : 1) << h;
+  // Saved without an edit: counts, damaged block and folded day as stored.
+  ASSERT_TRUE(store.Save(dir.file("zndvrconf.ini"), false));
+  EXPECT_EQ(testutil::ReadText(dir.file("zndvrconf.ini")), text);
+  // Output 2's Monday edited: its counts get Monday's, Sunday keeps 200.
+  store.Slot(1)[1].Add(4, 0, 59);
+  store.MarkEdited(1);
+  ASSERT_TRUE(store.Save(dir.file("zndvrconf.ini"), false));
+  uint32_t saved[7] = {};
+  ASSERT_TRUE(plat::GetPrivateProfileStruct("Sensor", "DO01ScheduleNum", saved, 28, dir.file("zndvrconf.ini")));
+  EXPECT_EQ(saved[0], 200u);
+  EXPECT_EQ(saved[1], 1u);
+  EXPECT_EQ(plat::ReadProfileString("Sensor", "DO01Day1199", "", dir.file("zndvrconf.ini")).size(), 14u)
+      << "Sunday's blocks stay";
 }
 
 }  // namespace
@@ -322,8 +380,9 @@ TEST(ZnSimulatorSchedules, ReadAsServedAndSavedUnchanged) {
   ASSERT_EQ(rec.Slot(3)[0].count, 1);
   EXPECT_EQ(rec.Slot(3)[0].stops[0], 1438);
   EXPECT_EQ(rec.Slot(3)[3].count, 2);
-  EXPECT_TRUE(rec.reboot.on);
-  EXPECT_EQ(rec.reboot.item, (std::array<int, 3>{2, 3, 30}));
+  EXPECT_FALSE(rec.reboot.on) << "a time stored, the reboot off";
+  EXPECT_EQ(rec.reboot.item, (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(rec.reboot.read, (std::array<int, 3>{2, 3, 30}));
 
   ZnOutputScheduleStore out;
   out.Load(ZnRecordScheduleStore::MainFile(dir.path()));
@@ -334,13 +393,16 @@ TEST(ZnSimulatorSchedules, ReadAsServedAndSavedUnchanged) {
   EXPECT_EQ(out.Slot(2)[6].types[0], 3);
   EXPECT_EQ(out.Slot(3)[4].count, 2);
 
-  std::vector<std::string> kept = {"zndvrconf.ini", "zncam00.ini", "zncam01.ini", "zncam03.ini"};
+  // The disabled camera's blocks, the reboot time: a save without an edit
+  // leaves every file as served and makes none.
+  std::vector<std::string> kept = {"zndvrconf.ini", "zncam00.ini", "zncam01.ini", "zncam02.ini", "zncam03.ini"};
   std::vector<std::string> before;
   for (const auto& f : kept) before.push_back(testutil::ReadText(dir.file(f)));
   ASSERT_TRUE(rec.Save(dir.path(), false));
+  ASSERT_TRUE(out.Save(ZnRecordScheduleStore::MainFile(dir.path()), false));
   for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(testutil::ReadText(dir.file(kept[i])), before[i]) << kept[i];
-  EXPECT_EQ(plat::GetPrivateProfileInt("Mon", "BlockNum", 9, dir.file("zncam02.ini")), 0u);
-  EXPECT_EQ(plat::GetPrivateProfileInt("Mon", "Type002", 0, dir.file("zncam02.ini")), 2u) << "old blocks stay";
+  EXPECT_EQ(plat::GetPrivateProfileInt("Mon", "BlockNum", 9, dir.file("zncam02.ini")), 3u);
+  EXPECT_FALSE(fs::exists(dir.file("zncam04.ini")));
 }
 
 }  // namespace
