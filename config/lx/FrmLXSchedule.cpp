@@ -339,7 +339,8 @@ void CFrmLXSchedule::FillRow(int camera) {
 void CFrmLXSchedule::TakeCell(int camera, int col, const std::string& text) {
   if (camera < 0 || camera >= m_model.CameraCount()) return;
   // A cell as shown keeps its value as read (67 ms stays 67, mode 2 stays 2,
-  // a rate shown lowered to its ceiling stays as stored).
+  // a rate shown lowered to its ceiling stays as stored); the grid ends an
+  // edit left with Escape the same way.
   if (text == CellText(camera, col)) return;
   ChooseCell(camera, col, text);
 }
@@ -365,23 +366,14 @@ void CFrmLXSchedule::ChooseCell(int camera, int col, const std::string& text) {
     m_model.SetSpeed(camera, field, static_cast<uint32_t>(n));
 }
 
-void CFrmLXSchedule::PickCell(int camera, int col, const std::string& text) {
-  if (camera < 0 || camera >= m_model.CameraCount()) return;
-  // The shown value picked again: a rate shown lowered to its limit is now
-  // stored so; any other value stays as read.
-  const bool lowered = IsRateColumn(col) && (m_model.ClampedRates(camera) >> static_cast<int>(FieldOf(col))) & 1u;
-  if (text == CellText(camera, col) && !lowered) return;
-  ChooseCell(camera, col, text);
-}
-
 void CFrmLXSchedule::OnCellEdited(int camera, int col, const std::string& text) {
-  PickCell(camera, col, text);
+  TakeCell(camera, col, text);
   FillRow(camera);
 }
 
 void CFrmLXSchedule::OnAppliedToAll(int col) {
   for (int c = 0; c < m_model.CameraCount(); ++c) {
-    PickCell(c, col, m_pList->GetItemText(c + 1, col));
+    TakeCell(c, col, m_pList->GetItemText(c + 1, col));
     FillRow(c);
   }
 }

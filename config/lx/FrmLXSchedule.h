@@ -65,7 +65,8 @@ class CFrmLXSchedule : public CConfigPage, public ICameraListOwner {
   // Shows a camera's week and its modes in the checks.
   void ShowCamera(int camera);
   // Shows the camera's rates within its ceiling (256: every camera); a rate
-  // above it is shown lowered and stays stored as read until the user picks one.
+  // above it is shown lowered and stays stored as read until the user picks
+  // another one.
   void LimitFrameRates(int camera);
   int CurrentCamera() const { return m_nCamera; }
   LxConfigModel& Model() { return m_model; }
@@ -86,10 +87,8 @@ class CFrmLXSchedule : public CConfigPage, public ICameraListOwner {
   void TakeCell(int camera, int col, const std::string& text) override;
 
  private:
-  // A cell's text taken as the camera's value (a rate lowered to its limit).
+  // A cell's text taken as the camera's value (a rate held to its limit).
   void ChooseCell(int camera, int col, const std::string& text);
-  // The user's pick in a cell: taken unless it is the value shown as read.
-  void PickCell(int camera, int col, const std::string& text);
   void OnModeCheck();
   void OnErase();
   void OnAllDays();

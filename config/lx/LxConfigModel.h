@@ -177,7 +177,7 @@ class LxConfigModel {
   int RateLimit(int c, LxSpeedField f) const;
   // The rate a rate field shows: an unbounded rate as the list ceiling, a
   // rate above its limit as the limit. The stored interval stays as read
-  // until the user picks a rate.
+  // until the user picks another rate.
   int ShownRate(int c, LxSpeedField f) const;
   // The bits of the rate fields an enabled camera shows lowered to their limit.
   unsigned ClampedRates(int c) const;

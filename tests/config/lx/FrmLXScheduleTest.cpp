@@ -233,17 +233,19 @@ TEST_F(LxSchedulePage, ListsFollowTheEditedCameraAndApplyToAllClamps) {
   EXPECT_EQ(list->count(), 5) << "704x232";
   QTest::keyClick(list, Qt::Key_Escape);
 
-  // 15 fps shown as 8: picking 8 stores 8. Compression off on camera 3: its
-  // ceiling rises to 10; on again: the rate shown comes down, the one
-  // stored stays until a rate is picked.
+  // 15 fps shown as 8, and 8 picked: the value as shown, kept. Compression
+  // off on camera 3: its ceiling rises to 10 (so does the rate shown), 9
+  // picked; on again: the rate shown comes down to 8, the one stored stays.
   EXPECT_EQ(page->Model().Speed(3, LxSpeedField::kNormal), 66u);
   Pick(3, CCameraListGrid::kNormal, "8 fps");
-  EXPECT_EQ(page->Model().Speed(3, LxSpeedField::kNormal), 125u);
+  EXPECT_EQ(page->Model().Speed(3, LxSpeedField::kNormal), 66u);
   Pick(3, CCameraListGrid::kCompression, "Normal");
-  Pick(3, CCameraListGrid::kNormal, "10 fps");
-  EXPECT_EQ(page->Model().Speed(3, LxSpeedField::kNormal), 100u);
+  EXPECT_EQ(page->List()->GetItemText(4, 3), "10 fps");
+  EXPECT_EQ(page->Model().Speed(3, LxSpeedField::kNormal), 66u);
+  Pick(3, CCameraListGrid::kNormal, "9 fps");
+  EXPECT_EQ(page->Model().Speed(3, LxSpeedField::kNormal), 111u);
   Pick(3, CCameraListGrid::kCompression, "Enhanced");
-  EXPECT_EQ(page->Model().Speed(3, LxSpeedField::kNormal), 100u);
+  EXPECT_EQ(page->Model().Speed(3, LxSpeedField::kNormal), 111u);
   EXPECT_EQ(page->List()->GetItemText(4, 3), "8 fps");
 
   // Apply to all: 5 fps pre-alarm from camera 0, camera 3 held to 2.

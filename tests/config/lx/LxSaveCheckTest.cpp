@@ -78,7 +78,7 @@ class LxSaveCheck : public testing::Test {
     plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(CConfigMenuPanel::kFirstCommand + index, 0));
     ASSERT_EQ(bar().CurrentPage(), index);
   }
-  // A rate picked in the recording page's camera list (Enter on the item).
+  // A value picked in the recording page's camera list (Enter on the item).
   void PickRate(int cam, int col, const std::string& text) {
     CCameraListGrid* l = recording().List();
     l->SetFocusCell(cam + 1, col);
@@ -182,22 +182,25 @@ INSTANTIATE_TEST_SUITE_P(
                    QTest::keyClicks(box, "Door");
                  },
                  [](Files& f) { LxSaveCheck::Set(f, CameraFile(0), "Camera", "CamName", "Door"); }},
-        // Camera 6 (index 5) shows its ceiling for the 15 fps it records;
-        // another rate is stored, and so is the ceiling picked as shown.
-        EditCase{"Camera6RateBelowTheCeiling", 2,
-                 [](LxSaveCheck& t) { t.PickRate(5, CCameraListGrid::kNormal, "2 fps"); },
-                 [](Files& f) { LxSaveCheck::Set(f, CameraFile(5), "Speed", "NormalFps", Struct<uint16_t>(500)); }},
-        EditCase{"Camera6CeilingPicked", 2,
+        // Camera 6 (index 5) shows its ceiling (4 fps) for the 15 fps it
+        // records: picking the 4 shown changes nothing, another rate is
+        // stored; compression off raises the rate shown, not the one stored.
+        EditCase{"Camera6CeilingAsShown", 2,
                  [](LxSaveCheck& t) {
                    ASSERT_EQ(t.recording().Model().FpsCeiling(5), 4);
                    ASSERT_EQ(t.recording().List()->GetItemText(6, CCameraListGrid::kNormal), "4 fps");
                    t.PickRate(5, CCameraListGrid::kNormal, "4 fps");
                  },
-                 [](Files& f) {
-                   // NTSC, hardware model 2, compressed, six enabled cameras:
-                   // 90 / 6 x 0.25 = 3.75, so 4 fps.
-                   LxSaveCheck::Set(f, CameraFile(5), "Speed", "NormalFps", Struct<uint16_t>(250));
-                 }},
+                 [](Files&) {}},
+        EditCase{"Camera6RateBelowTheCeiling", 2,
+                 [](LxSaveCheck& t) { t.PickRate(5, CCameraListGrid::kNormal, "2 fps"); },
+                 [](Files& f) { LxSaveCheck::Set(f, CameraFile(5), "Speed", "NormalFps", Struct<uint16_t>(500)); }},
+        EditCase{"Camera6CompressionOff", 2,
+                 [](LxSaveCheck& t) {
+                   t.PickRate(5, CCameraListGrid::kCompression, "Normal");
+                   EXPECT_EQ(t.recording().List()->GetItemText(6, CCameraListGrid::kNormal), "5 fps");
+                 },
+                 [](Files& f) { LxSaveCheck::Set(f, CameraFile(5), "Schedule", "CompressMode", Struct<uint32_t>(0)); }},
         // Preset 2 on output 1: motion all day, every day.
         EditCase{"Output1Preset2", 3,
                  [](LxSaveCheck& t) {
