@@ -419,6 +419,7 @@ simfiles::FileSetOptions Simulator::FileOptions() const {
   o.audioCameras = options_.audioCameras;
   o.hardwareModel = options_.hardwareModel;
   o.pal = options_.pal;
+  o.countedCameras = options_.countedCameras;
   return o;
 }
 

@@ -57,6 +57,7 @@ struct Options {
   bool emptyPasswordFile = false;  // the password file is served with no bytes
   bool pal = false;                // TROZ: the record's video standard is PAL; LX: CameraType PAL
   int hardwareModel = 2;           // LX: [Hardware] HWModel (-1: none)
+  int countedCameras = -1;         // KW, LX: the count the main file states (-1: cameras); files past it are served
   bool noEmail = false;            // TROZ type 8: the server has no e-mail function
   int resolutionError = -1;        // TROZ type 8: this camera's resolution code is 0 (-1: none)
   LiveForm liveForm = LiveForm::kOwn;
@@ -69,8 +70,8 @@ struct Options {
   uint32_t planSeed = 1;
   recplan::Date planToday{0, 0, 0};
   int mapBuildMs = -1;
-  int ptzDwellSeconds = 3;      // each stop of a preset tour
-  uint16_t backupPort = 0;      // the remote backup's data port (0: a free one)
+  int ptzDwellSeconds = 3;  // each stop of a preset tour
+  uint16_t backupPort = 0;  // the remote backup's data port (0: a free one)
 };
 
 // One live picture as the server sends it.
