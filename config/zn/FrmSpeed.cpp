@@ -93,12 +93,13 @@ void LayoutPortuguese(CFrmSpeed& page) {
   page.MoveDlgItem(8268, QRect(470, 169, 190, 15));
   page.MoveDlgItem(C::kNormal, QRect(660, 169, 90, 15));
   page.MoveDlgItem(C::kEnhanced, QRect(760, 169, 90, 15));
-  // The boxes are 25 pixels wide: a smaller face keeps "100" whole.
-  for (UINT id : {static_cast<UINT>(C::kIntervalEdit), static_cast<UINT>(C::kQualityEdit)}) {
-    if (QWidget* box = page.GetDlgItem(id)) {
-      QFont f = box->font();
+  // Narrow places: a smaller face keeps "100" whole in the 25-pixel boxes
+  // and the longer Portuguese words in the 90-pixel radios.
+  for (UINT id : {C::kIntervalEdit, C::kQualityEdit, C::kNormal, C::kEnhanced}) {
+    if (QWidget* w = page.GetDlgItem(id)) {
+      QFont f = w->font();
       f.setPixelSize(10);
-      box->setFont(f);
+      w->setFont(f);
     }
   }
 }

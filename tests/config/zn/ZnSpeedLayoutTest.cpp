@@ -89,6 +89,14 @@ TEST_F(ZnSpeedLayout, PortugueseMovesTheRightHandRows) {
       EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), edit->width() - 2 * frame - 4)
           << box << " " << edit->text().toStdString();
     }
+    // A Portuguese caption of the compression radios fits its 90 pixels
+    // beside the indicator.
+    for (UINT radio : {CFrmSpeed::kNormal, CFrmSpeed::kEnhanced}) {
+      QWidget* w = page->GetDlgItem(radio);
+      const int indicator = w->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
+                            w->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
+      EXPECT_LE(indicator + w->fontMetrics().horizontalAdvance("MELHORADO"), w->width()) << radio;
+    }
     page->grab().save(QString::fromStdString(testutil::OutputDir() + "/zn_speed_page_portuguese_" + id + ".png"));
   }
 }
