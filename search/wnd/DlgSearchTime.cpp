@@ -77,13 +77,14 @@ BOOL CDlgSearchTime::Create(QWidget* parent) {
   return TRUE;
 }
 
-void CDlgSearchTime::Open(int year, int month, int day) {
+void CDlgSearchTime::Open(int year, int month, int day, const QRect& area) {
   m_nYear = year;
   m_nMonth = month;
   m_nDay = day;
   if (QWidget* p = parentWidget()) {
-    const QPoint origin = p->mapToGlobal(QPoint(0, 0));
-    move(origin.x() + (p->width() - m_nWidth) / 2, origin.y() + (p->height() - m_nHeight) / 2);
+    const QRect in = area.isEmpty() ? p->rect() : area;
+    const QPoint origin = p->mapToGlobal(in.topLeft());
+    move(origin.x() + (in.width() - m_nWidth) / 2, origin.y() + (in.height() - m_nHeight) / 2);
   }
   Map().Clear();
   m_ok.m_bEnabled = 0;

@@ -216,7 +216,6 @@ bool CMainFrame::SelectLanguageFile() {
 bool CMainFrame::LoadLanguageFile() { return SelectLanguageFile(); }
 
 std::string CMainFrame::Text(const std::string& section, const std::string& key, const std::string& def) const {
-  if (m_strLanguageFile.empty()) return def;
   return ReadLangText(m_strLanguageFile, section, key, def);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Registry.h"
+#include "ui/kit/MessageTexts.h"
 
 int LanguageIndexFromLocaleId(const std::string& id) {
   std::string s = id;
@@ -20,16 +21,19 @@ int LanguageIndexFromLocaleId(const std::string& id) {
 int GetLanguageIndex() { return LanguageIndexFromLocaleId(GetLocaleId()); }
 
 std::string GetLangString(std::string section, std::string key) {
-  char buf[500];
-  plat::GetPrivateProfileString(section.c_str(), key.c_str(), "", buf, sizeof buf,
-                                plat::JoinPath(plat::WindowsFolder(), "znclang.ini"));
-  return buf;
+  return ReadLangText(plat::JoinPath(plat::WindowsFolder(), "znclang.ini"), section, key, "");
 }
 
 std::string ReadLangText(const std::string& file, const std::string& section, const std::string& key,
                          const std::string& def) {
+  // A message never shows empty: without a text of the caller's, our English
+  // text stands in for a key the file lacks or leaves empty.
+  const bool message = kit::IsMessageSection(section);
+  const std::string fallback = def.empty() && message ? kit::EnglishMessage(key) : def;
+  if (file.empty()) return fallback;
   char buf[500];
-  plat::GetPrivateProfileString(section.c_str(), key.c_str(), def.c_str(), buf, sizeof buf, file);
+  plat::GetPrivateProfileString(section.c_str(), key.c_str(), fallback.c_str(), buf, sizeof buf, file);
+  if (message && buf[0] == 0) return fallback;
   return buf;
 }
 

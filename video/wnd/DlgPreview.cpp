@@ -95,7 +95,10 @@ bool CPreviewPage::Create() {
 
 void CPreviewPage::SetZoom(int zoom) {
   m_nZoom = zoom;
+  // A new zoom starts from the paper's plain place: no drag, no offset.
   m_bDragging = false;
+  m_dragStart = QPoint();
+  m_nOffsetX = m_nOffsetY = 0;
   LayoutPaper();
 }
 

@@ -9,6 +9,7 @@
 #include "protocol/DvrTypes.h"
 #include "ui/frame/DlgSendProgress.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/kit/Language.h"
 #include "video/image/PictureAdjust.h"
 #include "video/image/SnapshotNaming.h"
 #include "video/wnd/DetailLogic.h"
@@ -51,7 +52,7 @@ std::string CProcessingMenu::Text(const std::string& key) const {
   const size_t bar = key.find('|');
   if (bar != std::string::npos) section = key.substr(0, bar), k = key.substr(bar + 1);
   CMainFrame* f = CMainFrame::Get();
-  return f ? f->Text(section, k) : std::string();
+  return f ? f->Text(section, k) : ReadLangText("", section, k, "");
 }
 
 void CProcessingMenu::Message(const std::string& key) { plat::MessageBox(this, Text(key)); }

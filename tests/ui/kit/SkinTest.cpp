@@ -4,10 +4,14 @@
 #include <QComboBox>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "KitTestUtil.h"
 #include "platform/PrivateProfile.h"
 #include "ui/kit/KitWnd.h"
 #include "ui/kit/Language.h"
+#include "ui/kit/MessageTexts.h"
 #include "ui/kit/Skin.h"
 
 using kittest::El;
@@ -327,6 +331,45 @@ TEST(Language, GetLangStringReadsTheWindowsFolderFile) {
   EXPECT_EQ(GetLangString("MESSAGE", "Missing"), "");
   EXPECT_EQ(GetLangString("MESSAGE", "Long").size(), 499u);
   unsetenv("DVR_WINDOWS_DIR");
+}
+
+TEST(Language, AMessageTheFileLacksShowsOurEnglishText) {
+  testutil::TempDir dir;
+  const std::string file = dir.file("znclang.ini");
+  // A language file of its own: one message of ours translated, one left
+  // empty, three missing, and a caption.
+  testutil::WriteText(file,
+                      "[MESSAGE]\r\nFrmPassword_1=Senha errada\r\nDlgPreview_1=\r\n"
+                      "[FORM_SPEED]\r\nLayout=INTERVALO\r\n");
+  struct Case {
+    std::string file, section, key, def, text;
+  } cases[] = {
+      {file, "MESSAGE", "FrmPassword_2", "", "The server's password file is missing."},
+      {file, "MESSAGE", "FrmPassword_3", "", "Only the administrator may change the configuration."},
+      {file, "message", "ProcessingMenu_7", "", "The file name must stay in the chosen folder."},
+      {file, "MESSAGE", "FrmPassword_1", "", "Senha errada"},
+      {file, "MESSAGE", "DlgPreview_1", "", "No printer is available."},
+      {file, "MESSAGE", "SelectedSize0", "the caller's own", "the caller's own"},
+      {file, "MESSAGE", "NotOurs", "", ""},
+      {"", "MESSAGE", "FrmPassword_2", "", "The server's password file is missing."},
+      {dir.file("none.ini"), "MESSAGE", "ProcessingMenu_7", "", "The file name must stay in the chosen folder."},
+      // Captions keep their own rule: a missing key is empty or the default.
+      {file, "FORM_SPEED", "Layout", "", "INTERVALO"},
+      {file, "FORM_SPEED", "Recordgroup", "", ""},
+      {file, "FORM_SPEED", "Compression", "COMPRESSION MODE", "COMPRESSION MODE"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadLangText(c.file, c.section, c.key, c.def), c.text) << c.key;
+
+  setenv("DVR_WINDOWS_DIR", dir.path().c_str(), 1);
+  EXPECT_EQ(GetLangString("MESSAGE", "FrmPassword_3"), "Only the administrator may change the configuration.");
+  unsetenv("DVR_WINDOWS_DIR");
+
+  // Every message of ours has a text, and each key is given once.
+  std::set<std::string> keys;
+  for (const kit::MessageText& m : kit::EnglishMessages()) {
+    EXPECT_NE(std::string(m.text), "") << m.key;
+    EXPECT_TRUE(keys.insert(m.key).second) << m.key;
+  }
 }
 
 TEST(Language, VendorCodeFromTheRegistry) {

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPrinter>
 #include <QTest>
 #include <QThread>
 #include <algorithm>
@@ -21,6 +22,8 @@
 #include "support/TestUtil.h"
 #include "video/image/SnapshotWriter.h"
 #include "video/wnd/DisplayWnd.h"
+#include "video/wnd/DlgPreview.h"
+#include "video/wnd/PreviewLayout.h"
 
 namespace {
 
@@ -470,6 +473,49 @@ TEST_F(DisplayWndTest, TimeStampInThePaneFontTitleInTheDefaultFont) {
   EXPECT_NEAR(inkWidth(qRgb(250, 250, 250), 3, 30), textWidth(pane.font(), title->text), 3);
   EXPECT_GT(std::abs(textWidth(stampFont, title->text) - textWidth(pane.font(), title->text)), 3)
       << "the two fonts must differ for this test to tell them apart";
+}
+
+// The print preview's paper: a drag shifts a zoomed paper and stays for
+// repaints and resizes; a zoom change starts from the plain place again.
+TEST_F(DisplayWndTest, PreviewZoomClearsTheDrag) {
+  CDlgPreview::SetPrinterSource([] {
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setPageSize(QPageSize(QPageSize::A4));
+    return p;
+  });
+  CDlgPreview dlg(*wnd, nullptr);
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  CPreviewPage& page = dlg.PageWindow();
+  auto plain = [&](int zoom) {
+    int ox = 0, oy = 0;
+    const preview::Rect r = preview::PaperPlace(page.width(), page.height(), 210, 297, zoom, &ox, &oy);
+    return QRect(r.left, r.top, r.Width(), r.Height());
+  };
+  auto drag = [&] {
+    QTest::mousePress(&page, Qt::LeftButton, {}, QPoint(300, 300));
+    QTest::mouseMove(&page, QPoint(250, 150));
+    QTest::mouseRelease(&page, Qt::LeftButton, {}, QPoint(250, 150));
+  };
+  const struct {
+    CDlgPreview::Command command;
+    int zoom;
+  } steps[] = {{CDlgPreview::kZoomIn, 14}, {CDlgPreview::kZoomOut, 12}};
+  dlg.OnCommand(CDlgPreview::kZoomIn);
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.zoom);
+    drag();
+    const QRect dragged = page.Paper().geometry();
+    ASSERT_LT(dragged.top(), plain(page.Zoom()).top()) << "the drag moved the paper up";
+    page.LayoutPaper();
+    EXPECT_EQ(page.Paper().geometry(), dragged) << "a repaint keeps the drag";
+    dlg.OnCommand(s.command);
+    ASSERT_EQ(dlg.Zoom(), s.zoom);
+    EXPECT_EQ(page.Paper().geometry(), plain(s.zoom));
+  }
+  dlg.hide();
+  CDlgPreview::SetPrinterSource(nullptr);
 }
 
 }  // namespace
