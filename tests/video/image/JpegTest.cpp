@@ -495,4 +495,54 @@ TEST_F(JpegFileTest, PicturesWithoutCarriersHaveNothingToVerify) {
   EXPECT_EQ(JpegMarkCheckText(JpegMarkCheck::Checked), nullptr);
 }
 
+// Marked files byte for byte. Each is the plain file with its coefficients
+// marked by EmbedMark and coded again, and its digest was recorded from that
+// reference; sizes that need dummy blocks at the right and bottom edges,
+// flat MCUs passing their digest on, grey pictures and several qualities.
+TEST_F(JpegFileTest, MarkedFilesMatchTheReference) {
+  auto digest = [](const std::vector<uint8_t>& bytes) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (uint8_t b : bytes) {
+      h ^= b;
+      h *= 1099511628211ull;
+    }
+    return h;
+  };
+  struct Case {
+    const char* what;
+    int w, h, bits, quality;
+    std::vector<int> textured;
+    uint64_t marked;
+  } cases[] = {
+      {"720x480 q90", 720, 480, 24, 90, {}, 0xdb8d8a8ade8fe74ull},
+      {"dummy blocks right and below, q75", 97, 53, 24, -1, {}, 0xfe66082858428e9eull},
+      {"flat MCUs between textured ones",
+       80,
+       48,
+       24,
+       90,
+       {1, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0},
+       0x553d584e8531f3aull},
+      {"grey q95", 67, 45, 8, 95, {}, 0x2466d36e6a57f9c3ull},
+      {"grey q50 with flat areas", 64, 40, 8, 50, {0, 1, 0, 1, 1, 0, 0, 0, 1}, 0x77f56384e20526cbull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CImageBuf img;
+    ASSERT_EQ(img.Alloc("", c.w, c.h, c.bits), 0);
+    pictest::FillAreas(img, c.textured, 4321);
+    img.SetResolution(96, 96, 0);
+    CJpegFile f;
+    f.AttachImage(&img);
+    ASSERT_EQ(f.Write(Path("plain.jpg"), 0, c.quality, kKey), CJpegFile::kWriteOk);
+    ASSERT_EQ(f.Write(Path("marked.jpg"), 1, c.quality, kKey), CJpegFile::kWriteOk);
+    pictest::WithCoefficients(Path("plain.jpg"), true, [](j_decompress_ptr cinfo, jvirt_barray_ptr* coefs) {
+      EXPECT_TRUE(jpegmark::EmbedMark(cinfo, coefs, kKey));
+    });
+    const std::vector<uint8_t> marked = testutil::ReadBytes(Path("marked.jpg"));
+    EXPECT_EQ(marked, testutil::ReadBytes(Path("plain.jpg")));
+    EXPECT_EQ(digest(marked), c.marked) << "now: 0x" << std::hex << digest(marked) << "ull";
+  }
+}
+
 }  // namespace
