@@ -122,26 +122,31 @@ const Golden kGolden[] = {
 };
 // clang-format on
 
+// Both ways: with the vector loops, and with the plain loops alone.
 TEST(InksealGolden, MarkedBytesAndDetectorMatchTheReference) {
-  for (const Golden& g : kGolden) {
-    SCOPED_TRACE(g.what);
-    const std::vector<uint8_t> original = Make(g.kind, g.rows, g.cols, g.bpp, g.seed);
-    const int score = inkseal::CheckScore(original.data(), g.rows, g.cols, g.bpp);
-    std::vector<uint8_t> px = original;
-    const int result = DVRWMEmbed(px.data(), g.rows, g.cols, g.bpp);
-    std::vector<uint8_t> direct = original;
-    inkseal::Embed(direct.data(), g.rows, g.cols, g.bpp);
-    Edit(direct, g.rows, g.cols, g.bpp);
-    std::vector<uint8_t> agree;
-    const int edited = inkseal::CheckScore(direct.data(), g.rows, g.cols, g.bpp, &agree);
-    std::vector<uint8_t> embedded = original;
-    inkseal::Embed(embedded.data(), g.rows, g.cols, g.bpp);
-    const bool same = score == g.score && result == g.result && Digest(px) == g.marked &&
-                      Digest(embedded) == g.embedded && edited == g.editedScore && Digest(agree) == g.blocks;
-    EXPECT_TRUE(same) << "now: " << score << ", " << result << ", 0x" << std::hex << Digest(px) << "ull, 0x"
-                      << Digest(embedded) << "ull, " << std::dec << edited << ", 0x" << std::hex << Digest(agree)
-                      << "ull";
+  for (bool vector : {true, false}) {
+    inkseal::UseVectorCode(vector);
+    for (const Golden& g : kGolden) {
+      SCOPED_TRACE(std::string(g.what) + (vector ? ", vector code" : ", plain code"));
+      const std::vector<uint8_t> original = Make(g.kind, g.rows, g.cols, g.bpp, g.seed);
+      const int score = inkseal::CheckScore(original.data(), g.rows, g.cols, g.bpp);
+      std::vector<uint8_t> px = original;
+      const int result = DVRWMEmbed(px.data(), g.rows, g.cols, g.bpp);
+      std::vector<uint8_t> direct = original;
+      inkseal::Embed(direct.data(), g.rows, g.cols, g.bpp);
+      Edit(direct, g.rows, g.cols, g.bpp);
+      std::vector<uint8_t> agree;
+      const int edited = inkseal::CheckScore(direct.data(), g.rows, g.cols, g.bpp, &agree);
+      std::vector<uint8_t> embedded = original;
+      inkseal::Embed(embedded.data(), g.rows, g.cols, g.bpp);
+      const bool same = score == g.score && result == g.result && Digest(px) == g.marked &&
+                        Digest(embedded) == g.embedded && edited == g.editedScore && Digest(agree) == g.blocks;
+      EXPECT_TRUE(same) << "now: " << score << ", " << result << ", 0x" << std::hex << Digest(px) << "ull, 0x"
+                        << Digest(embedded) << "ull, " << std::dec << edited << ", 0x" << std::hex << Digest(agree)
+                        << "ull";
+    }
   }
+  inkseal::UseVectorCode(true);
 }
 
 }  // namespace

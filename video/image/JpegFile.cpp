@@ -9,6 +9,10 @@
 #include "video/image/JpegGlue.h"
 #include "video/image/JpegMark.h"
 
+// After jpeglib.h: the entropy coder's interface, to mark the coefficients
+// on their way to it.
+#include <jpegint.h>
+
 // The functions that call the library keep nothing with a destructor on
 // their own frames: a fatal library error jumps back to their setjmp.
 namespace {
@@ -106,16 +110,30 @@ JpegMarkCheck CheckCoefficients(CheckJob* job) {
 
 struct EncodeJob {
   jpeg_compress_struct cinfo;
-  jpeg_decompress_struct src;
   jpegglue::ErrorManager err;
   const CImageBuf* image = nullptr;
   int quality = -1;
+  bool mark = false;
   uint8_t key = 0;
   uint16_t xDensity = 0, yDensity = 0;
-  std::vector<uint8_t> row;  // one row in the library's component order
-  std::vector<uint8_t> out;
-  std::vector<uint8_t> marked;
+  std::vector<uint8_t>* row = nullptr;  // one row in the library's component order
+  std::vector<uint8_t>* out = nullptr;
+  // The marking: the library's entropy coder calls, and the chain of digests.
+  void (*startPass)(j_compress_ptr, boolean) = nullptr;
+  boolean (*encodeMcu)(j_compress_ptr, JBLOCKROW*) = nullptr;
+  jpegmark::MarkChainState chain;
 };
+
+// Buffers of the writing thread, kept from one write to the next.
+struct WriteBuffers {
+  std::vector<uint8_t> row;
+  std::vector<uint8_t> out;
+};
+
+WriteBuffers& ThreadWriteBuffers() {
+  thread_local WriteBuffers buffers;
+  return buffers;
+}
 
 uint16_t DensityFromPpm(LONG ppm) {
   const double dpi = ppm * 0.0254;
@@ -128,7 +146,44 @@ void SetDensity(jpeg_compress_struct* c, const EncodeJob* job) {
   c->Y_density = job->yDensity;
 }
 
-bool EncodePlain(EncodeJob* job) {
+// The mark goes into each MCU's quantised coefficients just before the
+// entropy coder codes them: the MCUs in the order, and with the blocks, that
+// EmbedMark walks in a written file, so the file is the one that marking the
+// plain file's coefficients and coding them again gives.
+boolean EncodeMarkedMcu(j_compress_ptr cinfo, JBLOCKROW* data) {
+  auto* job = static_cast<EncodeJob*>(cinfo->client_data);
+  JCOEF* blocks[jpegmark::kMarkBlocks];
+  const int n = std::min(cinfo->blocks_in_MCU, jpegmark::kMarkBlocks);
+  for (int i = 0; i < n; ++i) blocks[i] = data[i][0];
+  const jpegmark::MarkChainState before = job->chain;
+  jpegmark::mark_embed_mcu(job->chain, blocks, n, job->key);
+  const boolean done = job->encodeMcu(cinfo, data);
+  if (!done) job->chain = before;  // suspended: the same MCU comes again (marking it twice changes nothing)
+  return done;
+}
+
+void StartMarkedPass(j_compress_ptr cinfo, boolean gatherStatistics) {
+  auto* job = static_cast<EncodeJob*>(cinfo->client_data);
+  job->startPass(cinfo, gatherStatistics);
+  job->encodeMcu = cinfo->entropy->encode_mcu;
+  cinfo->entropy->encode_mcu = EncodeMarkedMcu;
+}
+
+// Once the compressor has started: a single sequential Huffman-coded scan
+// (what the defaults give) has its entropy coder wrapped; anything else
+// cannot be marked.
+bool HookMarking(EncodeJob* job) {
+  j_compress_ptr c = &job->cinfo;
+  if (c->optimize_coding || c->progressive_mode || c->arith_code || c->num_scans > 1 || !c->entropy) return false;
+  c->client_data = job;
+  job->startPass = c->entropy->start_pass;
+  c->entropy->start_pass = StartMarkedPass;
+  job->encodeMcu = c->entropy->encode_mcu;
+  c->entropy->encode_mcu = EncodeMarkedMcu;
+  return true;
+}
+
+bool Encode(EncodeJob* job) {
   std::memset(&job->cinfo, 0, sizeof job->cinfo);
   job->cinfo.err = jpegglue::InitErrors(&job->err);
   if (setjmp(job->err.jump)) {
@@ -136,7 +191,7 @@ bool EncodePlain(EncodeJob* job) {
     return false;
   }
   jpeg_create_compress(&job->cinfo);
-  jpegglue::VectorDest(&job->cinfo, &job->out);
+  jpegglue::VectorDest(&job->cinfo, job->out);
   const CImageBuf* img = job->image;
   const bool colour = img->Header().biBitCount == 24;
   job->cinfo.image_width = static_cast<JDIMENSION>(img->Width());
@@ -147,10 +202,15 @@ bool EncodePlain(EncodeJob* job) {
   if (job->quality != -1) jpeg_set_quality(&job->cinfo, job->quality, TRUE);
   SetDensity(&job->cinfo, job);
   jpeg_start_compress(&job->cinfo, TRUE);
+  if (job->mark && !HookMarking(job)) {
+    std::snprintf(job->err.message, sizeof job->err.message, "the picture's coding cannot carry the mark");
+    jpeg_destroy_compress(&job->cinfo);
+    return false;
+  }
   const int width = img->Width();
   while (job->cinfo.next_scanline < job->cinfo.image_height) {
     const uint8_t* src = img->Row(static_cast<int>(job->cinfo.next_scanline));
-    uint8_t* dst = job->row.data();
+    uint8_t* dst = job->row->data();
     if (colour) {
       for (int x = 0; x < width; ++x) {
         dst[3 * x] = src[3 * x + 2];
@@ -165,34 +225,6 @@ bool EncodePlain(EncodeJob* job) {
   }
   jpeg_finish_compress(&job->cinfo);
   jpeg_destroy_compress(&job->cinfo);
-  return true;
-}
-
-// Re-encodes job->out's coefficients with the mark into job->marked.
-bool EmbedInCoefficients(EncodeJob* job) {
-  std::memset(&job->cinfo, 0, sizeof job->cinfo);
-  std::memset(&job->src, 0, sizeof job->src);
-  job->src.err = jpegglue::InitErrors(&job->err);
-  job->cinfo.err = &job->err.pub;
-  if (setjmp(job->err.jump)) {
-    jpeg_destroy_compress(&job->cinfo);
-    jpeg_destroy_decompress(&job->src);
-    return false;
-  }
-  jpeg_create_decompress(&job->src);
-  jpeg_create_compress(&job->cinfo);
-  jpeg_mem_src(&job->src, job->out.data(), static_cast<unsigned long>(job->out.size()));
-  jpeg_read_header(&job->src, TRUE);
-  jvirt_barray_ptr* coefs = jpeg_read_coefficients(&job->src);
-  jpegmark::EmbedMark(&job->src, coefs, job->key);
-  jpeg_copy_critical_parameters(&job->src, &job->cinfo);
-  SetDensity(&job->cinfo, job);
-  jpegglue::VectorDest(&job->cinfo, &job->marked);
-  jpeg_write_coefficients(&job->cinfo, coefs);
-  jpeg_finish_compress(&job->cinfo);
-  jpeg_destroy_compress(&job->cinfo);
-  jpeg_finish_decompress(&job->src);
-  jpeg_destroy_decompress(&job->src);
   return true;
 }
 
@@ -278,26 +310,25 @@ int CJpegFile::Write(const std::string& path, uint8_t mark, int quality, uint8_t
     return kWriteBadBitCount;
   }
 
+  WriteBuffers& buffers = ThreadWriteBuffers();
   EncodeJob job;
   job.image = m_image;
   job.quality = quality;
   job.xDensity = DensityFromPpm(m_image->Header().biXPelsPerMeter);
   job.yDensity = DensityFromPpm(m_image->Header().biYPelsPerMeter);
-  job.row.resize(static_cast<size_t>(m_image->Width()) * (bits / 8));
-  if (!EncodePlain(&job)) {
+  buffers.row.resize(static_cast<size_t>(m_image->Width()) * (bits / 8));
+  job.row = &buffers.row;
+  job.out = &buffers.out;
+  if (mark == 1) {
+    jpegmark::jpeg_set_mark_key(key);
+    job.mark = true;
+    job.key = jpegmark::jpeg_get_mark_key();
+  }
+  if (!Encode(&job)) {
     m_error = job.err.message;
     return kWriteFailed;
   }
-  const std::vector<uint8_t>* result = &job.out;
-  if (mark == 1) {
-    jpegmark::jpeg_set_mark_key(key);
-    job.key = jpegmark::jpeg_get_mark_key();
-    if (!EmbedInCoefficients(&job)) {
-      m_error = job.err.message;
-      return kWriteFailed;
-    }
-    result = &job.marked;
-  }
+  const std::vector<uint8_t>* result = job.out;
   if (!plat::ReplaceFileContents(path, result->data(), result->size())) {
     m_error = "the file cannot be created";
     return kWriteCannotCreate;
