@@ -1,8 +1,11 @@
 #include "ui/kit/Language.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <mutex>
 
@@ -32,20 +35,32 @@ std::string GetLangString(std::string section, std::string key) {
 namespace {
 
 // The windows read hundreds of texts while they are built: the language file
-// last read stays parsed, and is read again when another file is asked for
-// or the file is replaced or changed (its identity, size or time).
+// is read each time as the profile functions do, but parsed again only when
+// its bytes differ from the last ones parsed.
 struct LanguageCache {
   std::mutex mutex;
   std::string path;
-  struct stat st {};
-  bool valid = false;
+  std::string text;
   plat::IniDocument doc;
 };
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+// The whole file; false when it is missing or cannot be read.
+bool ReadWhole(const std::string& path, std::string* text) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  text->clear();
+  char buf[16384];
+  while (ok) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    text->append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace
@@ -54,22 +69,24 @@ std::string ReadLangText(const std::string& file, const std::string& section, co
                          const std::string& def) {
   static LanguageCache cache;
   const std::string path = plat::ProfilePath(file);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    char buf[500];
-    plat::GetPrivateProfileString(section.c_str(), key.c_str(), def.c_str(), buf, sizeof buf, file);
-    return buf;
-  }
-  std::lock_guard<std::mutex> lock(cache.mutex);
-  if (!cache.valid || cache.path != path || !SameFile(cache.st, st)) {
-    cache.valid = plat::IniDocument::LoadFile(path, &cache.doc);
-    cache.path = path;
-    cache.st = st;
-  }
   std::string value;
-  if (!cache.valid || !cache.doc.Get(section, key, &value)) {
-    // As the profile functions give a missing key: the default without its trailing blanks.
-    value = def;
+  bool found = false;
+  {
+    std::string text;
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    if (ReadWhole(path, &text)) {
+      if (path != cache.path || text != cache.text) {
+        cache.doc = plat::IniDocument::Parse(text);
+        cache.path = path;
+        cache.text = std::move(text);
+      }
+      found = cache.doc.Get(section, key, &value);
+    }
+  }
+  if (!found) {
+    // As the profile functions give a missing key: the default (a C string)
+    // without its trailing blanks.
+    value = def.substr(0, def.find('\0'));
     while (!value.empty() && value.back() == ' ') value.pop_back();
   }
   // What a 500-character buffer would hold.
