@@ -1,10 +1,8 @@
 #include "video/image/JpegMark.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstring>
-#include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -332,55 +330,51 @@ int mark_embed_mcu(MarkChainState& state, JCOEF* const blocks[], int nblocks, ui
 void mark_embed_mcus(MarkChainState& state, JCOEF* const* const mcus[], const int nblocks[], int n, uint8_t key) {
   // An MCU's chain is the digest of the MCU before when that one has no
   // carriers, else zeros: the digests after an MCU with carriers do not wait
-  // for it, and go together.
+  // for it, and go together. Work of at most kGroup MCUs at a time, in
+  // memory the thread keeps (nothing is allocated here).
+  constexpr int kGroup = 64;
   struct Work {
-    std::vector<McuMessage> msgs;
-    std::vector<std::array<uint8_t, 16>> digests;
-    std::vector<uint8_t> done;
-    std::vector<const uint8_t*> in;
-    std::vector<uint8_t*> out;
-    std::vector<int> ready;
+    McuMessage msgs[kGroup];
+    uint8_t digests[kGroup][16];
+    bool done[kGroup];
+    const uint8_t* in[kGroup];
+    uint8_t* out[kGroup];
+    int ready[kGroup];
   };
-  thread_local Work work;
-  if (work.msgs.size() < static_cast<size_t>(n)) {
-    work.msgs.resize(static_cast<size_t>(n));
-    work.digests.resize(static_cast<size_t>(n));
-    work.done.resize(static_cast<size_t>(n));
-  }
-  std::vector<McuMessage>& msgs = work.msgs;
-  std::vector<std::array<uint8_t, 16>>& digests = work.digests;
-  for (int i = 0; i < n; ++i) {
-    Prepare(mcus[i], nblocks[i], &msgs[i]);
-    work.done[i] = 0;
-  }
-  if (n > 0) MixChain(&msgs[0], state.chain);
-  for (int left = n; left > 0;) {
-    work.ready.clear();
-    for (int i = 0; i < n; ++i) {
-      if (work.done[i]) continue;
-      if (i == 0 || msgs[i - 1].total != 0) {
-        work.ready.push_back(i);
-      } else if (work.done[i - 1]) {
-        MixChain(&msgs[i], digests[i - 1].data());
-        work.ready.push_back(i);
+  thread_local Work w;
+  for (int from = 0; from < n; from += kGroup) {
+    const int count = std::min(kGroup, n - from);
+    for (int i = 0; i < count; ++i) {
+      Prepare(mcus[from + i], nblocks[from + i], &w.msgs[i]);
+      w.done[i] = false;
+    }
+    MixChain(&w.msgs[0], state.chain);
+    for (int left = count; left > 0;) {
+      int ready = 0;
+      for (int i = 0; i < count; ++i) {
+        if (w.done[i]) continue;
+        if (i == 0 || w.msgs[i - 1].total != 0) {
+          w.ready[ready++] = i;
+        } else if (w.done[i - 1]) {
+          MixChain(&w.msgs[i], w.digests[i - 1]);
+          w.ready[ready++] = i;
+        }
       }
+      for (int r = 0; r < ready; ++r) {
+        w.in[r] = w.msgs[w.ready[r]].msg;
+        w.out[r] = w.digests[w.ready[r]];
+      }
+      DigestAll(w.in, w.out, ready);
+      for (int r = 0; r < ready; ++r) w.done[w.ready[r]] = true;
+      left -= ready;
     }
-    work.in.clear();
-    work.out.clear();
-    for (int i : work.ready) {
-      work.in.push_back(msgs[i].msg);
-      work.out.push_back(digests[i].data());
-    }
-    DigestAll(work.in.data(), work.out.data(), static_cast<int>(work.ready.size()));
-    for (int i : work.ready) work.done[i] = 1;
-    left -= static_cast<int>(work.ready.size());
+    for (int i = 0; i < count; ++i)
+      if (w.msgs[i].total != 0) SetCarriers(mcus[from + i], nblocks[from + i], w.msgs[i], w.digests[i], key);
+    if (w.msgs[count - 1].total == 0)
+      std::memcpy(state.chain, w.digests[count - 1], sizeof state.chain);
+    else
+      std::memset(state.chain, 0, sizeof state.chain);
   }
-  for (int i = 0; i < n; ++i)
-    if (msgs[i].total != 0) SetCarriers(mcus[i], nblocks[i], msgs[i], digests[i].data(), key);
-  if (n > 0 && msgs[n - 1].total == 0)
-    std::memcpy(state.chain, digests[n - 1].data(), sizeof state.chain);
-  else if (n > 0)
-    std::memset(state.chain, 0, sizeof state.chain);
 }
 
 int mark_check_mcu(MarkChainState& state, const JCOEF* const blocks[], int nblocks, uint8_t key, bool* altered) {

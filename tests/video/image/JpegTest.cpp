@@ -214,7 +214,7 @@ TEST(JpegMark, BatchesMarkAsOneByOne) {
   }
   for (bool vector : {true, false}) {
     jpegmark::UseVectorCode(vector);
-    for (int batch : {1, 7, 8, 9, 64}) {
+    for (int batch : {1, 7, 8, 9, 64, 100}) {
       SCOPED_TRACE("batch " + std::to_string(batch) + (vector ? ", vector digests" : ", plain digests"));
       std::vector<std::array<JBLOCK, 4>> batched = blocks;
       jpegmark::MarkChainState state;
