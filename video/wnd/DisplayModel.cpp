@@ -1,7 +1,9 @@
 #include "video/wnd/DisplayModel.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "protocol/DvrTypes.h"
 
@@ -27,7 +29,9 @@ DisplayModel::DisplayModel(IDisplayPane* mainPane, const std::array<IDisplayPane
   m_pShown->Claim(this);
   for (int i = 0; i < kPanes; ++i) m_nSavedPaneCamera[i] = i;
   // Allocated once; cleared so that a picture never stored shows black.
-  m_pStillStore.reset(new BYTE[kStillSize * kCameras]());
+  // calloc's pages read as zeros and take no memory until a picture is stored.
+  m_pStillStore.reset(static_cast<BYTE*>(std::calloc(kStillSize, kCameras)));
+  if (!m_pStillStore) throw std::bad_alloc();
   const int64_t now = static_cast<int64_t>(std::time(nullptr));
   for (int c = 0; c < kCameras; ++c) {
     m_Still[c].bits = m_pStillStore.get() + kStillSize * c;

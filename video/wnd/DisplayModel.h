@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/WinTypes.h"
@@ -138,6 +139,9 @@ class DisplayModel {
   uint32_t m_nThumbnailMask = 0;
   bool m_bLayoutGuard = false;
 
-  std::unique_ptr<BYTE[]> m_pStillStore;
+  struct FreeBytes {
+    void operator()(BYTE* p) const { std::free(p); }
+  };
+  std::unique_ptr<BYTE[], FreeBytes> m_pStillStore;  // from calloc
   std::array<Still, kCameras> m_Still{};
 };

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 
 #include "platform/BitmapTypes.h"
 #include "platform/ByteIO.h"
@@ -34,6 +36,28 @@ void ConvertToView(const BYTE* src, int width, int height, QImage& view) {
   pane::ConvertToRgb32(src, width, height, view.bits(), static_cast<size_t>(view.bytesPerLine()));
 }
 
+// The logo of every pane from one read of its file; read again when the
+// file is another or has changed (or cannot be looked at).
+std::shared_ptr<const std::vector<BYTE>> SharedLogo(const std::string& path) {
+  static std::mutex mutex;
+  static std::string cachedPath;
+  static std::filesystem::file_time_type cachedTime;
+  static uintmax_t cachedSize = 0;
+  static std::shared_ptr<const std::vector<BYTE>> cached;
+  std::error_code timeError, sizeError;
+  const auto time = std::filesystem::last_write_time(path, timeError);
+  const uintmax_t size = std::filesystem::file_size(path, sizeError);
+  if (timeError || sizeError) return std::make_shared<const std::vector<BYTE>>(CVideoPane::ReadLogo(path));
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!cached || path != cachedPath || time != cachedTime || size != cachedSize) {
+    cached = std::make_shared<const std::vector<BYTE>>(CVideoPane::ReadLogo(path));
+    cachedPath = path;
+    cachedTime = time;
+    cachedSize = size;
+  }
+  return cached;
+}
+
 }  // namespace
 
 CVideoPane::CVideoPane(QWidget* parent) : plat::CWnd(parent) {}
@@ -49,7 +73,9 @@ bool CVideoPane::Create(QWidget* parent, IVideoPaneOwner* owner, int index, int 
   m_pOwner = owner;
   m_nIndex = index;
   m_nKind = kind;
-  m_pStore.reset(new BYTE[kStoreSize]());
+  // Not cleared: only what ShowLogo or StorePicture wrote is ever read, so
+  // the pages beyond the picture shown stay untouched.
+  m_pStore.reset(new BYTE[kStoreSize]);
   // The pane's own font (height 16, weight 700) draws the time stamp; the
   // other overlay texts use the window's default font. Height 16 is the
   // line height, as the skins' labels take theirs.
@@ -59,7 +85,7 @@ bool CVideoPane::Create(QWidget* parent, IVideoPaneOwner* owner, int index, int 
     m_font.setPixelSize(px);
     if (QFontMetrics(m_font).height() <= 16) break;
   }
-  m_logo = ReadLogo(LogoPath());
+  m_logo = SharedLogo(LogoPath());
   ShowLogo();
   show();
   return true;
@@ -98,10 +124,9 @@ std::vector<BYTE> CVideoPane::ReadLogo(const std::string& path) {
 }
 
 void CVideoPane::ShowLogo() {
-  if (!m_logo.empty())
-    std::memcpy(m_pStore.get(), m_logo.data(), kLogoBytes);
-  else
-    std::memset(m_pStore.get(), 0, kLogoBytes);
+  // The shared logo is shown where it lies; without one, black.
+  m_bShowsLogo = HasLogo();
+  if (!m_bShowsLogo) std::memset(m_pStore.get(), 0, kLogoBytes);
   m_nWidth = kLogoWidth;
   m_nHeight = kLogoHeight;
   m_bViewDirty = true;
@@ -147,6 +172,7 @@ void CVideoPane::Reset() {
 bool CVideoPane::StorePicture(const BYTE* bits, int width, int height) {
   if (!bits || !FitsStore(width, height)) return false;
   std::memcpy(m_pStore.get(), bits, static_cast<size_t>(width) * height * 3);
+  m_bShowsLogo = false;
   m_bHasPicture = true;
   m_nWidth = width;
   m_nHeight = height;
@@ -181,7 +207,7 @@ void CVideoPane::ShowStretchedFrame(const BYTE* bits, int width, int height, BYT
 const BYTE* CVideoPane::Picture(int* width, int* height) const {
   if (width) *width = m_nWidth;
   if (height) *height = m_nHeight;
-  return m_pStore.get();
+  return Shown();
 }
 
 bool CVideoPane::Fixed640(bool ignoreDisplayMode) const {
@@ -191,7 +217,7 @@ bool CVideoPane::Fixed640(bool ignoreDisplayMode) const {
 
 void CVideoPane::UpdateView() {
   if (!m_bViewDirty) return;
-  ConvertToView(m_pStore.get(), m_nWidth, m_nHeight, m_view);
+  ConvertToView(Shown(), m_nWidth, m_nHeight, m_view);
   m_bViewDirty = false;
 }
 

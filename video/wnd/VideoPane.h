@@ -84,7 +84,7 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
   int SelectionState() const { return m_nSelection; }
   void SetSelectionState(int state);
   bool HasPicture() const { return m_bHasPicture; }
-  bool HasLogo() const { return !m_logo.empty(); }
+  bool HasLogo() const { return m_logo && !m_logo->empty(); }
   int PictureWidth() const { return m_nWidth; }
   int PictureHeight() const { return m_nHeight; }
   BYTE RecordStatus() const { return m_nStatus; }
@@ -128,9 +128,11 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
   bool Fixed640(bool ignoreDisplayMode) const;
   void UpdateView();
   void ShowLogo();
+  // The picture shown: the logo, or the store.
+  const BYTE* Shown() const { return m_bShowsLogo ? m_logo->data() : m_pStore.get(); }
 
   int m_nIndex = 0;
-  std::vector<BYTE> m_logo;
+  std::shared_ptr<const std::vector<BYTE>> m_logo;  // the same for every pane
   int m_nSelection = kNotSelected;
   int m_nOverlayMode = 1;
   int m_nKind = 0;
@@ -141,6 +143,7 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
   int m_nCamera = -1;
   std::string m_strTitle;
   std::unique_ptr<BYTE[]> m_pStore;
+  bool m_bShowsLogo = false;
   bool m_bHasPicture = false;
   int m_nWidth = kLogoWidth;
   int m_nHeight = kLogoHeight;

@@ -2,6 +2,7 @@
 // container, every Create/Load call, the missing-element rule, the edition
 // gate of buttons, and the language services.
 #include <QComboBox>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -369,6 +370,38 @@ TEST(Language, AMessageTheFileLacksShowsOurEnglishText) {
   for (const kit::MessageText& m : kit::EnglishMessages()) {
     EXPECT_NE(std::string(m.text), "") << m.key;
     EXPECT_TRUE(keys.insert(m.key).second) << m.key;
+  }
+}
+
+// Texts of a language file read as the profile functions read them, also
+// after the file changed in place at once (same size, same time stamp).
+TEST(Language, ReadLangTextFollowsTheFileAsTheProfileFunctionsDo) {
+  testutil::TempDir dir;
+  const std::string file = dir.file("lang.ini");
+  auto profile = [&](const char* section, const char* key, const std::string& def) {
+    char buf[500];
+    plat::GetPrivateProfileString(section, key, def.c_str(), buf, sizeof buf, file);
+    return std::string(buf);
+  };
+  struct Step {
+    const char* what;
+    std::string text;  // written before the reads; empty: the file is removed
+  } steps[] = {
+      {"missing file", ""},
+      {"first text", "[MESSAGE]\r\nHello=Hi there\r\nLong=" + std::string(700, 'x') + "\r\n"},
+      {"changed in place, same size", "[MESSAGE]\r\nHello=Ho there\r\nLong=" + std::string(700, 'y') + "\r\n"},
+      {"another text", "[message]\nhello = \"quoted\" \n"},
+      {"removed again", ""},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.text.empty())
+      std::filesystem::remove(file);
+    else
+      testutil::WriteText(file, s.text);
+    for (const char* key : {"Hello", "Long", "Missing"})
+      for (const std::string& def : {std::string("fallback  "), std::string()})
+        EXPECT_EQ(ReadLangText(file, "MESSAGE", key, def), profile("MESSAGE", key, def)) << key;
   }
 }
 
