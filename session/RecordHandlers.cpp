@@ -310,12 +310,8 @@ void CDvrClientApp::OnLiveFrame(const BYTE* rec, size_t n) {
 
 void CDvrClientApp::OnAudioReset(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
-  const uint8_t channel = r.u8(2);
-  if (channel >= kChannels) {
-    DVR_LOG("Audio reset for channel %u dropped", channel);
-    return;
-  }
-  if (IAudioLink* a = m_Links.Audio()) a->AudioResetAndRequest(channel, r.u8(3));
+  // Any channel: the ring is emptied and that channel asked to stop.
+  if (IAudioLink* a = m_Links.Audio()) a->AudioResetAndRequest(r.u8(2), r.u8(3));
 }
 
 void CDvrClientApp::OnAudioData(const BYTE* rec, size_t n) {

@@ -179,7 +179,6 @@ TEST(Dispatch, ChannelsOfSixteenAndAboveAreDropped) {
     int width;
   } cases[] = {
       {"live frame", svr::LiveFrame(1, SYSTEMTIME(), 32, data.data(), 16), 2, 1},
-      {"audio reset", svr::AudioReset(1, 0), 2, 1},
       {"search frame", svr::SearchFrame(0, 99, 1, 1, 0, SYSTEMTIME(), 32, 0, 8, 8, data.data(), 16), 6, 1},
       {"camera day map", svr::CameraDayMap(1, minutes.data()), 6, 2},
       {"mp4 gop first", svr::Mp4GopFirst(1, 0, 0, nullptr), 6, 2},
@@ -204,6 +203,19 @@ TEST(Dispatch, ChannelsOfSixteenAndAboveAreDropped) {
       EXPECT_EQ(h.Effects(), 0u);
       EXPECT_TRUE(h.Logged("dropped"));
     }
+  }
+}
+
+// The sound's reset names no buffer of ours: every channel reaches the
+// sound part, which asks that channel to stop.
+TEST(Dispatch, AudioResetOfAnyChannelReachesTheSound) {
+  for (int channel : {0, 15, 16, 200, 255}) {
+    SCOPED_TRACE(channel);
+    Harness h;
+    h.Dispatch(svr::AudioReset(static_cast<uint8_t>(channel), 7));
+    ASSERT_EQ(h.fx.calls.size(), 1u);
+    EXPECT_EQ(h.fx.calls[0], "audioreset " + std::to_string(channel) + " 7");
+    EXPECT_FALSE(h.Logged("dropped"));
   }
 }
 
