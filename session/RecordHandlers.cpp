@@ -449,7 +449,13 @@ void CDvrClientApp::OnMp4GopFirst(const BYTE* rec, size_t n) {
     DVR_LOG("MPEG-4 group header dropped (channel %u, %u frames, %zu bytes)", channel, count, n);
     return;
   }
-  if (IMp4SearchLink* s = m_Links.Mp4Search()) s->OnGopFirst(channel, count, r.u32(10), rec + svr::kMp4GopFirstHeader);
+  // The server's zone for the play time: the first descriptor's bias, the header's daylight flag.
+  const uint32_t daylight = r.u32(10);
+  if (count > 0)
+    m_Search.SetServerZone(static_cast<int16_t>(r.u16(svr::kMp4GopFirstHeader + 14)), daylight);
+  else
+    m_Search.SetServerDaylight(daylight);
+  if (IMp4SearchLink* s = m_Links.Mp4Search()) s->OnGopFirst(channel, count, daylight, rec + svr::kMp4GopFirstHeader);
 }
 
 void CDvrClientApp::OnMp4GopNext(const BYTE* rec, size_t n) {

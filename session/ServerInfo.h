@@ -34,7 +34,7 @@ class CServerInfo {
   int m_nDvrType = 2;
   int m_bLoaded = 0;
   int m_nCameraCount = 16;
-  int16_t m_nLocalTimeZone = 0;  // minutes west of UTC
+  int16_t m_nLocalTimeZone = 0;  // minutes west of UTC, standard time
   int16_t m_nLocalDaylight = 0;
   int m_nRotationInterval = 5;  // seconds
   int m_nDayFlags[31] = {};     // flag d-1: day d of the shown month has recordings

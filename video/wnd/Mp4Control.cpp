@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "platform/DebugLog.h"
+#include "platform/SystemTime.h"
 #include "protocol/CommandRecords.h"
 #include "session/DvrClientApp.h"
 #include "ui/frame/MainFrame.h"
@@ -252,11 +253,7 @@ void CMp4Control::UpdatePlayTime() {
 }
 
 void CMp4Control::LocalTimeZone(int* minutes, int* daylight) const {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  *minutes = static_cast<int>(-tm.tm_gmtoff / 60);
-  *daylight = tm.tm_isdst > 0 ? 1 : 0;
+  plat::StandardTimeZone(std::time(nullptr), minutes, daylight);
 }
 
 void CMp4Control::CountFrame(uint32_t bytes) {
