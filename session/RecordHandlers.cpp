@@ -339,8 +339,8 @@ void CDvrClientApp::OnSearchOpened(const BYTE* rec, size_t n) {
 void CDvrClientApp::OnMonthMap(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
   const uint32_t mask = r.u32(22);
-  for (int d = 0; d < 31; ++d) m_Server.Info().m_nDayFlags[d] = (mask >> d) & 1;
-  if (ISearchViews* v = m_Links.SearchViews()) v->InvalidateCalendars();
+  m_Server.Info().SetDayFlags(mask);
+  if (ISearchViews* v = m_Links.SearchViews()) v->InvalidateCalendars(mask);
 }
 
 void CDvrClientApp::FinishRecordMap() {

@@ -96,7 +96,7 @@ void SetMotionJpegSubsampling() {
 
 int CServerInfo::HasRecordOnDay(int /*year*/, int /*month*/, int day) const {
   if (day < 1 || day > 31) return 0;
-  return m_nDayFlags[day - 1];
+  return static_cast<int>((m_nDayFlags.load() >> (day - 1)) & 1u);
 }
 
 int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, const TROZConfigRecord* troz) {

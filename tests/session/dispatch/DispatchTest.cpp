@@ -443,9 +443,10 @@ TEST(Search, OpenedStatusAndMonthMap) {
   {
     Harness h;  // day d has recordings when bit d-1 is set
     h.Dispatch(svr::MonthMap(0x40000001));
-    EXPECT_EQ(h.app.Server().Info().m_nDayFlags[0], 1);
-    EXPECT_EQ(h.app.Server().Info().m_nDayFlags[1], 0);
-    EXPECT_EQ(h.app.Server().Info().m_nDayFlags[30], 1);
+    EXPECT_EQ(h.app.Server().Info().HasRecordOnDay(0, 0, 1), 1);
+    EXPECT_EQ(h.app.Server().Info().HasRecordOnDay(0, 0, 2), 0);
+    EXPECT_EQ(h.app.Server().Info().HasRecordOnDay(0, 0, 31), 1);
+    EXPECT_EQ(h.services.dayFlags, 0x40000001u);  // the calendars' copy
     EXPECT_TRUE(h.fx.Has("calendars"));
   }
 }

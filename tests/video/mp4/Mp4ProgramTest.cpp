@@ -181,7 +181,7 @@ TEST_F(Mp4Program, SearchOfFourCamerasPlaysForwardBackwardAndByFrame) {
   ASSERT_TRUE(testutil::WaitFor([&] { return sim->Search().GetCounters().monthMaps >= 1; }, 10000));
   Calendar().OnMonthDown();
   Calendar().OnMonthUp();
-  ASSERT_TRUE(testutil::WaitFor([&] { return app->Server().Info().m_nDayFlags[kYesterday.day - 1] != 0; }, 20000));
+  ASSERT_TRUE(testutil::WaitFor([&] { return views->HasRecords(CSearchViews::kPanel, kYesterday.day); }, 20000));
   const calendar::MonthGrid g = Calendar().Grid();
   const calendar::Corner c = g.corners[kYesterday.day - 1];
   ASSERT_TRUE(Calendar().OnDayClick(c.x + 8, c.y + 10));
