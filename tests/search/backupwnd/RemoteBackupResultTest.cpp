@@ -114,10 +114,12 @@ class BackupResults : public testsim::ProgramTest, public ::testing::WithParamIn
   // Start, and the backup ends with these messages: Running clear, the
   // controls back, Stop sends no cancel for the ended backup, and the
   // RemoteBackup button asks for the server's information again.
-  void ExpectEnd(const std::vector<std::string>& messages) {
+  // shot: the dialog at the end is saved as test-output/<shot>.png.
+  void ExpectEnd(const std::vector<std::string>& messages, const std::string& shot = "") {
     ASSERT_TRUE(
         testutil::WaitFor([&] { return !Dialog().IsBackupRunning() && boxes.size() >= messages.size(); }, 30000));
     Settle();  // a second message would come now
+    if (!shot.empty()) Dialog().grab().save(QString::fromStdString(testutil::OutputDir() + "/" + shot + ".png"));
     EXPECT_EQ(boxes, messages);
     EXPECT_FALSE(Dialog().IsBackupRunning());
     EXPECT_FALSE(Dialog().Flow().Running());
@@ -190,7 +192,8 @@ TEST_P(BackupResults, EveryResultOfTheServerEndsTheBackup) {
     const int gos = Sent(CMD_BACKUP_START);
     Click(Dlg::kIdStart);
     EXPECT_FALSE(Dialog().Control(Dlg::kIdStart)->isEnabled());
-    ASSERT_NO_FATAL_FAILURE(ExpectEnd(c.messages));
+    ASSERT_NO_FATAL_FAILURE(ExpectEnd(
+        c.messages, "remote_backup_type" + std::to_string(GetParam()) + "_result" + std::to_string(c.result)));
     EXPECT_EQ(Sent(CMD_BACKUP_START), gos + 1);
   }
   // Nothing came over the data channel, and no folder was made.
