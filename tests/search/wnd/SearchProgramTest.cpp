@@ -45,10 +45,10 @@ TEST_F(SearchProgram, YesterdayFromTheCalendarPlayedBothWaysToTheDaysEnd) {
   Calendar().OnMonthDown();
   Calendar().OnMonthUp();
   ASSERT_TRUE(testutil::WaitFor([&] { return sim->Search().GetCounters().monthMaps >= 4; }, 10000));
-  ASSERT_TRUE(testutil::WaitFor([&] { return app->Server().Info().m_nDayFlags[kYesterday.day - 1] != 0; }, 10000));
+  ASSERT_TRUE(testutil::WaitFor([&] { return views->HasRecords(CSearchViews::kPanel, kYesterday.day); }, 10000));
   EXPECT_EQ(Calendar().ShownYear(), kToday.year);
   EXPECT_EQ(Calendar().ShownMonth(), kToday.month);
-  for (int d = 1; d <= 31; ++d) EXPECT_EQ(app->Server().Info().m_nDayFlags[d - 1] != 0, d >= 9 && d <= 15) << d;
+  for (int d = 1; d <= 31; ++d) EXPECT_EQ(views->HasRecords(CSearchViews::kPanel, d), d >= 9 && d <= 15) << d;
 
   // Yesterday: its map in the time bar.
   const calendar::MonthGrid g = Calendar().Grid();

@@ -2,7 +2,9 @@
 // calibration and the frame steps over several channels.
 #include <gtest/gtest.h>
 
+#include "support/TestUtil.h"
 #include "tests/video/mp4/Mp4SearchEnv.h"
+#include "video/mp4/Mp4HostLink.h"
 
 namespace {
 
@@ -83,6 +85,39 @@ TEST_F(SearchControl, OtherTimeZoneTakesTheServersTimeOnce) {
   // A later group of another channel does not calibrate again.
   Group(1, At({0}, 1));
   EXPECT_EQ(host.base.load(), SearchStartMs() + twoHours);
+}
+
+// The machine's zone as the players compare it with the server's: the
+// standard offset, daylight saving apart. In a zone with daylight saving all
+// year (summer every day) a server of the same zone in summer is not
+// calibrated; one in winter time or in another zone is.
+TEST(Mp4Calibration, AServerOfTheSameZoneInSummerIsNotCalibrated) {
+  testutil::TimeZoneScope tz("CET-1CEST,0/0,J365/25");
+  std::atomic<int64_t> base{0};
+  CMp4HostLink host(base);  // no window host: the machine's own zone
+  int west = 0, daylight = 0;
+  host.LocalTimeZone(&west, &daylight);
+  EXPECT_EQ(west, -60);
+  EXPECT_EQ(daylight, 1);
+  const struct {
+    int zone;
+    uint32_t daylight;
+    bool calibrated;
+  } cases[] = {{-60, 1, false}, {-60, 0, true}, {-120, 1, true}, {-540, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.zone) + " " + std::to_string(c.daylight));
+    LogLines log;
+    CMp4SearchControl ctl(host, nullptr);
+    ctl.StartMp4Search(1, 0, 2026, 7, 1, 10, 0);
+    framegen::Mp4Group g = GroupAt({static_cast<uint64_t>(base.load()) + 5000}, 5000);
+    mp4::MP4FrameDesc d = mp4::ReadDesc(g.desc.data());
+    d.timeZone = static_cast<int16_t>(c.zone);
+    mp4::WriteDesc(d, g.desc.data());
+    ctl.OnGopFirst(0, g.frameCount, c.daylight, g.desc.data());
+    EXPECT_TRUE(ctl.Calibrated());
+    EXPECT_EQ(log.Has("PlayTime Calibration OK"), c.calibrated);
+    ctl.StopAllMp4Channels();
+  }
 }
 
 TEST_F(SearchControl, ChannelWithNothingRecordedFinishesBufferingAndEndsAtOnce) {
