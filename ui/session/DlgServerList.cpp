@@ -127,7 +127,7 @@ void CDlgServerList::BuildControls() {
   m_pDirectoryNote->setObjectName("directoryNote");
   m_pDirectoryNote->setWordWrap(true);
   m_pDirectoryNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  m_pDirectoryNote->setGeometry(21, 254, 113, 46);
+  m_pDirectoryNote->setGeometry(21, 156, 321, 38);
   m_pDirectoryNote->hide();
 
   m_pAddress = new CIpAddressCtrl(this);

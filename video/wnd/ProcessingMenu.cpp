@@ -214,6 +214,7 @@ void CProcessingMenu::OnSave() {
     m_saved.push_back(d->SnapshotWriter().LastPath());
   }
   progress.close();
+  progress.hide();  // gone before the message below
   d->update();
   // Said once the files are written, with the number written.
   if (!m_saved.empty()) {

@@ -337,6 +337,7 @@ TEST_F(ConnectDialog, CommandLineTargetConnectsWithoutTheBook) {
 // A command line that names no usable server gives one message, whether it
 // cannot be read or names a host that cannot be found.
 TEST_F(ConnectDialog, UnusableCommandLineIsRefused) { ExpectCommandLineRefused("127.0.0.1:99999"); }
+TEST_F(ConnectDialog, CommandLineWithAnEmptyPortIsRefused) { ExpectCommandLineRefused("127.0.0.1:"); }
 
 // The name's first label is longer than 63 characters, so the resolver turns
 // it down at once without asking a name server: the test needs no network and
