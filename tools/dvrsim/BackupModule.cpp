@@ -90,8 +90,12 @@ BackupModule::~BackupModule() { Stop(); }
 bool BackupModule::Start() {
   std::lock_guard<std::mutex> lock(m_cs);
   if (m_listen >= 0) return true;
+  m_nStartError = 0;
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    m_nStartError = errno;
+    return false;
+  }
   int one = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in a{};
@@ -99,6 +103,7 @@ bool BackupModule::Start() {
   a.sin_port = htons(m_nPort);
   if (::inet_pton(AF_INET, m_strBind.c_str(), &a.sin_addr) != 1 ||
       ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0) {
+    m_nStartError = errno ? errno : EINVAL;
     ::close(fd);
     return false;
   }

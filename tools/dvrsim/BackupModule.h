@@ -51,8 +51,9 @@ class BackupModule {
   BackupModule(Simulator& sim, const recplan::RecordingPlan& plan, std::string bindAddress, uint16_t port);
   ~BackupModule();
 
-  // Opens the data port; false when it cannot listen.
+  // Opens the data port; false when it cannot listen (StartError: errno).
   bool Start();
+  int StartError() const { return m_nStartError; }
   void Stop();
   uint16_t DataPort() const { return m_nPort; }
 
@@ -84,6 +85,7 @@ class BackupModule {
   const recplan::RecordingPlan& m_plan;
   std::string m_strBind;
   uint16_t m_nPort;
+  int m_nStartError = 0;
   std::atomic<bool> m_bBusy{false};
   std::atomic<BackupMisbehave> m_misbehave{BackupMisbehave::kNone};
   std::atomic<int> m_nResult{kNoResult};

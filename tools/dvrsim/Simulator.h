@@ -106,6 +106,8 @@ class Simulator : public plat::dp::ISessionHostHandler {
   Simulator& operator=(const Simulator&) = delete;
 
   HRESULT Start();
+  // What a failed Start could not do, naming the address and port.
+  const std::string& StartFailure() const { return startFailure_; }
   void Stop();
   uint16_t Port() const { return host_.Port(); }
   const Options& options() const { return options_; }
@@ -205,6 +207,7 @@ class Simulator : public plat::dp::ISessionHostHandler {
   std::unique_ptr<AudioModule> audio_;
   std::unique_ptr<SearchModule> search_;
   std::unique_ptr<PtzModule> ptz_;
+  std::string startFailure_;
   std::unique_ptr<BackupModule> backup_;
   uint32_t ptzCameras_ = 0;  // bit c: camera c has a head, drawn into its pictures
   // One picture generator per camera, used by the live thread only.

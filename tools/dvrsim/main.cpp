@@ -223,8 +223,7 @@ int main(int argc, char** argv) {
                                               sim.options().pictureWidth, sim.options().pictureHeight, 15);
   HRESULT hr = sim.Start();
   if (FAILED(hr)) {
-    std::fprintf(stderr, "dvrsim: cannot listen on %s:%u (0x%08X)\n", opt.bindAddress.c_str(), opt.port,
-                 static_cast<unsigned>(hr));
+    std::fprintf(stderr, "dvrsim: %s\n", sim.StartFailure().c_str());
     return 1;
   }
   sim.SetMisbehave(mode);

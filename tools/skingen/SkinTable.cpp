@@ -168,7 +168,7 @@ std::vector<SkinRow> BuildRows() {
       R("Data12", 11, L::kButton, 12, 256, 42, 42, "@left"),
       R("Data12", 12, L::kButton, 100, 256, 42, 42, "@right"),
       R("Data12", 13, L::kPanel, 0, 0, 155, 400, "PAN / TILT"),
-      R("Data12", 14, L::kPanel, 0, 400, 155, 222).Source(80),
+      R("Data12", 14, L::kPanel, 0, 400, 155, 222, "@camera").Source(80),
       R("Data12", 15, L::kTrack, 20, 400, 115, 12).Extra(1),
       R("Data12", 16, L::kThumb, 20, 400, 12, 12).Link(10),
       R("Data12", 17, L::kTrack, 20, 400, 115, 12).Extra(1),

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QThread>
 #include <cstdio>
 #include <fstream>
@@ -139,6 +140,10 @@ bool CMainFrame::LoadFrame() {
   ChannelPanel().NextButton().m_bEnabled = 0;
   ChannelPanel().PreviousButton().Redraw();
   ChannelPanel().NextButton().Redraw();
+  m_pEscape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  m_pEscape->setContext(Qt::WindowShortcut);
+  m_pEscape->setEnabled(false);
+  connect(m_pEscape, &QShortcut::activated, this, [this] { LeaveFullScreen(); });
   // 20. Window rectangle and grab strip.
   m_rcWindow = QRect(0, 0, kWidth, kHeight);
   m_rcGrab = QRect(0, 0, 869, 24);
@@ -782,6 +787,7 @@ void CMainFrame::CheckMp4CameraVisible() {
 }
 
 void CMainFrame::ShowFramePanels(bool show) {
+  if (m_pEscape) m_pEscape->setEnabled(!show);
   m_wndBottomBar.setVisible(show);
   m_wndRightPanel.setVisible(show);
   m_wndLogo.setVisible(show);
@@ -790,6 +796,13 @@ void CMainFrame::ShowFramePanels(bool show) {
     m_labelDate.setVisible(show);
     m_labelTime.setVisible(show);
   }
+}
+
+void CMainFrame::LeaveFullScreen() {
+  if (!m_pDisplay || !m_pDisplay->IsFullScreen()) return;
+  m_pDisplay->SetFullScreenFlag(false);
+  m_pDisplay->SetFullScreen();
+  m_pDisplay->LayoutPanes(m_pDisplay->Layout());
 }
 
 // ---- the connect dialog's requests ---------------------------------------------------

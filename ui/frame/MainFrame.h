@@ -35,6 +35,8 @@
 // Ends the program in order; posted to the main menu by nobody in the system.
 constexpr UINT WM_QUIT_REQUEST = 0x55F;
 
+class QShortcut;
+
 class CMainFrame : public plat::CWnd,
                    public IFrameLink,
                    public IAudioLink,
@@ -219,6 +221,9 @@ class CMainFrame : public plat::CWnd,
   void CheckMp4CameraVisible() override;
   void ShowFramePanels(bool show) override;
 
+  // Escape while the display fills the screen: back to the normal view.
+  void LeaveFullScreen();
+
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void OnTimer(uintptr_t id) override;
   // The live watchdog (timer 4): the cameras it asked again.
@@ -262,6 +267,7 @@ class CMainFrame : public plat::CWnd,
   CSkin m_skin;
   std::string m_strDataFolder;
   std::unique_ptr<CDlgMessage> m_pMessageDlg;
+  QShortcut* m_pEscape = nullptr;  // enabled while full screen
   CSkinDialog m_dlgSkin[2];
   std::string m_strLanguageFile;
   std::string m_strUserLabel;  // [PASSWORD] User, read once

@@ -264,6 +264,19 @@ bool DisplayModel::StretchPane(int camera, const BYTE* bits, int width, int heig
   return true;
 }
 
+bool DisplayModel::StorePicture(int camera, BYTE status, int64_t seconds, int milliseconds, int width, int height,
+                                const BYTE* bits) {
+  if (!bits || !ValidCamera(camera) || !FitsStore(width, height)) return false;
+  Still& s = m_Still[camera];
+  s.status = status;
+  s.seconds = seconds & 0xFFFFFFFFll;
+  s.milliseconds = milliseconds;
+  s.width = width;
+  s.height = height;
+  std::memmove(s.bits, bits, static_cast<size_t>(width) * height * 3);
+  return true;
+}
+
 bool DisplayModel::DrawFrame(int camera, BYTE status, int64_t seconds, int milliseconds, int timeZoneMinutes, int width,
                              int height, const BYTE* bits) {
   (void)timeZoneMinutes;  // accepted, not used

@@ -108,6 +108,10 @@ class DisplayModel {
                  const BYTE* bits);
 
   const Still& StoredPicture(int camera) const { return m_Still[camera]; }
+  // Replaces a camera's stored picture without drawing it (detail search
+  // takes a thumbnail back as the still). False for a bad camera or size.
+  bool StorePicture(int camera, BYTE status, int64_t seconds, int milliseconds, int width, int height,
+                    const BYTE* bits);
 
  private:
   IDisplayPane& Pane(int i) { return *m_pPanes[i]; }

@@ -17,9 +17,8 @@
 #include "video/wnd/DlgPreview.h"
 
 namespace {
-const char* const kTips[12] = {"BrightnessUp", "BrightnessDown", "ContrastUp", "ContrastDown",
-                               "Zoom",         "Pan",            "Filter",     "Preview",
-                               "Print",        "Thumbnail",      "ShareLock",  "Save"};
+const char* const kTips[12] = {"BrightnessUp", "BrightnessDown", "ContrastUp", "ContrastDown", "Zoom",      "Pan",
+                               "Filter",       "Preview",        "Print",      "Thumbnail",    "ShareLock", "Save"};
 }  // namespace
 
 CProcessingMenu::CProcessingMenu() = default;
@@ -82,6 +81,12 @@ void CProcessingMenu::ShowValues() {
   if (m_brightLabel.m_bCreated) m_brightLabel.SetText(b);
   if (m_contrastLabel.m_bCreated) m_contrastLabel.SetText(c);
   update();
+}
+
+void CProcessingMenu::ResetAdjustment() {
+  m_nBrightness = 128;
+  m_nContrast = 128;
+  ShowValues();
 }
 
 void CProcessingMenu::Adjust() {
@@ -175,9 +180,6 @@ void CProcessingMenu::OnSave() {
     Message("ProcessingMenu_1");
     return;
   }
-  char line[600];
-  std::snprintf(line, sizeof line, "%d %s", count, Text("ProcessingMenu_2").c_str());
-  plat::MessageBox(this, line);
   plat::SaveFileRequest req;
   req.filter = kSaveFilter;
   req.initialName = kInitialName;
@@ -213,7 +215,14 @@ void CProcessingMenu::OnSave() {
     m_saved.push_back(d->SnapshotWriter().LastPath());
   }
   progress.close();
+  progress.hide();  // gone before the message below
   d->update();
+  // Said once the files are written, with the number written.
+  if (!m_saved.empty()) {
+    char line[600];
+    std::snprintf(line, sizeof line, "%d %s", static_cast<int>(m_saved.size()), Text("ProcessingMenu_2").c_str());
+    plat::MessageBox(this, line);
+  }
 }
 
 void CProcessingMenu::paintEvent(QPaintEvent*) {
