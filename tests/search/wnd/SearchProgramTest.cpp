@@ -144,7 +144,7 @@ TEST_F(SearchProgram, ChannelButtonShowsThatCameraAtTheSearchTime) {
   ASSERT_TRUE(testutil::WaitFor([&] { return sim->Search().GetCounters().monthMaps >= 2; }, 10000));
   Calendar().OnMonthDown();
   Calendar().OnMonthUp();
-  ASSERT_TRUE(testutil::WaitFor([&] { return app->Server().Info().m_nDayFlags[kYesterday.day - 1] != 0; }, 10000));
+  ASSERT_TRUE(testutil::WaitFor([&] { return views->HasRecords(CSearchViews::kPanel, kYesterday.day); }, 10000));
   const calendar::Corner c = Calendar().Grid().corners[kYesterday.day - 1];
   ASSERT_TRUE(Calendar().OnDayClick(c.x + 8, c.y + 10));
   CDlgSearchTime& tb = Calendar().TimeBar();
