@@ -134,6 +134,9 @@ void CMainFrame::OnSessionTerminated() {
   m_app.Pacer().ClearPendingLive();
   LayoutMenu().ClearLiveRequested();
   m_wndRightPanel.EndUploadWithoutReload();
+  // The panes are cleared before the message, so that no last picture stays
+  // frozen under it.
+  if (m_pDisplay) m_pDisplay->ResetView();
   update();  // the user line
   plat::MessageBox(this, Text("MESSAGE", "zndvr_12"));
   if (m_pDisplay) m_pDisplay->ResetView();
