@@ -442,6 +442,13 @@ std::vector<SkinRow> BuildRows() {
       R("Data15_e3", 8, L::kButton, 10, 464, 105, 26, "REMOTE BACKUP"),
       R("Data15_e3", 10, L::kRect, 12, 259, 102, 140),
 
+      // Administrator password page, 885 x 663: the keypad where the common one has it.
+      R("Data19_e3", 0, L::kButton, 339, 240, 60, 42, "%d").Grid(9, 3, 66, 48),
+      R("Data19_e3", 9, L::kButton, 405, 384, 60, 42, "0"),
+      R("Data19_e3", 10, L::kButton, 339, 384, 60, 42, "CLR"),
+      R("Data19_e3", 11, L::kButton, 471, 384, 60, 42, "OK"),
+      R("Data19_e3", 12, L::kPanel, 0, 0, 885, 663, "ADMINISTRATOR PASSWORD"),
+
       // Search time bar: the zoom buttons left of OK.
       R("Data21_e3", 0, L::kButton, 620, 432, 100, 32, "OK|HIDE").Grid(2, 2, 110, 0),
       R("Data21_e3", 2, L::kPanel, 0, 0, 852, 480),
