@@ -378,7 +378,7 @@ std::vector<SkinRow> BuildRows() {
       R("Data09_e3", 15, L::kThumb, 8, 3, 10, 12).Link(109),
       R("Data09_e3", 17, L::kPanel, 0, 0, 125, 150),
       R("Data09_e3", 18, L::kCombo, 8, 126, 109, 20).Extra(1),
-      R("Data09_e3", 19, L::kRect, 2, 62, 117, 2),
+      R("Data09_e3", 19, L::kRect, 6, 62, 109, 2),
 
       // Main menu, 125 x 323.
       R("Data10_e3", 0, L::kButton, 10, 16, 105, 58, "SEARCH|PAN / TILT|NETWORK|SETUP").Grid(4, 1, 0, 74),
