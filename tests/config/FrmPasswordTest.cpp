@@ -230,6 +230,13 @@ TEST_F(PasswordPage, EditionsPlaceTheLabelAndThePicture) {
       EXPECT_EQ(page().geometry(), QRect(16, 24, 853, 640));
     }
     for (int k = 0; k < 12; ++k) EXPECT_TRUE(page().Key(k).isVisible()) << k;
+    // The label reads light on the dark page.
+    QWidget* label = page().GetDlgItem(r.wide ? CFrmPassword::kWideLabel : CFrmPassword::kLabel);
+    const QImage shot = page().grab(label->geometry()).toImage();
+    int light = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) light += qGray(shot.pixel(x, y)) > 170 ? 1 : 0;
+    EXPECT_GT(light, 20) << "the label's text is not light";
     for (char c : simfiles::DemoPassword(0)) Press(c);
     env->Shot("config_password_vendor" + std::to_string(r.vendor));
   }

@@ -165,9 +165,9 @@ class CMainFrame : public plat::CWnd,
   std::atomic<int> m_bSearchGradeRequest{0};
   std::atomic<int> m_bSessionLost{0};
   std::atomic<int> m_bRotation{0};
-  int m_nClockPercent = 0;                  // the clock panel's gauge
-  std::time_t m_tClockTime = 0;             // the clock panel's time
-  std::string m_strDiagLine;                // timer 1's line ("Total FPS ...")
+  int m_nClockPercent = 0;       // the clock panel's gauge
+  std::time_t m_tClockTime = 0;  // the clock panel's time
+  std::string m_strDiagLine;     // timer 1's line ("Total FPS ...")
 
   // ---- test seams ----
   // The clock of timers 3 and 4 (null: the system clock).
@@ -236,6 +236,12 @@ class CMainFrame : public plat::CWnd,
 
   // The line drawn at the top left: the logged-in user and the buffering mark.
   std::string UserLine() const;
+  // Where the user line and the diagnostic line ("/d") are drawn: the
+  // diagnostic line right of the user line before the mode badge, or when it
+  // does not fit there between the badge and the date, in a smaller font if
+  // it must; its font comes back in font.
+  QRect UserLineRect() const;
+  QRect DiagLineRect(QFont* font = nullptr) const;
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -219,6 +219,21 @@ TEST_F(ConnectDialog, OpensWithTheProvidersAndNothingFound) {
   EXPECT_EQ(dlg->AgeLimit(), 4500u);  // three retry intervals of TCP/IP
   EXPECT_EQ(host.Count("reset view"), 1);
   Save(dlg.get(), "connect_dialog_idle.png");
+  // Every provider's name starts at the same place, the selected one too.
+  const QImage list = dlg->ProviderList()->grab().toImage();
+  std::vector<int> starts;
+  for (int row = 0; row < dlg->ProviderList()->count(); ++row) {
+    const QRect r = dlg->ProviderList()->visualItemRect(dlg->ProviderList()->item(row));
+    int first = -1;
+    for (int x = r.left(); x < r.right() && first < 0; ++x)
+      for (int y = r.top(); y <= r.bottom() && first < 0; ++y)
+        if (qGray(list.pixel(x, y)) > 200) first = x;
+    starts.push_back(first);
+  }
+  ASSERT_EQ(starts.size(), 3u);
+  EXPECT_GE(starts[0], 0);
+  EXPECT_NEAR(starts[1], starts[0], 1);
+  EXPECT_NEAR(starts[2], starts[0], 1) << "the selected TCP/IP row";
   // Cancel gives the main window back and destroys the window.
   dlg->OnCancel();
   EXPECT_TRUE(dlg->IsDestroyed());

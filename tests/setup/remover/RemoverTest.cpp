@@ -3,8 +3,11 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <sstream>
 
 #include "platform/WindowMessage.h"
@@ -555,6 +558,36 @@ TEST(RemoverDlg, HasNoWayOutButTheChain) {
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].caption, "About remover");
   EXPECT_TRUE(dlg.grab().save(QString::fromStdString(testutil::OutputDir() + "/remover_dialog_start.png")));
+}
+
+// The closing message stands clear of the steps and their check marks.
+TEST(RemoverDlg, TheLastMessageLeavesTheStepsInSight) {
+  SetupFixture f;
+  plat::SetMessageBoxHandler(nullptr);  // the real box
+  bool seen = false;
+  QRect box;
+  std::vector<QRect> steps;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* mb = qobject_cast<QMessageBox*>(w);
+      if (!mb || !mb->isVisible() || seen) continue;
+      seen = true;
+      box = mb->frameGeometry();
+      if (auto* dlg = dynamic_cast<CRemoverDlg*>(mb->parentWidget())) {
+        for (int i = 0; i < 5; ++i)
+          for (QWidget* part : {static_cast<QWidget*>(dlg->Line(i)), static_cast<QWidget*>(dlg->CheckMark(i))})
+            if (part->isVisible()) steps.push_back(QRect(part->mapToGlobal(QPoint(0, 0)), part->size()));
+      }
+      mb->button(QMessageBox::Ok)->click();
+    }
+  });
+  poll.start(20);
+  CRemoverApp app(f.env);
+  EXPECT_EQ(app.InitInstance("/c"), FALSE);
+  ASSERT_TRUE(seen);
+  ASSERT_GE(steps.size(), 4u);
+  for (const QRect& r : steps) EXPECT_FALSE(box.intersects(r)) << r.x() << "," << r.y();
 }
 
 TEST(SetupPrograms, SetupaidThenRemoverLeavesNoEntryAndKeepsTheCodecs) {

@@ -1,6 +1,7 @@
 // CSkin over skins written into a temporary program folder: the locale's
-// container, every Create/Load call, the missing-element rule, the edition
-// gate of buttons, and the language services.
+// container, the backup edition's own skins, every Create/Load call, the
+// missing-element rule, the edition gate of buttons, and the language
+// services.
 #include <QComboBox>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -59,6 +60,35 @@ TEST_F(SkinTest, ContainerFollowsTheLocaleWithPlainFallback) {
   kittest::LocaleScope loc("0412");
   CSkin s = Open("dataX");
   EXPECT_EQ(s.ContainerPath(), dir.path() + "/rsc/dataX.chk");
+}
+
+TEST_F(SkinTest, TheBackupEditionOpensItsOwnSkinWhereThereIsOne) {
+  constexpr QRgb kOwn = 0xFF708090;
+  kittest::SkinBuilder common, own;
+  common.Add(El(0, 0, 0, 0, 4, 4), Solid(4, 4, kPlain));
+  own.Add(El(0, 0, 2, 3, 6, 7), Solid(4, 4, kOwn));
+  common.Write(dir.path(), "dataY");
+  own.Write(dir.path(), "dataY_e3");
+  common.Write(dir.path(), "dataZ");
+  struct Case {
+    int vendor;
+    const char* name;
+    QRgb want;
+    SkinRect rect;
+  };
+  for (const Case& c : {Case{3, "dataY", kOwn, {2, 3, 6, 7}}, Case{0, "dataY", kPlain, {0, 0, 4, 4}},
+                        Case{1, "dataY", kPlain, {0, 0, 4, 4}}, Case{5, "dataY", kPlain, {0, 0, 4, 4}},
+                        Case{3, "dataZ", kPlain, {0, 0, 4, 4}}}) {
+    SCOPED_TRACE(std::to_string(c.vendor) + " " + c.name);
+    kittest::VendorScope edition(c.vendor);
+    CSkin s = Open(c.name);
+    CSkinBitmap b;
+    s.LoadBitmap(0, b);
+    ASSERT_FALSE(b.IsEmpty());
+    EXPECT_EQ(b.m_bitmap.pixel(0, 0), c.want);
+    EXPECT_EQ(b.m_rect, c.rect);
+    EXPECT_EQ(s.VendorCode(), static_cast<DWORD>(c.vendor));
+  }
 }
 
 TEST_F(SkinTest, LoadBitmapAndGetRect) {

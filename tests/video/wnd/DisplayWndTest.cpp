@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QTest>
 #include <QThread>
@@ -519,3 +520,31 @@ TEST_F(DisplayWndTest, PreviewZoomClearsTheDrag) {
 }
 
 }  // namespace
+
+TEST(PrintPreviewText, AStampOnAPageShownSmallLooksAsWrittenAtThatSize) {
+  // A page shown at a third of its size: the outlined stamp is the one
+  // written with a third of the font in the window's own pixels, not eight
+  // black copies drifting a fraction of a pixel apart around the white text.
+  const QString stamp = "2026/03/14, 13:05:00.50";
+  QImage small(400, 40, QImage::Format_RGB32);
+  small.fill(QColor(200, 120, 120));
+  QImage direct = small;
+  QFont font("DejaVu Sans");
+  font.setBold(true);
+  {
+    QPainter p(&small);
+    p.setWindow(0, 0, 1200, 120);
+    p.setViewport(0, 0, 400, 40);
+    font.setPixelSize(30);
+    p.setFont(font);
+    CDlgPreview::DrawOutlinedText(p, QRect(0, 0, 1200, 120), Qt::AlignRight | Qt::AlignBottom, stamp, 1);
+  }
+  {
+    QPainter p(&direct);
+    font.setPixelSize(10);
+    p.setFont(font);
+    CDlgPreview::DrawOutlinedText(p, QRect(0, 0, 400, 40), Qt::AlignRight | Qt::AlignBottom, stamp, 1);
+  }
+  small.save(QString::fromStdString(testutil::OutputDir() + "/preview_stamp_small.png"));
+  EXPECT_EQ(small, direct);
+}
