@@ -11,10 +11,10 @@
 // the program does (a server streaming MPEG-4, the camera in layout 1 or in
 // the 4X4 layout) and, in turns in the same iterations, decodes the same
 // frames with FFmpeg alone followed by one swscale conversion to 32-bit
-// pixels of the size the pane draws the picture at (640 x 480 in layout 1,
-// the pane's inner 208 x 155 in 4X4). "manager_us" is the thread CPU time per
-// frame from the records to the pane's picture, "reference_us" the same for
-// FFmpeg plus swscale, "ratio" the one over the other; "paint_us" is the
+// pixels of the decoded size. "manager_us" is the thread CPU time per frame
+// from the records to the pane's picture ready to be drawn (at 640 x 480 in
+// layout 1, at the pane's inner 208 x 155 in 4X4), "reference_us" the same
+// for FFmpeg plus swscale, "ratio" the one over the other; "paint_us" is the
 // pane's drawing of each new picture, measured apart.
 #include <benchmark/benchmark.h>
 
@@ -190,7 +190,7 @@ class NullHost : public IDisplayHost {
   bool IsChannelShown(int) const override { return true; }
 };
 
-// FFmpeg's MPEG-4 decoder and one swscale conversion to 32-bit pixels.
+// FFmpeg's MPEG-4 decoder and one swscale conversion to 32-bit pixels of a size.
 class Reference {
  public:
   Reference(int outW, int outH) : outW_(outW), outH_(outH), out_(static_cast<size_t>(outW) * outH * 4) {
@@ -256,7 +256,6 @@ void LiveToPane(benchmark::State& state) {
   VideoOutputGate gate;
   display.ConnectOutput(&gate);
   CVideoPane& pane = display.LayoutPane(0);
-  const QSize drawn = layout == 1 ? QSize(640, 480) : QSize(pane.width() - 4, pane.height() - 4);
 
   BenchHost host(&gate, layout);
   Stream stream(host, groups);
@@ -270,7 +269,7 @@ void LiveToPane(benchmark::State& state) {
         frames.emplace_back(g.data.data() + start, length);
     }
   }
-  Reference ref(drawn.width(), drawn.height());
+  Reference ref(kW, kH);
   if (!ref.Ok()) {
     state.SkipWithError("no MPEG-4 decoder");
     return;
