@@ -250,6 +250,21 @@ void BM_StretchPaneAndPaint4x4(benchmark::State& state) {
 }
 BENCHMARK(BM_StretchPaneAndPaint4x4)->Unit(benchmark::kMicrosecond);
 
+// A pane's drawing of the live picture it holds (picture at the pane's
+// size, frame, title).
+void BM_PaintPane4x4(benchmark::State& state) {
+  PathFixture f;
+  for (int c = 0; c < 16; ++c) f.display.StretchPane(c, VideoPicture{f.pictures[c].data(), 352, 240});
+  // Twice: the second picture comes at the size the first was drawn at.
+  for (int c = 0; c < 16; ++c) f.display.StretchPane(c, VideoPicture{f.pictures[c].data(), 352, 240});
+  int c = 0;
+  for (auto _ : state) {
+    f.display.LayoutPane(c).repaint();
+    c = (c + 1) & 15;
+  }
+}
+BENCHMARK(BM_PaintPane4x4)->Unit(benchmark::kMicrosecond);
+
 // The receive thread's share: checks, the copy into the camera's slot and the
 // post; the GUI thread drains the posts in between.
 void BM_HandOver4x4(benchmark::State& state) {
