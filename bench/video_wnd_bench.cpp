@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTimer>
 #include <array>
 #include <atomic>
@@ -60,8 +61,14 @@ class Live {
  public:
   bool Start() {
     const std::string dvrsim = plat::JoinPath(plat::ProgramFolder(), "dvrsim");
-    sim_.start(QString::fromStdString(dvrsim), {"--port", "0", "--cameras", "16", "--live-delay", "0", "--form", "own",
-                                                "--disabled-camera", "0", "--name", "Bench DVR"});
+    // The backup port of a simulator of its own: other simulators may run beside it.
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return Fail("no free port");
+    const QString backupPort = QString::number(probe.serverPort());
+    probe.close();
+    sim_.start(QString::fromStdString(dvrsim),
+               {"--port", "0", "--cameras", "16", "--live-delay", "0", "--form", "own", "--disabled-camera", "0",
+                "--name", "Bench DVR", "--backup-port", backupPort});
     if (!sim_.waitForStarted(5000)) return Fail("dvrsim does not start");
     QString out;
     QRegularExpressionMatch m;

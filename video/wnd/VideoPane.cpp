@@ -199,8 +199,12 @@ void CVideoPane::ShowLivePicture(const LivePicture& picture, BYTE status, const 
   if (m_pOwner && m_nCamera >= 0) {
     // The next pictures are made at the size this one is drawn at, while the
     // pane holds all of it.
+    // Smaller than the picture: the next pictures come at that size. Larger,
+    // they are enlarged here while drawn (see DrawResized).
     const QRect target = PictureTarget();
-    m_pOwner->NoteLiveView(m_nCamera, m_nKind, rect().contains(target) ? target.size() : QSize());
+    const bool smaller =
+        static_cast<int64_t>(target.width()) * target.height() < static_cast<int64_t>(picture.width) * picture.height;
+    m_pOwner->NoteLiveView(m_nCamera, m_nKind, rect().contains(target) && smaller ? target.size() : QSize());
   }
   update();
 }
@@ -367,6 +371,36 @@ const CVideoPane::LaidOutText& CVideoPane::LayOut(const QString& text, const QFo
   return m_texts.front();
 }
 
+void CVideoPane::DrawResized(QPainter& p, const QImage& picture, const QRect& target) {
+  // The pixels Qt would take for the picture drawn stretched, made a strip
+  // of rows at a time in a strip that stays in the cache, each drawn as it is.
+  if (picture.format() != QImage::Format_RGB32 ||
+      !m_resampler.Setup(picture.width(), picture.height(), target.width(), target.height())) {
+    p.drawImage(target, picture, picture.rect());
+    return;
+  }
+  constexpr int kStrip = 16;
+  if (m_strip.width() != target.width()) m_strip = QImage(target.width(), kStrip, QImage::Format_RGB32);
+  const int* rows = m_resampler.SourceRows();
+  const size_t rowBytes = static_cast<size_t>(target.width()) * 4;
+  int last = -1;
+  for (int y0 = 0; y0 < target.height(); y0 += kStrip) {
+    const int n = std::min(kStrip, target.height() - y0);
+    for (int i = 0; i < n; ++i) {
+      uchar* out = m_strip.scanLine(i);
+      const int sy = rows[y0 + i];
+      if (sy == last && i > 0) {
+        std::memcpy(out, m_strip.constScanLine(i - 1), rowBytes);
+      } else {
+        m_resampler.ScaleRow(reinterpret_cast<const uint32_t*>(picture.constScanLine(sy)),
+                             reinterpret_cast<uint32_t*>(out));
+      }
+      last = sy;
+    }
+    p.drawImage(QPoint(target.x(), target.y() + y0), m_strip, QRect(0, 0, target.width(), n));
+  }
+}
+
 void CVideoPane::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const int W = width(), H = height();
@@ -394,6 +428,8 @@ void CVideoPane::paintEvent(QPaintEvent*) {
       UpdateView();
       if (m_view.size() == target.size())
         p.drawImage(target.topLeft(), m_view);
+      else if (rect().contains(target))
+        DrawResized(p, m_view, target);
       else
         p.drawImage(target, m_view, m_view.rect());
     }

@@ -11,6 +11,7 @@
 #include <QGlyphRun>
 #include <QList>
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -20,6 +21,7 @@
 
 #include "platform/WindowMessage.h"
 #include "video/wnd/DisplayInterfaces.h"
+#include "video/codec/PictureResampler.h"
 #include "video/wnd/PaneLogic.h"
 
 class CVideoPane;
@@ -139,6 +141,8 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
   void ShowLogo();
   // Where the picture is drawn now (may reach outside the pane when zoomed).
   QRect PictureTarget() const;
+  // A 32-bit picture stretched into a target inside the pane.
+  void DrawResized(QPainter& p, const QImage& picture, const QRect& target);
 
   int m_nIndex = 0;
   std::vector<BYTE> m_logo;
@@ -190,4 +194,7 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
   // Picture() is asked for them.
   LivePicture m_live;
   mutable bool m_bStoreStale = false;
+  // Stretching while drawing: the mapping of the last sizes, the strip.
+  PictureResampler m_resampler;
+  QImage m_strip;
 };
