@@ -59,6 +59,7 @@ CMp4PictureDecoder::CMp4PictureDecoder() {
 CMp4PictureDecoder::~CMp4PictureDecoder() { Close(); }
 
 void CMp4PictureDecoder::Close() {
+  m_bHaveFrame = false;
   if (m_hDecompressor && m_hDecompressor->Begun()) m_hDecompressor->End();
   m_hDecompressor.reset();
   std::vector<uint8_t>().swap(m_Picture);
@@ -110,4 +111,26 @@ bool CMp4PictureDecoder::Decode(const uint8_t* data, size_t size, VideoPicture* 
   picture->width = w;
   picture->height = h;
   return true;
+}
+
+bool CMp4PictureDecoder::DecodeFrame(const uint8_t* data, size_t size) {
+  m_bHaveFrame = false;
+  if (!m_hDecompressor) return false;
+  m_In.biSizeImage = static_cast<DWORD>(size);
+  if (m_hDecompressor->DecodeFrame(data, size) != ICERR_OK) return false;
+  int w = 0, h = 0;
+  if (!m_hDecompressor->FrameSize(&w, &h) || w != m_Out.biWidth || h != m_Out.biHeight) return false;
+  m_bHaveFrame = true;
+  return true;
+}
+
+VideoPicture CMp4PictureDecoder::FrameSource::Picture() {
+  CMp4PictureDecoder& d = m_D;
+  if (!d.m_bHaveFrame || d.m_hDecompressor->ConvertFrame(d.m_Out, d.m_Picture.data(), d.m_Picture.size()) != ICERR_OK)
+    return VideoPicture{};
+  return VideoPicture{d.m_Picture.data(), d.m_Out.biWidth, d.m_Out.biHeight};
+}
+
+bool CMp4PictureDecoder::FrameSource::Render(const LiveViews& views, LiveImagePool& pool, LivePicture* out) {
+  return m_D.m_bHaveFrame && m_D.m_hDecompressor->RenderFrame(views, pool, out);
 }

@@ -29,13 +29,31 @@ class CMp4PictureDecoder {
   // when larger); the picture stays valid until the next call. False on a
   // decoder error.
   bool Decode(const uint8_t* data, size_t size, VideoPicture* picture);
+  // The same in two steps: the frame decoded and kept (false on a decoder
+  // error or a frame of another size), then turned into pixels by whoever
+  // shows it, as 24-bit rows or as a live picture (valid until the next
+  // call).
+  bool DecodeFrame(const uint8_t* data, size_t size);
+  ILivePictureSource& Frame() { return m_Frame; }
   void Close();
   int Opens() const { return m_nOpens; }
 
  private:
+  class FrameSource : public ILivePictureSource {
+   public:
+    explicit FrameSource(CMp4PictureDecoder& d) : m_D(d) {}
+    VideoPicture Picture() override;
+    bool Render(const LiveViews& views, LiveImagePool& pool, LivePicture* out) override;
+
+   private:
+    CMp4PictureDecoder& m_D;
+  };
+
   std::unique_ptr<CVfwDecompressor> m_hDecompressor;
   BITMAPINFOHEADER m_In, m_Out;
   std::vector<uint8_t> m_Picture;
   std::vector<uint8_t> m_Shown;  // the shrunk picture
   int m_nOpens = 0;
+  bool m_bHaveFrame = false;
+  FrameSource m_Frame{*this};
 };

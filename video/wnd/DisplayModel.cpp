@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <vector>
 
 #include "protocol/DvrTypes.h"
 
@@ -117,9 +118,9 @@ void DisplayModel::AssignCamera(int camera, int p) {
     return;
   }
   if (p >= 0) m_pShown->SetPaneCamera(p, camera);
-  const Still& s = m_Still[camera];
   const int mode = m_pShown->DisplayMode();
   if (mode == kDisplayDetailSearch) {
+    const Still& s = StoredPicture(camera);
     const std::string name = m_pContext->CameraName(camera);
     m_nSelectedCamera = camera;
     if (m_pDetail) {
@@ -142,6 +143,7 @@ void DisplayModel::AssignCamera(int camera, int p) {
     if (mode == kDisplayLive || mode == kDisplayConfiguration) {
       m_pMain->SetCamera(camera);
     } else {
+      const Still& s = StoredPicture(camera);
       m_pMain->ShowFrame(camera, s.status, m_pContext->CameraName(camera), s.seconds, s.milliseconds, s.width, s.height,
                          s.bits);
     }
@@ -159,6 +161,7 @@ void DisplayModel::AssignCamera(int camera, int p) {
   if (mode == kDisplayLive || mode == kDisplayConfiguration) {
     Pane(p).SetCamera(camera);
   } else {
+    const Still& s = StoredPicture(camera);
     Pane(p).ShowFrame(camera, s.status, m_pContext->CameraName(camera), s.seconds, s.milliseconds, s.width, s.height,
                       s.bits);
   }
@@ -209,6 +212,7 @@ void DisplayModel::StoreLogoPictures() {
   const int count = m_pContext->CameraCount();
   for (int c = 0; c < count && c < kCameras; ++c) {
     if (!logo || !FitsStore(w, h)) continue;
+    m_LiveStill[c] = LivePicture{};
     m_Still[c].width = w;
     m_Still[c].height = h;
     std::memcpy(m_Still[c].bits, logo, static_cast<size_t>(w) * h * 3);
@@ -243,10 +247,49 @@ void DisplayModel::ResetView() {
   StoreLogoPictures();
 }
 
-bool DisplayModel::StretchPane(int camera, const BYTE* bits, int width, int height) {
-  if (!bits || !ValidCamera(camera) || !FitsStore(width, height)) return false;
+const DisplayModel::Still& DisplayModel::StoredPicture(int camera) const {
+  Still& s = m_Still[camera];
+  LivePicture& live = m_LiveStill[camera];
+  if (!live.Empty()) {
+    std::vector<BYTE> bits;
+    if (live.ToBits(&bits) && FitsStore(live.width, live.height) &&
+        bits.size() == static_cast<size_t>(live.width) * live.height * 3) {
+      s.width = live.width;
+      s.height = live.height;
+      std::memcpy(s.bits, bits.data(), bits.size());
+    }
+    live = LivePicture{};
+  }
+  return s;
+}
+
+bool DisplayModel::LiveAllowed(int camera, int width, int height) const {
+  if (!ValidCamera(camera) || !FitsStore(width, height)) return false;
   if (m_pShown->DisplayMode() != kDisplayLive || !m_pContext->CameraPresent(camera)) return false;
-  if (!IsCameraShownLive(camera)) return false;
+  return IsCameraShownLive(camera);
+}
+
+bool DisplayModel::ShowLivePicture(int camera, const LivePicture& picture) {
+  if (picture.Empty() || !LiveAllowed(camera, picture.width, picture.height)) return false;
+  Still& s = m_Still[camera];
+  s.status = 0;
+  s.seconds = 0;
+  s.milliseconds = 0;
+  s.width = picture.width;
+  s.height = picture.height;
+  m_LiveStill[camera] = picture;
+  const std::string name = m_pContext->CameraName(camera);
+  const int layout = m_pShown->Layout();
+  if (LayoutHasMainView(layout) && m_pShown->MainViewCamera() == camera) m_pMain->ShowLivePicture(picture, 0, name);
+  const int n = LayoutPaneCount(layout);
+  for (int i = 0; i < n; ++i)
+    if (Pane(i).Camera() == camera) Pane(i).ShowLivePicture(picture, 0, name);
+  return true;
+}
+
+bool DisplayModel::StretchPane(int camera, const BYTE* bits, int width, int height) {
+  if (!bits || !LiveAllowed(camera, width, height)) return false;
+  m_LiveStill[camera] = LivePicture{};
   Still& s = m_Still[camera];
   s.status = 0;
   s.seconds = 0;
@@ -267,6 +310,7 @@ bool DisplayModel::StretchPane(int camera, const BYTE* bits, int width, int heig
 bool DisplayModel::StorePicture(int camera, BYTE status, int64_t seconds, int milliseconds, int width, int height,
                                 const BYTE* bits) {
   if (!bits || !ValidCamera(camera) || !FitsStore(width, height)) return false;
+  m_LiveStill[camera] = LivePicture{};
   Still& s = m_Still[camera];
   s.status = status;
   s.seconds = seconds & 0xFFFFFFFFll;
@@ -283,6 +327,7 @@ bool DisplayModel::DrawFrame(int camera, BYTE status, int64_t seconds, int milli
   const int mode = m_pShown->DisplayMode();
   if ((mode != kDisplaySearch && mode != kDisplayDetailSearch) || !ValidCamera(camera)) return false;
   if (!bits || !FitsStore(width, height)) return false;
+  m_LiveStill[camera] = LivePicture{};
   Still& s = m_Still[camera];
   s.status = status;
   s.seconds = seconds & 0xFFFFFFFFll;
