@@ -44,6 +44,7 @@ std::string ChipSection(int chip) { return Format("Chip%d", chip); }
 std::string AlarmSection(int alarm) { return Format("Alarm%.2d", alarm); }
 std::string SensorSection(int sensor) { return Format("Sensor%.2d", sensor); }
 std::string GroupNameKey(int group) { return Format("GroupName%d", group); }
+std::string UserSection(int user) { return Format("User%02d", user); }
 
 const char* DaySection(int day) {
   static const char* const kNames[kDays] = {"Sun", "Mon", "Tue", "Wed", "Thur", "Fri", "Sat", "Holi"};

@@ -8,6 +8,19 @@ std::string LxRectKey(int index) {
   return buf;
 }
 
+namespace {
+std::string UserKey(int user, const char* what) {
+  char buf[48];
+  std::snprintf(buf, sizeof(buf), "User%02d %s", user, what);
+  return buf;
+}
+}  // namespace
+
+std::string LxUserNameKey(int user) { return UserKey(user, "Name"); }
+std::string LxUserCamAuthorityKey(int user) { return UserKey(user, "CamAuthority"); }
+std::string LxUserAuthorityKey(int user) { return UserKey(user, "Authority"); }
+std::string LxUserIdKey(int user) { return UserKey(user, "UserID"); }
+
 bool ParseLxFrameSize(const std::string& text, int* width, int* height) {
   auto three = [](const char* p) {
     int n = 0;
@@ -46,7 +59,11 @@ std::string LxOutputScheduleNumKey(int output) { return KeyOf("DO%.2dScheduleNum
 std::string LxOutputBlockKey(int output, int day, int block) { return KeyOf("DO%.2dDay%d%d", output, day + 1, block); }
 
 std::array<uint8_t, LxScheduleBlock::kSize> LxScheduleBlock::Pack() const {
-  return {mode, 0, static_cast<uint8_t>(start), static_cast<uint8_t>(start >> 8), static_cast<uint8_t>(stop),
+  return {mode,
+          0,
+          static_cast<uint8_t>(start),
+          static_cast<uint8_t>(start >> 8),
+          static_cast<uint8_t>(stop),
           static_cast<uint8_t>(stop >> 8)};
 }
 
