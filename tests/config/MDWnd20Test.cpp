@@ -93,4 +93,19 @@ TEST(MDWnd20, ExtremeRegionsAreDrawnClipped) {
   EXPECT_EQ(shot.pixelColor(30 + 300, 20 + 22), QColor(255, 0, 0));
 }
 
+// The page shows other regions while a drag lasts (a camera chosen with the
+// keys): the release still frees the mouse.
+TEST(MDWnd20, TheMouseIsFreedWhenTheDragWasCutShort) {
+  Page page;
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  page.wnd->SetRegions({{0, 0, 320, 240}}, 320, 240);
+  QTest::mousePress(page.wnd, Qt::LeftButton, {}, {1, 1});
+  ASSERT_EQ(QWidget::mouseGrabber(), page.wnd);
+  page.wnd->SetRegions({{10, 10, 100, 100}}, 320, 240);
+  QTest::mouseRelease(page.wnd, Qt::LeftButton, {}, {50, 50});
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  EXPECT_EQ(page.wnd->Model().PictureRegions(), (std::vector<MDRect>{{10, 10, 100, 100}}));
+}
+
 }  // namespace
