@@ -37,7 +37,7 @@ set(DVR_LAYERS
   # configuration: the schedule rules (plain C++) and grids, the families' stores
   "dvr_schedule:"
   "dvr_schedule_wnd:dvr_schedule"
-  "dvr_zn_stores:dvr_schedule dvr_md_region dvr_platform"
+  "dvr_zn_stores:dvr_protocol dvr_schedule dvr_md_region dvr_platform"
   "dvr_troz_forms:dvr_protocol"
   "dvr_kw_forms:dvr_protocol"
   "dvr_lx_model:dvr_protocol dvr_platform dvr_schedule dvr_md_region"

@@ -1,7 +1,6 @@
 #include "config/ConfigPage.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPalette>
 #include <cstdio>
 
@@ -73,22 +72,4 @@ std::string CConfigPage::DataFile(const std::string& name) const {
 
 int CConfigPage::Message(const std::string& text, const std::string& caption, UINT flags) {
   return plat::MessageBox(m_host.MainWindow(), text, caption, flags);
-}
-
-// ---- CLivePictureWnd ---------------------------------------------------------
-
-CLivePictureWnd::CLivePictureWnd(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
-
-void CLivePictureWnd::SetPicture(const QImage& picture) {
-  m_picture = picture;
-  ++m_nPictures;
-  update();
-}
-
-void CLivePictureWnd::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  if (m_picture.isNull())
-    p.fillRect(rect(), Qt::black);
-  else
-    p.drawImage(rect(), m_picture);
 }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <string>
 
+#include "config/LivePictureWnd.h"
 #include "platform/FormView.h"
 
 class CDvrClientApp;
@@ -115,21 +116,4 @@ class CConfigPage : public plat::CFormView {
  private:
   IConfigPageHost& m_host;
   std::atomic<int> m_nLiveCamera{-1};
-};
-
-// A window that shows the last live picture scaled into its rectangle, black
-// until the first one; pages put it in a template's custom place.
-class CLivePictureWnd : public QWidget {
- public:
-  explicit CLivePictureWnd(QWidget* parent = nullptr);
-  void SetPicture(const QImage& picture);
-  const QImage& Picture() const { return m_picture; }
-  int Pictures() const { return m_nPictures; }
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-
- private:
-  QImage m_picture;
-  int m_nPictures = 0;
 };

@@ -5,10 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
-CMDGridWnd::CMDGridWnd(QWidget* parent) : QWidget(parent) {
-  // Only the cells are drawn: the picture below shows through.
-  setAttribute(Qt::WA_NoSystemBackground);
-  setAutoFillBackground(false);
+CMDGridWnd::CMDGridWnd(QWidget* parent) : CMDOverlayWnd(parent, false) {
   // A click gives the window the keys.
   setFocusPolicy(Qt::ClickFocus);
 }
@@ -61,16 +58,16 @@ void CMDGridWnd::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
   setFocus(Qt::MouseFocusReason);
   InvalidateBlock(m_nCurColumn, m_nCurRow);
-  const int w = BlockWidth(), h = BlockHeight();
+  const MDCellGrid cells = Cells();
   const QPoint pt = e->position().toPoint();
-  if (w <= 0 || h <= 0 || pt.x() < 0 || pt.y() < 0) {
+  if (!cells.HasCells() || pt.x() < 0 || pt.y() < 0) {
     // No cell under the press.
     m_nCurColumn = kColumns;
     m_nCurRow = kRows;
     return;
   }
-  m_nCurColumn = pt.x() / w;
-  m_nCurRow = pt.y() / h;
+  m_nCurColumn = cells.ColumnAt(pt.x());
+  m_nCurRow = cells.RowAt(pt.y());
 }
 
 void CMDGridWnd::mouseReleaseEvent(QMouseEvent* e) {

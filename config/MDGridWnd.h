@@ -1,14 +1,16 @@
 // The motion cell window: a transparent child laid over a camera's live
 // picture that divides itself into 12 columns and 9 rows of cells, marks the
 // watched ones (red box and diagonals) and lets the user toggle a cell with
-// a click or, once clicked, with the arrow keys and Enter. The owning page
-// paints the picture underneath; every toggle goes into the window's own
-// cells and into the owner's cells of its current camera.
+// a click or, once clicked, with the arrow keys and Enter. Every toggle goes
+// into the window's own cells and into the owner's cells of its current
+// camera.
 #pragma once
 #include <QRect>
-#include <QWidget>
 #include <array>
 #include <cstdint>
+
+#include "config/MDOverlayWnd.h"
+#include "config/MDRegionModel.h"
 
 // The page that owns a cell window.
 class IMDGridOwner {
@@ -18,7 +20,7 @@ class IMDGridOwner {
   virtual void StoreMotionCell(int entry, uint32_t value) = 0;
 };
 
-class CMDGridWnd : public QWidget {
+class CMDGridWnd : public CMDOverlayWnd {
  public:
   static constexpr int kColumns = 12;
   static constexpr int kRows = 9;
@@ -49,8 +51,8 @@ class CMDGridWnd : public QWidget {
 
   // A cell's size and rectangle from the client area as it is now (0 when
   // the window is narrower than 12 or lower than 9 pixels).
-  int BlockWidth() const { return width() / kColumns; }
-  int BlockHeight() const { return height() / kRows; }
+  int BlockWidth() const { return Cells().cellW; }
+  int BlockHeight() const { return Cells().cellH; }
   QRect BlockRect(int column, int row) const;
 
  protected:
@@ -60,6 +62,7 @@ class CMDGridWnd : public QWidget {
   void keyPressEvent(QKeyEvent*) override;
 
  private:
+  MDCellGrid Cells() const { return MDCellGrid::Over(width(), height(), kColumns, kRows); }
   void InvalidateBlock(int column, int row);
 
   IMDGridOwner* m_pOwner = nullptr;

@@ -121,6 +121,42 @@ void MDKeepCentreInside(const MDRect& r, int cw, int ch, int* x, int* y) {
   *y = axis(r.top, r.bottom, ch, *y);
 }
 
+bool CMDRectDrag::Press(std::vector<MDRect>& rects, int x, int y, int cw, int ch) {
+  const MDHit hit = MDHitTest(rects, x, y);
+  if (hit.index < 0) return false;
+  m_nDrag = hit.index * 100 + hit.handle;
+  if (m_options.PressMoves(hit.handle)) Move(rects, x, y, cw, ch);
+  return true;
+}
+
+int CMDRectDrag::Move(std::vector<MDRect>& rects, int x, int y, int cw, int ch) {
+  if (m_nDrag == 0) return -1;
+  const size_t i = static_cast<size_t>(Index());
+  if (i >= rects.size()) {
+    m_nDrag = 0;
+    return -1;
+  }
+  // The point stays inside the window while a drag lasts; with
+  // kRectangleInside a moved rectangle stays inside whole.
+  const int lastX = m_options.toEdge ? cw : cw - 1;
+  const int lastY = m_options.toEdge ? ch : ch - 1;
+  x = std::clamp(x, 0, std::max(lastX, 0));
+  y = std::clamp(y, 0, std::max(lastY, 0));
+  const int handle = Handle();
+  const bool keepInside = m_options.centre == MDDragOptions::Centre::kRectangleInside;
+  if (keepInside && handle == kMDMove) MDKeepCentreInside(rects[i], cw, ch, &x, &y);
+  MDApplyHandle(rects[i], handle, x, y, keepInside);
+  return static_cast<int>(i);
+}
+
+int CMDRectDrag::Release(std::vector<MDRect>& rects) {
+  if (m_nDrag == 0) return -1;
+  const int i = Index();
+  if (i < static_cast<int>(rects.size())) MDNormalize(rects[static_cast<size_t>(i)]);
+  m_nDrag = 0;
+  return i;
+}
+
 void CMDRegionModel::SetClientSize(int cw, int ch) {
   if (cw == m_nClientW && ch == m_nClientH) return;
   // Touched rectangles are kept as their picture coordinates from now on.
@@ -137,7 +173,7 @@ void CMDRegionModel::SetRegions(const std::vector<MDRect>& picture, int pictureW
   m_nPictureH = pictureH;
   m_picture.assign(picture.begin(), picture.begin() + std::min<size_t>(picture.size(), kMaxRegions));
   m_touched.assign(m_picture.size(), false);
-  m_nDrag = 0;
+  m_drag.Cancel();
   Rescale();
 }
 
@@ -150,14 +186,14 @@ void CMDRegionModel::Clear() {
   m_client.clear();
   m_picture.clear();
   m_touched.clear();
-  m_nDrag = 0;
+  m_drag.Cancel();
 }
 
 void CMDRegionModel::SetFull() {
   m_client = {MDRect{0, 0, m_nClientW, m_nClientH}};
   m_picture = {MDRect{0, 0, m_nPictureW, m_nPictureH}};
   m_touched = {false};
-  m_nDrag = 0;
+  m_drag.Cancel();
 }
 
 std::vector<MDRect> CMDRegionModel::PictureRegions() const {
@@ -176,36 +212,36 @@ CMDRegionModel::PressResult CMDRegionModel::Press(int x, int y, bool addMode) {
     m_picture.push_back({});
     m_touched.push_back(true);
   }
-  const MDHit hit = HitTest(x, y);
-  if (hit.index < 0) return PressResult::kNothing;
-  m_nDrag = hit.index * 100 + hit.handle;
-  if (hit.handle != kMDMove) Move(x, y);
+  if (!m_drag.Press(m_client, x, y, m_nClientW, m_nClientH)) return PressResult::kNothing;
+  if (m_drag.Options().PressMoves(m_drag.Handle())) m_touched[static_cast<size_t>(m_drag.Index())] = true;
   return PressResult::kGrabbed;
 }
 
 bool CMDRegionModel::Move(int x, int y) {
-  if (m_nDrag == 0) return false;
-  const size_t i = static_cast<size_t>(m_nDrag / 100);
-  if (i >= m_client.size()) {
-    m_nDrag = 0;
-    return false;
-  }
-  // The cursor stays inside the window while a drag lasts; with
-  // kRectangleInside a moved rectangle stays inside whole.
-  x = std::clamp(x, 0, std::max(m_nClientW - 1, 0));
-  y = std::clamp(y, 0, std::max(m_nClientH - 1, 0));
-  const int handle = m_nDrag % 100;
-  const bool keepInside = m_centreDrag == CentreDrag::kRectangleInside;
-  if (keepInside && handle == kMDMove) MDKeepCentreInside(m_client[i], m_nClientW, m_nClientH, &x, &y);
-  MDApplyHandle(m_client[i], handle, x, y, keepInside);
-  m_touched[i] = true;
+  const int i = m_drag.Move(m_client, x, y, m_nClientW, m_nClientH);
+  if (i < 0) return false;
+  m_touched[static_cast<size_t>(i)] = true;
   return true;
 }
 
-int CMDRegionModel::Release() {
-  if (m_nDrag == 0) return -1;
-  const int i = m_nDrag / 100;
-  if (i < Count()) MDNormalize(m_client[static_cast<size_t>(i)]);
-  m_nDrag = 0;
-  return i;
+int CMDRegionModel::Release() { return m_drag.Release(m_client); }
+
+MDCellGrid MDCellGrid::Over(int cw, int ch, int columns, int rows) {
+  MDCellGrid g;
+  g.columns = columns;
+  g.rows = rows;
+  g.cellW = columns > 0 ? cw / columns : 0;
+  g.cellH = rows > 0 ? ch / rows : 0;
+  return g;
+}
+
+int MDCellGrid::CellAt(int x, int y) const {
+  if (!HasCells() || x < 0 || y < 0) return -1;
+  const int column = ColumnAt(x), row = RowAt(y);
+  if (column >= columns || row >= rows) return -1;
+  return column + columns * row;
+}
+
+MDRect MDCellGrid::CellRect(int column, int row) const {
+  return MDRect{column * cellW, row * cellH, (column + 1) * cellW, (row + 1) * cellH};
 }

@@ -1,19 +1,12 @@
 #include "protocol/KwConfigFiles.h"
 
-#include <cstdio>
-
 #include "platform/ByteIO.h"
 #include "platform/Paths.h"
 #include "protocol/ConfigFileSet.h"
+#include "protocol/KeyFormat.h"
 
 namespace kw {
 namespace {
-
-std::string Format(const char* format, int a, int b = 0, int c = 0) {
-  char buf[48];
-  std::snprintf(buf, sizeof(buf), format, a, b, c);
-  return buf;
-}
 
 template <size_t N>
 std::array<uint8_t, N> Bytes(const plat::RecordWriter& w) {
@@ -40,20 +33,21 @@ std::string CameraFilePath(const std::string& folder, int camera) {
   return FilePath(folder, 3 + camera);
 }
 
-std::string ChipSection(int chip) { return Format("Chip%d", chip); }
-std::string AlarmSection(int alarm) { return Format("Alarm%.2d", alarm); }
-std::string SensorSection(int sensor) { return Format("Sensor%.2d", sensor); }
-std::string GroupNameKey(int group) { return Format("GroupName%d", group); }
+std::string ChipSection(int chip) { return FormatKey("Chip%d", chip); }
+std::string AlarmSection(int alarm) { return FormatKey("Alarm%.2d", alarm); }
+std::string SensorSection(int sensor) { return FormatKey("Sensor%.2d", sensor); }
+std::string GroupNameKey(int group) { return FormatKey("GroupName%d", group); }
+std::string UserSection(int user) { return FormatKey("User%02d", user); }
 
 const char* DaySection(int day) {
   static const char* const kNames[kDays] = {"Sun", "Mon", "Tue", "Wed", "Thur", "Fri", "Sat", "Holi"};
   return day >= 0 && day < kDays ? kNames[day] : "";
 }
 
-std::string ScheduleNumKey(int camera) { return Format("ScheduleNum%.2d", camera); }
+std::string ScheduleNumKey(int camera) { return FormatKey("ScheduleNum%.2d", camera); }
 
 std::string ScheduleBlockKey(int camera, int day, int block) {
-  return Format("ScheduleBlock%.2dDay%d%d", camera, day + 1, block);
+  return FormatKey("ScheduleBlock%.2dDay%d%d", camera, day + 1, block);
 }
 
 int CameraChip(int camera) { return (camera % 8) / 2; }

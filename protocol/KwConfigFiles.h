@@ -34,13 +34,16 @@ inline constexpr char kGeneral[] = "General";
 inline constexpr char kCameraType[] = "CameraType";
 inline constexpr char kDvrType[] = "DVRType";
 inline constexpr char kCamNum[] = "CamNum";
-inline constexpr char kImageSize[] = "Image Size";       // [Chip%d]
-inline constexpr char kFps[] = "FPS";                    // [Chip%d]
-inline constexpr char kName[] = "Name";                  // [Alarm%.2d], [Sensor%.2d], camera [General]
-inline constexpr char kType[] = "Type";                  // [Alarm%.2d], [Sensor%.2d]
-inline constexpr char kDuration[] = "Duration";          // [Alarm%.2d]
-inline constexpr char kRecordCam[] = "RecordCam";        // [Sensor%.2d]
-inline constexpr char kRelatedAlarm[] = "RelatedAlarm";  // [Sensor%.2d], camera [Motion]
+inline constexpr char kLayout[] = "Layout";
+inline constexpr char kRotateInterval[] = "RotateInterval";  // [Layout]
+inline constexpr char kAuthority[] = "Authority";            // [User%02d]
+inline constexpr char kImageSize[] = "Image Size";           // [Chip%d]
+inline constexpr char kFps[] = "FPS";                        // [Chip%d]
+inline constexpr char kName[] = "Name";                      // [Alarm%.2d], [Sensor%.2d], camera [General]
+inline constexpr char kType[] = "Type";                      // [Alarm%.2d], [Sensor%.2d]
+inline constexpr char kDuration[] = "Duration";              // [Alarm%.2d]
+inline constexpr char kRecordCam[] = "RecordCam";            // [Sensor%.2d]
+inline constexpr char kRelatedAlarm[] = "RelatedAlarm";      // [Sensor%.2d], camera [Motion]
 inline constexpr char kSchedule[] = "Schedule";
 inline constexpr char kDayinGroup[] = "DayinGroup";  // [Schedule]
 // KWDVRCam%.2d.ini
@@ -50,7 +53,8 @@ inline constexpr char kQuality[] = "Quality";
 inline constexpr char kPreAlarm[] = "PreAlarm";
 inline constexpr char kPostAlarm[] = "PostAlarm";
 inline constexpr char kPtz[] = "PTZ";
-inline constexpr char kModel[] = "Model";  // [PTZ]
+inline constexpr char kModel[] = "Model";          // [PTZ]
+inline constexpr char kModelInfo[] = "ModelInfo";  // [PTZ]
 inline constexpr char kMotion[] = "Motion";
 inline constexpr char kMDBlock[] = "MDBlock";          // [Motion]
 inline constexpr char kSensitivity[] = "Sensitivity";  // [Motion]
@@ -60,6 +64,7 @@ std::string ChipSection(int chip);      // "Chip%d"
 std::string AlarmSection(int alarm);    // "Alarm%.2d"
 std::string SensorSection(int sensor);  // "Sensor%.2d"
 std::string GroupNameKey(int group);    // "GroupName%d"
+std::string UserSection(int user);      // "User%02d"
 // Day d's section: "Sun", "Mon", "Tue", "Wed", "Thur", "Fri", "Sat", "Holi"
 // (d 0..7); empty outside.
 const char* DaySection(int day);

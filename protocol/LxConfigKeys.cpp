@@ -1,12 +1,13 @@
 #include "protocol/LxConfigKeys.h"
 
-#include <cstdio>
+#include "protocol/KeyFormat.h"
 
-std::string LxRectKey(int index) {
-  char buf[24];
-  std::snprintf(buf, sizeof(buf), "rect%.2d", index);
-  return buf;
-}
+std::string LxRectKey(int index) { return FormatKey("rect%.2d", index); }
+
+std::string LxUserNameKey(int user) { return FormatKey("User%02d Name", user); }
+std::string LxUserCamAuthorityKey(int user) { return FormatKey("User%02d CamAuthority", user); }
+std::string LxUserAuthorityKey(int user) { return FormatKey("User%02d Authority", user); }
+std::string LxUserIdKey(int user) { return FormatKey("User%02d UserID", user); }
 
 bool ParseLxFrameSize(const std::string& text, int* width, int* height) {
   auto three = [](const char* p) {
@@ -28,25 +29,21 @@ bool ParseLxFrameSize(const std::string& text, int* width, int* height) {
 
 const char* const kLxDaySections[kLxScheduleDays] = {"Sun", "Mon", "Tue", "Wed", "Thur", "Fri", "Sat", "Holi"};
 
-namespace {
-
-std::string KeyOf(const char* format, int a, int b = 0, int c = 0) {
-  char buf[48];
-  std::snprintf(buf, sizeof(buf), format, a, b, c);
-  return buf;
-}
-
-}  // namespace
-
-std::string LxScheduleNumKey(int camera) { return KeyOf("ScheduleNum%.2d", camera); }
+std::string LxScheduleNumKey(int camera) { return FormatKey("ScheduleNum%.2d", camera); }
 std::string LxScheduleBlockKey(int camera, int day, int block) {
-  return KeyOf("ScheduleBlock%.2dDay%d%d", camera, day + 1, block);
+  return FormatKey("ScheduleBlock%.2dDay%d%d", camera, day + 1, block);
 }
-std::string LxOutputScheduleNumKey(int output) { return KeyOf("DO%.2dScheduleNum", output); }
-std::string LxOutputBlockKey(int output, int day, int block) { return KeyOf("DO%.2dDay%d%d", output, day + 1, block); }
+std::string LxOutputScheduleNumKey(int output) { return FormatKey("DO%.2dScheduleNum", output); }
+std::string LxOutputBlockKey(int output, int day, int block) {
+  return FormatKey("DO%.2dDay%d%d", output, day + 1, block);
+}
 
 std::array<uint8_t, LxScheduleBlock::kSize> LxScheduleBlock::Pack() const {
-  return {mode, 0, static_cast<uint8_t>(start), static_cast<uint8_t>(start >> 8), static_cast<uint8_t>(stop),
+  return {mode,
+          0,
+          static_cast<uint8_t>(start),
+          static_cast<uint8_t>(start >> 8),
+          static_cast<uint8_t>(stop),
           static_cast<uint8_t>(stop >> 8)};
 }
 

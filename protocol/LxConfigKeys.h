@@ -25,6 +25,11 @@ inline constexpr LxKey kHWModel{"Hardware", "HWModel", 1};
 inline constexpr LxKey kDoEnable{"DO", "Enable", 4};
 inline constexpr LxKey kDoLinkedCam{"DO", "LinkedCam", 16};
 inline constexpr LxKey kDoPreset{"DO", "Preset", 16};
+// [User]: the users' table; user u's keys below.
+inline constexpr const char* kUserSection = "User";
+inline constexpr LxKey kUserNumber{kUserSection, "UserNumber", 2};  // signed
+inline constexpr LxKey kGuestCamAuthor{kUserSection, "GuestCamAuthor", 4};
+inline constexpr LxKey kGuestAuthor{kUserSection, "GuestAuthor", 4};
 // DVRCam%.2d.ini
 inline constexpr LxKey kCamName{"Camera", "CamName", 0};
 inline constexpr LxKey kCamEnable{"Camera", "CamEnable", 4};
@@ -33,6 +38,7 @@ inline constexpr LxKey kAudioEnable{"Audio", "AudioEnable", 4};
 inline constexpr LxKey kVolume{"Audio", "Volume", 2};
 inline constexpr LxKey kFrameSize{"Image", "FrameSize", 0};
 inline constexpr LxKey kPresetDuration{"RX", "PresetDuration", 2};
+inline constexpr LxKey kModelInfo{"RX", "ModelInfo", 0};  // a plain "%d"
 inline constexpr LxKey kLinkedSensor{"Sensor", "LinkedSensor", 4};
 inline constexpr LxKey kLinkedDO{"DO", "LinkedDO", 4};
 inline constexpr LxKey kAreaCount{"Motion", "Area Count", 2};  // signed
@@ -57,6 +63,13 @@ constexpr int kLxTextChars = 255;
 // "rect00", "rect01", ...
 std::string LxRectKey(int index);
 
+// User u's keys in [User]: "User%02d Name" (text), "User%02d CamAuthority"
+// and "User%02d Authority" (4 bytes each), "User%02d UserID" (2 bytes).
+std::string LxUserNameKey(int user);
+std::string LxUserCamAuthorityKey(int user);
+std::string LxUserAuthorityKey(int user);
+std::string LxUserIdKey(int user);
+
 // A frame size text "352x240": the width is the first three characters, the
 // height the last three; a part that is not three digits is 0. True when both
 // are usable (above 0).
@@ -75,9 +88,9 @@ inline constexpr const char* kOutputScheduleSection = "Sensor";
 constexpr int kLxScheduleDays = 8;
 extern const char* const kLxDaySections[kLxScheduleDays];  // "Sun", "Mon", "Tue", "Wed", "Thur", "Fri", "Sat", "Holi"
 
-std::string LxScheduleNumKey(int camera);                    // "ScheduleNum%.2d"
+std::string LxScheduleNumKey(int camera);                        // "ScheduleNum%.2d"
 std::string LxScheduleBlockKey(int camera, int day, int block);  // "ScheduleBlock%.2dDay%d%d"
-std::string LxOutputScheduleNumKey(int output);              // "DO%.2dScheduleNum"
+std::string LxOutputScheduleNumKey(int output);                  // "DO%.2dScheduleNum"
 std::string LxOutputBlockKey(int output, int day, int block);    // "DO%.2dDay%d%d"
 
 // One run of a week as stored: mode, a reserved byte (written 0), the first

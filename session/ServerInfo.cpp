@@ -12,9 +12,11 @@
 #include "platform/SystemTime.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/KwConfigFiles.h"
 #include "protocol/LxConfigKeys.h"
 #include "protocol/OptionNames.h"
 #include "protocol/TrozConfigRecord.h"
+#include "protocol/ZnConfigKeys.h"
 
 namespace {
 
@@ -126,14 +128,13 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
       const bool older = serverType == kModelOlderZN;
       const ConfigFileSet& set = older ? OlderZnFileSet() : ZnFileSet();
       const std::string main = FilePath(dataFolder, set, 0);
-      m_nDvrType = ReadInt("General", "DVRType", 0, main);
-      m_nCameraCount =
-          ClampCameraCount(static_cast<int>(plat::GetPrivateProfileInt("General", "CamNum", 16, main)), set[0].c_str());
-      m_nRotationInterval = ReadInt("Layout", "RotInterval", 5, main);
+      m_nDvrType = ReadInt(zn::key::kGeneral, zn::key::kDvrType, 0, main);
+      m_nCameraCount = ClampCameraCount(
+          static_cast<int>(plat::GetPrivateProfileInt(zn::key::kGeneral, zn::key::kCamNum, 16, main)), set[0].c_str());
+      m_nRotationInterval = ReadInt(zn::key::kLayout, zn::key::kRotInterval, 5, main);
       for (int c = 0; c < 8; ++c) {
-        char key[20];
-        std::snprintf(key, sizeof(key), "Enable%02d", c);
-        m_bAudioEnable[c] = static_cast<uint32_t>(ReadInt("Audio", key, 0, main));
+        const std::string key = zn::key::AudioEnableKey(c);
+        m_bAudioEnable[c] = static_cast<uint32_t>(ReadInt(zn::key::kAudio, key.c_str(), 0, main));
       }
       if (older) {
         m_nUserCount = 3;
@@ -147,14 +148,15 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
       } else {
         m_nUserCount = 7;
         for (int u = 0; u < 7; ++u) {
-          char section[16];
-          std::snprintf(section, sizeof(section), "USER%02d", u);
-          m_strUserName[u] = ReadString(section, "NAME", section, main);
-          m_nUserCameraMask[u] = u == 0 ? kAllCameras : static_cast<uint32_t>(ReadInt(section, "CAMERA", 0, main));
+          const std::string userSection = zn::key::UserSection(u);
+          const char* section = userSection.c_str();
+          m_strUserName[u] = ReadString(section, zn::key::kUserName, section, main);
+          m_nUserCameraMask[u] =
+              u == 0 ? kAllCameras : static_cast<uint32_t>(ReadInt(section, zn::key::kUserCamera, 0, main));
           uint32_t rights = 0;
-          if (ReadInt(section, "PTZ", 0, main)) rights = 8;
-          if (ReadInt(section, "BACKUP", 0, main)) rights |= 4;
-          if (ReadInt(section, "SEARCH", 0, main)) rights |= 2;
+          if (ReadInt(section, zn::key::kUserPtz, 0, main)) rights = 8;
+          if (ReadInt(section, zn::key::kUserBackup, 0, main)) rights |= 4;
+          if (ReadInt(section, zn::key::kUserSearch, 0, main)) rights |= 2;
           if (u == 0) rights |= 1;
           m_nUserRights[u] = rights;
         }
@@ -162,11 +164,11 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
       for (int c = 0; c < m_nCameraCount; ++c) {
         const std::string file = FilePath(dataFolder, set, 3 + c);
         CCameraInfo& cam = m_Camera[c];
-        cam.m_bPresent = static_cast<uint32_t>(ReadInt("General", "Enable", older ? 1 : 0, file));
-        cam.m_strName = ReadString("General", "Name", "", file);
-        ZnFrameSize(ReadInt("Frame", "Size", 1, file), older, &cam);
-        cam.m_strPtzModel = ReadString("RX", "Model", "NONE", file);
-        cam.m_nPtzModelInfo = ReadInt("RX", "ModelInfo", -1, file);
+        cam.m_bPresent = static_cast<uint32_t>(ReadInt(zn::key::kGeneral, zn::key::kEnable, older ? 1 : 0, file));
+        cam.m_strName = ReadString(zn::key::kGeneral, zn::key::kName, "", file);
+        ZnFrameSize(ReadInt(zn::key::kFrame, zn::key::kSize, 1, file), older, &cam);
+        cam.m_strPtzModel = ReadString(zn::key::kRx, zn::key::kModel, "NONE", file);
+        cam.m_nPtzModelInfo = ReadInt(zn::key::kRx, zn::key::kModelInfo, -1, file);
       }
       break;
     }
@@ -223,26 +225,25 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
       // 5. KW.
       const ConfigFileSet& set = KwFileSet();
       const std::string main = FilePath(dataFolder, set, 0);
-      m_nDvrType = ReadInt("General", "DVRType", 0, main);
-      m_nCameraCount =
-          ClampCameraCount(static_cast<int>(plat::GetPrivateProfileInt("General", "CamNum", 16, main)), set[0].c_str());
-      m_nRotationInterval = ReadInt("Layout", "RotateInterval", 5, main);
+      m_nDvrType = ReadInt(kw::key::kGeneral, kw::key::kDvrType, 0, main);
+      m_nCameraCount = ClampCameraCount(
+          static_cast<int>(plat::GetPrivateProfileInt(kw::key::kGeneral, kw::key::kCamNum, 16, main)), set[0].c_str());
+      m_nRotationInterval = ReadInt(kw::key::kLayout, kw::key::kRotateInterval, 5, main);
       m_nUserCount = 8;
       for (int u = 0; u < 8; ++u) {
-        char section[16];
-        std::snprintf(section, sizeof(section), "User%02d", u);
-        m_strUserName[u] = ReadString(section, "Name", "Unknown", main);
-        m_nUserRights[u] = static_cast<uint32_t>(ReadInt(section, "Authority", 0, main));
+        const std::string section = kw::UserSection(u);
+        m_strUserName[u] = ReadString(section.c_str(), kw::key::kName, "Unknown", main);
+        m_nUserRights[u] = static_cast<uint32_t>(ReadInt(section.c_str(), kw::key::kAuthority, 0, main));
         m_nUserCameraMask[u] = kAllCameras;
       }
       for (int c = 0; c < m_nCameraCount; ++c) {
         const std::string file = FilePath(dataFolder, set, 3 + c);
         CCameraInfo& cam = m_Camera[c];
-        cam.m_bPresent = static_cast<uint32_t>(ReadInt("General", "Enable", 1, file));
-        cam.m_strName = ReadString("General", "Name", "", file);
-        m_bAudioEnable[c] = static_cast<uint32_t>(ReadInt("General", "Audio Enable", 1, file));
-        cam.m_strPtzModel = ReadString("PTZ", "Model", "NONE", file);
-        cam.m_nPtzModelInfo = ReadInt("PTZ", "ModelInfo", -1, file);
+        cam.m_bPresent = static_cast<uint32_t>(ReadInt(kw::key::kGeneral, kw::key::kEnable, 1, file));
+        cam.m_strName = ReadString(kw::key::kGeneral, kw::key::kName, "", file);
+        m_bAudioEnable[c] = static_cast<uint32_t>(ReadInt(kw::key::kGeneral, kw::key::kAudioEnable, 1, file));
+        cam.m_strPtzModel = ReadString(kw::key::kPtz, kw::key::kModel, "NONE", file);
+        cam.m_nPtzModelInfo = ReadInt(kw::key::kPtz, kw::key::kModelInfo, -1, file);
       }
       break;
     }
@@ -253,23 +254,27 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
       const std::string main = FilePath(dataFolder, set, 0);
       m_nDvrType = 0;
       int32_t count = 0;
-      if (ReadStruct(lxkey::kCameraCount.section, lxkey::kCameraCount.key, &count, main)) m_nCameraCount = ClampCameraCount(count, set[0].c_str());
+      if (ReadStruct(lxkey::kCameraCount.section, lxkey::kCameraCount.key, &count, main))
+        m_nCameraCount = ClampCameraCount(count, set[0].c_str());
       int32_t rot = 5;
       m_nRotationInterval = ReadStruct(lxkey::kRotTime.section, lxkey::kRotTime.key, &rot, main) ? rot : 5;
 
       int16_t users = 0;
-      if (!ReadStruct("User", "UserNumber", &users, main)) {
+      if (!ReadStruct(lxkey::kUserNumber.section, lxkey::kUserNumber.key, &users, main)) {
         // No user table: a single guest user that sees and may do everything
         // the cameras allow is written into the local file.
         uint32_t bits = CameraBits(m_nCameraCount);
         int16_t one = 1;
         uint32_t guestRights = 0;
-        plat::WritePrivateProfileStruct("User", "UserNumber", &one, sizeof(one), main);
-        plat::WritePrivateProfileString("User", "User00 Name", m_strGuestName.c_str(), main);
-        plat::WritePrivateProfileStruct("User", "GuestCamAuthor", &bits, sizeof(bits), main);
-        plat::WritePrivateProfileStruct("User", "GuestAuthor", &guestRights, sizeof(guestRights), main);
-        plat::WritePrivateProfileStruct("User", "User00 CamAuthority", &bits, sizeof(bits), main);
-        plat::WritePrivateProfileStruct("User", "User00 Authority", &bits, sizeof(bits), main);
+        plat::WritePrivateProfileStruct(lxkey::kUserNumber.section, lxkey::kUserNumber.key, &one, sizeof(one), main);
+        plat::WritePrivateProfileString(lxkey::kUserSection, LxUserNameKey(0).c_str(), m_strGuestName.c_str(), main);
+        plat::WritePrivateProfileStruct(lxkey::kGuestCamAuthor.section, lxkey::kGuestCamAuthor.key, &bits, sizeof(bits),
+                                        main);
+        plat::WritePrivateProfileStruct(lxkey::kGuestAuthor.section, lxkey::kGuestAuthor.key, &guestRights,
+                                        sizeof(guestRights), main);
+        plat::WritePrivateProfileStruct(lxkey::kUserSection, LxUserCamAuthorityKey(0).c_str(), &bits, sizeof(bits),
+                                        main);
+        plat::WritePrivateProfileStruct(lxkey::kUserSection, LxUserAuthorityKey(0).c_str(), &bits, sizeof(bits), main);
         users = 1;
       }
       if (users < 0 || users > kMaxUsers) {
@@ -280,20 +285,22 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
       uint8_t hw = 255;
       m_nHardwareModel = ReadStruct(lxkey::kHWModel.section, lxkey::kHWModel.key, &hw, main) ? hw : 255;
       uint32_t guestMask = kAllCameras, guestRights = 0;
-      m_nGuestCameraMask = ReadStruct("User", "GuestCamAuthor", &guestMask, main) ? guestMask : kAllCameras;
-      m_nGuestRights = ReadStruct("User", "GuestAuthor", &guestRights, main) ? guestRights : 0;
+      m_nGuestCameraMask = ReadStruct(lxkey::kGuestCamAuthor.section, lxkey::kGuestCamAuthor.key, &guestMask, main)
+                               ? guestMask
+                               : kAllCameras;
+      m_nGuestRights =
+          ReadStruct(lxkey::kGuestAuthor.section, lxkey::kGuestAuthor.key, &guestRights, main) ? guestRights : 0;
       for (int u = 0; u < m_nUserCount; ++u) {
-        char key[48];
-        std::snprintf(key, sizeof(key), "User%02d Name", u);
-        m_strUserName[u] = ReadString("User", key, "", main, 255);
+        m_strUserName[u] = ReadString(lxkey::kUserSection, LxUserNameKey(u).c_str(), "", main, 255);
         uint32_t mask = 0, rights = 0;
         uint16_t id = 0;
-        std::snprintf(key, sizeof(key), "User%02d CamAuthority", u);
-        m_nUserCameraMask[u] = ReadStruct("User", key, &mask, main) ? mask : (u == 0 ? kAllCameras : 0);
-        std::snprintf(key, sizeof(key), "User%02d Authority", u);
-        m_nUserRights[u] = ReadStruct("User", key, &rights, main) ? rights : (u == 0 ? 15u : 0u);
-        std::snprintf(key, sizeof(key), "User%02d UserID", u);
-        m_nUserId[u] = ReadStruct("User", key, &id, main) ? id : 0;
+        m_nUserCameraMask[u] = ReadStruct(lxkey::kUserSection, LxUserCamAuthorityKey(u).c_str(), &mask, main)
+                                   ? mask
+                                   : (u == 0 ? kAllCameras : 0);
+        m_nUserRights[u] = ReadStruct(lxkey::kUserSection, LxUserAuthorityKey(u).c_str(), &rights, main)
+                               ? rights
+                               : (u == 0 ? 15u : 0u);
+        m_nUserId[u] = ReadStruct(lxkey::kUserSection, LxUserIdKey(u).c_str(), &id, main) ? id : 0;
       }
       for (int c = 0; c < m_nCameraCount; ++c) {
         const std::string file = FilePath(dataFolder, set, 3 + c);
@@ -310,7 +317,7 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
           DVR_LOG("camera %d: frame size text not understood", c);
         }
         cam.m_strPtzModel = ReadString(lxkey::kRxType.section, lxkey::kRxType.key, "NONE", file);
-        cam.m_nPtzModelInfo = ReadInt("RX", "ModelInfo", -1, file);
+        cam.m_nPtzModelInfo = ReadInt(lxkey::kModelInfo.section, lxkey::kModelInfo.key, -1, file);
         uint32_t audio = 0;
         m_bAudioEnable[c] = ReadStruct(lxkey::kAudioEnable.section, lxkey::kAudioEnable.key, &audio, file) ? audio : 0;
         if (m_nHardwareModel != 255) m_bAudioEnable[c] = 0;

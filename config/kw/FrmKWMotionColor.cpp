@@ -69,6 +69,7 @@ void CFrmKWMotionColor::OnInitialUpdate() {
     m_pGrid = new CMDGridWnd(this);
     m_pGrid->setGeometry(kPictureX, kPictureY, kPictureW, kPictureH);
     m_pGrid->SetOwner(this);
+    m_pGrid->PlacePicture(QRect(kPictureX, kPictureY, kPictureW, kPictureH));
     m_pGrid->show();
     m_pGrid->raise();
   }
@@ -138,8 +139,7 @@ void CFrmKWMotionColor::SelectCamera(int camera) {
   PressCamera(camera);
   if (camera != m_nCamera) {
     // The picture shown is the old camera's.
-    m_picture = QImage();
-    update(QRect(kPictureX, kPictureY, kPictureW, kPictureH));
+    if (m_pGrid) m_pGrid->ShowPicture(QImage());
   }
   m_nCamera = camera;
   ShowCameraSettings();
@@ -176,17 +176,11 @@ void CFrmKWMotionColor::OnApplyToAll() { m_form.ApplyToAll(m_nCamera); }
 void CFrmKWMotionColor::StoreMotionCell(int entry, uint32_t value) { m_form.SetCell(m_nCamera, entry, value); }
 
 void CFrmKWMotionColor::DrawLiveImage(const QImage& picture) {
-  m_picture = picture;
   // The cell window lies over the picture and is drawn again with it.
-  update(QRect(kPictureX, kPictureY, kPictureW, kPictureH));
+  if (m_pGrid) m_pGrid->ShowPicture(picture);
 }
 
 void CFrmKWMotionColor::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(0x1A, 0x1F, 0x26));
-  const QRect target(kPictureX, kPictureY, kPictureW, kPictureH);
-  if (m_picture.isNull())
-    p.fillRect(target, Qt::black);
-  else
-    p.drawImage(target, m_picture);  // no smoothing: the fast stretch
 }

@@ -62,7 +62,7 @@ class CFrmKWMotionColor : public CConfigPage, public IMDGridOwner {
   // The method list's item shown (kw::KwMotionForm::Method).
   int Method() const { return m_nMethod; }
   // The last live picture of the current camera (none after a camera change).
-  const QImage& LivePicture() const { return m_picture; }
+  const QImage& LivePicture() const { return CMDOverlayWnd::PictureOf(m_pGrid); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -76,5 +76,4 @@ class CFrmKWMotionColor : public CConfigPage, public IMDGridOwner {
   QPointer<CMDGridWnd> m_pGrid;
   int m_nCamera = 0;
   int m_nMethod = kw::KwMotionForm::kNone;
-  QImage m_picture;
 };

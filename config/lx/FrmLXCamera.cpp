@@ -105,14 +105,15 @@ BOOL CFrmLXCamera::Create(const char* className, const char* windowName, DWORD s
   m_pFrame->setFrameShape(QFrame::Box);
   m_pFrame->setLineWidth(2);
   ReplaceDlgItem(kPictureFrame, m_pFrame);
-  m_pPicture = new CLivePictureWnd;
-  ReplaceDlgItem(kLivePicture, m_pPicture);
+  auto* picture = new CLivePictureWnd;
+  ReplaceDlgItem(kLivePicture, picture);
   m_pFrame->setGeometry(FrameRect());
-  m_pPicture->setGeometry(PictureRect());
+  picture->setGeometry(PictureRect());
   // The region window lies over the picture; the page owns it.
   m_pRegions = new CMDWnd(this);
   m_pRegions->setGeometry(PictureRect());
-  m_pRegions->SetOwner([this](const std::vector<LxRect>& r) { StoreRegions(r); }, [this] { OnRegionLimit(); });
+  m_pRegions->SetPictureWnd(picture);
+  m_pRegions->SetOwner([this](const std::vector<MDRect>& r) { StoreRegions(r); }, [this] { OnRegionLimit(); });
   m_pRegions->show();
   if (auto* toggle = Item<QPushButton>(kMoveSizeToggle)) toggle->setCheckable(true);
   if (auto* box = Item<QLineEdit>(kNameBox)) {
@@ -122,9 +123,7 @@ BOOL CFrmLXCamera::Create(const char* className, const char* windowName, DWORD s
   return TRUE;
 }
 
-void CFrmLXCamera::LoadConfig() {
-  m_model.Load(Host().DataFolder(), App().Server().Info().m_nHardwareModel);
-}
+void CFrmLXCamera::LoadConfig() { m_model.Load(Host().DataFolder(), App().Server().Info().m_nHardwareModel); }
 
 bool CFrmLXCamera::SaveConfig() { return m_model.Save(Host().DataFolder()); }
 
@@ -158,13 +157,11 @@ void CFrmLXCamera::FillControls() {
   m_bFilling = false;
 }
 
-void CFrmLXCamera::RefreshPage() {
-  SelectCamera(0);
-}
+void CFrmLXCamera::RefreshPage() { SelectCamera(0); }
 
 void CFrmLXCamera::EnableControls(bool enable) {
-  for (UINT id : {kCameraList, kNameBox, kFullRegion, kUserRegion, kMoveSizeToggle, kReset, kSensitivitySlider,
-                  kApplyToAll})
+  for (UINT id :
+       {kCameraList, kNameBox, kFullRegion, kUserRegion, kMoveSizeToggle, kReset, kSensitivitySlider, kApplyToAll})
     EnableDlgItem(id, enable);
 }
 
@@ -193,7 +190,7 @@ void CFrmLXCamera::SelectCamera(int camera) {
     m_pRegions->setEnabled(false);
     EnableControls(false);
     SetLiveCamera(-1);
-    m_pPicture->SetPicture(QImage());
+    m_pRegions->ShowPicture(QImage());
     m_bFilling = false;
     return;
   }
@@ -229,7 +226,7 @@ void CFrmLXCamera::SelectCamera(int camera) {
       break;
   }
   // The picture of the camera shown before goes until this one's arrives.
-  m_pPicture->SetPicture(QImage());
+  m_pRegions->ShowPicture(QImage());
   SetLiveCamera(camera);
   App().RequestLiveVideo(static_cast<uint8_t>(camera));
   m_bFilling = false;
@@ -238,18 +235,17 @@ void CFrmLXCamera::SelectCamera(int camera) {
 void CFrmLXCamera::ShowRegions(LxRegionMethod method) {
   const LxSize space = m_model.RegionSpace(m_nCamera);
   // Either form of a full region shows as the whole picture.
-  const std::vector<LxRect> rects = method == LxRegionMethod::kFullRegion
-                                        ? std::vector<LxRect>{{0, 0, space.width, space.height}}
+  const std::vector<MDRect> rects = method == LxRegionMethod::kFullRegion
+                                        ? std::vector<MDRect>{{0, 0, space.width, space.height}}
                                         : m_model.Camera(m_nCamera).rects;
   m_pRegions->SetRegions(rects, space);
   m_pRegions->setEnabled(method == LxRegionMethod::kAdd || method == LxRegionMethod::kMoveSize);
 }
 
-void CFrmLXCamera::StoreRegions(const std::vector<LxRect>& rects) {
+void CFrmLXCamera::StoreRegions(const std::vector<MDRect>& rects) {
   if (m_nCamera < 0) return;
   // A click that changed nothing leaves the camera's list as read.
-  if (rects == m_model.Camera(m_nCamera).rects &&
-      static_cast<int>(rects.size()) == m_model.RegionCount(m_nCamera))
+  if (rects == m_model.Camera(m_nCamera).rects && static_cast<int>(rects.size()) == m_model.RegionCount(m_nCamera))
     return;
   m_model.SetRegions(m_nCamera, rects);
 }
@@ -266,8 +262,7 @@ void CFrmLXCamera::SetToggle(bool add, bool enabled) {
 
 void CFrmLXCamera::DrawLiveImage(const QImage& picture) {
   if (m_nCamera < 0) return;
-  m_pPicture->SetPicture(picture);
-  m_pRegions->update();
+  m_pRegions->ShowPicture(picture);
 }
 
 void CFrmLXCamera::OnCameraSelChange() {
@@ -283,7 +278,8 @@ void CFrmLXCamera::OnNameChange() {
   if (name != typed) {
     // Spaces go at once; the cursor stays where it was, less what went before it.
     int cursor = box->cursorPosition();
-    const int removed = static_cast<int>(std::count(typed.begin(), typed.begin() + std::min<int>(cursor, static_cast<int>(typed.size())), ' '));
+    const int removed = static_cast<int>(
+        std::count(typed.begin(), typed.begin() + std::min<int>(cursor, static_cast<int>(typed.size())), ' '));
     m_bFilling = true;
     box->setText(NameText(name));
     box->setCursorPosition(std::max(0, cursor - removed));

@@ -59,7 +59,7 @@ class CFrmLXCamera : public CConfigPage {
   int CurrentCamera() const { return m_nCamera; }
   LxConfigModel& Model() { return m_model; }
   const LxConfigModel& Model() const { return m_model; }
-  CLivePictureWnd* Picture() const { return m_pPicture; }
+  CLivePictureWnd* Picture() const { return m_pRegions ? m_pRegions->PictureWnd() : nullptr; }
   CMDWnd* Regions() const { return m_pRegions; }
   bool AddMode() const { return m_bAddMode; }
 
@@ -72,7 +72,7 @@ class CFrmLXCamera : public CConfigPage {
   LRESULT OnSensitivity(WPARAM wParam, LPARAM lParam);
   void OnApplyToAll();
   // The region window's rectangles of the current camera.
-  void StoreRegions(const std::vector<LxRect>& regions);
+  void StoreRegions(const std::vector<MDRect>& regions);
   void OnRegionLimit();
   // The current camera's rectangles into the window, in its region space.
   void ShowRegions(LxRegionMethod method);
@@ -88,7 +88,6 @@ class CFrmLXCamera : public CConfigPage {
   bool m_bAddMode = false;
   std::string m_strAddCaption;
   std::string m_strMoveCaption;
-  CLivePictureWnd* m_pPicture = nullptr;
   QFrame* m_pFrame = nullptr;
   CMDWnd* m_pRegions = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 
 #include "config/lx/LxSpeed.h"
 #include "platform/DebugLog.h"
@@ -91,23 +90,6 @@ uint32_t LxSpeed::Get(LxSpeedField f) const {
   return 0;
 }
 
-int32_t LxScale(int64_t v, int64_t mul, int64_t div) {
-  if (div <= 0) return 0;
-  // |v| and |mul| fit in 32 bits, so the product fits in 64.
-  const int64_t r = v * mul / div;
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(r, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-LxRect LxScaleRect(const LxRect& r, LxSize from, LxSize to) {
-  LxRect out;
-  out.left = LxScale(r.left, to.width, from.width);
-  out.right = LxScale(r.right, to.width, from.width);
-  out.top = LxScale(r.top, to.height, from.height);
-  out.bottom = LxScale(r.bottom, to.height, from.height);
-  return out;
-}
-
 void LxConfigModel::Load(const std::string& folder, uint8_t hw) {
   *this = LxConfigModel();
   hardwareModel = hw;
@@ -159,7 +141,7 @@ void LxConfigModel::Load(const std::string& folder, uint8_t hw) {
       int32_t v[4] = {0, 0, 0, 0};
       if (!batch.GetStruct(lxkey::kMotionSection, LxRectKey(k), v, lxkey::kRectWidth, file))
         v[0] = v[1] = v[2] = v[3] = 0;
-      cam.rects.push_back(LxRect{v[0], v[1], v[2], v[3]});
+      cam.rects.push_back(MDRect{v[0], v[1], v[2], v[3]});
     }
   }
 }
@@ -179,7 +161,7 @@ bool LxConfigModel::Save(const std::string& folder) {
       const auto n = static_cast<int16_t>(cam.rects.size());
       WriteValue(batch, lxkey::kAreaCount, file, n);
       for (size_t k = 0; k < cam.rects.size(); ++k) {
-        const LxRect& r = cam.rects[k];
+        const MDRect& r = cam.rects[k];
         const int32_t v[4] = {r.left, r.top, r.right, r.bottom};
         batch.WriteStruct(lxkey::kMotionSection, LxRectKey(static_cast<int>(k)), v, lxkey::kRectWidth, file);
       }
@@ -228,10 +210,10 @@ LxRegionMethod LxConfigModel::MethodOf(int c) const {
   if (n == 0) return LxRegionMethod::kAdd;
   if (n > kMaxRegions) return LxRegionMethod::kTooMany;
   if (n == 1 && !cam.rects.empty()) {
-    const LxRect& r = cam.rects[0];
+    const MDRect& r = cam.rects[0];
     // Full in the frame size's coordinates, or in the picture size's as
     // files written against the window's own picture size hold it.
-    auto full = [&r](LxSize s) { return s.width > 0 && s.height > 0 && r == LxRect{0, 0, s.width, s.height}; };
+    auto full = [&r](LxSize s) { return s.width > 0 && s.height > 0 && r == MDRect{0, 0, s.width, s.height}; };
     if ((cam.FrameSizeUsable() && full({cam.width, cam.height})) || full(PictureSize()))
       return LxRegionMethod::kFullRegion;
   }
@@ -252,7 +234,7 @@ std::string LxConfigModel::SetName(int c, const std::string& text) {
   return name;
 }
 
-void LxConfigModel::SetRegions(int c, const std::vector<LxRect>& rects) {
+void LxConfigModel::SetRegions(int c, const std::vector<MDRect>& rects) {
   LxCamera& cam = Camera(c);
   cam.rects.assign(rects.begin(), rects.begin() + std::min<size_t>(rects.size(), kMaxRegions));
   cam.regionsEdited = true;
@@ -260,7 +242,7 @@ void LxConfigModel::SetRegions(int c, const std::vector<LxRect>& rects) {
 
 void LxConfigModel::SetFullRegion(int c) {
   const LxSize s = RegionSpace(c);
-  SetRegions(c, {LxRect{0, 0, s.width, s.height}});
+  SetRegions(c, {MDRect{0, 0, s.width, s.height}});
 }
 
 void LxConfigModel::ClearRegions(int c) { SetRegions(c, {}); }
@@ -275,15 +257,14 @@ int LxConfigModel::ApplyToAll(int c) {
   if (c < 0 || c >= m_nCameraCount) return 0;
   const LxCamera& from = Camera(c);
   if (!from.FrameSizeUsable()) return 0;
-  const LxSize fromSize{from.width, from.height};
-  const std::vector<LxRect> rects = from.rects;
+  const std::vector<MDRect> rects = from.rects;
   const uint16_t sensitivity = from.sensitivity.value;
   int changed = 0;
   for (int j = 0; j < m_nCameraCount; ++j) {
     LxCamera& to = Camera(j);
     if (j == c || !to.loaded || !to.FrameSizeUsable()) continue;
-    std::vector<LxRect> scaled;
-    for (const LxRect& r : rects) scaled.push_back(LxScaleRect(r, fromSize, {to.width, to.height}));
+    std::vector<MDRect> scaled;
+    for (const MDRect& r : rects) scaled.push_back(MDScaleBetween(r, from.width, from.height, to.width, to.height));
     to.rects = scaled;
     to.regionsEdited = true;
     to.sensitivity.value = sensitivity;

@@ -7,8 +7,9 @@
 // control changed keeps its line in the file as it was (or stays missing),
 // and no file is created.
 //
-// Motion rectangles are kept in the coordinates of their camera's frame size
-// (RegionSpace); the region window is handed that size as its picture.
+// Motion rectangles (MDRect: left, top, right, bottom, 32-bit in the files)
+// are kept in the coordinates of their camera's frame size (RegionSpace); the
+// region window is handed that size as its picture.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -24,9 +25,6 @@ struct LxValue {
   T value{};
   LxRead state = LxRead::kMissing;
 };
-
-// A motion rectangle: left, top, right, bottom (32-bit in the files).
-using LxRect = MDRect;
 
 struct LxSize {
   int width = 0;
@@ -70,7 +68,7 @@ struct LxCamera {
   LxValue<uint16_t> sensitivity;
   LxValue<int16_t> areaCount;  // as read ("Area Count" is signed)
   // The rectangles: as read (at most kMaxRegions) or as edited.
-  std::vector<LxRect> rects;
+  std::vector<MDRect> rects;
 
   LxSpeed speed;
 
@@ -144,7 +142,7 @@ class LxConfigModel {
   // ---- edits ----
   // The name without its spaces; returns what the name box shows.
   std::string SetName(int c, const std::string& text);
-  void SetRegions(int c, const std::vector<LxRect>& rects);
+  void SetRegions(int c, const std::vector<MDRect>& rects);
   // One rectangle covering the camera's region space.
   void SetFullRegion(int c);
   void ClearRegions(int c);
@@ -192,9 +190,3 @@ class LxConfigModel {
   int m_nEnabledLow = 0;
   int m_nEnabledHigh = 0;
 };
-
-// Scales v by mul / div in 64 bits, truncating towards zero, clamped to the
-// i32 range; 0 when div is not above 0.
-int32_t LxScale(int64_t v, int64_t mul, int64_t div);
-// A rectangle from one space to another (left and right with the widths).
-LxRect LxScaleRect(const LxRect& r, LxSize from, LxSize to);

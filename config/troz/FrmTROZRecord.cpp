@@ -76,9 +76,9 @@ std::vector<std::string> Numbers(int last) {
   return out;
 }
 
-std::vector<MDAreaRect> ToArea(const std::vector<CellRect>& rects) {
-  std::vector<MDAreaRect> out;
-  for (const CellRect& r : rects) out.push_back(MDAreaRect{r.left, r.top, r.right, r.bottom});
+std::vector<MDRect> ToArea(const std::vector<CellRect>& rects) {
+  std::vector<MDRect> out;
+  for (const CellRect& r : rects) out.push_back(MDRect{r.left, r.top, r.right, r.bottom});
   return out;
 }
 
@@ -101,10 +101,8 @@ CFrmTROZRecord::CFrmTROZRecord(IConfigPageHost& host) : CConfigPage(host, Record
   });
   OnNotify(kIdRegion, plat::CBN_SELCHANGE, [this] { OnRegionModeChange(); });
   OnNotify(kIdSensitivity, plat::CBN_SELCHANGE, [this] { m_values.sensitivity = GetCurSel(kIdSensitivity); });
-  OnNotify(kIdMotionDuration, plat::CBN_SELCHANGE,
-           [this] { m_values.motionDuration = GetCurSel(kIdMotionDuration); });
-  OnNotify(kIdSensorDuration, plat::CBN_SELCHANGE,
-           [this] { m_values.sensorDuration = GetCurSel(kIdSensorDuration); });
+  OnNotify(kIdMotionDuration, plat::CBN_SELCHANGE, [this] { m_values.motionDuration = GetCurSel(kIdMotionDuration); });
+  OnNotify(kIdSensorDuration, plat::CBN_SELCHANGE, [this] { m_values.sensorDuration = GetCurSel(kIdSensorDuration); });
   OnNotify(kIdSensorType, plat::CBN_SELCHANGE, [this] { Cur().sensorType = GetCurSel(kIdSensorType); });
   OnNotify(kIdAlarm, plat::CBN_SELCHANGE, [this] { Cur().alarm = GetCurSel(kIdAlarm); });
   OnNotify(kIdPreAlarm, plat::CBN_SELCHANGE, [this] { Cur().preAlarm = GetCurSel(kIdPreAlarm); });
@@ -183,7 +181,8 @@ void CFrmTROZRecord::OnInitialUpdate() {
   m_pArea->setGeometry(kPictureX, kPictureY, kPictureW, kPictureH);
   const AreaGrid g = AreaGridOf(m_nType);
   m_pArea->SetGrid(g.columns > 0 ? g.columns : 10, g.rows > 0 ? g.rows : 5);
-  m_pArea->SetRegionsChanged([this](const std::vector<MDAreaRect>& r) { OnRegionsChanged(r); });
+  m_pArea->SetRegionsChanged([this](const std::vector<MDRect>& r) { OnRegionsChanged(r); });
+  m_pArea->PlacePicture(QRect(kPictureX, kPictureY, kPictureW, kPictureH));
   m_pArea->show();
   m_pArea->raise();
   m_pArea->setEnabled(false);
@@ -307,10 +306,9 @@ void CFrmTROZRecord::SetLive(bool on) {
   if (m_pArea) {
     m_pArea->ClearRegions();
     m_pArea->setEnabled(false);
+    m_pArea->ShowPicture(QImage());
   }
-  m_picture = QImage();
   SetLiveCamera(on ? m_nCurrent : -1);
-  update(QRect(kPictureX, kPictureY, kPictureW, kPictureH));
 }
 
 void CFrmTROZRecord::SelectMotionCamera(int camera, bool request) {
@@ -401,7 +399,7 @@ void CFrmTROZRecord::OnRegionReset() {
   if (m_pArea) m_pArea->ClearRegions();
 }
 
-void CFrmTROZRecord::OnRegionsChanged(const std::vector<MDAreaRect>& regions) {
+void CFrmTROZRecord::OnRegionsChanged(const std::vector<MDRect>& regions) {
   std::vector<CellRect>& mine = Cur().regions;
   mine.clear();
   for (size_t i = 0; i < regions.size() && i < static_cast<size_t>(kMaxRegions); ++i)
@@ -410,10 +408,8 @@ void CFrmTROZRecord::OnRegionsChanged(const std::vector<MDAreaRect>& regions) {
 
 void CFrmTROZRecord::DrawLiveImage(const QImage& picture) {
   if (!m_bLive || LiveCamera() != m_nCurrent || picture.isNull()) return;
-  m_picture = picture;
-  update(QRect(kPictureX, kPictureY, kPictureW, kPictureH));
   if (m_pArea) {
-    m_pArea->update();
+    m_pArea->ShowPicture(picture);
     m_pArea->setEnabled(true);
   }
 }
@@ -426,11 +422,6 @@ void CFrmTROZRecord::showEvent(QShowEvent* e) {
 void CFrmTROZRecord::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().color(QPalette::Window));
-  const QRect target(kPictureX, kPictureY, kPictureW, kPictureH);
-  if (m_picture.isNull())
-    p.fillRect(target, Qt::black);
-  else
-    p.drawImage(target, m_picture);
 
   // The ruler: hour k's number centred over the left edge of box k.
   const bool enabled = m_enables && m_enables->Schedule();
@@ -457,9 +448,8 @@ void CFrmTROZRecord::mousePressEvent(QMouseEvent* e) {
   const QPoint pt = e->position().toPoint();
   const bool inStrip = HourBoxAt(pt.x(), pt.y()) >= 0;
   if (inStrip) setCursor(Qt::IBeamCursor);
-  if (e->button() == Qt::LeftButton &&
-      m_drag.Press(Cur().hours, pt.x(), pt.y(), e->buttons() == Qt::LeftButton, m_enables && m_enables->Schedule()) >=
-          0)
+  if (e->button() == Qt::LeftButton && m_drag.Press(Cur().hours, pt.x(), pt.y(), e->buttons() == Qt::LeftButton,
+                                                    m_enables && m_enables->Schedule()) >= 0)
     update(QRect(0, 575, width(), 40));
   if (!inStrip) CConfigPage::mousePressEvent(e);
 }
@@ -470,8 +460,7 @@ void CFrmTROZRecord::mouseMoveEvent(QMouseEvent* e) {
     setCursor(Qt::IBeamCursor);
   else
     unsetCursor();
-  if (m_drag.Move(Cur().hours, pt.x(), pt.y(), e->buttons() == Qt::LeftButton,
-                  m_enables && m_enables->Schedule()) >= 0)
+  if (m_drag.Move(Cur().hours, pt.x(), pt.y(), e->buttons() == Qt::LeftButton, m_enables && m_enables->Schedule()) >= 0)
     update(QRect(0, 575, width(), 40));
 }
 

@@ -37,7 +37,7 @@ class CFrmTROZRecord : public CConfigPage {
   CMDAreaWnd* AreaWnd() const { return m_pArea; }
   int CurrentCamera() const { return m_nCurrent; }
   bool LivePictureOn() const { return m_bLive; }
-  const QImage& Picture() const { return m_picture; }
+  const QImage& Picture() const { return CMDOverlayWnd::PictureOf(m_pArea); }
   const TrozRecordForm& Form() const { return m_form; }
   // The page's values of a camera (details, hours, regions).
   const TrozRecordCamera& Camera(int camera) const;
@@ -60,7 +60,7 @@ class CFrmTROZRecord : public CConfigPage {
   void OnListCellEdited(int column, const std::string& text);
   void OnRegionModeChange();
   void OnRegionReset();
-  void OnRegionsChanged(const std::vector<MDAreaRect>& regions);
+  void OnRegionsChanged(const std::vector<MDRect>& regions);
   void ApplyEnables();
   // Motion controls on or off: the live picture follows them.
   void SetLive(bool on);
@@ -78,7 +78,6 @@ class CFrmTROZRecord : public CConfigPage {
   int m_nCurrent = 0;
   int m_nLastRow = -1;
   bool m_bLive = false;
-  QImage m_picture;
   trozrec::HourDrag m_drag;
   std::set<int> m_reported;  // cameras told of a resolution error in this visit
 };

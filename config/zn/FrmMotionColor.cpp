@@ -178,6 +178,7 @@ void CFrmMotionColor::OnInitialUpdate() {
   m_pRegionWnd = new CMDWnd20(this);
   m_pRegionWnd->setGeometry(kPictureX, kPictureY, 769 - kPictureX, 594 - kPictureY);
   m_pRegionWnd->SetOwner(this);
+  m_pRegionWnd->PlacePicture(QRect(kPictureX, kPictureY, kPictureW, kPictureH));
   m_pRegionWnd->show();
   m_pRegionWnd->raise();
   LoadConfig();
@@ -247,8 +248,7 @@ void CFrmMotionColor::SelectCamera(int camera) {
   if (camera < 0 || camera >= zn::ZnMotionModel::kCameras) return;
   m_nCamera = camera;
   CheckRadioButton(kCameraFirst, kCameraFirst + 15, kCameraFirst + static_cast<UINT>(camera));
-  m_picture = QImage();
-  update(QRect(kPictureX, kPictureY, kPictureW, kPictureH));
+  if (m_pRegionWnd) m_pRegionWnd->ShowPicture(QImage());
   ShowCamera();
   SetLiveCamera(camera);
   App().RequestLiveVideo(static_cast<uint8_t>(camera));
@@ -387,8 +387,7 @@ void CFrmMotionColor::StoreRegions(const std::vector<MDRect>& regions) { Cam().r
 void CFrmMotionColor::OnRegionLimit() { Message(Text("MESSAGE", "MDWnd_2")); }
 
 void CFrmMotionColor::DrawLiveImage(const QImage& picture) {
-  m_picture = picture;
-  update(QRect(kPictureX, kPictureY, kPictureW, kPictureH));
+  if (m_pRegionWnd) m_pRegionWnd->ShowPicture(picture);
 }
 
 void CFrmMotionColor::paintEvent(QPaintEvent*) {
@@ -406,9 +405,4 @@ void CFrmMotionColor::paintEvent(QPaintEvent*) {
     m_second.Draw(p);
     m_bitmap24.Draw(p);
   }
-  const QRect target(kPictureX, kPictureY, kPictureW, kPictureH);
-  if (m_picture.isNull())
-    p.fillRect(target, Qt::black);
-  else
-    p.drawImage(target, m_picture);
 }

@@ -75,7 +75,7 @@ class CFrmMotionColor : public CConfigPage, public IMDWndOwner {
   CSlider* Slider(UINT id) const;
   int Method() const { return m_nMethod; }
   // The last live picture of the current camera (none after a camera change).
-  const QImage& LivePicture() const { return m_picture; }
+  const QImage& LivePicture() const { return CMDOverlayWnd::PictureOf(m_pRegionWnd); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -102,7 +102,6 @@ class CFrmMotionColor : public CConfigPage, public IMDWndOwner {
   int m_nMethod = 1;
   int m_nBoard = 0;
   int m_nPictureW = 320, m_nPictureH = 240;
-  QImage m_picture;
   CMDWnd20* m_pRegionWnd = nullptr;
   std::array<CRepeatButton*, 5> m_pDelay{};
   CSkin m_skin;

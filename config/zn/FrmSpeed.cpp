@@ -4,10 +4,12 @@
 #include <algorithm>
 
 #include "config/Slider.h"
+#include "config/zn/ZnFiles.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ZnConfigKeys.h"
 #include "session/DvrClientApp.h"
 #include "ui/dialogs/DlgConfigGroup.h"
 #include "ui/kit/Language.h"
@@ -305,9 +307,9 @@ void CFrmSpeed::LoadConfig() {
   ShowRecordMode(0);
 
   plat::ProfileBatch b;
-  const std::string main = plat::JoinPath(folder, "zndvrconf.ini");
-  const int dvrType = static_cast<int32_t>(b.GetInt("General", "DVRType", 0, main));
-  const int chips = static_cast<int32_t>(b.GetInt("Hardware", "ChipNum", 4, main));
+  const std::string main = zn::MainFile(folder);
+  const int dvrType = static_cast<int32_t>(b.GetInt(zn::key::kGeneral, zn::key::kDvrType, 0, main));
+  const int chips = static_cast<int32_t>(b.GetInt(zn::key::kHardware, zn::key::kChipNum, 4, main));
   const bool scale = App().Server().ScaleSupport();
   const bool older = ServerType() == kModelOlderZN;
   EnableDlgItem(kGroupSetup, !older);

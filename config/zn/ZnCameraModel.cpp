@@ -3,6 +3,7 @@
 #include "config/zn/ZnFiles.h"
 #include "config/zn/ZnMotionModel.h"
 #include "platform/PrivateProfile.h"
+#include "protocol/ZnConfigKeys.h"
 
 namespace zn {
 
@@ -27,7 +28,7 @@ int ResolutionItemOfSize(int size) {
 void ZnCameraModel::Load(const std::string& folder) {
   plat::ProfileBatch b;
   const std::string main = MainFile(folder);
-  standard = static_cast<int32_t>(b.GetInt("General", "CamType", 1, main)) == 1 ? 0 : 1;
+  standard = static_cast<int32_t>(b.GetInt(key::kGeneral, key::kCamType, 1, main)) == 1 ? 0 : 1;
   camNum = ZnMotionModel::ReadCamNum(folder);
   for (int c = 0; c < kCameras; ++c) {
     Camera& cam = cameras[static_cast<size_t>(c)];
@@ -35,11 +36,11 @@ void ZnCameraModel::Load(const std::string& folder) {
     if (c >= camNum) continue;
     const std::string file = CameraFile(folder, c);
     cam.absent = false;
-    cam.enabled = static_cast<int32_t>(b.GetInt("General", "Enable", 0, file)) != 0;
+    cam.enabled = static_cast<int32_t>(b.GetInt(key::kGeneral, key::kEnable, 0, file)) != 0;
     if (!cam.enabled) continue;
-    cam.sizeItem = ResolutionItemOfSize(static_cast<int32_t>(b.GetInt("Frame", "Size", 1, file)));
-    cam.model = b.GetString("RX", "Model", "", file);
-    cam.name = b.GetString("General", "Name", "", file);
+    cam.sizeItem = ResolutionItemOfSize(static_cast<int32_t>(b.GetInt(key::kFrame, key::kSize, 1, file)));
+    cam.model = b.GetString(key::kRx, key::kModel, "", file);
+    cam.name = b.GetString(key::kGeneral, key::kName, "", file);
     cam.defaultName = cam.name.empty();
     if (cam.defaultName) cam.name = "Camera #" + std::to_string(c + 1);
   }
@@ -52,7 +53,7 @@ bool ZnCameraModel::Save(const std::string& folder, const std::array<std::string
     const Camera& cam = cameras[static_cast<size_t>(c)];
     const std::string& name = names[static_cast<size_t>(c)];
     if (cam.absent || !cam.enabled || (!cam.defaultName && name == cam.name)) continue;
-    ok = b.WriteString("General", "Name", name, CameraFile(folder, c)) && ok;
+    ok = b.WriteString(key::kGeneral, key::kName, name, CameraFile(folder, c)) && ok;
   }
   return b.Commit() && ok;
 }

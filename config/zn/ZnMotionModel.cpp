@@ -1,41 +1,35 @@
 #include "config/zn/ZnMotionModel.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "config/zn/ZnFiles.h"
 #include "platform/DebugLog.h"
 #include "platform/PrivateProfile.h"
+#include "protocol/ZnConfigKeys.h"
 
 namespace zn {
 
 namespace {
 
-std::string Key(const char* letter, int j) {
-  char key[16];
-  std::snprintf(key, sizeof key, "%s%02d", letter, j);
-  return key;
-}
-
 int16_t Short(int v) { return static_cast<int16_t>(v); }
 
 void ReadPicture(plat::ProfileBatch& b, const char* section, const std::string& file, PictureValues& v) {
-  v.bright = Short(GetInt(b, section, "Bright", 128, file));
-  v.contrast = Short(GetInt(b, section, "Contrast", 128, file));
-  v.hue = Short(GetInt(b, section, "Hue", 128, file));
-  v.saturation = Short(GetInt(b, section, "Saturation", 128, file));
-  v.horDelay = Short(GetInt(b, section, "HorDelay", 12, file));
-  v.vertDelay = Short(GetInt(b, section, "VertDelay", 0, file));
+  v.bright = Short(GetInt(b, section, key::kBright, 128, file));
+  v.contrast = Short(GetInt(b, section, key::kContrast, 128, file));
+  v.hue = Short(GetInt(b, section, key::kHue, 128, file));
+  v.saturation = Short(GetInt(b, section, key::kSaturation, 128, file));
+  v.horDelay = Short(GetInt(b, section, key::kHorDelay, 12, file));
+  v.vertDelay = Short(GetInt(b, section, key::kVertDelay, 0, file));
 }
 
 bool WritePicture(plat::ProfileBatch& b, const char* section, const std::string& file, const PictureValues& v,
                   const PictureValues& r) {
-  bool ok = WriteChanged(b, section, "Bright", v.bright, r.bright, file);
-  ok = WriteChanged(b, section, "Contrast", v.contrast, r.contrast, file) && ok;
-  ok = WriteChanged(b, section, "Hue", v.hue, r.hue, file) && ok;
-  ok = WriteChanged(b, section, "Saturation", v.saturation, r.saturation, file) && ok;
-  ok = WriteChanged(b, section, "HorDelay", v.horDelay, r.horDelay, file) && ok;
-  return WriteChanged(b, section, "VertDelay", v.vertDelay, r.vertDelay, file) && ok;
+  bool ok = WriteChanged(b, section, key::kBright, v.bright, r.bright, file);
+  ok = WriteChanged(b, section, key::kContrast, v.contrast, r.contrast, file) && ok;
+  ok = WriteChanged(b, section, key::kHue, v.hue, r.hue, file) && ok;
+  ok = WriteChanged(b, section, key::kSaturation, v.saturation, r.saturation, file) && ok;
+  ok = WriteChanged(b, section, key::kHorDelay, v.horDelay, r.horDelay, file) && ok;
+  return WriteChanged(b, section, key::kVertDelay, v.vertDelay, r.vertDelay, file) && ok;
 }
 
 }  // namespace
@@ -55,7 +49,7 @@ DelayStep StepDelay(int value, int step) {
 
 int ZnMotionModel::ReadCamNum(const std::string& folder) {
   plat::ProfileBatch b;
-  const int n = GetInt(b, "General", "CamNum", 16, MainFile(folder));
+  const int n = GetInt(b, key::kGeneral, key::kCamNum, 16, MainFile(folder));
   if (n < 1 || n > kCameras) {
     DVR_LOG("CamNum %d outside 1-16", n);
     return std::clamp(n, 1, kCameras);
@@ -70,19 +64,21 @@ void ZnMotionModel::Load(const std::string& folder) {
     MotionCamera& cam = cameras[static_cast<size_t>(c)];
     cam = MotionCamera{};
     const std::string file = CameraFile(folder, c);
-    cam.enabled = GetInt(b, "General", "Enable", 0, file) != 0;
+    cam.enabled = GetInt(b, key::kGeneral, key::kEnable, 0, file) != 0;
     if (c >= camNum) continue;
-    cam.sizeCode = GetInt(b, "Frame", "Size", 1, file);
-    ReadPicture(b, "Video", file, cam.capture);
-    ReadPicture(b, "DisplayCard", file, cam.display);
-    cam.sensitivity = Short(GetInt(b, "MD", "Sensitivity", 5, file));
-    const int roi = GetInt(b, "MD", "ROINum", 1, file);
+    cam.sizeCode = GetInt(b, key::kFrame, key::kSize, 1, file);
+    ReadPicture(b, key::kVideo, file, cam.capture);
+    ReadPicture(b, key::kDisplayCard, file, cam.display);
+    cam.sensitivity = Short(GetInt(b, key::kMD, key::kSensitivity, 5, file));
+    const int roi = GetInt(b, key::kMD, key::kROINum, 1, file);
     const int n = std::clamp(roi, 0, kMaxStoredRegions);
     if (n != roi) DVR_LOG("ROINum %d of camera %d read as %d", roi, c, n);
     cam.regions.clear();
-    for (int j = 0; j < n; ++j)
-      cam.regions.push_back({GetInt(b, "MD", Key("L", j), 0, file), GetInt(b, "MD", Key("T", j), 0, file),
-                             GetInt(b, "MD", Key("R", j), 320, file), GetInt(b, "MD", Key("B", j), 240, file)});
+    for (int j = 0; j < n; ++j) {
+      const key::RegionKeyNames k = key::RegionKeys(j);
+      cam.regions.push_back({GetInt(b, key::kMD, k.left, 0, file), GetInt(b, key::kMD, k.top, 0, file),
+                             GetInt(b, key::kMD, k.right, 320, file), GetInt(b, key::kMD, k.bottom, 240, file)});
+    }
   }
   read_ = cameras;
 }
@@ -94,23 +90,23 @@ bool ZnMotionModel::Save(const std::string& folder) const {
     const MotionCamera& cam = cameras[static_cast<size_t>(c)];
     const MotionCamera& was = read_[static_cast<size_t>(c)];
     const std::string file = CameraFile(folder, c);
-    ok = WritePicture(b, "Video", file, cam.capture, was.capture) && ok;
-    ok = WritePicture(b, "DisplayCard", file, cam.display, was.display) && ok;
-    ok = WriteChanged(b, "MD", "Sensitivity", cam.sensitivity, was.sensitivity, file) && ok;
+    ok = WritePicture(b, key::kVideo, file, cam.capture, was.capture) && ok;
+    ok = WritePicture(b, key::kDisplayCard, file, cam.display, was.display) && ok;
+    ok = WriteChanged(b, key::kMD, key::kSensitivity, cam.sensitivity, was.sensitivity, file) && ok;
     if (cam.regions == was.regions) continue;
-    ok = WriteChanged(b, "MD", "ROINum", static_cast<int>(cam.regions.size()), static_cast<int>(was.regions.size()),
-                      file) &&
+    ok = WriteChanged(b, key::kMD, key::kROINum, static_cast<int>(cam.regions.size()),
+                      static_cast<int>(was.regions.size()), file) &&
          ok;
     for (size_t j = 0; j < cam.regions.size(); ++j) {
       // A region the file had: its changed sides; a new one: every side.
       const MDRect& r = cam.regions[j];
       const bool had = j < was.regions.size();
       const MDRect& old = had ? was.regions[j] : r;
-      const int i = static_cast<int>(j);
-      if (!had || r.left != old.left) ok = b.WriteInt("MD", Key("L", i), r.left, file) && ok;
-      if (!had || r.right != old.right) ok = b.WriteInt("MD", Key("R", i), r.right, file) && ok;
-      if (!had || r.top != old.top) ok = b.WriteInt("MD", Key("T", i), r.top, file) && ok;
-      if (!had || r.bottom != old.bottom) ok = b.WriteInt("MD", Key("B", i), r.bottom, file) && ok;
+      const key::RegionKeyNames k = key::RegionKeys(static_cast<int>(j));
+      if (!had || r.left != old.left) ok = b.WriteInt(key::kMD, k.left, r.left, file) && ok;
+      if (!had || r.right != old.right) ok = b.WriteInt(key::kMD, k.right, r.right, file) && ok;
+      if (!had || r.top != old.top) ok = b.WriteInt(key::kMD, k.top, r.top, file) && ok;
+      if (!had || r.bottom != old.bottom) ok = b.WriteInt(key::kMD, k.bottom, r.bottom, file) && ok;
     }
   }
   return b.Commit() && ok;

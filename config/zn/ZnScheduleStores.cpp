@@ -2,28 +2,22 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "config/zn/ZnFiles.h"
 #include "platform/DebugLog.h"
+#include "protocol/ZnConfigKeys.h"
 
 namespace zn {
 
-const char* const kDaySections[sched::kDaysPerWeek] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+static_assert(key::kDays == sched::kDaysPerWeek, "a section a day of the week");
 constexpr int RebootChoice::kItems[3];
 
 namespace {
 
-const char kEtc[] = "ETC";
-const char* const kRebootKeys[3] = {"RebootWeek", "RebootHour", "RebootMin"};
-const char kSensor[] = "Sensor";
-
-std::string Format(const char* format, int a, int b = 0, int c = 0) {
-  char buf[48];
-  std::snprintf(buf, sizeof(buf), format, a, b, c);
-  return buf;
-}
+using key::kEtc;
+using key::kSensor;
+const char* const kRebootKeys[3] = {key::kRebootWeek, key::kRebootHour, key::kRebootMin};
 
 // A stored count: negative is none; above the day list at most
 // kMaxStoredBlocks are read.
@@ -65,17 +59,17 @@ void ZnRecordScheduleStore::Load(const std::string& folder) {
     slots_[c] = WeekSchedule{};
     loaded_[c] = WeekSchedule{};
     folded_[c] = {};
-    enabled_[c] = static_cast<int32_t>(batch.GetInt("General", "Enable", 0, path)) != 0;
+    enabled_[c] = static_cast<int32_t>(batch.GetInt(key::kGeneral, key::kEnable, 0, path)) != 0;
     if (!enabled_[c]) continue;
     for (int d = 0; d < sched::kDaysPerWeek; ++d) {
-      const char* day = kDaySections[d];
-      const int32_t stored = static_cast<int32_t>(batch.GetInt(day, "BlockNum", 0, path));
+      const char* day = key::kDaySections[d];
+      const int32_t stored = static_cast<int32_t>(batch.GetInt(day, key::kBlockNum, 0, path));
       const int count = StoredCount(stored);
       std::vector<int> t(count), s(count), e(count);
       for (int n = 0; n < count; ++n) {
-        t[n] = static_cast<int>(batch.GetInt(day, Format("Type%.3d", n), 0, path) & 0xFFu);
-        s[n] = static_cast<int16_t>(batch.GetInt(day, Format("Start%.3d", n), 0, path));
-        e[n] = static_cast<int16_t>(batch.GetInt(day, Format("Stop%.3d", n), 0, path));
+        t[n] = static_cast<int>(batch.GetInt(day, key::BlockTypeKey(n), 0, path) & 0xFFu);
+        s[n] = static_cast<int16_t>(batch.GetInt(day, key::BlockStartKey(n), 0, path));
+        e[n] = static_cast<int16_t>(batch.GetInt(day, key::BlockStopKey(n), 0, path));
       }
       folded_[c][d] = Keep(slots_[c][d], t, s, e);
       if (folded_[c][d])
@@ -87,7 +81,7 @@ void ZnRecordScheduleStore::Load(const std::string& folder) {
 
   const std::string mainFile = MainFile(folder);
   reboot = RebootChoice();
-  reboot.on = static_cast<int32_t>(batch.GetInt(kEtc, "AutoReboot", 0, mainFile)) != 0;
+  reboot.on = static_cast<int32_t>(batch.GetInt(kEtc, key::kAutoReboot, 0, mainFile)) != 0;
   reboot.readOn = reboot.on;
   for (int i = 0; i < 3; ++i) {
     const int v = static_cast<int32_t>(batch.GetInt(kEtc, kRebootKeys[i], 0, mainFile));
@@ -100,7 +94,7 @@ bool ZnRecordScheduleStore::Save(const std::string& folder, bool allCameras) {
   plat::ProfileBatch batch;
   bool ok = true;
   const std::string mainFile = MainFile(folder);
-  if (reboot.on != reboot.readOn) ok &= batch.WriteInt(kEtc, "AutoReboot", reboot.on ? 1 : 0, mainFile);
+  if (reboot.on != reboot.readOn) ok &= batch.WriteInt(kEtc, key::kAutoReboot, reboot.on ? 1 : 0, mainFile);
   // Turned off, the time stays as stored.
   if (reboot.on)
     for (int i = 0; i < 3; ++i)
@@ -111,14 +105,14 @@ bool ZnRecordScheduleStore::Save(const std::string& folder, bool allCameras) {
     if (!enabled_[c] || !batch.FileExists(path)) continue;  // never made up
     if (allCameras) MergeBulkSchedule(c);
     for (int d = 0; d < sched::kDaysPerWeek; ++d) {
-      const char* day = kDaySections[d];
+      const char* day = key::kDaySections[d];
       const DaySchedule& list = slots_[c][d];
       if (list == loaded_[c][d]) continue;
-      ok &= batch.WriteInt(day, "BlockNum", list.count, path);
+      ok &= batch.WriteInt(day, key::kBlockNum, list.count, path);
       for (int n = 0; n < list.count; ++n) {
-        ok &= batch.WriteInt(day, Format("Type%.3d", n), list.types[n], path);
-        ok &= batch.WriteInt(day, Format("Start%.3d", n), list.starts[n], path);
-        ok &= batch.WriteInt(day, Format("Stop%.3d", n), list.stops[n], path);
+        ok &= batch.WriteInt(day, key::BlockTypeKey(n), list.types[n], path);
+        ok &= batch.WriteInt(day, key::BlockStartKey(n), list.starts[n], path);
+        ok &= batch.WriteInt(day, key::BlockStopKey(n), list.stops[n], path);
       }
     }
   }
@@ -188,7 +182,7 @@ void ZnOutputScheduleStore::Load(const std::string& mainFile) {
   for (int o = 0; o < kOutputs; ++o) {
     slots_[o] = WeekSchedule{};
     edited_[o] = false;
-    const std::string countsKey = Format("DO%.2dScheduleNum", o);
+    const std::string countsKey = key::OutputScheduleNumKey(o);
     uint8_t* counts = counts_[o].data();
     damaged_[o] = false;
     if (!batch.GetStruct(kSensor, countsKey, counts, 28, mainFile)) {
@@ -202,7 +196,7 @@ void ZnOutputScheduleStore::Load(const std::string& mainFile) {
       std::vector<int> t(count), s(count), e(count);
       for (int n = 0; n < count; ++n) {
         StoredBlock b;
-        if (!batch.GetStruct(kSensor, Format("DO%.2dDay%d%d", o, d + 1, n), b.bytes, sizeof(b.bytes), mainFile))
+        if (!batch.GetStruct(kSensor, key::OutputBlockKey(o, d, n), b.bytes, sizeof(b.bytes), mainFile))
           b = StoredBlock();
         t[n] = b.Type();
         s[n] = b.Start();
@@ -232,11 +226,11 @@ bool ZnOutputScheduleStore::Save(const std::string& mainFile, bool allOutputs) {
       write = true;
       for (int n = 0; n < list.count; ++n) {
         StoredBlock b = StoredBlock::Of(list.types[n], list.starts[n], list.stops[n]);
-        ok &= batch.WriteStruct(kSensor, Format("DO%.2dDay%d%d", o, d + 1, n), b.bytes, sizeof(b.bytes), mainFile);
+        ok &= batch.WriteStruct(kSensor, key::OutputBlockKey(o, d, n), b.bytes, sizeof(b.bytes), mainFile);
       }
       PutU32(counts.data() + 4 * d, static_cast<uint32_t>(list.count));
     }
-    if (write) ok &= batch.WriteStruct(kSensor, Format("DO%.2dScheduleNum", o), counts.data(), 28, mainFile);
+    if (write) ok &= batch.WriteStruct(kSensor, key::OutputScheduleNumKey(o), counts.data(), 28, mainFile);
   }
   return batch.Commit() && ok;
 }

@@ -28,8 +28,6 @@ namespace zn {
 using sched::DaySchedule;
 using sched::WeekSchedule;
 
-extern const char* const kDaySections[sched::kDaysPerWeek];  // "Sun" .. "Sat"
-
 // A day count read from a file: negative counts nothing; a count above what a
 // day list holds reads this many blocks at most and folds them into the day.
 constexpr int kMaxStoredBlocks = 1440;

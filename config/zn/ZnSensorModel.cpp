@@ -2,6 +2,7 @@
 
 #include "config/zn/ZnFiles.h"
 #include "platform/PrivateProfile.h"
+#include "protocol/ZnConfigKeys.h"
 
 namespace zn {
 
@@ -20,16 +21,16 @@ void ZnSensorModel::SetServer(int serverType, int cameraCount) {
 void ZnSensorModel::Load(const std::string& folder) {
   plat::ProfileBatch b;
   const std::string main = MainFile(folder);
-  sensorTypeRadio = static_cast<int32_t>(b.GetInt("Sensor", "Type", 1, main)) == 1 ? 1 : 0;
-  outputTypeRadio = static_cast<int32_t>(b.GetInt("Sensor", "DOType", 1, main)) == 1 ? 1 : 0;
+  sensorTypeRadio = static_cast<int32_t>(b.GetInt(key::kSensor, key::kType, 1, main)) == 1 ? 1 : 0;
+  outputTypeRadio = static_cast<int32_t>(b.GetInt(key::kSensor, key::kDOType, 1, main)) == 1 ? 1 : 0;
   readSensorRadio_ = sensorTypeRadio;
   readOutputRadio_ = outputTypeRadio;
   for (int r = 0; r < kRows; ++r) {
     const std::string file = CameraFile(folder, r);
     const size_t i = static_cast<size_t>(r);
-    const bool enabled = static_cast<int32_t>(b.GetInt("General", "Enable", 0, file)) != 0;
-    readSensor_[i] = b.GetInt("Link", "Sensor", 0, file);
-    readOutput_[i] = b.GetInt("Link", "DO", 0, file);
+    const bool enabled = static_cast<int32_t>(b.GetInt(key::kGeneral, key::kEnable, 0, file)) != 0;
+    readSensor_[i] = b.GetInt(key::kLink, key::kSensor, 0, file);
+    readOutput_[i] = b.GetInt(key::kLink, key::kDO, 0, file);
     FillRow(r, enabled, readSensor_[i] & 0xFFFF, readOutput_[i] & 0xFFFF);
   }
 }
@@ -50,9 +51,10 @@ bool ZnSensorModel::Save(const std::string& folder) const {
   plat::ProfileBatch b;
   const std::string main = MainFile(folder);
   bool ok = true;
-  if (sensorTypeRadio != readSensorRadio_) ok = b.WriteString("Sensor", "Type", sensorTypeRadio == 1 ? "1" : "2", main);
+  if (sensorTypeRadio != readSensorRadio_)
+    ok = b.WriteString(key::kSensor, key::kType, sensorTypeRadio == 1 ? "1" : "2", main);
   if (outputTypeRadio != readOutputRadio_)
-    ok = b.WriteString("Sensor", "DOType", outputTypeRadio == 1 ? "1" : "2", main) && ok;
+    ok = b.WriteString(key::kSensor, key::kDOType, outputTypeRadio == 1 ? "1" : "2", main) && ok;
   for (int r = 0; r < kRows; ++r) {
     const size_t i = static_cast<size_t>(r);
     if (!rows[i].enabled) continue;
@@ -60,8 +62,11 @@ bool ZnSensorModel::Save(const std::string& folder) const {
     SavedMasks(r, &sensor, &output);
     const std::string file = CameraFile(folder, r);
     // Stored as signed 32-bit "%d", as read.
-    ok = WriteChanged(b, "Link", "DO", static_cast<int32_t>(output), static_cast<int32_t>(readOutput_[i]), file) && ok;
-    ok = WriteChanged(b, "Link", "Sensor", static_cast<int32_t>(sensor), static_cast<int32_t>(readSensor_[i]), file) &&
+    ok = WriteChanged(b, key::kLink, key::kDO, static_cast<int32_t>(output), static_cast<int32_t>(readOutput_[i]),
+                      file) &&
+         ok;
+    ok = WriteChanged(b, key::kLink, key::kSensor, static_cast<int32_t>(sensor), static_cast<int32_t>(readSensor_[i]),
+                      file) &&
          ok;
   }
   return b.Commit() && ok;

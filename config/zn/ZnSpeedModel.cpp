@@ -5,13 +5,16 @@
 #include "config/zn/ZnFiles.h"
 #include "platform/DebugLog.h"
 #include "platform/PrivateProfile.h"
+#include "protocol/ZnConfigKeys.h"
 
 namespace zn {
 
 namespace {
 
-const char* const kModeKeys[ZnSpeedModel::kModes] = {"Normal", "MD", "Sensor", "Audio"};
-const char* const kDurationKeys[4] = {"", "MDRecDuration", "SensorRecDuration", "AudioRecDuration"};
+static_assert(ZnSpeedModel::kModes == key::kRecordModes, "one record mode key a mode");
+const char* const* const kModeKeys = key::kRecordModeKeys;
+// The record durations of the modes after Normal.
+const char* const kDurationKeys[4] = {"", key::kMDRecDuration, key::kSensorRecDuration, key::kAudioRecDuration};
 
 }  // namespace
 
@@ -54,26 +57,26 @@ int FpsCeiling(const CeilingInputs& in, int camera) {
 void ZnSpeedModel::Load(const std::string& folder) {
   plat::ProfileBatch b;
   const std::string main = MainFile(folder);
-  imageQuality = GetInt(b, "Archive", "CompRate", 70, main);
-  enhanced = GetInt(b, "Archive", "ArchMode", 1, main) != 0;
-  layoutInterval = GetInt(b, "Layout", "RotInterval", 5, main);
-  for (int m = 1; m < 4; ++m) duration[static_cast<size_t>(m)] = GetInt(b, "Archive", kDurationKeys[m], 3, main);
+  imageQuality = GetInt(b, key::kArchive, key::kCompRate, 70, main);
+  enhanced = GetInt(b, key::kArchive, key::kArchMode, 1, main) != 0;
+  layoutInterval = GetInt(b, key::kLayout, key::kRotInterval, 5, main);
+  for (int m = 1; m < 4; ++m) duration[static_cast<size_t>(m)] = GetInt(b, key::kArchive, kDurationKeys[m], 3, main);
   for (int h = 0; h < kHours; ++h)
-    hourGroup[static_cast<size_t>(h)] = GetInt(b, "TimeSchedule", std::to_string(h), 0, main);
+    hourGroup[static_cast<size_t>(h)] = GetInt(b, key::kTimeSchedule, key::HourKey(h), 0, main);
   for (int c = 0; c < kCameras; ++c) {
     const std::string file = CameraFile(folder, c);
     const size_t ci = static_cast<size_t>(c);
-    enabled[ci] = GetInt(b, "General", "Enable", 0, file) != 0;
+    enabled[ci] = GetInt(b, key::kGeneral, key::kEnable, 0, file) != 0;
     for (int m = 0; m < kModes; ++m)
       for (int g = 0; g < kGroups; ++g) {
         const int interval =
-            enabled[ci] ? GetInt(b, ("Record" + std::to_string(g)).c_str(), kModeKeys[m], 1000, file) : 1000;
+            enabled[ci] ? GetInt(b, key::RecordGroupSection(g).c_str(), kModeKeys[m], 1000, file) : 1000;
         rate_[c][m][g] = enabled[ci] ? RateFromInterval(interval) : 1;
         readRate_[c][m][g] = rate_[c][m][g];
         set_[c][m][g] = false;
       }
-    preAlarm[ci] = enabled[ci] ? GetInt(b, "Record", "PreAlarm", 0, file) : 0;
-    size[ci] = enabled[ci] ? SpeedPictureSize(GetInt(b, "Frame", "Size", 1, file)) : PictureSize{};
+    preAlarm[ci] = enabled[ci] ? GetInt(b, key::kRecord, key::kPreAlarm, 0, file) : 0;
+    size[ci] = enabled[ci] ? SpeedPictureSize(GetInt(b, key::kFrame, key::kSize, 1, file)) : PictureSize{};
   }
   preAlarmAll = false;
   commonPreAlarm = 0;
@@ -88,30 +91,31 @@ void ZnSpeedModel::Load(const std::string& folder) {
 bool ZnSpeedModel::Save(const std::string& folder) const {
   plat::ProfileBatch b;
   const std::string main = MainFile(folder);
-  bool ok = WriteChanged(b, "Layout", "RotInterval", layoutInterval, readLayoutInterval_, main);
-  if (layoutInterval != readLayoutInterval_ && b.HasKey("Layout", "SwitchDuration", main))
-    ok = b.WriteInt("Layout", "SwitchDuration", layoutInterval, main) && ok;
-  ok = WriteChanged(b, "Archive", "CompRate", imageQuality, readImageQuality_, main) && ok;
-  if (enhanced != readEnhanced_) ok = b.WriteString("Archive", "ArchMode", enhanced ? "1" : "0", main) && ok;
+  bool ok = WriteChanged(b, key::kLayout, key::kRotInterval, layoutInterval, readLayoutInterval_, main);
+  if (layoutInterval != readLayoutInterval_ && b.HasKey(key::kLayout, key::kSwitchDuration, main))
+    ok = b.WriteInt(key::kLayout, key::kSwitchDuration, layoutInterval, main) && ok;
+  ok = WriteChanged(b, key::kArchive, key::kCompRate, imageQuality, readImageQuality_, main) && ok;
+  if (enhanced != readEnhanced_) ok = b.WriteString(key::kArchive, key::kArchMode, enhanced ? "1" : "0", main) && ok;
   for (size_t m = 1; m < 4; ++m)
-    ok = WriteChanged(b, "Archive", kDurationKeys[m], duration[m], readDuration_[m], main) && ok;
+    ok = WriteChanged(b, key::kArchive, kDurationKeys[m], duration[m], readDuration_[m], main) && ok;
   for (int c = 0; c < kCameras; ++c) {
     const std::string file = CameraFile(folder, c);
     const size_t ci = static_cast<size_t>(c);
     if (!enabled[ci]) continue;
     const int pre = preAlarmAll ? commonPreAlarm : preAlarm[ci];
-    ok = WriteChanged(b, "Record", "PreAlarm", pre, readPreAlarm_[ci], file) && ok;
+    ok = WriteChanged(b, key::kRecord, key::kPreAlarm, pre, readPreAlarm_[ci], file) && ok;
     for (int g = 0; g < kGroups; ++g)
       for (int m = 0; m < kModes; ++m) {
         // A rate lowered to its ceiling, or set back to the rate read, keeps
         // the interval as the file has it.
         if (!set_[c][m][g] || rate_[c][m][g] == readRate_[c][m][g]) continue;
-        ok = b.WriteInt(("Record" + std::to_string(g)).c_str(), kModeKeys[m], IntervalFromRate(rate_[c][m][g]), file) &&
-             ok;
+        ok = b.WriteInt(key::RecordGroupSection(g).c_str(), kModeKeys[m], IntervalFromRate(rate_[c][m][g]), file) && ok;
       }
   }
   for (size_t h = 0; h < kHours; ++h)
-    ok = WriteChanged(b, "TimeSchedule", std::to_string(h), hourGroup[h], readHourGroup_[h], main) && ok;
+    ok =
+        WriteChanged(b, key::kTimeSchedule, key::HourKey(static_cast<int>(h)), hourGroup[h], readHourGroup_[h], main) &&
+        ok;
   return b.Commit() && ok;
 }
 
@@ -121,10 +125,10 @@ CeilingInputs ZnSpeedModel::ReadCeilingInputs(const std::string& folder, bool sc
   CeilingInputs in;
   in.scaleSupport = scaleSupport;
   in.cameraCount = cameraCount;
-  in.camNum = GetInt(b, "General", "CamNum", 16, main);
-  in.camType = GetInt(b, "General", "CamType", 1, main);
-  in.vender = GetInt(b, "General", "Vender", 0, main);
-  in.chipNum = GetInt(b, "Hardware", "ChipNum", 4, main);
+  in.camNum = GetInt(b, key::kGeneral, key::kCamNum, 16, main);
+  in.camType = GetInt(b, key::kGeneral, key::kCamType, 1, main);
+  in.vender = GetInt(b, key::kGeneral, key::kVender, 0, main);
+  in.chipNum = GetInt(b, key::kHardware, key::kChipNum, 4, main);
   if (in.chipNum < 1) {
     DVR_LOG("ChipNum %d taken as 1", in.chipNum);
     in.chipNum = 1;

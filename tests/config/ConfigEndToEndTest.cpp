@@ -30,6 +30,8 @@
 #include "platform/PrivateProfile.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/LxConfigKeys.h"
+#include "protocol/ZnConfigKeys.h"
 #include "support/TestUtil.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/MainFrame.h"
@@ -56,7 +58,8 @@ class EditingPage : public CConfigPage {
     if (App().Transfer().EditTrozRecord(type, [](TROZConfigRecord& r) { r.SetCameraName(0, kEdited); })) return;
     const ConfigFileSet* set = FileSetForServerType(type);
     const bool lx = FamilyOf(type) == ServerFamily::kLX;
-    plat::WritePrivateProfileString(lx ? "Camera" : "General", lx ? "CamName" : "Name", kEdited, DataFile((*set)[3]));
+    plat::WritePrivateProfileString(lx ? lxkey::kCamName.section : zn::key::kGeneral,
+                                    lx ? lxkey::kCamName.key : zn::key::kName, kEdited, DataFile((*set)[3]));
   }
   bool SaveConfig() override {
     Edit();

@@ -18,7 +18,7 @@ struct AreaFixture {
     wnd = new CMDAreaWnd(&parent);
     wnd->setGeometry(15, 20, CMDAreaWnd::kWidth, CMDAreaWnd::kHeight);
     EXPECT_TRUE(wnd->SetGrid(columns, rows));
-    wnd->SetRegionsChanged([this](const std::vector<MDAreaRect>& r) {
+    wnd->SetRegionsChanged([this](const std::vector<MDRect>& r) {
       ++calls;
       last = r;
     });
@@ -29,20 +29,20 @@ struct AreaFixture {
   QWidget parent;
   CMDAreaWnd* wnd;
   int calls = 0;
-  std::vector<MDAreaRect> last;
+  std::vector<MDRect> last;
 };
 
 TEST(MDAreaWnd, CellsOfBothGrids) {
   struct Case {
     int columns, rows;
     QPoint click;
-    MDAreaRect cell;  // left 0 and right 0: no cell
+    MDRect cell;  // left 0 and right 0: no cell
   };
-  for (const Case& c : {Case{10, 5, {100, 100}, {87, 92, 116, 138}}, Case{10, 5, {1, 1}, {0, 0, 29, 46}},
-                        Case{10, 5, {289, 229}, {261, 184, 290, 230}}, Case{8, 3, {260, 160}, {252, 152, 288, 228}},
-                        Case{8, 3, {289, 10}, {}}, Case{8, 3, {10, 229}, {}}, Case{8, 3, {287, 227}, {252, 152, 288, 228}}}) {
-    SCOPED_TRACE(std::to_string(c.columns) + ": " + std::to_string(c.click.x()) + "," +
-                 std::to_string(c.click.y()));
+  for (const Case& c :
+       {Case{10, 5, {100, 100}, {87, 92, 116, 138}}, Case{10, 5, {1, 1}, {0, 0, 29, 46}},
+        Case{10, 5, {289, 229}, {261, 184, 290, 230}}, Case{8, 3, {260, 160}, {252, 152, 288, 228}},
+        Case{8, 3, {289, 10}, {}}, Case{8, 3, {10, 229}, {}}, Case{8, 3, {287, 227}, {252, 152, 288, 228}}}) {
+    SCOPED_TRACE(std::to_string(c.columns) + ": " + std::to_string(c.click.x()) + "," + std::to_string(c.click.y()));
     AreaFixture f(c.columns, c.rows);
     f.Click(c.click);
     if (c.cell.right == 0) {
@@ -51,7 +51,7 @@ TEST(MDAreaWnd, CellsOfBothGrids) {
       continue;
     }
     ASSERT_EQ(f.calls, 1);
-    EXPECT_EQ(f.last, std::vector<MDAreaRect>{c.cell});
+    EXPECT_EQ(f.last, std::vector<MDRect>{c.cell});
     f.Click(c.click);
     EXPECT_EQ(f.calls, 2);
     EXPECT_TRUE(f.last.empty()) << "the second click removes it";
@@ -66,7 +66,7 @@ TEST(MDAreaWnd, EveryCellRemovalOrderAndTwoCellClicks) {
       for (int c = 0; c < columns; ++c) f.Click(QPoint(c * w + w / 2, r * h + h / 2));
     EXPECT_EQ(static_cast<int>(f.last.size()), columns * rows);
     // Removing the first: the last takes its slot, the others keep theirs.
-    const std::vector<MDAreaRect> before = f.last;
+    const std::vector<MDRect> before = f.last;
     f.Click(QPoint(w / 2, h / 2));
     ASSERT_EQ(f.last.size(), before.size() - 1);
     EXPECT_EQ(f.last[0], before.back());
@@ -93,10 +93,10 @@ TEST(MDAreaWnd, FullRegionDragsStayInsideAndTellNothing) {
   QTest::mouseMove(f.wnd, QPoint(350, 280));
   QTest::mouseRelease(f.wnd, Qt::LeftButton, {}, QPoint(350, 280));
   ASSERT_EQ(f.wnd->Regions().size(), 1u);
-  const MDAreaRect r = f.wnd->Regions()[0];
+  const MDRect r = f.wnd->Regions()[0];
   EXPECT_LE(r.left, r.right);
   EXPECT_LE(r.top, r.bottom);
-  EXPECT_EQ(r, (MDAreaRect{290, 230, 290, 230})) << "clamped to the window";
+  EXPECT_EQ(r, (MDRect{290, 230, 290, 230})) << "clamped to the window";
   EXPECT_EQ(f.wnd->DragCode(), 0);
   EXPECT_EQ(f.calls, 0) << "nothing goes to the page";
   // A corner dragged inwards, then the centre moved to an edge: the region
@@ -108,7 +108,7 @@ TEST(MDAreaWnd, FullRegionDragsStayInsideAndTellNothing) {
   QTest::mousePress(f.wnd, Qt::LeftButton, {}, QPoint(50, 40));
   QTest::mouseMove(f.wnd, QPoint(400, 40));
   QTest::mouseRelease(f.wnd, Qt::LeftButton, {}, QPoint(400, 40));
-  EXPECT_EQ(f.wnd->Regions()[0], (MDAreaRect{190, 0, 290, 80}));
+  EXPECT_EQ(f.wnd->Regions()[0], (MDRect{190, 0, 290, 80}));
   EXPECT_EQ(f.calls, 0);
 }
 

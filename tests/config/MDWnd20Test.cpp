@@ -4,51 +4,29 @@
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "MDRegionTestPage.h"
 #include "config/MDWnd20.h"
 #include "support/TestUtil.h"
 
 namespace {
 
-// A page stand-in: paints a picture under the window and keeps what it stores.
-class Page : public QWidget, public IMDWndOwner {
+// Under the window, a gradient stands for the picture.
+class Page : public mdtest::RegionPage<CMDWnd20> {
  public:
-  Page() {
-    resize(420, 320);
-    wnd = new CMDWnd20(this);
-    wnd->setGeometry(30, 20, 362, 274);
-    wnd->SetOwner(this);
-  }
-  void StoreRegions(const std::vector<MDRect>& r) override {
-    stored = r;
-    ++stores;
-  }
-  void OnRegionLimit() override { ++refusals; }
-
-  CMDWnd20* wnd;
-  std::vector<MDRect> stored;
-  int stores = 0;
-  int refusals = 0;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(30, 30, 30));
+  Page() : RegionPage(Gradient()) {}
+  static QBrush Gradient() {
     QLinearGradient g(30, 20, 392, 294);
     g.setColorAt(0, QColor(40, 90, 160));
     g.setColorAt(1, QColor(200, 220, 120));
-    p.fillRect(QRect(30, 20, 362, 274), g);
+    return QBrush(g);
   }
 };
 
-void Drag(QWidget* w, QPoint from, QPoint to) {
-  QTest::mousePress(w, Qt::LeftButton, {}, from);
-  QTest::mouseMove(w, (from + to) / 2);
-  QTest::mouseMove(w, to);
-  QTest::mouseRelease(w, Qt::LeftButton, {}, to);
-}
+using mdtest::Drag;
 
 TEST(MDWnd20, DrawsOverThePictureAndStoresPictureCoordinates) {
   Page page;
@@ -98,6 +76,36 @@ TEST(MDWnd20, SixthRectangleRefusedFullAndClearStore) {
   page.wnd->ClearRegions();
   EXPECT_TRUE(page.stored.empty());
   EXPECT_GT(page.stores, before);
+}
+
+// A file's extreme values give window rectangles at the ends of the int
+// range: they are drawn clipped to the window, with nothing overflowing.
+TEST(MDWnd20, ExtremeRegionsAreDrawnClipped) {
+  Page page;
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  const int lowest = std::numeric_limits<int>::min();
+  page.wnd->SetRegions({{lowest, lowest, lowest, lowest}, {-2000000000, 20, 2000000000, 100}}, 320, 240);
+  ASSERT_EQ(page.wnd->Model().ClientRects()[0].right, lowest);
+  const QImage shot = page.grab().toImage();
+  // The second one's top edge (22 in the window) runs across the window.
+  EXPECT_EQ(shot.pixelColor(30 + 100, 20 + 22), QColor(255, 0, 0));
+  EXPECT_EQ(shot.pixelColor(30 + 300, 20 + 22), QColor(255, 0, 0));
+}
+
+// The page shows other regions while a drag lasts (a camera chosen with the
+// keys): the release still frees the mouse.
+TEST(MDWnd20, TheMouseIsFreedWhenTheDragWasCutShort) {
+  Page page;
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  page.wnd->SetRegions({{0, 0, 320, 240}}, 320, 240);
+  QTest::mousePress(page.wnd, Qt::LeftButton, {}, {1, 1});
+  ASSERT_EQ(QWidget::mouseGrabber(), page.wnd);
+  page.wnd->SetRegions({{10, 10, 100, 100}}, 320, 240);
+  QTest::mouseRelease(page.wnd, Qt::LeftButton, {}, {50, 50});
+  EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+  EXPECT_EQ(page.wnd->Model().PictureRegions(), (std::vector<MDRect>{{10, 10, 100, 100}}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "protocol/DvrTypes.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
+#include "protocol/ZnConfigKeys.h"
 #include "tools/simfiles/SimFileSet.h"
 
 using configtest::Bar;
@@ -29,7 +30,7 @@ class EditingPage : public CConfigPage {
   void Edit() {
     if (App().Transfer().EditTrozRecord(ServerType(), [](TROZConfigRecord& r) { r.SetCameraName(0, "Edited"); }))
       return;
-    plat::WritePrivateProfileString("General", "Name", "Edited", DataFile("zncam00.ini"));
+    plat::WritePrivateProfileString(zn::key::kGeneral, zn::key::kName, "Edited", DataFile("zncam00.ini"));
   }
   bool SaveConfig() override {
     if (failSave) return false;

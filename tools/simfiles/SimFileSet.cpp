@@ -19,6 +19,7 @@
 #include "protocol/KwConfigFiles.h"
 #include "protocol/LxConfigKeys.h"
 #include "protocol/PasswordStores.h"
+#include "protocol/ZnConfigKeys.h"
 
 namespace fs = std::filesystem;
 
@@ -66,6 +67,13 @@ class Scratch {
 template <class T>
 void PutStruct(const std::string& path, const char* section, const std::string& key, T value) {
   plat::WritePrivateProfileStruct(section, key.c_str(), &value, sizeof(value), path);
+}
+
+// An LX value of its key's width.
+template <class T>
+void PutStruct(const std::string& path, const LxKey& key, T value) {
+  if (sizeof(T) != key.width) throw std::logic_error(std::string("LX key of another width: ") + key.key);
+  PutStruct(path, key.section, key.key, value);
 }
 
 std::string Key(const char* format, int n) {
@@ -175,55 +183,53 @@ std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
   std::vector<ConfigFile> files;
 
   plat::IniDocument main;
-  main.Set("General", "DVRType", std::to_string(o.serverType));
-  main.Set("General", "CamType", "1");
-  main.Set("General", "CamNum", std::to_string(o.cameras));
-  main.Set("General", "Vender", "0");
-  main.Set("Layout", "RotInterval", "5");
-  for (int c = 0; c < 8; ++c) main.Set("Audio", Key("Enable%02d", c), HasSound(o, c) ? "1" : "0");
+  main.Set(zn::key::kGeneral, zn::key::kDvrType, std::to_string(o.serverType));
+  main.Set(zn::key::kGeneral, zn::key::kCamType, "1");
+  main.Set(zn::key::kGeneral, zn::key::kCamNum, std::to_string(o.cameras));
+  main.Set(zn::key::kGeneral, zn::key::kVender, "0");
+  main.Set(zn::key::kLayout, zn::key::kRotInterval, "5");
+  for (int c = 0; c < 8; ++c) main.Set(zn::key::kAudio, zn::key::AudioEnableKey(c), HasSound(o, c) ? "1" : "0");
   // Record speed: quality, compression, durations, the record group of each
   // hour (group 2 at night, 3 at weekends' noon hours), the capture chips.
-  main.Set("Archive", "CompRate", "70");
-  main.Set("Archive", "ArchMode", "1");
-  main.Set("Archive", "MDRecDuration", "5");
-  main.Set("Archive", "SensorRecDuration", "10");
-  main.Set("Archive", "AudioRecDuration", "3");
+  main.Set(zn::key::kArchive, zn::key::kCompRate, "70");
+  main.Set(zn::key::kArchive, zn::key::kArchMode, "1");
+  main.Set(zn::key::kArchive, zn::key::kMDRecDuration, "5");
+  main.Set(zn::key::kArchive, zn::key::kSensorRecDuration, "10");
+  main.Set(zn::key::kArchive, zn::key::kAudioRecDuration, "3");
   for (int h = 0; h < 24; ++h)
-    main.Set("TimeSchedule", std::to_string(h), h < 6 || h >= 22 ? "1" : h == 12 ? "2" : "0");
-  main.Set("Hardware", "ChipNum", "4");
+    main.Set(zn::key::kTimeSchedule, zn::key::HourKey(h), h < 6 || h >= 22 ? "1" : h == 12 ? "2" : "0");
+  main.Set(zn::key::kHardware, zn::key::kChipNum, "4");
   // Contact types the page's radios have no value of their own for (both
   // show "Normal Open").
-  main.Set("Sensor", "Type", "3");
-  main.Set("Sensor", "DOType", "0");
+  main.Set(zn::key::kSensor, zn::key::kType, "3");
+  main.Set(zn::key::kSensor, zn::key::kDOType, "0");
   std::vector<DemoUser> users = DemoUsers(o.serverType);
   if (!older) {
     for (size_t u = 0; u < users.size(); ++u) {
-      std::string section = Key("USER%02d", static_cast<int>(u));
-      main.Set(section, "NAME", users[u].name);
-      main.Set(section, "CAMERA", std::to_string(users[u].cameraMask));
-      main.Set(section, "PTZ", (users[u].rights & 8) ? "1" : "0");
-      main.Set(section, "BACKUP", (users[u].rights & 4) ? "1" : "0");
-      main.Set(section, "SEARCH", (users[u].rights & 2) ? "1" : "0");
+      std::string section = zn::key::UserSection(static_cast<int>(u));
+      main.Set(section, zn::key::kUserName, users[u].name);
+      main.Set(section, zn::key::kUserCamera, std::to_string(users[u].cameraMask));
+      main.Set(section, zn::key::kUserPtz, (users[u].rights & 8) ? "1" : "0");
+      main.Set(section, zn::key::kUserBackup, (users[u].rights & 4) ? "1" : "0");
+      main.Set(section, zn::key::kUserSearch, (users[u].rights & 2) ? "1" : "0");
     }
   }
   // A reboot time, Mondays at 03:30, with the automatic reboot off.
-  main.Set("ETC", "AutoReboot", "0");
-  main.Set("ETC", "RebootWeek", "2");
-  main.Set("ETC", "RebootHour", "3");
-  main.Set("ETC", "RebootMin", "30");
+  main.Set(zn::key::kEtc, zn::key::kAutoReboot, "0");
+  main.Set(zn::key::kEtc, zn::key::kRebootWeek, "2");
+  main.Set(zn::key::kEtc, zn::key::kRebootHour, "3");
+  main.Set(zn::key::kEtc, zn::key::kRebootMin, "30");
   for (int out = 0; out < 8; ++out) {
     plat::RecordWriter counts(28);
     for (int d = 0; d < 7; ++d) {
       const std::vector<DemoBlock> blocks = DemoOutputDay(out, d);
       counts.u32(static_cast<size_t>(4 * d), static_cast<uint32_t>(blocks.size()));
       for (size_t n = 0; n < blocks.size(); ++n) {
-        char key[32];
-        std::snprintf(key, sizeof(key), "DO%.2dDay%d%d", out, d + 1, static_cast<int>(n));
-        main.Set("Sensor", key, OutputBlockText(blocks[n]));
+        main.Set(zn::key::kSensor, zn::key::OutputBlockKey(out, d, static_cast<int>(n)), OutputBlockText(blocks[n]));
       }
     }
     std::vector<uint8_t> bytes = counts.take();
-    main.Set("Sensor", Key("DO%.2dScheduleNum", out), plat::ProfileStructText(bytes.data(), 28));
+    main.Set(zn::key::kSensor, zn::key::OutputScheduleNumKey(out), plat::ProfileStructText(bytes.data(), 28));
   }
   files.push_back({set[0], IniBytes(main)});
   files.push_back({set[1], HolidayFile()});
@@ -233,22 +239,22 @@ std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
   static const int kSizes[4] = {1, 3, 2, 1};
   for (int c = 0; c < o.cameras; ++c) {
     plat::IniDocument cam;
-    cam.Set("General", "Enable", Enabled(o, c) ? "1" : "0");
-    cam.Set("General", "Name", kCameraNames[c]);
-    cam.Set("Frame", "Size", std::to_string(kSizes[c % 4]));
-    cam.Set("Frame", "Rate", "15");
-    cam.Set("RX", "Model", PtzModel(c));
-    cam.Set("RX", "ModelInfo", c == 0 ? "1" : "-1");
-    cam.Set("RX", "Address", std::to_string(c + 1));
-    cam.Set("Motion", "Sensitivity", "5");
+    cam.Set(zn::key::kGeneral, zn::key::kEnable, Enabled(o, c) ? "1" : "0");
+    cam.Set(zn::key::kGeneral, zn::key::kName, kCameraNames[c]);
+    cam.Set(zn::key::kFrame, zn::key::kSize, std::to_string(kSizes[c % 4]));
+    cam.Set(zn::key::kFrame, zn::key::kRate, "15");
+    cam.Set(zn::key::kRx, zn::key::kModel, PtzModel(c));
+    cam.Set(zn::key::kRx, zn::key::kModelInfo, c == 0 ? "1" : "-1");
+    cam.Set(zn::key::kRx, zn::key::kAddress, std::to_string(c + 1));
+    cam.Set(zn::key::kMotion, zn::key::kSensitivity, "5");
     // Picture adjustment of the capture and display boards.
-    for (const char* board : {"Video", "DisplayCard"}) {
-      cam.Set(board, "Bright", c == 1 ? "150" : "128");
-      cam.Set(board, "Contrast", "128");
-      cam.Set(board, "Hue", "128");
-      cam.Set(board, "Saturation", c == 3 ? "100" : "128");
-      cam.Set(board, "HorDelay", c == 1 ? "14" : "12");
-      cam.Set(board, "VertDelay", "0");
+    for (const char* board : {zn::key::kVideo, zn::key::kDisplayCard}) {
+      cam.Set(board, zn::key::kBright, c == 1 ? "150" : "128");
+      cam.Set(board, zn::key::kContrast, "128");
+      cam.Set(board, zn::key::kHue, "128");
+      cam.Set(board, zn::key::kSaturation, c == 3 ? "100" : "128");
+      cam.Set(board, zn::key::kHorDelay, c == 1 ? "14" : "12");
+      cam.Set(board, zn::key::kVertDelay, "0");
     }
     // Motion regions in the camera's picture: three on camera 0, one over
     // the whole picture on the others.
@@ -256,24 +262,23 @@ std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
     const int height = kSizes[c % 4] == 3 ? 480 : 240;
     std::vector<std::array<int, 4>> regions = {{0, 0, width, height}};
     if (c == 0) regions = {{20, 20, 140, 110}, {170, 40, 300, 200}, {40, 150, 120, 230}};
-    cam.Set("MD", "Sensitivity", std::to_string(4 + c % 5));
-    cam.Set("MD", "ROINum", std::to_string(regions.size()));
+    cam.Set(zn::key::kMD, zn::key::kSensitivity, std::to_string(4 + c % 5));
+    cam.Set(zn::key::kMD, zn::key::kROINum, std::to_string(regions.size()));
     for (size_t j = 0; j < regions.size(); ++j) {
-      const int k = static_cast<int>(j);
-      cam.Set("MD", Key("L%02d", k), std::to_string(regions[j][0]));
-      cam.Set("MD", Key("T%02d", k), std::to_string(regions[j][1]));
-      cam.Set("MD", Key("R%02d", k), std::to_string(regions[j][2]));
-      cam.Set("MD", Key("B%02d", k), std::to_string(regions[j][3]));
+      const zn::key::RegionKeyNames k = zn::key::RegionKeys(static_cast<int>(j));
+      cam.Set(zn::key::kMD, k.left, std::to_string(regions[j][0]));
+      cam.Set(zn::key::kMD, k.top, std::to_string(regions[j][1]));
+      cam.Set(zn::key::kMD, k.right, std::to_string(regions[j][2]));
+      cam.Set(zn::key::kMD, k.bottom, std::to_string(regions[j][3]));
     }
     // Camera c linked to sensor c + 1 and output c % 8 + 1; camera 0 also
     // to sensor 12 and output 10, which no button of its row shows.
-    cam.Set("Link", "Sensor", std::to_string((1u << (c % 16)) | (c == 0 ? 1u << 11 : 0u)));
-    cam.Set("Link", "DO", std::to_string((1u << (c % 8)) | (c == 0 ? 1u << 9 : 0u)));
+    cam.Set(zn::key::kLink, zn::key::kSensor, std::to_string((1u << (c % 16)) | (c == 0 ? 1u << 11 : 0u)));
+    cam.Set(zn::key::kLink, zn::key::kDO, std::to_string((1u << (c % 8)) | (c == 0 ? 1u << 9 : 0u)));
     // Frame intervals of the four record groups: camera 0 records normally
     // at 25 fps (40 ms), the others at 10, 5, 2 and 1 fps by group; two
     // intervals no rate gives back: camera 1's group 3 sensor 70 ms (14 fps,
     // 71 ms), camera 3's group 4 audio 1500 ms (shown as 1 fps).
-    static const char* const kModes[4] = {"Normal", "MD", "Sensor", "Audio"};
     static const int kIntervals[4] = {100, 200, 500, 1000};
     for (int g = 0; g < 4; ++g)
       for (int m = 0; m < 4; ++m) {
@@ -281,20 +286,20 @@ std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
         if (c == 0 && g == 0 && m == 0) interval = 40;
         if (c == 1 && g == 2 && m == 2) interval = 70;
         if (c == 3 && g == 3 && m == 3) interval = 1500;
-        cam.Set(Key("Record%d", g), kModes[m], std::to_string(interval));
+        cam.Set(zn::key::RecordGroupSection(g), zn::key::kRecordModeKeys[m], std::to_string(interval));
       }
     // Pre-alarm 0-3 by camera, 7 (beyond the slider's 5) on every fourth.
-    cam.Set("Record", "PreAlarm", std::to_string(c % 4 == 3 ? 7 : c % 4));
+    cam.Set(zn::key::kRecord, zn::key::kPreAlarm, std::to_string(c % 4 == 3 ? 7 : c % 4));
     // Every camera has its schedule, the disabled one its old blocks.
-    static const char* const kDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    for (int d = 0; d < 7; ++d) {
+    for (int d = 0; d < zn::key::kDays; ++d) {
+      const char* day = zn::key::kDaySections[d];
       const std::vector<DemoBlock> blocks = DemoRecordDay(c, d);
-      cam.Set(kDays[d], "BlockNum", std::to_string(blocks.size()));
+      cam.Set(day, zn::key::kBlockNum, std::to_string(blocks.size()));
       for (size_t n = 0; n < blocks.size(); ++n) {
         const int k = static_cast<int>(n);
-        cam.Set(kDays[d], Key("Type%.3d", k), std::to_string(blocks[n].type));
-        cam.Set(kDays[d], Key("Start%.3d", k), std::to_string(blocks[n].start));
-        cam.Set(kDays[d], Key("Stop%.3d", k), std::to_string(blocks[n].stop));
+        cam.Set(day, zn::key::BlockTypeKey(k), std::to_string(blocks[n].type));
+        cam.Set(day, zn::key::BlockStartKey(k), std::to_string(blocks[n].start));
+        cam.Set(day, zn::key::BlockStopKey(k), std::to_string(blocks[n].stop));
       }
     }
     files.push_back({set[3 + c], IniBytes(cam)});
@@ -377,20 +382,20 @@ std::vector<ConfigFile> KwFiles(const FileSetOptions& o) {
   const ConfigFileSet& set = KwFileSet();
   std::vector<ConfigFile> files;
   plat::IniDocument main;
-  main.Set("General", "CameraType", "0");
-  main.Set("General", "DVRType", "9");
-  main.Set("General", "CamNum", std::to_string(CountedCameras(o)));
-  main.Set("Layout", "RotateInterval", "7");
+  main.Set(kw::key::kGeneral, kw::key::kCameraType, "0");
+  main.Set(kw::key::kGeneral, kw::key::kDvrType, "9");
+  main.Set(kw::key::kGeneral, kw::key::kCamNum, std::to_string(CountedCameras(o)));
+  main.Set(kw::key::kLayout, kw::key::kRotateInterval, "7");
   for (int chip = 0; chip < 4; ++chip) {
-    std::string section = Key("Chip%d", chip);
-    main.Set(section, "Image Size", std::to_string(KwDemoImageSize(chip)));
-    main.Set(section, "FPS", std::to_string(KwDemoFps(chip)));
+    std::string section = kw::ChipSection(chip);
+    main.Set(section, kw::key::kImageSize, std::to_string(KwDemoImageSize(chip)));
+    main.Set(section, kw::key::kFps, std::to_string(KwDemoFps(chip)));
   }
   std::vector<DemoUser> users = DemoUsers(9);
   for (size_t u = 0; u < users.size(); ++u) {
-    std::string section = Key("User%02d", static_cast<int>(u));
-    main.Set(section, "Name", users[u].name);
-    main.Set(section, "Authority", std::to_string(users[u].rights));
+    std::string section = kw::UserSection(static_cast<int>(u));
+    main.Set(section, kw::key::kName, users[u].name);
+    main.Set(section, kw::key::kAuthority, std::to_string(users[u].rights));
   }
   // Outputs and sensors: the shared type 1 only in the first section, as
   // servers leave it (0 in the others, 3 in the last, which no list shows);
@@ -425,16 +430,17 @@ std::vector<ConfigFile> KwFiles(const FileSetOptions& o) {
   files.push_back({set[2], o.emptyPasswordFile ? std::vector<uint8_t>() : RecordStore(static_cast<int>(users.size()))});
   for (int c = 0; c < o.cameras; ++c) {
     plat::IniDocument cam;
-    cam.Set("General", "Enable", Enabled(o, c) ? "1" : "0");
-    cam.Set("General", "Name", KwDemoNameless(c) ? "" : kCameraNames[c]);
-    cam.Set("General", "Audio Enable", HasSound(o, c) ? "1" : "0");
-    cam.Set("General", "Quality", std::to_string(KwDemoQuality(c)));
-    cam.Set("General", "PreAlarm", std::to_string(KwDemoPreAlarm(c)));
-    if (c != 5) cam.Set("General", "PostAlarm", std::to_string(KwDemoPostAlarm(c)));  // 5: none (10 s shown)
-    if (!KwDemoNameless(c)) cam.Set("PTZ", "Model", PtzModel(c));
-    cam.Set("PTZ", "ModelInfo", c == 0 ? "1" : "-1");
-    cam.Set("Motion", "Sensitivity", "5");
-    cam.Set("Motion", "RelatedAlarm", "0");
+    cam.Set(kw::key::kGeneral, kw::key::kEnable, Enabled(o, c) ? "1" : "0");
+    cam.Set(kw::key::kGeneral, kw::key::kName, KwDemoNameless(c) ? "" : kCameraNames[c]);
+    cam.Set(kw::key::kGeneral, kw::key::kAudioEnable, HasSound(o, c) ? "1" : "0");
+    cam.Set(kw::key::kGeneral, kw::key::kQuality, std::to_string(KwDemoQuality(c)));
+    cam.Set(kw::key::kGeneral, kw::key::kPreAlarm, std::to_string(KwDemoPreAlarm(c)));
+    if (c != 5)
+      cam.Set(kw::key::kGeneral, kw::key::kPostAlarm, std::to_string(KwDemoPostAlarm(c)));  // 5: none (10 s shown)
+    if (!KwDemoNameless(c)) cam.Set(kw::key::kPtz, kw::key::kModel, PtzModel(c));
+    cam.Set(kw::key::kPtz, kw::key::kModelInfo, c == 0 ? "1" : "-1");
+    cam.Set(kw::key::kMotion, kw::key::kSensitivity, "5");
+    cam.Set(kw::key::kMotion, kw::key::kRelatedAlarm, "0");
     KwDemoMotion(cam, c);
     // Every camera has its schedule, the disabled one its old blocks too.
     kw::ScheduleNum counts;
@@ -546,14 +552,14 @@ void PutLxOutputWeeks(const std::string& path) {
 // off and on in turn.
 void PutLxSpeed(const std::string& path, int c, int width, int height) {
   const bool big = width == 704 && height == 464;
-  PutStruct<uint16_t>(path, "Speed", "ImageQuality", static_cast<uint16_t>(60 + 10 * (c % 4)));
-  PutStruct<uint16_t>(path, "Speed", "NormalFps", static_cast<uint16_t>(c == 0 ? 67 : (big ? 66 : 200)));
-  PutStruct<uint16_t>(path, "Speed", "MotionFps", 200);
-  PutStruct<uint16_t>(path, "Speed", "SensorFps", 250);
-  PutStruct<uint16_t>(path, "Speed", "PreAlarm", 500);
-  PutStruct<uint16_t>(path, "Speed", "PreDuration", 3);
-  PutStruct<uint16_t>(path, "Speed", "PostDuration", 10);
-  PutStruct<uint32_t>(path, "Schedule", "CompressMode", static_cast<uint32_t>(c % 2));
+  PutStruct<uint16_t>(path, lxkey::kImageQuality, static_cast<uint16_t>(60 + 10 * (c % 4)));
+  PutStruct<uint16_t>(path, lxkey::kNormalFps, static_cast<uint16_t>(c == 0 ? 67 : (big ? 66 : 200)));
+  PutStruct<uint16_t>(path, lxkey::kMotionFps, 200);
+  PutStruct<uint16_t>(path, lxkey::kSensorFps, 250);
+  PutStruct<uint16_t>(path, lxkey::kPreAlarm, 500);
+  PutStruct<uint16_t>(path, lxkey::kPreDuration, 3);
+  PutStruct<uint16_t>(path, lxkey::kPostDuration, 10);
+  PutStruct<uint32_t>(path, lxkey::kCompressMode, static_cast<uint32_t>(c % 2));
 }
 
 std::vector<ConfigFile> LxFiles(const FileSetOptions& o) {
@@ -565,25 +571,26 @@ std::vector<ConfigFile> LxFiles(const FileSetOptions& o) {
   const std::string mainPath = scratch.File(set[0]);
   std::vector<DemoUser> users = DemoUsers(0);
   plat::IniDocument main;
-  for (size_t u = 0; u < users.size(); ++u) main.Set("User", Key("User%02d Name", static_cast<int>(u)), users[u].name);
+  for (size_t u = 0; u < users.size(); ++u)
+    main.Set(lxkey::kUserSection, LxUserNameKey(static_cast<int>(u)), users[u].name);
   main.Save(mainPath);
-  PutStruct<int32_t>(mainPath, "General", "CameraCount", CountedCameras(o));
-  PutStruct<int32_t>(mainPath, "General", "RotTime", 6);
-  PutStruct<uint16_t>(mainPath, "General", "CameraType", o.pal ? 3 : 1);
-  PutStruct<uint16_t>(mainPath, "General", "SensorType", 1);
-  PutStruct<uint32_t>(mainPath, "General", "BeepOnNoVideo", 0);
-  PutStruct<uint16_t>(mainPath, "General", "BeepInterval", 3);
-  if (o.hardwareModel >= 0) PutStruct<uint8_t>(mainPath, "Hardware", "HWModel", static_cast<uint8_t>(o.hardwareModel));
-  PutStruct<int16_t>(mainPath, "User", "UserNumber", static_cast<int16_t>(users.size()));
-  PutStruct<uint32_t>(mainPath, "User", "GuestCamAuthor", 0x0001);
-  PutStruct<uint32_t>(mainPath, "User", "GuestAuthor", 0);
+  PutStruct<int32_t>(mainPath, lxkey::kCameraCount, CountedCameras(o));
+  PutStruct<int32_t>(mainPath, lxkey::kRotTime, 6);
+  PutStruct<uint16_t>(mainPath, lxkey::kCameraType, o.pal ? 3 : 1);
+  PutStruct<uint16_t>(mainPath, lxkey::kSensorType, 1);
+  PutStruct<uint32_t>(mainPath, lxkey::kBeepOnNoVideo, 0);
+  PutStruct<uint16_t>(mainPath, lxkey::kBeepInterval, 3);
+  if (o.hardwareModel >= 0) PutStruct<uint8_t>(mainPath, lxkey::kHWModel, static_cast<uint8_t>(o.hardwareModel));
+  PutStruct<int16_t>(mainPath, lxkey::kUserNumber, static_cast<int16_t>(users.size()));
+  PutStruct<uint32_t>(mainPath, lxkey::kGuestCamAuthor, 0x0001);
+  PutStruct<uint32_t>(mainPath, lxkey::kGuestAuthor, 0);
   for (size_t u = 0; u < users.size(); ++u) {
     int n = static_cast<int>(u);
-    PutStruct<uint32_t>(mainPath, "User", Key("User%02d CamAuthority", n), users[u].cameraMask);
-    PutStruct<uint32_t>(mainPath, "User", Key("User%02d Authority", n), users[u].rights);
-    PutStruct<uint16_t>(mainPath, "User", Key("User%02d UserID", n), static_cast<uint16_t>(100 + n));
+    PutStruct<uint32_t>(mainPath, lxkey::kUserSection, LxUserCamAuthorityKey(n), users[u].cameraMask);
+    PutStruct<uint32_t>(mainPath, lxkey::kUserSection, LxUserAuthorityKey(n), users[u].rights);
+    PutStruct<uint16_t>(mainPath, lxkey::kUserSection, LxUserIdKey(n), static_cast<uint16_t>(100 + n));
   }
-  PutStruct<uint32_t>(mainPath, "DO", "Enable", 0);
+  PutStruct<uint32_t>(mainPath, lxkey::kDoEnable, 0);
   PutLxOutputWeeks(mainPath);
   files.push_back({set[0], Scratch::Read(mainPath)});
   files.push_back({set[1], HolidayFile()});
@@ -596,27 +603,27 @@ std::vector<ConfigFile> LxFiles(const FileSetOptions& o) {
     char size[32];
     std::snprintf(size, sizeof(size), "%dx%d", w, h);
     plat::IniDocument cam;
-    cam.Set("Camera", "CamName", kCameraNames[c]);
-    cam.Set("Camera", "RXType", PtzModel(c));
-    cam.Set("Image", "FrameSize", size);
-    cam.Set("RX", "ModelInfo", c == 0 ? "1" : "-1");
+    cam.Set(lxkey::kCamName.section, lxkey::kCamName.key, kCameraNames[c]);
+    cam.Set(lxkey::kRxType.section, lxkey::kRxType.key, PtzModel(c));
+    cam.Set(lxkey::kFrameSize.section, lxkey::kFrameSize.key, size);
+    cam.Set(lxkey::kModelInfo.section, lxkey::kModelInfo.key, c == 0 ? "1" : "-1");
     cam.Save(path);
-    PutStruct<uint32_t>(path, "Camera", "CamEnable", Enabled(o, c) ? 1 : 0);
-    PutStruct<uint32_t>(path, "Audio", "AudioEnable", HasSound(o, c) ? 1 : 0);
-    PutStruct<uint16_t>(path, "Audio", "Volume", 5);
-    PutStruct<uint16_t>(path, "RX", "PresetDuration", 5);
+    PutStruct<uint32_t>(path, lxkey::kCamEnable, Enabled(o, c) ? 1 : 0);
+    PutStruct<uint32_t>(path, lxkey::kAudioEnable, HasSound(o, c) ? 1 : 0);
+    PutStruct<uint16_t>(path, lxkey::kVolume, 5);
+    PutStruct<uint16_t>(path, lxkey::kPresetDuration, 5);
     // Camera 3 above the slider's 10 (shown at 10, kept as read).
-    PutStruct<uint16_t>(path, "Motion", "Motion Sensitivity", c == 3 ? 12 : 5);
+    PutStruct<uint16_t>(path, lxkey::kSensitivity, c == 3 ? 12 : 5);
     // Camera 0 watches its whole picture, camera 1 two rectangles (and a
     // third one left over beyond the count), the others nothing.
     std::vector<std::array<int32_t, 4>> rects;
     if (c == 0) rects = {{0, 0, w, h}};
     if (c == 1) rects = {{w / 8, h / 8, w / 2, h / 2}, {w / 2, h / 3, w - w / 8, h - h / 8}, {1, 2, 3, 4}};
     const int16_t areas = static_cast<int16_t>(c == 1 ? 2 : rects.size());
-    PutStruct<int16_t>(path, "Motion", "Area Count", areas);
+    PutStruct<int16_t>(path, lxkey::kAreaCount, areas);
     for (size_t k = 0; k < rects.size(); ++k)
-      plat::WritePrivateProfileStruct("Motion", Key("rect%02d", static_cast<int>(k)).c_str(), rects[k].data(), 16,
-                                      path);
+      plat::WritePrivateProfileStruct(lxkey::kMotionSection, LxRectKey(static_cast<int>(k)).c_str(), rects[k].data(),
+                                      lxkey::kRectWidth, path);
     PutLxCameraWeek(path, c);
     PutLxSpeed(path, c, w, h);
     files.push_back({set[3 + c], Scratch::Read(path)});

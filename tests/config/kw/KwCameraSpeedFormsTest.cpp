@@ -128,7 +128,7 @@ TEST(KwCameraSave, NamesOfEnabledCamerasOnly) {
   form.SetName(7, "Typed past CamNum");
   ASSERT_TRUE(form.Save(dir.path()));
   plat::ProfileBatch b;
-  EXPECT_EQ(b.GetString("General", "Name", "", CameraFilePath(dir.path(), 0)), "Abcdefghijklmnopqrs");
+  EXPECT_EQ(b.GetString(kw::key::kGeneral, kw::key::kName, "", CameraFilePath(dir.path(), 0)), "Abcdefghijklmnopqrs");
   EXPECT_EQ(testutil::ReadText(CameraFilePath(dir.path(), 1)), disabled);
   EXPECT_EQ(testutil::ReadText(CameraFilePath(dir.path(), 3)), spaced);
   EXPECT_EQ(testutil::ReadText(CameraFilePath(dir.path(), 4)), "[General]\nEnable=1\nName=Camera #5\n");
@@ -218,10 +218,10 @@ TEST(KwSpeedSave, PicksAndValuesAsRead) {
   for (int c = 0; c < kCameras; ++c) EXPECT_EQ(form.PostAlarm(c), 300) << c;
   ASSERT_TRUE(form.Save(dir.path()));
   plat::ProfileBatch b;
-  EXPECT_EQ(b.GetString("General", "PostAlarm", "", CameraFilePath(dir.path(), 0)), "300");
-  EXPECT_EQ(b.GetString("General", "PreAlarm", "", CameraFilePath(dir.path(), 0)), "5");
-  EXPECT_EQ(b.GetString("General", "PreAlarm", "", CameraFilePath(dir.path(), 2)), "3");
-  EXPECT_EQ(b.GetString("General", "PostAlarm", "", CameraFilePath(dir.path(), 1)), "10") << "disabled";
+  EXPECT_EQ(b.GetString(kw::key::kGeneral, kw::key::kPostAlarm, "", CameraFilePath(dir.path(), 0)), "300");
+  EXPECT_EQ(b.GetString(kw::key::kGeneral, kw::key::kPreAlarm, "", CameraFilePath(dir.path(), 0)), "5");
+  EXPECT_EQ(b.GetString(kw::key::kGeneral, kw::key::kPreAlarm, "", CameraFilePath(dir.path(), 2)), "3");
+  EXPECT_EQ(b.GetString(kw::key::kGeneral, kw::key::kPostAlarm, "", CameraFilePath(dir.path(), 1)), "10") << "disabled";
   EXPECT_EQ(testutil::ReadText(CameraFilePath(dir.path(), 3)), "[General]\nEnable=1\nPostAlarm=300\n");
   for (int c = 4; c < kCameras; ++c) EXPECT_FALSE(fs::exists(CameraFilePath(dir.path(), c))) << c;
 }

@@ -165,8 +165,9 @@ TEST_F(KwRoundTrip, TypedNamesOnly) {
   EXPECT_EQ(name->text().toStdString(), "Back door and the w");
   ASSERT_TRUE(camera->SaveConfig());
   plat::ProfileBatch b;
-  EXPECT_EQ(b.GetString("General", "Name", "", dir.file("KWDVRCam00.ini")), "Front gate camera over the drive");
-  EXPECT_EQ(b.GetString("General", "Name", "", dir.file("KWDVRCam01.ini")), "Back door and the w");
+  EXPECT_EQ(b.GetString(kw::key::kGeneral, kw::key::kName, "", dir.file("KWDVRCam00.ini")),
+            "Front gate camera over the drive");
+  EXPECT_EQ(b.GetString(kw::key::kGeneral, kw::key::kName, "", dir.file("KWDVRCam01.ini")), "Back door and the w");
 }
 
 // The lists for all cameras set every row and go back to no selection; a
@@ -209,11 +210,11 @@ TEST_F(KwRoundTrip, ListsForAllCamerasAndSelectionsByCode) {
 
   ASSERT_TRUE(speed->SaveConfig());
   plat::ProfileBatch b;
-  EXPECT_EQ(b.GetString("General", "PostAlarm", "", dir.file("KWDVRCam00.ini")), "300");
-  EXPECT_EQ(b.GetString("General", "PreAlarm", "", dir.file("KWDVRCam00.ini")), "2");
-  EXPECT_EQ(b.GetString("General", "PostAlarm", "", dir.file("KWDVRCam01.ini")), "15");
-  EXPECT_EQ(b.GetString("General", "PostAlarm", "", dir.file("KWDVRCam02.ini")), "12") << "disabled";
-  EXPECT_EQ(b.GetString("General", "PostAlarm", "", dir.file("KWDVRCam03.ini")), "45") << "past CamNum";
+  EXPECT_EQ(b.GetString(kw::key::kGeneral, kw::key::kPostAlarm, "", dir.file("KWDVRCam00.ini")), "300");
+  EXPECT_EQ(b.GetString(kw::key::kGeneral, kw::key::kPreAlarm, "", dir.file("KWDVRCam00.ini")), "2");
+  EXPECT_EQ(b.GetString(kw::key::kGeneral, kw::key::kPostAlarm, "", dir.file("KWDVRCam01.ini")), "15");
+  EXPECT_EQ(b.GetString(kw::key::kGeneral, kw::key::kPostAlarm, "", dir.file("KWDVRCam02.ini")), "12") << "disabled";
+  EXPECT_EQ(b.GetString(kw::key::kGeneral, kw::key::kPostAlarm, "", dir.file("KWDVRCam03.ini")), "45") << "past CamNum";
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST(KwFileNames, BothSpellingsAndOnlyLowerCase) {
   EXPECT_EQ(a.Name(0), "Upper");
   a.SetName(0, "Edited");
   ASSERT_TRUE(a.Save(dir.path()));
-  EXPECT_EQ(plat::ReadProfileString("Alarm00", "Name", "", dir.file("KWDVRConfig.ini")), "Edited");
+  EXPECT_EQ(plat::ReadProfileString(kw::AlarmSection(0), kw::key::kName, "", dir.file("KWDVRConfig.ini")), "Edited");
   EXPECT_EQ(testutil::ReadText(dir.file("kwdvrconfig.ini")), "[Alarm00]\nName=Lower\nType=0\nDuration=5\n");
 
   testutil::TempDir only;
@@ -216,7 +216,7 @@ TEST(KwFileNames, BothSpellingsAndOnlyLowerCase) {
   b.SetName(0, "Edited");
   ASSERT_TRUE(b.Save(only.path()));
   EXPECT_FALSE(fs::exists(only.file("KWDVRConfig.ini"))) << "the lower-case file is edited in place";
-  EXPECT_EQ(plat::ReadProfileString("Alarm00", "Name", "", only.file("kwdvrconfig.ini")), "Edited");
+  EXPECT_EQ(plat::ReadProfileString(kw::AlarmSection(0), kw::key::kName, "", only.file("kwdvrconfig.ini")), "Edited");
   EXPECT_EQ(ConfigFilePath(only.path()), only.path() + "/KWDVRConfig.ini");
 }
 
@@ -279,8 +279,8 @@ TEST(KwScheduleBadInput, CountsThatCannotBeShownKeepTheCamerasKeys) {
     ASSERT_TRUE(s.Save(files.dir.path(), false)) << c.what;
     ScheduleNum saved;
     std::array<uint8_t, ScheduleNum::kSize> bytes{};
-    ASSERT_TRUE(
-        plat::GetPrivateProfileStruct("Schedule", "ScheduleNum00", bytes.data(), 32, files.dir.file("KWDVRCam00.ini")))
+    ASSERT_TRUE(plat::GetPrivateProfileStruct(kw::key::kSchedule, kw::ScheduleNumKey(0).c_str(), bytes.data(), 32,
+                                              files.dir.file("KWDVRCam00.ini")))
         << c.what;
     saved = ScheduleNum::Unpack(bytes);
     EXPECT_EQ(saved.count[1], static_cast<uint32_t>(row.count)) << c.what << ": edited, written";
@@ -303,15 +303,15 @@ TEST(KwScheduleBadInput, DayGroupsOutsideTheRows) {
     EXPECT_FALSE(s.DaysOf(g)[7]) << "group " << g;
   }
   ASSERT_TRUE(s.Save(files.dir.path(), false));
-  EXPECT_EQ(plat::ReadProfileString("Schedule", "DayinGroup", "", files.dir.file("KWDVRConfig.ini")),
+  EXPECT_EQ(plat::ReadProfileString(kw::key::kSchedule, kw::key::kDayinGroup, "", files.dir.file("KWDVRConfig.ini")),
             StructText(groups.Pack()))
       << "written back as read";
   std::array<uint8_t, 32> bytes{};
-  ASSERT_TRUE(
-      plat::GetPrivateProfileStruct("Schedule", "ScheduleNum00", bytes.data(), 32, files.dir.file("KWDVRCam00.ini")));
+  ASSERT_TRUE(plat::GetPrivateProfileStruct(kw::key::kSchedule, kw::ScheduleNumKey(0).c_str(), bytes.data(), 32,
+                                            files.dir.file("KWDVRCam00.ini")));
   EXPECT_EQ(ScheduleNum::Unpack(bytes).count, (std::array<uint32_t, kDays>{0, 1, 1, 3, 1, 1, 0, 2}))
       << "the days outside the groups keep their counts";
-  EXPECT_EQ(plat::ReadProfileString("Wed", ScheduleBlockKey(0, 3, 0), "", files.dir.file("KWDVRCam00.ini")),
+  EXPECT_EQ(plat::ReadProfileString(kw::DaySection(3), ScheduleBlockKey(0, 3, 0), "", files.dir.file("KWDVRCam00.ini")),
             BlockText(4, 0, 120));
 
   // SET puts Wednesday into WEEKDAY: it takes Monday's blocks.
@@ -319,10 +319,10 @@ TEST(KwScheduleBadInput, DayGroupsOutsideTheRows) {
   days[3] = true;
   s.SetGroup(0, "", days);
   ASSERT_TRUE(s.Save(files.dir.path(), false));
-  ASSERT_TRUE(
-      plat::GetPrivateProfileStruct("Schedule", "ScheduleNum00", bytes.data(), 32, files.dir.file("KWDVRCam00.ini")));
+  ASSERT_TRUE(plat::GetPrivateProfileStruct(kw::key::kSchedule, kw::ScheduleNumKey(0).c_str(), bytes.data(), 32,
+                                            files.dir.file("KWDVRCam00.ini")));
   EXPECT_EQ(ScheduleNum::Unpack(bytes).count, (std::array<uint32_t, kDays>{0, 1, 1, 1, 1, 1, 0, 2}));
-  EXPECT_EQ(plat::ReadProfileString("Wed", ScheduleBlockKey(0, 3, 0), "", files.dir.file("KWDVRCam00.ini")),
+  EXPECT_EQ(plat::ReadProfileString(kw::DaySection(3), ScheduleBlockKey(0, 3, 0), "", files.dir.file("KWDVRCam00.ini")),
             BlockText(16, 0, 1440));
 }
 
@@ -347,13 +347,13 @@ TEST(KwScheduleBadInput, BlocksOffTheCellsStayUntilTheirRowIsPainted) {
   s.SetRow(0, 1, weekend);
   ASSERT_TRUE(s.Save(files.dir.path(), false));
   for (size_t k = 0; k < odd.size(); ++k)
-    EXPECT_EQ(plat::ReadProfileString("Mon", ScheduleBlockKey(0, 1, static_cast<int>(k)), "",
+    EXPECT_EQ(plat::ReadProfileString(kw::DaySection(1), ScheduleBlockKey(0, 1, static_cast<int>(k)), "",
                                       files.dir.file("KWDVRCam00.ini")),
               BlockText(odd[k][0], odd[k][1], odd[k][2]))
         << "block " << k << " as read";
-  EXPECT_EQ(plat::ReadProfileString("Sun", ScheduleBlockKey(0, 0, 0), "", files.dir.file("KWDVRCam00.ini")),
+  EXPECT_EQ(plat::ReadProfileString(kw::DaySection(0), ScheduleBlockKey(0, 0, 0), "", files.dir.file("KWDVRCam00.ini")),
             BlockText(4, 0, 120));
-  EXPECT_EQ(plat::ReadProfileString("Sun", ScheduleBlockKey(0, 0, 1), "", files.dir.file("KWDVRCam00.ini")),
+  EXPECT_EQ(plat::ReadProfileString(kw::DaySection(0), ScheduleBlockKey(0, 0, 1), "", files.dir.file("KWDVRCam00.ini")),
             BlockText(16, 120, 1320))
       << "a painted row takes the grid's runs: 0-1439 loses its last cell";
 }
@@ -480,20 +480,20 @@ TEST_F(KwGolden, SensorValuesAsReadAndEdited) {
   f.SetType(0);
   ASSERT_TRUE(f.Save(dir.path()));
   const std::string file = File("KWDVRConfig.ini");
-  EXPECT_EQ(plat::ReadProfileString("Sensor01", "Name", "", file), "Back Door with a lo");
-  EXPECT_EQ(plat::ReadProfileString("Sensor01", "RelatedAlarm", "", file), "2");
-  EXPECT_EQ(plat::ReadProfileString("Sensor02", "RecordCam", "", file), "65536") << "kept";
+  EXPECT_EQ(plat::ReadProfileString(kw::SensorSection(1), kw::key::kName, "", file), "Back Door with a lo");
+  EXPECT_EQ(plat::ReadProfileString(kw::SensorSection(1), kw::key::kRelatedAlarm, "", file), "2");
+  EXPECT_EQ(plat::ReadProfileString(kw::SensorSection(2), kw::key::kRecordCam, "", file), "65536") << "kept";
   for (int i = 0; i < kSensors; ++i)
-    EXPECT_EQ(plat::ReadProfileString(SensorSection(i), "Type", "", file), "0") << "sensor " << i;
+    EXPECT_EQ(plat::ReadProfileString(SensorSection(i), kw::key::kType, "", file), "0") << "sensor " << i;
 
   // A type the lists do not offer: no selection, every Type key as it is.
-  plat::WriteProfileString("Sensor00", "Type", "2", file);
-  plat::WriteProfileString("Sensor05", "Type", "1", file);
+  plat::WriteProfileString(kw::SensorSection(0), kw::key::kType, "2", file);
+  plat::WriteProfileString(kw::SensorSection(5), kw::key::kType, "1", file);
   f.Load(dir.path());
   EXPECT_EQ(f.TypeIndex(), -1);
   ASSERT_TRUE(f.Save(dir.path()));
-  EXPECT_EQ(plat::ReadProfileString("Sensor00", "Type", "", file), "2");
-  EXPECT_EQ(plat::ReadProfileString("Sensor05", "Type", "", file), "1");
+  EXPECT_EQ(plat::ReadProfileString(kw::SensorSection(0), kw::key::kType, "", file), "2");
+  EXPECT_EQ(plat::ReadProfileString(kw::SensorSection(5), kw::key::kType, "", file), "1");
 }
 
 // ---- alarm page -------------------------------------------------------------
@@ -521,16 +521,17 @@ TEST_F(KwGolden, AlarmValuesAsReadAndEdited) {
   f.SetDurationIndex(3, 12);  // CONTINUE
   ASSERT_TRUE(f.Save(dir.path()));
   const std::string file = File("KWDVRConfig.ini");
-  EXPECT_EQ(plat::ReadProfileString("Alarm00", "Duration", "", file), "7") << "unedited: kept";
-  EXPECT_EQ(plat::ReadProfileString("Alarm02", "Duration", "", file), "05") << "unchanged: its own text";
-  EXPECT_EQ(plat::ReadProfileString("Alarm03", "Duration", "", file), "3600");
+  EXPECT_EQ(plat::ReadProfileString(kw::AlarmSection(0), kw::key::kDuration, "", file), "7") << "unedited: kept";
+  EXPECT_EQ(plat::ReadProfileString(kw::AlarmSection(2), kw::key::kDuration, "", file), "05")
+      << "unchanged: its own text";
+  EXPECT_EQ(plat::ReadProfileString(kw::AlarmSection(3), kw::key::kDuration, "", file), "3600");
 
   f.SetAllDurationsIndex(2);
   f.SetType(0);
   ASSERT_TRUE(f.Save(dir.path()));
   for (int i = 0; i < kAlarms; ++i) {
-    EXPECT_EQ(plat::ReadProfileString(AlarmSection(i), "Duration", "", file), "10") << i;
-    EXPECT_EQ(plat::GetPrivateProfileInt(AlarmSection(i).c_str(), "Type", 7, file), 0u) << i;
+    EXPECT_EQ(plat::ReadProfileString(AlarmSection(i), kw::key::kDuration, "", file), "10") << i;
+    EXPECT_EQ(plat::GetPrivateProfileInt(AlarmSection(i).c_str(), kw::key::kType, 7, file), 0u) << i;
   }
   f.Reset();
   EXPECT_EQ(f.Duration(5), 1);

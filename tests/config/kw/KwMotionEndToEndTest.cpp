@@ -31,7 +31,7 @@ kw::MDBlock Block(const std::vector<uint8_t>& file, int camera, const std::strin
   testutil::WriteBytes(path, file);
   std::array<uint8_t, kw::MDBlock::kSize> bytes{};
   plat::ProfileBatch batch;
-  EXPECT_TRUE(batch.GetStruct("Motion", "MDBlock", bytes.data(), kw::MDBlock::kSize, path)) << camera;
+  EXPECT_TRUE(batch.GetStruct(kw::key::kMotion, kw::key::kMDBlock, bytes.data(), kw::MDBlock::kSize, path)) << camera;
   return kw::MDBlock::Unpack(bytes);
 }
 
@@ -111,8 +111,8 @@ TEST_P(KwMotionLive, ThreeCellsForEveryCameraAndBack) {
     const std::string path = dir.file("up_cam" + std::to_string(c) + ".ini");
     EXPECT_EQ(Block(uploads[static_cast<size_t>(3 + c)].data, c, path).cell, want.cell) << c;
     plat::ProfileBatch up;
-    EXPECT_EQ(up.GetString("Motion", "Sensitivity", "", path), "5") << c;
-    EXPECT_EQ(up.GetString("Motion", "RelatedAlarm", "", path), "5") << c;
+    EXPECT_EQ(up.GetString(kw::key::kMotion, kw::key::kSensitivity, "", path), "5") << c;
+    EXPECT_EQ(up.GetString(kw::key::kMotion, kw::key::kRelatedAlarm, "", path), "5") << c;
   }
   EXPECT_EQ(boxes.size(), 1u) << "only the question to leave";
 

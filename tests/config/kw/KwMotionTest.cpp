@@ -104,16 +104,18 @@ TEST_F(KwMotionGolden, EditsWriteOnlyTheCamerasTheyTouch) {
   form.SetSensitivityIndex(3, 2);  // a key the file lacked
   ASSERT_TRUE(form.Save(dir.path()));
   plat::ProfileBatch up;
-  auto get = [&](int c, const char* key) { return up.GetString("Motion", key, "<none>", dir.file(CameraFile(c))); };
-  EXPECT_EQ(get(1, "MDBlock"), BlockText(Cells({{0, 1}, {5, 1}, {27, 2}, {107, 1}})));
-  EXPECT_EQ(get(1, "RelatedAlarm"), "772");
-  EXPECT_EQ(get(1, "Sensitivity"), "7");
+  auto get = [&](int c, const char* key) {
+    return up.GetString(kw::key::kMotion, key, "<none>", dir.file(CameraFile(c)));
+  };
+  EXPECT_EQ(get(1, kw::key::kMDBlock), BlockText(Cells({{0, 1}, {5, 1}, {27, 2}, {107, 1}})));
+  EXPECT_EQ(get(1, kw::key::kRelatedAlarm), "772");
+  EXPECT_EQ(get(1, kw::key::kSensitivity), "7");
   EXPECT_EQ(Saved(2), Served(2));
-  EXPECT_EQ(get(3, "MDBlock"), BlockText(Cells({{107, 1}})));
-  EXPECT_EQ(get(3, "RelatedAlarm"), "05");
-  EXPECT_EQ(get(3, "Sensitivity"), "10");
-  EXPECT_EQ(get(0, "Sensitivity"), "10");
-  EXPECT_EQ(get(0, "MDBlock"), BlockText(AllCells()));
+  EXPECT_EQ(get(3, kw::key::kMDBlock), BlockText(Cells({{107, 1}})));
+  EXPECT_EQ(get(3, kw::key::kRelatedAlarm), "05");
+  EXPECT_EQ(get(3, kw::key::kSensitivity), "10");
+  EXPECT_EQ(get(0, kw::key::kSensitivity), "10");
+  EXPECT_EQ(get(0, kw::key::kMDBlock), BlockText(AllCells()));
 }
 
 TEST_F(KwMotionGolden, AFileThatCannotBeWrittenFailsTheSave) {
@@ -172,7 +174,7 @@ class KwMotionPage : public testing::Test {
     QTest::mouseClick(page->Grid(), Qt::LeftButton, {}, page->Grid()->BlockRect(column, row).center());
   }
   std::string Key(int camera, const char* key) {
-    return plat::ReadProfileString("Motion", key, "<none>", env->data.file(CameraFile(camera)));
+    return plat::ReadProfileString(kw::key::kMotion, key, "<none>", env->data.file(CameraFile(camera)));
   }
   void Shot(const std::string& name) {
     env->frame->repaint();
@@ -302,10 +304,10 @@ TEST_F(KwMotionPage, SensitivityAndLinkedAlarms) {
   Press(CFrmKWMotionColor::kAlarmButtons[7]);
   Pick(CFrmKWMotionColor::kSensitivityList, 1);
   ASSERT_TRUE(page->SaveConfig());
-  EXPECT_EQ(Key(2, "Sensitivity"), "7") << "never touched";
-  EXPECT_EQ(Key(2, "RelatedAlarm"), "5");
-  EXPECT_EQ(Key(3, "Sensitivity"), "5");
-  EXPECT_EQ(Key(3, "RelatedAlarm"), "128");
+  EXPECT_EQ(Key(2, kw::key::kSensitivity), "7") << "never touched";
+  EXPECT_EQ(Key(2, kw::key::kRelatedAlarm), "5");
+  EXPECT_EQ(Key(3, kw::key::kSensitivity), "5");
+  EXPECT_EQ(Key(3, kw::key::kRelatedAlarm), "128");
 }
 
 TEST_F(KwMotionPage, ApplyToAllFromCamera3) {
@@ -328,9 +330,9 @@ TEST_F(KwMotionPage, ApplyToAllFromCamera3) {
   Shot("kw_motion_apply_all_vendor3");
   ASSERT_TRUE(page->SaveConfig());
   for (int c = 0; c < 4; ++c) {
-    EXPECT_EQ(Key(c, "MDBlock"), BlockText(want)) << c;
-    EXPECT_EQ(Key(c, "Sensitivity"), "10") << c;
-    EXPECT_EQ(Key(c, "RelatedAlarm"), "2") << c;
+    EXPECT_EQ(Key(c, kw::key::kMDBlock), BlockText(want)) << c;
+    EXPECT_EQ(Key(c, kw::key::kSensitivity), "10") << c;
+    EXPECT_EQ(Key(c, kw::key::kRelatedAlarm), "2") << c;
   }
   EXPECT_FALSE(fs::exists(env->data.file(CameraFile(4)))) << "never made up";
 }

@@ -277,21 +277,21 @@ TEST_P(KwEditions, EditTheThreePagesAndUpload) {
     testutil::WriteBytes(dir.file("up_" + set[static_cast<int>(i)]), uploads[i].data);
   const std::string mainFile = dir.file("up_" + set[0]);
   plat::ProfileBatch up;
-  EXPECT_EQ(up.GetString("Alarm00", "Name", "", mainFile), "Siren");
-  EXPECT_EQ(up.GetString("Alarm02", "Duration", "", mainFile), "3600");
-  EXPECT_EQ(up.GetString("Alarm01", "Duration", "", mainFile), "7") << "kept while unedited";
+  EXPECT_EQ(up.GetString(kw::AlarmSection(0), kw::key::kName, "", mainFile), "Siren");
+  EXPECT_EQ(up.GetString(kw::AlarmSection(2), kw::key::kDuration, "", mainFile), "3600");
+  EXPECT_EQ(up.GetString(kw::AlarmSection(1), kw::key::kDuration, "", mainFile), "7") << "kept while unedited";
   for (int a = 0; a < 8; ++a) EXPECT_EQ(up.GetString(kw::AlarmSection(a), "Type", "", mainFile), "0");
-  EXPECT_EQ(up.GetString("Sensor00", "RecordCam", "", mainFile), "9");
-  EXPECT_EQ(up.GetString("Sensor00", "RelatedAlarm", "", mainFile), "129");
-  EXPECT_EQ(up.GetString("Sensor03", "RelatedAlarm", "", mainFile), "256") << "kept while unedited";
+  EXPECT_EQ(up.GetString(kw::SensorSection(0), kw::key::kRecordCam, "", mainFile), "9");
+  EXPECT_EQ(up.GetString(kw::SensorSection(0), kw::key::kRelatedAlarm, "", mainFile), "129");
+  EXPECT_EQ(up.GetString(kw::SensorSection(3), kw::key::kRelatedAlarm, "", mainFile), "256") << "kept while unedited";
   for (int i = 0; i < 16; ++i) EXPECT_EQ(up.GetString(kw::SensorSection(i), "Type", "", mainFile), "0");
-  EXPECT_EQ(up.GetString("Schedule", "GroupName1", "", mainFile), "WEEKENDS");
+  EXPECT_EQ(up.GetString(kw::key::kSchedule, kw::GroupNameKey(1), "", mainFile), "WEEKENDS");
 
   // Camera 1: Monday's blocks with the drag, under every WEEKDAY day.
   const std::string cam1 = dir.file("up_" + set[4]);
   kw::ScheduleNum counts;
   std::array<uint8_t, kw::ScheduleNum::kSize> countBytes{};
-  ASSERT_TRUE(up.GetStruct("Schedule", "ScheduleNum01", countBytes.data(), kw::ScheduleNum::kSize, cam1));
+  ASSERT_TRUE(up.GetStruct(kw::key::kSchedule, kw::ScheduleNumKey(1), countBytes.data(), kw::ScheduleNum::kSize, cam1));
   counts = kw::ScheduleNum::Unpack(countBytes);
   for (int d = 1; d <= 5; ++d) {
     EXPECT_EQ(counts.count[d], 4u) << d;

@@ -94,7 +94,7 @@ class KwSaveCheck : public testing::Test {
   // (enabled, empty Name) gets the "Camera #2" it was shown with.
   Files Unedited() const {
     Files want = served;
-    Set(want, KwFileSet()[4], "General", "Name", "Camera #2");
+    Set(want, KwFileSet()[4], kw::key::kGeneral, kw::key::kName, "Camera #2");
     return want;
   }
   // One key of a file set as the profile functions write it.
@@ -177,10 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EditCase{"Camera0Renamed", 0,
                  [](KwSaveCheck& t) { t.Type(t.page<CFrmKWCamera>(0), CFrmKWCamera::kNameEdits[0], "Door"); },
-                 [](Files& f) { KwSaveCheck::Set(f, Camera0File(), "General", "Name", "Door"); }},
+                 [](Files& f) { KwSaveCheck::Set(f, Camera0File(), kw::key::kGeneral, kw::key::kName, "Door"); }},
         EditCase{"Sensor5Renamed", 1,
                  [](KwSaveCheck& t) { t.Type(t.page<CFrmKWSensor>(1), CFrmKWSensor::kNameEdits[4], "Dock"); },
-                 [](Files& f) { KwSaveCheck::Set(f, MainFile(), "Sensor04", "Name", "Dock"); }},
+                 [](Files& f) { KwSaveCheck::Set(f, MainFile(), kw::SensorSection(4), kw::key::kName, "Dock"); }},
         // Camera 0's WEEKDAY row painted with sensor from 00:00 to 04:00:
         // Monday to Friday get the row, the other days keep theirs.
         EditCase{"Camera0WeekdayPainted", 2,
@@ -201,22 +201,22 @@ INSTANTIATE_TEST_SUITE_P(
                      for (int k = 0; k < 2; ++k)
                        KwSaveCheck::Set(f, Camera0File(), kw::DaySection(d), kw::ScheduleBlockKey(0, d, k),
                                         plat::ProfileStructText(blocks[k].Pack().data(), kw::ScheduleBlock::kSize));
-                   KwSaveCheck::Set(f, Camera0File(), "Schedule", kw::ScheduleNumKey(0),
+                   KwSaveCheck::Set(f, Camera0File(), kw::key::kSchedule, kw::ScheduleNumKey(0),
                                     plat::ProfileStructText(counts.Pack().data(), kw::ScheduleNum::kSize));
                  }},
         EditCase{"Output3Continue", 3,
                  [](KwSaveCheck& t) { t.Pick(t.page<CFrmKWAlarm>(3), CFrmKWAlarm::kFirstDurationList + 2, 12); },
-                 [](Files& f) { KwSaveCheck::Set(f, MainFile(), "Alarm02", "Duration", "3600"); }},
+                 [](Files& f) { KwSaveCheck::Set(f, MainFile(), kw::AlarmSection(2), kw::key::kDuration, "3600"); }},
         EditCase{"Camera0FiveMinutesAfterAnAlarm", 4,
                  [](KwSaveCheck& t) { t.Pick(t.page<CFrmKWSpeed>(4), CFrmKWSpeed::kFirstPostList + 0, 6); },
-                 [](Files& f) { KwSaveCheck::Set(f, Camera0File(), "General", "PostAlarm", "300"); }},
+                 [](Files& f) { KwSaveCheck::Set(f, Camera0File(), kw::key::kGeneral, kw::key::kPostAlarm, "300"); }},
         EditCase{"Camera0SensitivityHigh", 5,
                  [](KwSaveCheck& t) {
                    CFrmKWMotionColor& m = t.page<CFrmKWMotionColor>(5);
                    ASSERT_EQ(m.CurrentCamera(), 0);
                    t.Pick(m, CFrmKWMotionColor::kSensitivityList, 2);
                  },
-                 [](Files& f) { KwSaveCheck::Set(f, Camera0File(), "Motion", "Sensitivity", "10"); }}),
+                 [](Files& f) { KwSaveCheck::Set(f, Camera0File(), kw::key::kMotion, kw::key::kSensitivity, "10"); }}),
     [](const testing::TestParamInfo<EditCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

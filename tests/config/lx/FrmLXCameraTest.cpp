@@ -95,11 +95,12 @@ TEST_F(LxCameraPage, ShowsEachCameraAndChangesNothingByShowing) {
     bool toggleOn;
     int slider;
     bool windowOn;
-    std::vector<LxRect> shown;  // in the window's pixels
-  } rows[] = {{0, "Loading Bay", "352x240", false, "Move/Size", true, 5, true, {{10, 23, 51, 70}, {102, 59, 308, 236}}},
-              {1, "Gate", "704x480", true, "Move/Size", false, 10, false, {{0, 0, 362, 274}}},
-              {2, "Yard", "704x240", false, "Add", true, 1, true, {}},
-              {0, "Loading Bay", "352x240", false, "Move/Size", true, 5, true, {{10, 23, 51, 70}, {102, 59, 308, 236}}}};
+    std::vector<MDRect> shown;  // in the window's pixels
+  } rows[] = {
+      {0, "Loading Bay", "352x240", false, "Move/Size", true, 5, true, {{10, 23, 51, 70}, {102, 59, 308, 236}}},
+      {1, "Gate", "704x480", true, "Move/Size", false, 10, false, {{0, 0, 362, 274}}},
+      {2, "Yard", "704x240", false, "Add", true, 1, true, {}},
+      {0, "Loading Bay", "352x240", false, "Move/Size", true, 5, true, {{10, 23, 51, 70}, {102, 59, 308, 236}}}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.camera);
     Pick(r.camera);
@@ -160,7 +161,7 @@ TEST_F(LxCameraPage, MethodsResetAndSensitivity) {
   item<QRadioButton>(CFrmLXCamera::kUserRegion)->click();
   EXPECT_TRUE(page->AddMode());
   item<QRadioButton>(CFrmLXCamera::kFullRegion)->click();
-  EXPECT_EQ(page->Model().Camera(1).rects, (std::vector<LxRect>{{0, 0, 704, 464}}));
+  EXPECT_EQ(page->Model().Camera(1).rects, (std::vector<MDRect>{{0, 0, 704, 464}}));
   EXPECT_FALSE(item<QPushButton>(CFrmLXCamera::kMoveSizeToggle)->isEnabled());
 
   // Reset on camera 0: user defined, no rectangle, add mode.

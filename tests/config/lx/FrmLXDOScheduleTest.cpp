@@ -78,7 +78,7 @@ class LxOutputPage : public testing::Test {
   bool Checked(UINT id) { return page->IsDlgButtonChecked(id) != 0; }
   std::string File() { return testutil::ReadText(env->data.file("DVRConfig.ini")); }
   std::string Value(const std::string& key) {
-    return plat::ReadProfileString("Sensor", key, "-", env->data.file("DVRConfig.ini"));
+    return plat::ReadProfileString(lxkey::kOutputScheduleSection, key, "-", env->data.file("DVRConfig.ini"));
   }
   // Paints cells first..last of a row of the bar.
   void Paint(int row, int first, int last) {
@@ -158,12 +158,12 @@ TEST_F(LxOutputPage, GridEditsSurvivePageChangesAndTheShownButton) {
   EXPECT_EQ(Cell(3, 5), 4u);
 
   ASSERT_TRUE(configtest::Bar(*env).SaveAllPages());
-  EXPECT_EQ(Value("DO00Day30"), Block(2, 600, 719));
-  EXPECT_EQ(Value("DO00Day20"), Block(4, 490, 545)) << "08:10-09:05 survives";
-  EXPECT_EQ(Value("DO00ScheduleNum"), Counts({1, 1, 1, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(Value("DO01Day40"), Block(4, 300, 359));
-  EXPECT_EQ(Value("DO01Day60"), Block(4, 0, 59));
-  EXPECT_EQ(Value("DO02ScheduleNum"), "0100000001000000010000000100000001000000010000000100000001000000FF");
+  EXPECT_EQ(Value(LxOutputBlockKey(0, 2, 0)), Block(2, 600, 719));
+  EXPECT_EQ(Value(LxOutputBlockKey(0, 1, 0)), Block(4, 490, 545)) << "08:10-09:05 survives";
+  EXPECT_EQ(Value(LxOutputScheduleNumKey(0)), Counts({1, 1, 1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Value(LxOutputBlockKey(1, 3, 0)), Block(4, 300, 359));
+  EXPECT_EQ(Value(LxOutputBlockKey(1, 5, 0)), Block(4, 0, 59));
+  EXPECT_EQ(Value(LxOutputScheduleNumKey(2)), "0100000001000000010000000100000001000000010000000100000001000000FF");
 }
 
 TEST_F(LxOutputPage, PresetResetAndApplyToAll) {
@@ -175,9 +175,9 @@ TEST_F(LxOutputPage, PresetResetAndApplyToAll) {
   EXPECT_EQ(Cell(1, 8), 6u);
   EXPECT_EQ(Cell(1, 9), 0u);
   ASSERT_TRUE(page->SaveConfig());
-  EXPECT_EQ(Value("DO01Day20"), "060000001B0223");
-  EXPECT_EQ(Value("DO01Day21"), "060038049F05E6");
-  EXPECT_EQ(Value("DO01ScheduleNum").substr(64), "0E");
+  EXPECT_EQ(Value(LxOutputBlockKey(1, 1, 0)), "060000001B0223");
+  EXPECT_EQ(Value(LxOutputBlockKey(1, 1, 1)), "060038049F05E6");
+  EXPECT_EQ(Value(LxOutputScheduleNumKey(1)).substr(64), "0E");
   // Every line but output 2's as it was.
   auto without = [](const std::string& text) {
     std::istringstream in(text);

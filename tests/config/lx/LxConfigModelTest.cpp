@@ -130,7 +130,7 @@ TEST_F(LxModel, ValuesAndHowTheyWereRead) {
   EXPECT_EQ(c0.volume.value, 5);
   EXPECT_EQ(c0.sensitivity.value, 5);
   ASSERT_EQ(c0.rects.size(), 2u) << "the stale third rectangle is not one of them";
-  EXPECT_EQ(c0.rects[1], (LxRect{100, 50, 300, 200}));
+  EXPECT_EQ(c0.rects[1], (MDRect{100, 50, 300, 200}));
 
   const LxCamera& c1 = m.Camera(1);
   EXPECT_EQ(c1.enabled.state, LxRead::kMissing);
@@ -151,7 +151,8 @@ TEST_F(LxModel, EditsChangeTheirOwnLinesOnly) {
   EXPECT_EQ(m.SetName(0, "Front Door"), "FrontDoor");
   m.SetSensitivity(0, 7);
   // A rectangle drawn from (100, 80) to (40, 30) in the 362 x 274 window.
-  m.SetRegions(0, {LxScaleRect({40, 30, 100, 80}, {362, 274}, m.RegionSpace(0))});
+  const LxSize space = m.RegionSpace(0);
+  m.SetRegions(0, {MDScaleBetween({40, 30, 100, 80}, 362, 274, space.width, space.height)});
   ASSERT_TRUE(m.Save(dir.path()));
 
   std::string cam00 = With("DVRCam00.ini", "CamName=Loading Bay", "CamName=FrontDoor");
@@ -168,12 +169,12 @@ TEST_F(LxModel, CameraCountFromTheMainFile) {
     const char* line;
     int count;
   } cases[] = {
-      {"", 8},                              // missing
-      {"CameraCount=0300000004\n", 8},      // bad checksum
-      {"CameraCount=1000000010\n", 16},     // 16
-      {"CameraCount=2800000028\n", 16},     // 40
-      {"CameraCount=FFFFFFFFFC\n", 0},      // -1
-      {"CameraCount=00000000\n", 8},        // wrong width
+      {"", 8},                           // missing
+      {"CameraCount=0300000004\n", 8},   // bad checksum
+      {"CameraCount=1000000010\n", 16},  // 16
+      {"CameraCount=2800000028\n", 16},  // 40
+      {"CameraCount=FFFFFFFFFC\n", 0},   // -1
+      {"CameraCount=00000000\n", 8},     // wrong width
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -202,7 +203,7 @@ TEST(LxFrameSize, PartsOfThreeDigits) {
     int w, h;
     bool usable;
   } cases[] = {{"352x240", 352, 240, true}, {"704x464", 704, 464, true}, {"", 0, 0, false},
-               {"352x", 0, 0, false},       {"abcx240", 0, 240, false}, {"352x2a0", 352, 0, false},
+               {"352x", 0, 0, false},       {"abcx240", 0, 240, false},  {"352x2a0", 352, 0, false},
                {"000x000", 0, 0, false},    {"35x240", 0, 0, false}};
   for (const Case& c : cases) {
     int w = -1, h = -1;
@@ -213,12 +214,12 @@ TEST(LxFrameSize, PartsOfThreeDigits) {
 }
 
 // A camera file of one frame size and rectangle list.
-std::string CameraText(const std::string& size, const std::vector<LxRect>& rects, int declared = -1) {
+std::string CameraText(const std::string& size, const std::vector<MDRect>& rects, int declared = -1) {
   std::string t = "[Image]\nFrameSize=" + size + "\n[Motion]\n";
   const int16_t n = static_cast<int16_t>(declared >= 0 ? declared : static_cast<int>(rects.size()));
   t += "Area Count=" + plat::ProfileStructText(&n, 2) + "\n";
   for (size_t k = 0; k < rects.size(); ++k) {
-    const LxRect& r = rects[k];
+    const MDRect& r = rects[k];
     const int32_t v[4] = {r.left, r.top, r.right, r.bottom};
     t += LxRectKey(static_cast<int>(k)) + "=" + plat::ProfileStructText(v, 16) + "\n";
   }
@@ -230,7 +231,7 @@ TEST_F(LxModel, MethodSizeTextAndSliderOfACamera) {
     int hw;
     int standard;
     std::string size;
-    std::vector<LxRect> rects;
+    std::vector<MDRect> rects;
     int declared;
     LxRegionMethod method;
     const char* text;
@@ -241,11 +242,29 @@ TEST_F(LxModel, MethodSizeTextAndSliderOfACamera) {
       {2, 1, "704x464", {{0, 0, 352, 232}}, -1, LxRegionMethod::kFullRegion, "704x480", {704, 464}},
       {2, 1, "704x232", {{0, 0, 704, 233}}, -1, LxRegionMethod::kMoveSize, "704x240", {704, 232}},
       {2, 3, "336x280", {{1, 1, 2, 2}, {3, 3, 4, 4}}, -1, LxRegionMethod::kMoveSize, "352x280", {336, 280}},
-      {2, 3, "672x560", std::vector<LxRect>(5, LxRect{0, 0, 10, 10}), -1, LxRegionMethod::kMoveSize, "704x560",
+      {2,
+       3,
+       "672x560",
+       std::vector<MDRect>(5, MDRect{0, 0, 10, 10}),
+       -1,
+       LxRegionMethod::kMoveSize,
+       "704x560",
        {672, 560}},
-      {2, 3, "672x280", std::vector<LxRect>(7, LxRect{0, 0, 10, 10}), -1, LxRegionMethod::kMoveSize, "704x280",
+      {2,
+       3,
+       "672x280",
+       std::vector<MDRect>(7, MDRect{0, 0, 10, 10}),
+       -1,
+       LxRegionMethod::kMoveSize,
+       "704x280",
        {672, 280}},
-      {2, 3, "672x280", std::vector<LxRect>(51, LxRect{0, 0, 10, 10}), -1, LxRegionMethod::kTooMany, "704x280",
+      {2,
+       3,
+       "672x280",
+       std::vector<MDRect>(51, MDRect{0, 0, 10, 10}),
+       -1,
+       LxRegionMethod::kTooMany,
+       "704x280",
        {672, 280}},
       {255, 1, "640x480", {}, -1, LxRegionMethod::kAdd, "640x480", {640, 480}},
       {255, 1, "bad", {{0, 0, 320, 240}}, -1, LxRegionMethod::kFullRegion, "bad", {320, 240}},
@@ -267,7 +286,7 @@ TEST_F(LxModel, MethodSizeTextAndSliderOfACamera) {
 
 TEST_F(LxModel, OverFiftyRectanglesAreKeptUnlessTheMethodChanges) {
   Put("DVRConfig.ini", "[General]\nCameraCount=0100000001\n");
-  Put("DVRCam00.ini", CameraText("352x232", std::vector<LxRect>(60, LxRect{1, 2, 3, 4})));
+  Put("DVRCam00.ini", CameraText("352x232", std::vector<MDRect>(60, MDRect{1, 2, 3, 4})));
   m.Load(dir.path(), 2);
   EXPECT_EQ(m.RegionCount(0), 60);
   EXPECT_EQ(m.MethodOf(0), LxRegionMethod::kTooMany);
@@ -278,7 +297,7 @@ TEST_F(LxModel, OverFiftyRectanglesAreKeptUnlessTheMethodChanges) {
   LxConfigModel again;
   again.Load(dir.path(), 2);
   EXPECT_EQ(again.MethodOf(0), LxRegionMethod::kFullRegion);
-  EXPECT_EQ(again.Camera(0).rects, (std::vector<LxRect>{{0, 0, 352, 232}}));
+  EXPECT_EQ(again.Camera(0).rects, (std::vector<MDRect>{{0, 0, 352, 232}}));
 }
 
 TEST_F(LxModel, SensitivityOnTheSliderAndBack) {
@@ -304,18 +323,18 @@ TEST_F(LxModel, ApplyToAllScalesByFrameSizes) {
   Put("DVRCam03.ini", CameraText("176x120", {}));
   m.Load(dir.path(), 2);
   EXPECT_EQ(m.ApplyToAll(0), 2);
-  EXPECT_EQ(m.Camera(1).rects, (std::vector<LxRect>{{0, 0, 352, 240}}));
+  EXPECT_EQ(m.Camera(1).rects, (std::vector<MDRect>{{0, 0, 352, 240}}));
   EXPECT_EQ(m.Camera(1).sensitivity.value, 7);
-  EXPECT_EQ(m.Camera(3).rects, (std::vector<LxRect>{{0, 0, 88, 60}}));
-  EXPECT_EQ(m.Camera(2).rects, (std::vector<LxRect>{{5, 5, 6, 6}})) << "no usable size: left alone";
+  EXPECT_EQ(m.Camera(3).rects, (std::vector<MDRect>{{0, 0, 88, 60}}));
+  EXPECT_EQ(m.Camera(2).rects, (std::vector<MDRect>{{5, 5, 6, 6}})) << "no usable size: left alone";
   EXPECT_FALSE(m.Camera(2).regionsEdited);
   // From a camera without a usable size nothing is divided or copied.
   EXPECT_EQ(m.ApplyToAll(2), 0);
-  EXPECT_EQ(m.Camera(1).rects, (std::vector<LxRect>{{0, 0, 352, 240}}));
+  EXPECT_EQ(m.Camera(1).rects, (std::vector<MDRect>{{0, 0, 352, 240}}));
   // Huge rectangles scale in 64 bits.
   m.SetRegions(0, {{-2000000000, 0, 2000000000, 2000000000}});
   m.ApplyToAll(0);
-  EXPECT_EQ(m.Camera(1).rects[0], (LxRect{-2147483647 - 1, 0, 2147483647, 2147483647}));
+  EXPECT_EQ(m.Camera(1).rects[0], (MDRect{-2147483647 - 1, 0, 2147483647, 2147483647}));
 }
 
 }  // namespace

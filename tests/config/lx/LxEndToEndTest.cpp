@@ -109,7 +109,7 @@ TEST_F(LxConfigMode, RenameDrawLeaveWithYes) {
   LxConfigModel model;
   model.Load(served.path(), 2);
   EXPECT_EQ(model.Camera(1).name.value, "FrontDoor");
-  EXPECT_EQ(model.Camera(3).rects, (std::vector<LxRect>{{38, 25, 97, 67}}));
+  EXPECT_EQ(model.Camera(3).rects, (std::vector<MDRect>{{38, 25, 97, 67}}));
   EXPECT_EQ(model.Camera(1).rects.size(), 2u);
   EXPECT_EQ(app->Server().Info().m_Camera[1].m_strName, "FrontDoor");
 
@@ -128,7 +128,7 @@ TEST_F(LxConfigMode, PalCamerasWithTheirRegions) {
   ASSERT_NE(page, nullptr);
   Pick(page, 1);
   EXPECT_EQ(page->Item<QComboBox>(CFrmLXCamera::kSizeList)->currentText(), "704x280");
-  EXPECT_EQ(page->Regions()->Model().Space().width, 672);
+  EXPECT_EQ(page->Regions()->Model().PictureWidth(), 672);
   EXPECT_EQ(page->Regions()->Model().Count(), 2);
   LiveScreenshot(page, "lx_pal_camera1.png");
 }

@@ -175,13 +175,14 @@ std::string CameraFile(int c) { return LxFileSet()[3 + c]; }
 INSTANTIATE_TEST_SUITE_P(
     Pages, LxSaveCheckEdit,
     testing::Values(
-        EditCase{"Camera1Renamed", 0,
-                 [](LxSaveCheck& t) {
-                   auto* box = t.camera().Item<QLineEdit>(CFrmLXCamera::kNameBox);
-                   box->selectAll();
-                   QTest::keyClicks(box, "Door");
-                 },
-                 [](Files& f) { LxSaveCheck::Set(f, CameraFile(0), "Camera", "CamName", "Door"); }},
+        EditCase{
+            "Camera1Renamed", 0,
+            [](LxSaveCheck& t) {
+              auto* box = t.camera().Item<QLineEdit>(CFrmLXCamera::kNameBox);
+              box->selectAll();
+              QTest::keyClicks(box, "Door");
+            },
+            [](Files& f) { LxSaveCheck::Set(f, CameraFile(0), lxkey::kCamName.section, lxkey::kCamName.key, "Door"); }},
         // Camera 6 (index 5) shows its ceiling (4 fps) for the 15 fps it
         // records: picking the 4 shown changes nothing, another rate is
         // stored; compression off raises the rate shown, not the one stored.
@@ -194,13 +195,19 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Files&) {}},
         EditCase{"Camera6RateBelowTheCeiling", 2,
                  [](LxSaveCheck& t) { t.PickRate(5, CCameraListGrid::kNormal, "2 fps"); },
-                 [](Files& f) { LxSaveCheck::Set(f, CameraFile(5), "Speed", "NormalFps", Struct<uint16_t>(500)); }},
+                 [](Files& f) {
+                   LxSaveCheck::Set(f, CameraFile(5), lxkey::kNormalFps.section, lxkey::kNormalFps.key,
+                                    Struct<uint16_t>(500));
+                 }},
         EditCase{"Camera6CompressionOff", 2,
                  [](LxSaveCheck& t) {
                    t.PickRate(5, CCameraListGrid::kCompression, "Normal");
                    EXPECT_EQ(t.recording().List()->GetItemText(6, CCameraListGrid::kNormal), "5 fps");
                  },
-                 [](Files& f) { LxSaveCheck::Set(f, CameraFile(5), "Schedule", "CompressMode", Struct<uint32_t>(0)); }},
+                 [](Files& f) {
+                   LxSaveCheck::Set(f, CameraFile(5), lxkey::kCompressMode.section, lxkey::kCompressMode.key,
+                                    Struct<uint32_t>(0));
+                 }},
         // Preset 2 on output 1: motion all day, every day.
         EditCase{"Output1Preset2", 3,
                  [](LxSaveCheck& t) {
@@ -213,12 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
                    b.stop = 1439;
                    const auto bytes = b.Pack();
                    for (int d = 0; d < kLxScheduleDays; ++d)
-                     LxSaveCheck::Set(f, MainFile(), "Sensor", LxOutputBlockKey(0, d, 0),
+                     LxSaveCheck::Set(f, MainFile(), lxkey::kOutputScheduleSection, LxOutputBlockKey(0, d, 0),
                                       plat::ProfileStructText(bytes.data(), LxScheduleBlock::kSize));
                    LxScheduleNum n;
                    n.count.fill(1);
                    const auto counts = n.Pack();
-                   LxSaveCheck::Set(f, MainFile(), "Sensor", LxOutputScheduleNumKey(0),
+                   LxSaveCheck::Set(f, MainFile(), lxkey::kOutputScheduleSection, LxOutputScheduleNumKey(0),
                                     plat::ProfileStructText(counts.data(), LxScheduleNum::kSize));
                  }}),
     [](const testing::TestParamInfo<EditCase>& p) { return std::string(p.param.name); });

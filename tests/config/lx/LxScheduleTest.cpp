@@ -124,13 +124,13 @@ TEST_F(LxWeeks, OutputPresetWritesItsWeekAndNothingElse) {
   ASSERT_TRUE(outputs.Save(dir.path()));
 
   const std::string f = "DVRConfig.ini";
-  EXPECT_EQ(Value("Sensor", "DO01Day20", f), "060000001B0223");
-  EXPECT_EQ(Value("Sensor", "DO01Day21", f), "060038049F05E6");
-  EXPECT_EQ(Value("Sensor", "DO01Day70", f), Block(6, 0, 539));
-  EXPECT_EQ(Value("Sensor", "DO01Day71", f), Block(6, 780, 1439));
-  EXPECT_EQ(Value("Sensor", "DO01Day10", f), Block(6, 0, 1439));
-  EXPECT_EQ(Value("Sensor", "DO01ScheduleNum", f), Counts({1, 2, 2, 2, 2, 2, 2, 1}));
-  EXPECT_EQ(Value("Sensor", "DO01ScheduleNum", f).substr(64), "0E");
+  EXPECT_EQ(Value(lxkey::kOutputScheduleSection, LxOutputBlockKey(1, 1, 0), f), "060000001B0223");
+  EXPECT_EQ(Value(lxkey::kOutputScheduleSection, LxOutputBlockKey(1, 1, 1), f), "060038049F05E6");
+  EXPECT_EQ(Value(lxkey::kOutputScheduleSection, LxOutputBlockKey(1, 6, 0), f), Block(6, 0, 539));
+  EXPECT_EQ(Value(lxkey::kOutputScheduleSection, LxOutputBlockKey(1, 6, 1), f), Block(6, 780, 1439));
+  EXPECT_EQ(Value(lxkey::kOutputScheduleSection, LxOutputBlockKey(1, 0, 0), f), Block(6, 0, 1439));
+  EXPECT_EQ(Value(lxkey::kOutputScheduleSection, LxOutputScheduleNumKey(1), f), Counts({1, 2, 2, 2, 2, 2, 2, 1}));
+  EXPECT_EQ(Value(lxkey::kOutputScheduleSection, LxOutputScheduleNumKey(1), f).substr(64), "0E");
   // Every other line as it was.
   EXPECT_EQ(Without(Read(f), {"DO01"}), Without(MainText(), {"DO01"}));
 }
@@ -142,13 +142,14 @@ TEST_F(LxWeeks, CameraPresetsAsTheGridLeavesThem) {
   EXPECT_EQ(lx::ApplyPreset(cameras.Week(1), lx::WeekKind::kCamera, 3), 4u);
   ASSERT_TRUE(cameras.Save(dir.path()));
   const std::string f = "DVRCam01.ini";
-  EXPECT_EQ(Value("Mon", "ScheduleBlock01Day20", f), "04001C0237045D");
-  EXPECT_EQ(Value("Sat", "ScheduleBlock01Day70", f), Block(4, 540, 779));
-  EXPECT_EQ(Value("Schedule", "ScheduleNum01", f), Counts({0, 1, 1, 1, 1, 1, 1, 0}));
-  EXPECT_EQ(Value("Schedule", "ScheduleNum01", f).substr(64), "06");
-  EXPECT_EQ(Value("Sun", "ScheduleBlock01Day10", f), Block(16, 0, 1439)) << "beyond the new count, kept unread";
-  EXPECT_EQ(Value("Schedule", "CompressMode", f), "0100000001");
-  EXPECT_EQ(Value("Camera", "CamName", f), "Gate");
+  EXPECT_EQ(Value(kLxDaySections[1], LxScheduleBlockKey(1, 1, 0), f), "04001C0237045D");
+  EXPECT_EQ(Value(kLxDaySections[6], LxScheduleBlockKey(1, 6, 0), f), Block(4, 540, 779));
+  EXPECT_EQ(Value(lxkey::kScheduleSection, LxScheduleNumKey(1), f), Counts({0, 1, 1, 1, 1, 1, 1, 0}));
+  EXPECT_EQ(Value(lxkey::kScheduleSection, LxScheduleNumKey(1), f).substr(64), "06");
+  EXPECT_EQ(Value(kLxDaySections[0], LxScheduleBlockKey(1, 0, 0), f), Block(16, 0, 1439))
+      << "beyond the new count, kept unread";
+  EXPECT_EQ(Value(lxkey::kCompressMode.section, lxkey::kCompressMode.key, f), "0100000001");
+  EXPECT_EQ(Value(lxkey::kCamName.section, lxkey::kCamName.key, f), "Gate");
 
   // The other presets, day by day: (day, runs as start-stop, mode).
   struct Case {
@@ -212,8 +213,10 @@ TEST_F(LxWeeks, OverlongDaysAreFoldedAndWrittenBack) {
   EXPECT_EQ(w.days[2].starts[0], 60);
 
   ASSERT_TRUE(outputs.Save(dir.path()));
-  EXPECT_EQ(Value("Sensor", "DO00ScheduleNum", "DVRConfig.ini"), Counts({0, 96, 1, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(Value("Sensor", "DO00Day2100", "DVRConfig.ini"), Block(2, 1500, 1514)) << "beyond the count, unread";
+  EXPECT_EQ(Value(lxkey::kOutputScheduleSection, LxOutputScheduleNumKey(0), "DVRConfig.ini"),
+            Counts({0, 96, 1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Value(lxkey::kOutputScheduleSection, LxOutputBlockKey(0, 1, 100), "DVRConfig.ini"), Block(2, 1500, 1514))
+      << "beyond the count, unread";
   lx::LxOutputSchedules again;
   again.Load(dir.path());
   EXPECT_EQ(again.Week(0).days[1], w.days[1]);
@@ -227,15 +230,17 @@ TEST_F(LxWeeks, ApplyToAllCopiesBlocksExactlyAndResetClears) {
   for (int o = 1; o < lx::kOutputs; ++o) outputs.Week(o).CopyFrom(outputs.Week(0));
   ASSERT_TRUE(outputs.Save(dir.path()));
   const std::string f = "DVRConfig.ini";
-  EXPECT_EQ(Value("Sensor", "DO07Day20", f), Block(4, 490, 545)) << "08:10-09:05 as it was";
-  EXPECT_EQ(Value("Sensor", "DO05Day31", f), Block(0x41, 1400, 2000));
-  EXPECT_EQ(Value("Sensor", "DO02ScheduleNum", f), Counts({1, 1, 2, 0, 0, 0, 0, 1}));
-  EXPECT_EQ(Value("Sensor", "DO00ScheduleNum", f), Counts({1, 1, 2, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(Value(lxkey::kOutputScheduleSection, LxOutputBlockKey(7, 1, 0), f), Block(4, 490, 545))
+      << "08:10-09:05 as it was";
+  EXPECT_EQ(Value(lxkey::kOutputScheduleSection, LxOutputBlockKey(5, 2, 1), f), Block(0x41, 1400, 2000));
+  EXPECT_EQ(Value(lxkey::kOutputScheduleSection, LxOutputScheduleNumKey(2), f), Counts({1, 1, 2, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(Value(lxkey::kOutputScheduleSection, LxOutputScheduleNumKey(0), f), Counts({1, 1, 2, 0, 0, 0, 0, 1}));
 
   for (int o = 0; o < lx::kOutputs; ++o) outputs.Week(o).Clear();
   ASSERT_TRUE(outputs.Save(dir.path()));
   for (int o = 0; o < lx::kOutputs; ++o)
-    EXPECT_EQ(Value("Sensor", LxOutputScheduleNumKey(o), f), Counts({0, 0, 0, 0, 0, 0, 0, 0})) << o;
+    EXPECT_EQ(Value(lxkey::kOutputScheduleSection, LxOutputScheduleNumKey(o), f), Counts({0, 0, 0, 0, 0, 0, 0, 0}))
+        << o;
 }
 
 TEST_F(LxWeeks, NoFileIsCreated) {

@@ -9,44 +9,18 @@
 #include <QTest>
 #include <vector>
 
+#include "../MDRegionTestPage.h"
 #include "config/lx/MDWnd.h"
 #include "support/TestUtil.h"
 
 namespace {
 
-class Page : public QWidget {
+class Page : public mdtest::RegionPage<CMDWnd> {
  public:
-  Page() {
-    resize(420, 320);
-    wnd = new CMDWnd(this);
-    wnd->setGeometry(30, 20, 362, 274);
-    wnd->SetOwner(
-        [this](const std::vector<LxRect>& r) {
-          stored = r;
-          ++stores;
-        },
-        [this] { ++refusals; });
-  }
-
-  CMDWnd* wnd;
-  std::vector<LxRect> stored;
-  int stores = 0;
-  int refusals = 0;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(30, 30, 30));
-    p.fillRect(QRect(30, 20, 362, 274), QColor(40, 90, 60));
-  }
+  Page() : RegionPage(QColor(40, 90, 60)) {}
 };
 
-void Drag(QWidget* w, QPoint from, QPoint to) {
-  QTest::mousePress(w, Qt::LeftButton, {}, from);
-  QTest::mouseMove(w, (from + to) / 2);
-  QTest::mouseMove(w, to);
-  QTest::mouseRelease(w, Qt::LeftButton, {}, to);
-}
+using mdtest::Drag;
 
 class LxRegionWindow : public testing::Test {
  protected:
@@ -55,7 +29,7 @@ class LxRegionWindow : public testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
   }
   // Rectangles in window pixels: the picture is the window's own size.
-  void Show(const std::vector<LxRect>& rects) { page.wnd->SetRegions(rects, {362, 274}); }
+  void Show(const std::vector<MDRect>& rects) { page.wnd->SetRegions(rects, {362, 274}); }
   Page page;
 };
 
@@ -64,7 +38,7 @@ TEST_F(LxRegionWindow, DrawsInAddModeAndStoresPictureCoordinates) {
   page.wnd->SetAddMode(true);
   Drag(page.wnd, {100, 80}, {40, 30});
   ASSERT_EQ(page.stored.size(), 1u);
-  EXPECT_EQ(page.stored[0], (LxRect{38, 25, 97, 67}));
+  EXPECT_EQ(page.stored[0], (MDRect{38, 25, 97, 67}));
   ASSERT_TRUE(page.grab().save(QString::fromStdString(testutil::OutputDir() + "/lx_region_window.png")));
 }
 
@@ -76,13 +50,13 @@ TEST_F(LxRegionWindow, SixthRefusedInAddModeGrabbedInMoveMode) {
   EXPECT_EQ(page.wnd->Model().Count(), 5);
   page.wnd->SetAddMode(false);
   Drag(page.wnd, {170, 10}, {180, 5});
-  EXPECT_EQ(page.stored[4], (LxRect{180, 5, 200, 40}));
+  EXPECT_EQ(page.stored[4], (MDRect{180, 5, 200, 40}));
 }
 
 TEST_F(LxRegionWindow, CornersEdgesAndTheLastRectangleFirst) {
   struct Case {
     QPoint from, to;
-    std::vector<LxRect> after;
+    std::vector<MDRect> after;
   } cases[] = {
       // A shared corner: the rectangle added last is grabbed.
       {{100, 100}, {120, 110}, {{10, 10, 100, 100}, {120, 110, 200, 200}}},
@@ -108,22 +82,23 @@ TEST_F(LxRegionWindow, UntouchedRectanglesKeepTheirCoordinates) {
   for (int round = 0; round < 3; ++round) {
     QTest::mouseClick(page.wnd, Qt::LeftButton, {}, {350, 260});
     ASSERT_EQ(page.stored.size(), 2u);
-    EXPECT_EQ(page.stored[0], (LxRect{38, 25, 97, 67}));
+    EXPECT_EQ(page.stored[0], (MDRect{38, 25, 97, 67}));
     page.wnd->SetRegions(page.stored, {352, 232});
   }
   // Touching one rescales that one only.
-  const QRect second = QRect(QPoint(page.wnd->Model().ClientRects()[1].left, page.wnd->Model().ClientRects()[1].top),
-                             QPoint(page.wnd->Model().ClientRects()[1].right, page.wnd->Model().ClientRects()[1].bottom));
+  const QRect second =
+      QRect(QPoint(page.wnd->Model().ClientRects()[1].left, page.wnd->Model().ClientRects()[1].top),
+            QPoint(page.wnd->Model().ClientRects()[1].right, page.wnd->Model().ClientRects()[1].bottom));
   Drag(page.wnd, second.bottomRight(), second.bottomRight() + QPoint(10, 10));
-  EXPECT_EQ(page.stored[0], (LxRect{38, 25, 97, 67}));
-  EXPECT_NE(page.stored[1], (LxRect{200, 100, 300, 200}));
+  EXPECT_EQ(page.stored[0], (MDRect{38, 25, 97, 67}));
+  EXPECT_NE(page.stored[1], (MDRect{200, 100, 300, 200}));
 }
 
 TEST_F(LxRegionWindow, CentreDragsStayInside) {
   struct Case {
-    LxRect rect;
+    MDRect rect;
     QPoint to;
-    LxRect after;
+    MDRect after;
   } cases[] = {
       {{100, 100, 160, 140}, {1, 1}, {0, 0, 60, 40}},            // up and left to the corner
       {{100, 100, 160, 140}, {361, 273}, {302, 234, 362, 274}},  // down and right to the edges
@@ -137,23 +112,6 @@ TEST_F(LxRegionWindow, CentreDragsStayInside) {
     Drag(page.wnd, centre, c.to);
     ASSERT_EQ(page.stored.size(), 1u);
     EXPECT_EQ(page.stored[0], c.after) << c.to.x() << "," << c.to.y();
-  }
-}
-
-TEST(LxKeepCentreInside, ByAxis) {
-  struct Case {
-    LxRect r;
-    int x, y;
-    int cx, cy;
-  } cases[] = {{{0, 0, 60, 40}, -5, 500, 30, 254},
-               {{-20, 0, 400, 40}, 5, 5, 190, 20},
-               {{0, 0, 61, 41}, 400, 400, 331, 253},
-               {{0, -100, 10, 400}, 100, 0, 100, 150}};
-  for (const Case& c : cases) {
-    int x = c.x, y = c.y;
-    LxKeepCentreInside(c.r, 362, 274, &x, &y);
-    EXPECT_EQ(x, c.cx) << c.r.left << "," << c.r.right;
-    EXPECT_EQ(y, c.cy) << c.r.top << "," << c.r.bottom;
   }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/PrivateProfile.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/RecordCodes.h"
+#include "protocol/ZnConfigKeys.h"
 
 using frametest::FrameEnv;
 
@@ -49,7 +50,7 @@ class ZnPages : public testing::Test {
     bar().ShowPage(index);
     return dynamic_cast<T*>(bar().Page(index));
   }
-  std::string Key(const std::string& file, const char* section, const char* key) {
+  std::string Key(const std::string& file, const std::string& section, const std::string& key) {
     return plat::ReadProfileString(section, key, "<none>", env->data.file(file));
   }
   std::vector<std::vector<uint8_t>> Colors() { return env->session->Sent(CMD_LIVE_COLOR); }
@@ -147,15 +148,16 @@ TEST_F(ZnPages, MotionPageShowsRegionsAndSendsOnlyWhatTheUserChanges) {
   // A click on no rectangle stores them all again, unchanged.
   QTest::mouseClick(page->RegionWnd(), Qt::LeftButton, {}, QPoint(200, 250));
   ASSERT_TRUE(page->SaveConfig());
-  EXPECT_EQ(Key("zncam03.ini", "MD", "ROINum"), "3");
-  EXPECT_EQ(Key("zncam03.ini", "MD", "L00"), "10");
-  EXPECT_EQ(Key("zncam03.ini", "MD", "R01"), "600");
-  EXPECT_EQ(Key("zncam03.ini", "MD", "B02"), std::to_string(90 * 480 / 274));
-  EXPECT_EQ(Key("zncam00.ini", "Video", "Bright"), "128");
-  EXPECT_EQ(Key("zncam00.ini", "Video", "Saturation"), "<none>") << "back at the value read: not written";
-  EXPECT_EQ(Key("zncam00.ini", "MD", "Sensitivity"), "9");
-  EXPECT_EQ(Key("zncam00.ini", "Video", "HorDelay"), "36");
-  EXPECT_EQ(Key("zncam01.ini", "Video", "Bright"), "<none>") << "not edited";
+  EXPECT_EQ(Key("zncam03.ini", zn::key::kMD, zn::key::kROINum), "3");
+  EXPECT_EQ(Key("zncam03.ini", zn::key::kMD, zn::key::RegionKeys(0).left), "10");
+  EXPECT_EQ(Key("zncam03.ini", zn::key::kMD, zn::key::RegionKeys(1).right), "600");
+  EXPECT_EQ(Key("zncam03.ini", zn::key::kMD, zn::key::RegionKeys(2).bottom), std::to_string(90 * 480 / 274));
+  EXPECT_EQ(Key("zncam00.ini", zn::key::kVideo, zn::key::kBright), "128");
+  EXPECT_EQ(Key("zncam00.ini", zn::key::kVideo, zn::key::kSaturation), "<none>")
+      << "back at the value read: not written";
+  EXPECT_EQ(Key("zncam00.ini", zn::key::kMD, zn::key::kSensitivity), "9");
+  EXPECT_EQ(Key("zncam00.ini", zn::key::kVideo, zn::key::kHorDelay), "36");
+  EXPECT_EQ(Key("zncam01.ini", zn::key::kVideo, zn::key::kBright), "<none>") << "not edited";
 }
 
 TEST_F(ZnPages, MotionPageRegionCommandsAndApplyToAll) {
@@ -203,8 +205,8 @@ TEST_F(ZnPages, MotionPageRegionCommandsAndApplyToAll) {
             (MDRect{from[0].left * 2, from[0].top * 2, from[0].right * 2, from[0].bottom * 2}));
   EXPECT_EQ(page->Model().cameras[2].regions.size(), 60u) << "disabled: untouched";
   ASSERT_TRUE(page->SaveConfig());
-  EXPECT_EQ(Key("zncam02.ini", "MD", "ROINum"), "60");
-  EXPECT_EQ(Key("zncam02.ini", "MD", "L59"), "59");
+  EXPECT_EQ(Key("zncam02.ini", zn::key::kMD, zn::key::kROINum), "60");
+  EXPECT_EQ(Key("zncam02.ini", zn::key::kMD, zn::key::RegionKeys(59).left), "59");
 }
 
 TEST_F(ZnPages, SpeedPageRatesUnderTheirCeilings) {
@@ -234,14 +236,16 @@ TEST_F(ZnPages, SpeedPageRatesUnderTheirCeilings) {
   QTest::mouseClick(page->GetDlgItem(CFrmSpeed::kPreAll), Qt::LeftButton);
   EXPECT_EQ(page->Slider(CFrmSpeed::PreSlider(3))->GetValue(), 3);
   ASSERT_TRUE(page->SaveConfig());
-  EXPECT_EQ(Key("zncam00.ini", "Record0", "Normal"), "40");
-  EXPECT_EQ(Key("zncam01.ini", "Record0", "Normal"), "0");
-  EXPECT_EQ(Key("zncam02.ini", "Record0", "Normal"), "33");
-  EXPECT_EQ(Key("zncam03.ini", "Record", "PreAlarm"), "3");
-  EXPECT_EQ(Key("zncam05.ini", "Record", "PreAlarm"), "<none>") << "no file is made for a missing camera";
-  EXPECT_EQ(Key("zncam05.ini", "Record0", "Normal"), "<none>");
-  EXPECT_EQ(Key("zndvrconf.ini", "Layout", "SwitchDuration"), "<none>") << "not edited, not in the file";
-  EXPECT_EQ(Key("zndvrconf.ini", "Archive", "ArchMode"), "0");
+  EXPECT_EQ(Key("zncam00.ini", zn::key::RecordGroupSection(0), zn::key::kNormal), "40");
+  EXPECT_EQ(Key("zncam01.ini", zn::key::RecordGroupSection(0), zn::key::kNormal), "0");
+  EXPECT_EQ(Key("zncam02.ini", zn::key::RecordGroupSection(0), zn::key::kNormal), "33");
+  EXPECT_EQ(Key("zncam03.ini", zn::key::kRecord, zn::key::kPreAlarm), "3");
+  EXPECT_EQ(Key("zncam05.ini", zn::key::kRecord, zn::key::kPreAlarm), "<none>")
+      << "no file is made for a missing camera";
+  EXPECT_EQ(Key("zncam05.ini", zn::key::RecordGroupSection(0), zn::key::kNormal), "<none>");
+  EXPECT_EQ(Key("zndvrconf.ini", zn::key::kLayout, zn::key::kSwitchDuration), "<none>")
+      << "not edited, not in the file";
+  EXPECT_EQ(Key("zndvrconf.ini", zn::key::kArchive, zn::key::kArchMode), "0");
 
   // ENHANCED: a budget of 200 over 4 chips does not lower a lone camera's 30.
   QTest::mouseClick(page->GetDlgItem(CFrmSpeed::kEnhanced), Qt::LeftButton);
@@ -273,15 +277,16 @@ TEST_F(ZnPages, SensorPageOnSixteenInputs) {
   QTest::mouseClick(page->GetDlgItem(CFrmSensorDO::Button(0, 12, 2)), Qt::LeftButton);
   EXPECT_TRUE(page->IsDlgButtonChecked(CFrmSensorDO::Button(0, 12, 2)));
   ASSERT_TRUE(page->SaveConfig());
-  EXPECT_EQ(Key("zncam12.ini", "Link", "Sensor"), "1279") << "input 11 added; inputs 1-8, not on row 12, kept";
-  EXPECT_EQ(Key("zncam03.ini", "Link", "Sensor"), "255") << "a disabled camera keeps its links";
-  EXPECT_EQ(Key("zndvrconf.ini", "Sensor", "Type"), "1");
+  EXPECT_EQ(Key("zncam12.ini", zn::key::kLink, zn::key::kSensor), "1279")
+      << "input 11 added; inputs 1-8, not on row 12, kept";
+  EXPECT_EQ(Key("zncam03.ini", zn::key::kLink, zn::key::kSensor), "255") << "a disabled camera keeps its links";
+  EXPECT_EQ(Key("zndvrconf.ini", zn::key::kSensor, zn::key::kType), "1");
 
   // DEFAULT: the 9th enabled camera (row 9) is at column 1 again: input 9.
   page->SendCommand(CFrmSensorDO::kDefault);
   ASSERT_TRUE(page->SaveConfig());
-  EXPECT_EQ(Key("zncam09.ini", "Link", "Sensor"), "511") << "input 9; inputs 1-8, not on row 9, kept";
-  EXPECT_EQ(Key("zncam09.ini", "Link", "DO"), "1");
+  EXPECT_EQ(Key("zncam09.ini", zn::key::kLink, zn::key::kSensor), "511") << "input 9; inputs 1-8, not on row 9, kept";
+  EXPECT_EQ(Key("zncam09.ini", zn::key::kLink, zn::key::kDO), "1");
   EXPECT_FALSE(page->GetDlgItem(CFrmSensorDO::Button(1, 3, 0))->isEnabled());
 }
 
@@ -300,8 +305,8 @@ TEST_F(ZnPages, SensorPageSkinnedClicksLinkOne) {
   EXPECT_EQ(page->SkinButton(1, 0, 5)->m_bPressed, 1);
   QTest::mouseClick(page->SkinButton(1, 1, 2), Qt::LeftButton);
   ASSERT_TRUE(page->SaveConfig());
-  EXPECT_EQ(Key("zncam00.ini", "Link", "DO"), "32") << "the link moved";
-  EXPECT_EQ(Key("zncam01.ini", "Link", "DO"), "0") << "the lit one clicked";
+  EXPECT_EQ(Key("zncam00.ini", zn::key::kLink, zn::key::kDO), "32") << "the link moved";
+  EXPECT_EQ(Key("zncam01.ini", zn::key::kLink, zn::key::kDO), "0") << "the lit one clicked";
 }
 
 TEST_F(ZnPages, CameraPageEditsNamesOnly) {
@@ -330,11 +335,11 @@ TEST_F(ZnPages, CameraPageEditsNamesOnly) {
   QTest::keyClicks(name1, "d 1234567890ABCDEF");
   EXPECT_EQ(name1->text(), "Lobby Sd 1234567890");
   ASSERT_TRUE(page->SaveConfig());
-  EXPECT_EQ(Key("zncam00.ini", "General", "Name"), "Main entrance of the north wing");
-  EXPECT_EQ(Key("zncam01.ini", "General", "Name"), "Lobby Sd 1234567890");
-  EXPECT_EQ(Key("zncam02.ini", "General", "Name"), "Old") << "a disabled camera keeps its name";
-  EXPECT_EQ(Key("zncam03.ini", "General", "Name"), "Camera #4");
-  EXPECT_EQ(Key("zncam01.ini", "RX", "Model"), "PELCO-P");
+  EXPECT_EQ(Key("zncam00.ini", zn::key::kGeneral, zn::key::kName), "Main entrance of the north wing");
+  EXPECT_EQ(Key("zncam01.ini", zn::key::kGeneral, zn::key::kName), "Lobby Sd 1234567890");
+  EXPECT_EQ(Key("zncam02.ini", zn::key::kGeneral, zn::key::kName), "Old") << "a disabled camera keeps its name";
+  EXPECT_EQ(Key("zncam03.ini", zn::key::kGeneral, zn::key::kName), "Camera #4");
+  EXPECT_EQ(Key("zncam01.ini", zn::key::kRx, zn::key::kModel), "PELCO-P");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/Registry.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ZnConfigKeys.h"
 #include "support/TestUtil.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/MainFrame.h"
@@ -157,7 +158,8 @@ TEST_P(ZnSchedulesEndToEnd, PaintLeaveWithYesAndConnectAgain) {
   testutil::TempDir check;
   testutil::WriteBytes(check.file(set[0]), uploads[0].data);
   uint8_t block[6] = {};
-  ASSERT_TRUE(plat::GetPrivateProfileStruct("Sensor", "DO01Day20", block, 6, check.file(set[0])));
+  ASSERT_TRUE(plat::GetPrivateProfileStruct(zn::key::kSensor, zn::key::OutputBlockKey(1, 1, 0).c_str(), block, 6,
+                                            check.file(set[0])));
   EXPECT_EQ(std::vector<uint8_t>(block, block + 6),
             (std::vector<uint8_t>{1, 0, 480 & 255, 480 >> 8, 599 & 255, 599 >> 8}));
   EXPECT_EQ(uploads[1].data, served[1]);

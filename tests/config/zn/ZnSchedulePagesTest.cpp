@@ -19,6 +19,7 @@
 #include "config/zn/ZnSchedulePages.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ZnConfigKeys.h"
 #include "support/TestUtil.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/dialogs/DlgHoliday.h"
@@ -250,13 +251,18 @@ TEST_F(ZnSchedulePages, AllCamerasMergesIntoEveryEnabledCamera) {
   Drag(*page.Grid(), 0, 0, 3);  // Sunday 00:00-01:00 SENSOR
   bar().OnConfigCamera();
   const std::string f0 = File("zncam00.ini");
-  EXPECT_EQ(plat::GetPrivateProfileInt("Sun", "BlockNum", 0, f0), 2u);
-  EXPECT_EQ(plat::GetPrivateProfileInt("Sun", "Type000", 0, f0), 18u);
-  EXPECT_EQ(plat::GetPrivateProfileInt("Sun", "Stop000", 0, f0), 59u);
-  EXPECT_EQ(plat::GetPrivateProfileInt("Mon", "Type001", 0, f0), 20u);
-  EXPECT_EQ(plat::GetPrivateProfileInt("Sun", "Type000", 0, File("zncam03.ini")), 18u);
-  EXPECT_EQ(plat::GetPrivateProfileInt("Sun", "BlockNum", 9, File("zncam02.ini")), 3u) << "not merged";
-  EXPECT_EQ(plat::GetPrivateProfileInt("Sun", "Type000", 0, File("zncam02.ini")), 16u);
+  EXPECT_EQ(plat::GetPrivateProfileInt(zn::key::kDaySections[0], zn::key::kBlockNum, 0, f0), 2u);
+  EXPECT_EQ(plat::GetPrivateProfileInt(zn::key::kDaySections[0], zn::key::BlockTypeKey(0).c_str(), 0, f0), 18u);
+  EXPECT_EQ(plat::GetPrivateProfileInt(zn::key::kDaySections[0], zn::key::BlockStopKey(0).c_str(), 0, f0), 59u);
+  EXPECT_EQ(plat::GetPrivateProfileInt(zn::key::kDaySections[1], zn::key::BlockTypeKey(1).c_str(), 0, f0), 20u);
+  EXPECT_EQ(
+      plat::GetPrivateProfileInt(zn::key::kDaySections[0], zn::key::BlockTypeKey(0).c_str(), 0, File("zncam03.ini")),
+      18u);
+  EXPECT_EQ(plat::GetPrivateProfileInt(zn::key::kDaySections[0], zn::key::kBlockNum, 9, File("zncam02.ini")), 3u)
+      << "not merged";
+  EXPECT_EQ(
+      plat::GetPrivateProfileInt(zn::key::kDaySections[0], zn::key::BlockTypeKey(0).c_str(), 0, File("zncam02.ini")),
+      16u);
   // Back: ALL CAMERAS off, an empty bulk.
   CFrmSchedule& again = record();
   EXPECT_FALSE(again.AllCameras());
@@ -271,9 +277,12 @@ TEST_F(ZnSchedulePages, ResetEmptiesEnabledCamerasOnly) {
   for (int cell = 0; cell < 96; ++cell) ASSERT_EQ(page.Grid()->Model().Cell(0, cell), 0u);
   bar().OnConfigCamera();
   for (const char* f : {"zncam00.ini", "zncam01.ini", "zncam03.ini"})
-    for (const char* day : {"Sun", "Mon", "Sat"})
-      EXPECT_EQ(plat::GetPrivateProfileInt(day, "BlockNum", 9, File(f)), 0u) << f << day;
-  EXPECT_EQ(plat::GetPrivateProfileInt("Mon", "Type001", 0, File("zncam01.ini")), 4u) << "keys past the count stay";
+    for (const char* day : {zn::key::kDaySections[0], zn::key::kDaySections[1], zn::key::kDaySections[6]})
+      EXPECT_EQ(plat::GetPrivateProfileInt(day, zn::key::kBlockNum, 9, File(f)), 0u) << f << day;
+  EXPECT_EQ(
+      plat::GetPrivateProfileInt(zn::key::kDaySections[1], zn::key::BlockTypeKey(1).c_str(), 0, File("zncam01.ini")),
+      4u)
+      << "keys past the count stay";
 }
 
 // Every camera disabled: nothing chosen, the grid empty and closed to drags,
@@ -412,11 +421,13 @@ TEST_F(ZnSchedulePages, OutputEditWritesThatOutputOnly) {
   Drag(*page.Grid(), 1, 8, 9);
   bar().OnConfigCamera();
   uint8_t counts[28] = {};
-  ASSERT_TRUE(plat::GetPrivateProfileStruct("Sensor", "DO01ScheduleNum", counts, 28, File("zndvrconf.ini")));
+  ASSERT_TRUE(plat::GetPrivateProfileStruct(zn::key::kSensor, zn::key::OutputScheduleNumKey(1).c_str(), counts, 28,
+                                            File("zndvrconf.ini")));
   const uint8_t expectCounts[28] = {0, 0, 0, 0, 1};
   EXPECT_EQ(std::vector<uint8_t>(counts, counts + 28), std::vector<uint8_t>(expectCounts, expectCounts + 28));
   uint8_t block[6] = {};
-  ASSERT_TRUE(plat::GetPrivateProfileStruct("Sensor", "DO01Day20", block, 6, File("zndvrconf.ini")));
+  ASSERT_TRUE(plat::GetPrivateProfileStruct(zn::key::kSensor, zn::key::OutputBlockKey(1, 1, 0).c_str(), block, 6,
+                                            File("zndvrconf.ini")));
   EXPECT_EQ(std::vector<uint8_t>(block, block + 6),
             (std::vector<uint8_t>{1, 0, 480 & 255, 480 >> 8, 599 & 255, 599 >> 8}));
   const Lines changed = ChangedLines(main, Read("zndvrconf.ini"));
@@ -448,9 +459,8 @@ TEST_F(ZnSchedulePages, AllOutputsOrsTheBulkAndResetEmptiesAll) {
   bar().OnConfigCamera();
   for (int o = 0; o < 8; ++o) {
     uint8_t counts[28] = {1};
-    char key[32];
-    std::snprintf(key, sizeof(key), "DO%.2dScheduleNum", o);
-    ASSERT_TRUE(plat::GetPrivateProfileStruct("Sensor", key, counts, 28, File("zndvrconf.ini")));
+    const std::string key = zn::key::OutputScheduleNumKey(o);
+    ASSERT_TRUE(plat::GetPrivateProfileStruct(zn::key::kSensor, key.c_str(), counts, 28, File("zndvrconf.ini")));
     EXPECT_EQ(std::vector<uint8_t>(counts, counts + 28), std::vector<uint8_t>(28, 0)) << o;
   }
 }

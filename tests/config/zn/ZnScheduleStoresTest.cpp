@@ -10,6 +10,7 @@
 #include "config/zn/ZnScheduleStores.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ZnConfigKeys.h"
 #include "support/TestUtil.h"
 #include "tools/simfiles/SimFileSet.h"
 
@@ -161,11 +162,20 @@ TEST(ZnRecordScheduleBadInput, CountsAndValuesFromTheFile) {
   EXPECT_EQ(testutil::ReadText(dir.file("zncam00.ini")), text) << "not edited";
   Paint(store.Slot(0)[2], 96, 0, 0, 16);  // 00:00-00:15 FULL over the sensor hour
   ASSERT_TRUE(store.Save(dir.path(), false));
-  EXPECT_EQ(plat::GetPrivateProfileInt("Tue", "BlockNum", 0, dir.file("zncam00.ini")), 25u);
-  EXPECT_EQ(plat::GetPrivateProfileInt("Tue", "Stop000", 0, dir.file("zncam00.ini")), 14u);
-  EXPECT_EQ(plat::GetPrivateProfileInt("Tue", "Start024", 0, dir.file("zncam00.ini")), 1380u);
-  EXPECT_EQ(plat::GetPrivateProfileInt("Tue", "Stop024", 0, dir.file("zncam00.ini")), 1439u);
-  EXPECT_EQ(plat::GetPrivateProfileInt("Tue", "Type119", 0, dir.file("zncam00.ini")), 16u) << "old keys stay";
+  EXPECT_EQ(plat::GetPrivateProfileInt(zn::key::kDaySections[2], zn::key::kBlockNum, 0, dir.file("zncam00.ini")), 25u);
+  EXPECT_EQ(plat::GetPrivateProfileInt(zn::key::kDaySections[2], zn::key::BlockStopKey(0).c_str(), 0,
+                                       dir.file("zncam00.ini")),
+            14u);
+  EXPECT_EQ(plat::GetPrivateProfileInt(zn::key::kDaySections[2], zn::key::BlockStartKey(24).c_str(), 0,
+                                       dir.file("zncam00.ini")),
+            1380u);
+  EXPECT_EQ(plat::GetPrivateProfileInt(zn::key::kDaySections[2], zn::key::BlockStopKey(24).c_str(), 0,
+                                       dir.file("zncam00.ini")),
+            1439u);
+  EXPECT_EQ(plat::GetPrivateProfileInt(zn::key::kDaySections[2], zn::key::BlockTypeKey(119).c_str(), 0,
+                                       dir.file("zncam00.ini")),
+            16u)
+      << "old keys stay";
 }
 
 // The reboot keys: written only where the page changed them; off, the
@@ -236,9 +246,9 @@ TEST(ZnRecordScheduleReboot, KeysChangeOnlyWithThePage) {
     EXPECT_EQ(store.reboot.item, c.items) << c.what;
     c.edit(store.reboot);
     ASSERT_TRUE(store.Save(dir.path(), false)) << c.what;
-    const char* keys[4] = {"AutoReboot", "RebootWeek", "RebootHour", "RebootMin"};
+    const char* keys[4] = {zn::key::kAutoReboot, zn::key::kRebootWeek, zn::key::kRebootHour, zn::key::kRebootMin};
     for (int i = 0; i < 4; ++i)
-      EXPECT_EQ(static_cast<int>(plat::GetPrivateProfileInt("ETC", keys[i], 77, main)), c.written[i])
+      EXPECT_EQ(static_cast<int>(plat::GetPrivateProfileInt(zn::key::kEtc, keys[i], 77, main)), c.written[i])
           << c.what << ": " << keys[i];
   }
 }
@@ -304,9 +314,8 @@ TEST_F(GoldenFolder, OutputScheduleBulkAndReset) {
   ASSERT_TRUE(back.Save(File("zndvrconf.ini"), false));
   for (int o = 0; o < 8; ++o) {
     uint8_t counts[28];
-    char key[32];
-    std::snprintf(key, sizeof(key), "DO%.2dScheduleNum", o);
-    ASSERT_TRUE(plat::GetPrivateProfileStruct("Sensor", key, counts, 28, File("zndvrconf.ini"))) << o;
+    const std::string key = zn::key::OutputScheduleNumKey(o);
+    ASSERT_TRUE(plat::GetPrivateProfileStruct(zn::key::kSensor, key.c_str(), counts, 28, File("zndvrconf.ini"))) << o;
     for (uint8_t b : counts) EXPECT_EQ(b, 0) << o;
   }
 }
@@ -350,10 +359,13 @@ TEST(ZnOutputScheduleBadInput, CountsAndBlocks) {
   store.MarkEdited(1);
   ASSERT_TRUE(store.Save(dir.file("zndvrconf.ini"), false));
   uint32_t saved[7] = {};
-  ASSERT_TRUE(plat::GetPrivateProfileStruct("Sensor", "DO01ScheduleNum", saved, 28, dir.file("zndvrconf.ini")));
+  ASSERT_TRUE(plat::GetPrivateProfileStruct(zn::key::kSensor, zn::key::OutputScheduleNumKey(1).c_str(), saved, 28,
+                                            dir.file("zndvrconf.ini")));
   EXPECT_EQ(saved[0], 200u);
   EXPECT_EQ(saved[1], 1u);
-  EXPECT_EQ(plat::ReadProfileString("Sensor", "DO01Day1199", "", dir.file("zndvrconf.ini")).size(), 14u)
+  EXPECT_EQ(plat::ReadProfileString(zn::key::kSensor, zn::key::OutputBlockKey(1, 0, 199), "", dir.file("zndvrconf.ini"))
+                .size(),
+            14u)
       << "Sunday's blocks stay";
 }
 
@@ -401,7 +413,7 @@ TEST(ZnSimulatorSchedules, ReadAsServedAndSavedUnchanged) {
   ASSERT_TRUE(rec.Save(dir.path(), false));
   ASSERT_TRUE(out.Save(ZnRecordScheduleStore::MainFile(dir.path()), false));
   for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(testutil::ReadText(dir.file(kept[i])), before[i]) << kept[i];
-  EXPECT_EQ(plat::GetPrivateProfileInt("Mon", "BlockNum", 9, dir.file("zncam02.ini")), 3u);
+  EXPECT_EQ(plat::GetPrivateProfileInt(zn::key::kDaySections[1], zn::key::kBlockNum, 9, dir.file("zncam02.ini")), 3u);
   EXPECT_FALSE(fs::exists(dir.file("zncam04.ini")));
 }
 

@@ -6,7 +6,9 @@
 
 #include "platform/PrivateProfile.h"
 #include "protocol/ConfigFileSet.h"
+#include "protocol/LxConfigKeys.h"
 #include "protocol/TrozConfigRecord.h"
+#include "protocol/ZnConfigKeys.h"
 #include "session/ServerInfo.h"
 #include "support/TestUtil.h"
 #include "tools/simfiles/SimFileSet.h"
@@ -147,9 +149,9 @@ TEST_F(ServerInfoLoad, OlderZnFamily) {
   o.cameras = 3;
   WriteSet(dir, simfiles::BuildFileSet(o));
   // The older family keeps the size for codes above 3, and Enable defaults to 1.
-  plat::WriteProfileString("Frame", "Size", "5", dir.file("zncam01.ini"));
+  plat::WriteProfileString(zn::key::kFrame, zn::key::kSize, "5", dir.file("zncam01.ini"));
   plat::IniDocument doc = plat::IniDocument::Load(dir.file("zncam02.ini"));
-  doc.RemoveKey("General", "Enable");
+  doc.RemoveKey(zn::key::kGeneral, zn::key::kEnable);
   doc.Save(dir.file("zncam02.ini"));
   info.LoadConfigFiles(2, dir.path(), nullptr);
   EXPECT_EQ(info.m_nCameraCount, 3);
@@ -249,9 +251,10 @@ TEST_F(ServerInfoLoad, LxWithoutUserTableWritesTheGuestTable) {
   EXPECT_EQ(info.m_nHardwareModel, 255);
   EXPECT_EQ(info.m_bAudioEnable[0], 1u) << "unknown hardware: audio as the camera file says";
   int16_t users = 0;
-  EXPECT_TRUE(plat::GetPrivateProfileStruct("User", "UserNumber", &users, sizeof(users), main));
+  EXPECT_TRUE(
+      plat::GetPrivateProfileStruct(lxkey::kUserNumber.section, lxkey::kUserNumber.key, &users, sizeof(users), main));
   EXPECT_EQ(users, 1);
-  EXPECT_EQ(plat::ReadProfileString("User", "User00 Name", "", main), "Guest");
+  EXPECT_EQ(plat::ReadProfileString(lxkey::kUserSection, LxUserNameKey(0), "", main), "Guest");
   // Loading again reads the written table and finds the same.
   CServerInfo again;
   again.LoadConfigFiles(0, dir.path(), nullptr);
@@ -294,10 +297,10 @@ TEST_F(ServerInfoLoad, BadValuesAreClamped) {
   o.serverType = 1;
   o.cameras = 16;
   WriteSet(dir, simfiles::BuildFileSet(o));
-  plat::WriteProfileString("General", "CamNum", "40", dir.file("zndvrconf.ini"));
+  plat::WriteProfileString(zn::key::kGeneral, zn::key::kCamNum, "40", dir.file("zndvrconf.ini"));
   info.LoadConfigFiles(1, dir.path(), nullptr);
   EXPECT_EQ(info.m_nCameraCount, 16);
-  plat::WriteProfileString("General", "CamNum", "-3", dir.file("zndvrconf.ini"));
+  plat::WriteProfileString(zn::key::kGeneral, zn::key::kCamNum, "-3", dir.file("zndvrconf.ini"));
   info.LoadConfigFiles(1, dir.path(), nullptr);
   EXPECT_EQ(info.m_nCameraCount, 0);
   EXPECT_EQ(info.m_Camera[0].m_bPresent, 0u);
