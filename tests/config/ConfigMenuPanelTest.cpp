@@ -250,7 +250,7 @@ TEST_F(PageBar, KwTooltipsWhileItsPagesExist) {
   EXPECT_EQ(tipOf(4), env->frame->Text("TT_Bottom", "ConfigKWRecord"));
   EXPECT_EQ(tipOf(1), env->frame->Text("TT_Bottom", "ConfigKWSensor"));
   EXPECT_EQ(tipOf(0), env->frame->Text("TT_Bottom", "ConfigCamera"));
-  bar().SetKWTooltips(false);
+  bar().SetEntryTooltips(PageFamily::kKW, false);
   EXPECT_EQ(tipOf(4), env->frame->Text("TT_Bottom", "ConfigSpeed"));
   EXPECT_NE(tipOf(4), tipOf(5));
 }
@@ -271,14 +271,14 @@ TEST_F(PageBar, ButtonCaptionsAndTooltipsByFamily) {
   EXPECT_EQ(tipOf(0), text("ConfigTROZDisplay"));
   EXPECT_EQ(tipOf(2), text("ConfigTROZSystem"));
   EXPECT_FALSE(text("ConfigTROZRecord").empty());
-  bar().CreateTROZPages(false);
+  bar().CreatePages(PageFamily::kTROZ, false);
   EXPECT_EQ(bar().Button(0).Caption(), "CAMERA");
   EXPECT_EQ(tipOf(1), text("ConfigSensor"));
 
   // TROZ pages left by a lost session, then a KW server: its tooltips stay.
-  bar().CreateTROZPages(true);
-  bar().SetKWTooltips(true);
-  bar().CreateKWPages(true);
+  bar().CreatePages(PageFamily::kTROZ, true);
+  bar().SetEntryTooltips(PageFamily::kKW, true);
+  bar().CreatePages(PageFamily::kKW, true);
   EXPECT_EQ(bar().Button(2).Caption(), "REC.\nSCHED.");
   EXPECT_EQ(tipOf(0), text("ConfigCamera"));
   EXPECT_EQ(tipOf(1), text("ConfigKWSensor"));
@@ -389,7 +389,7 @@ TEST_F(PageBar, PlaceholdersUntilAFamilyRegistersItsPages) {
   }
   // A registered maker replaces one index only.
   factory.Register(PageFamily::kZN, 3, [this](IConfigPageHost& h) { return new RecordingPage(h, log, "mine", -1); });
-  bar().CreateZNPages(true);
+  bar().CreatePages(PageFamily::kZN, true);
   EXPECT_NE(dynamic_cast<RecordingPage*>(bar().Page(3)), nullptr);
   EXPECT_NE(dynamic_cast<CPlaceholderPage*>(bar().Page(2)), nullptr);
   env->Shot("config_placeholder_password");
@@ -435,14 +435,14 @@ TEST_F(PageBar, PicturesWhilePagesComeAndGo) {
     }
   });
   for (int round = 0; round < 30; ++round) {
-    bar().CreateZNPages(true);
+    bar().CreatePages(PageFamily::kZN, true);
     bar().OnPasswordAccepted();
     bar().ShowPage(5);
     QCoreApplication::processEvents();
     if (round % 3 == 0)
       bar().ShowPageHost(false);
     else
-      bar().CreateZNPages(false);
+      bar().CreatePages(PageFamily::kZN, false);
     QCoreApplication::processEvents();
   }
   stop = true;

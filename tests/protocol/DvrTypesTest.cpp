@@ -2,6 +2,7 @@
 
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelFamily.h"
 #include "protocol/TrozConfigRecord.h"
 
 namespace {
@@ -25,6 +26,24 @@ TEST(DvrTypes, FamilyOfEveryModelType) {
     EXPECT_EQ(StreamsMpeg4(type), type == 9);
   }
   EXPECT_EQ(FamilyOf(-1), ServerFamily::kNone);
+}
+
+// Each family's descriptor is found under its own key, and the record and
+// the file set exclude each other.
+TEST(DvrTypes, OneDescriptorPerFamily) {
+  for (ServerFamily key : {ServerFamily::kLX, ServerFamily::kZN, ServerFamily::kOlderZN, ServerFamily::kTROZ,
+                           ServerFamily::kKW, ServerFamily::kNone}) {
+    const ModelFamily& f = ModelFamilyOf(key);
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(f.key, key);
+    EXPECT_EQ(f.record, key == ServerFamily::kTROZ);
+    EXPECT_EQ(f.files != nullptr, !f.record && key != ServerFamily::kNone);
+    EXPECT_NE(f.checkLogin, nullptr);
+    EXPECT_NE(f.verifyAdmin, nullptr);
+    EXPECT_EQ(f.downloadDefaultPasswords > 0, key == ServerFamily::kZN || key == ServerFamily::kOlderZN);
+  }
+  EXPECT_EQ(&ModelFamilyOf(kModelZN5), &ModelFamilyOf(ServerFamily::kZN));
+  EXPECT_EQ(&ModelFamilyOf(200), &ModelFamilyOf(ServerFamily::kNone));
 }
 
 TEST(DvrTypes, EditionTraits) {
