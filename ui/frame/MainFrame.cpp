@@ -186,14 +186,11 @@ void CMainFrame::ReadClientConfig() {
   m_bDoBeepEnable = s.doBeepEnable;
   m_bDoBeepMotion = s.doBeepMotion;
   m_strWavePath = s.wavePath;
-  CServerInfo& info = m_app.Server().Info();
-  info.m_nSearchTimerInterval = s.timerInterval;
-  info.m_nLiveScale = s.liveScale;
-  info.m_nLiveQuality = s.liveQuality;
-  for (int k = 0; k < 3; ++k) {
-    info.m_strExtAppName[k] = s.extAppName[k];
-    info.m_strExtAppPath[k] = s.extAppPath[k];
-  }
+  CClientSettings& settings = m_app.Settings();
+  settings.SetSearchTimerInterval(s.timerInterval);
+  settings.SetLiveScale(s.liveScale);
+  settings.SetLiveQuality(s.liveQuality);
+  for (int k = 0; k < CClientSettings::kPrograms; ++k) settings.SetProgram(k, s.extAppName[k], s.extAppPath[k]);
 }
 
 void CMainFrame::DestroyFrame() {

@@ -75,7 +75,7 @@ TEST_F(PlaybackBarTest, RequestsOnTheWire) {
 
 TEST_F(PlaybackBarTest, StepPlayWaitsForEachStatusAndTheFifthStops) {
   ASSERT_NO_FATAL_FAILURE(Start(1));
-  env->app().Server().Info().m_nSearchTimerInterval = 5;  // kept to 30 ms at least
+  env->app().Settings().SetSearchTimerInterval(5);  // kept to 30 ms at least
   bar().OnPlay();
   EXPECT_TRUE(bar().PlayLit());
   EXPECT_EQ(bar().PlayState(), IPlaybackBar::kPlayingForward);

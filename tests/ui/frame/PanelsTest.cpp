@@ -664,10 +664,10 @@ TEST_F(Panels, ClientSettingsAndTheViewerPathByEdition) {
     if (!r.config.empty()) files.push_back({"ClientConfig.ini", r.config});
     FrameEnv e(r.vendor, FrameParts(), "", files);
     ASSERT_TRUE(e.created);
-    EXPECT_EQ(e.app->Server().Info().m_strExtAppPath[2], r.viewer) << r.vendor;
-    EXPECT_EQ(e.app->Server().Info().m_strExtAppName[0], "App 1");
-    EXPECT_EQ(e.app->Server().Info().m_nSearchTimerInterval, 100);
-    EXPECT_EQ(e.app->Server().Info().m_nLiveQuality, 12);
+    EXPECT_EQ(e.app->Settings().ProgramPath(2), r.viewer) << r.vendor;
+    EXPECT_EQ(e.app->Settings().ProgramName(0), "App 1");
+    EXPECT_EQ(e.app->Settings().SearchTimerInterval(), 100);
+    EXPECT_EQ(e.app->Settings().LiveQuality(), 12);
     EXPECT_EQ(e.frame->m_bDoBeepEnable, 1);
   }
   FrameEnv e(
@@ -675,7 +675,7 @@ TEST_F(Panels, ClientSettingsAndTheViewerPathByEdition) {
       {{"ClientConfig.ini", "[DOBeep]\r\nEnable=0\r\nMotion=1\r\n[Search]\r\nLiveScale=2\r\nLiveQuality=5\r\n"}});
   EXPECT_EQ(e.frame->m_bDoBeepEnable, 0);
   EXPECT_EQ(e.frame->m_bDoBeepMotion, 1);
-  EXPECT_EQ(e.app->Server().Info().LiveSettings(), 0x52);
+  EXPECT_EQ(e.app->Settings().LiveSettings(), 0x52);
 }
 
 TEST_F(Panels, WithoutALanguageFileTheWindowComesUpThenCloses) {
