@@ -2,10 +2,32 @@
 
 #include <iterator>
 
+#include "platform/Paths.h"
+#include "platform/PrivateProfile.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/PasswordStores.h"
 
 namespace {
+
+std::string CameraFile(const std::string& dataFolder, const ConfigFileSet& set, int camera) {
+  return plat::ResolveCaseInsensitive(plat::JoinPath(dataFolder, set[3 + camera]));
+}
+
+// LX: a profile structure in the camera's DVRCam file.
+uint32_t LxLinkedOutputs(const std::string& dataFolder, int camera) {
+  if (camera < 0 || camera >= 16) return 0;
+  uint32_t value = 0;
+  return plat::GetPrivateProfileStruct("DO", "LinkedDO", &value, sizeof value,
+                                       CameraFile(dataFolder, LxFileSet(), camera))
+             ? value
+             : 0;
+}
+
+// Every other family: the [Link] DO number of the camera's zncam file.
+uint32_t ZnLinkedOutputs(const std::string& dataFolder, int camera) {
+  if (camera < 0 || camera >= 16) return 0;
+  return plat::GetPrivateProfileInt("Link", "DO", 0, CameraFile(dataFolder, ZnFileSet(), camera));
+}
 
 ModelFamily Make(ServerFamily key, const char* name, const ConfigFileSet* files = nullptr) {
   ModelFamily f;
@@ -13,6 +35,7 @@ ModelFamily Make(ServerFamily key, const char* name, const ConfigFileSet* files 
   f.name = name;
   f.files = files;
   if (files) f.holidayList = (*files)[1].c_str();
+  f.linkedOutputs = ZnLinkedOutputs;
   f.checkLogin = passwords::NoLogin;
   f.verifyAdmin = passwords::NoAdmin;
   return f;
@@ -20,6 +43,7 @@ ModelFamily Make(ServerFamily key, const char* name, const ConfigFileSet* files 
 
 ModelFamily MakeLX() {
   ModelFamily f = Make(ServerFamily::kLX, "LX", &LxFileSet());
+  f.linkedOutputs = LxLinkedOutputs;
   f.checkLogin = passwords::RecordLogin;
   f.verifyAdmin = passwords::RecordAdmin;
   return f;

@@ -7,6 +7,7 @@
 // (tools/simfiles/SimFileSet.cpp). Code asks the descriptor instead of
 // switching over the family.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "protocol/DvrTypes.h"
@@ -32,6 +33,9 @@ struct ModelFamily {
   int downloadDefaultPasswords = 0;
   // The login check of a listed user and the check before the configuration
   // pages open (protocol/PasswordStores.h).
+  // The alarm outputs (bits 0-7) linked to camera c (0-15) in the local
+  // camera file the family reads them from; 0 when it has none.
+  uint32_t (*linkedOutputs)(const std::string& dataFolder, int camera) = nullptr;
   bool (*checkLogin)(const PasswordContext& ctx, const std::string& password, int user, LoginGrant* grant) = nullptr;
   AdminCheck (*verifyAdmin)(const PasswordContext& ctx, const std::string& password, int user) = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelFamily.h"
 #include "session/AudioLinks.h"
 #include "ui/frame/ClientConfig.h"
 #include "ui/frame/DlgAbout.h"
@@ -338,19 +339,9 @@ void CMainFrame::UpdateServerButtons() {
     AlarmBar().Lamp(i).m_bEnabled = 0;
     AlarmBar().Lamp(i).Redraw();
   }
-  char name[32];
+  const ModelFamily& family = ModelFamilyOf(m_app.Server().Type());
   for (int c = 0; c < n; ++c) {
-    uint32_t mask = 0;
-    if (FamilyOf(m_app.Server().Type()) == ServerFamily::kLX) {
-      std::snprintf(name, sizeof name, "DVRCam%.2d.ini", c);
-      const std::string file = plat::ResolveCaseInsensitive(plat::JoinPath(m_strDataFolder, name));
-      uint32_t value = 0;
-      if (plat::GetPrivateProfileStruct("DO", "LinkedDO", &value, sizeof value, file)) mask = value;
-    } else {
-      std::snprintf(name, sizeof name, "zncam%.2d.ini", c);
-      const std::string file = plat::ResolveCaseInsensitive(plat::JoinPath(m_strDataFolder, name));
-      mask = plat::GetPrivateProfileInt("Link", "DO", 0, file);
-    }
+    const uint32_t mask = family.linkedOutputs(m_strDataFolder, c);
     for (int b = 0; b < 8; ++b) {
       if (!((mask >> b) & 1)) continue;
       info.m_nLinkedOutputs[b] = 1;
