@@ -24,21 +24,24 @@ std::string FilePath(const std::string& folder, const ConfigFileSet& set, int in
   return plat::JoinPath(folder, set[index]);
 }
 
-int ReadInt(const char* section, const char* key, int def, const std::string& path) {
-  return static_cast<int>(plat::GetPrivateProfileInt(section, key, def, path));
+// Every value of the files is read through one batch: each file is read
+// once, however many values it gives, with the profile functions' rules.
+int ReadInt(plat::ProfileBatch& files, const char* section, const char* key, int def, const std::string& path) {
+  return static_cast<int>(files.GetInt(section, key, def, path));
 }
 
-std::string ReadString(const char* section, const char* key, const char* def, const std::string& path,
-                       size_t maxChars = kStringChars) {
-  std::vector<char> buf(maxChars + 1, 0);
-  plat::GetPrivateProfileString(section, key, def, buf.data(), static_cast<DWORD>(buf.size()), path);
-  return std::string(buf.data());
+// At most maxChars bytes, as the 500-character buffer of the profile read gives them.
+std::string ReadString(plat::ProfileBatch& files, const char* section, const char* key, const char* def,
+                       const std::string& path, size_t maxChars = kStringChars) {
+  std::string value = files.GetString(section, key, def, path);
+  if (value.size() > maxChars) value.resize(maxChars);
+  return value;
 }
 
 template <class T>
-bool ReadStruct(const char* section, const char* key, T* value, const std::string& path) {
+bool ReadStruct(plat::ProfileBatch& files, const char* section, const char* key, T* value, const std::string& path) {
   T v{};
-  if (!plat::GetPrivateProfileStruct(section, key, &v, sizeof(v), path)) return false;
+  if (!files.GetStruct(section, key, &v, sizeof(v), path)) return false;
   *value = v;
   return true;
 }
@@ -118,6 +121,7 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
   m_nUserCount = 0;
   m_nEnabledCamerasLow = m_nEnabledCamerasHigh = 0;
 
+  plat::ProfileBatch files;
   switch (serverType) {
     case kModelZN:
     case kModelZN4:
@@ -128,14 +132,13 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
       const bool older = serverType == kModelOlderZN;
       const ConfigFileSet& set = older ? OlderZnFileSet() : ZnFileSet();
       const std::string main = FilePath(dataFolder, set, 0);
-      m_nDvrType = ReadInt("General", "DVRType", 0, main);
-      m_nCameraCount =
-          ClampCameraCount(static_cast<int>(plat::GetPrivateProfileInt("General", "CamNum", 16, main)), set[0].c_str());
-      m_nRotationInterval = ReadInt("Layout", "RotInterval", 5, main);
+      m_nDvrType = ReadInt(files, "General", "DVRType", 0, main);
+      m_nCameraCount = ClampCameraCount(static_cast<int>(files.GetInt("General", "CamNum", 16, main)), set[0].c_str());
+      m_nRotationInterval = ReadInt(files, "Layout", "RotInterval", 5, main);
       for (int c = 0; c < 8; ++c) {
         char key[20];
         std::snprintf(key, sizeof(key), "Enable%02d", c);
-        m_bAudioEnable[c] = static_cast<uint32_t>(ReadInt("Audio", key, 0, main));
+        m_bAudioEnable[c] = static_cast<uint32_t>(ReadInt(files, "Audio", key, 0, main));
       }
       if (older) {
         m_nUserCount = 3;
@@ -151,12 +154,13 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
         for (int u = 0; u < 7; ++u) {
           char section[16];
           std::snprintf(section, sizeof(section), "USER%02d", u);
-          m_strUserName[u] = ReadString(section, "NAME", section, main);
-          m_nUserCameraMask[u] = u == 0 ? kAllCameras : static_cast<uint32_t>(ReadInt(section, "CAMERA", 0, main));
+          m_strUserName[u] = ReadString(files, section, "NAME", section, main);
+          m_nUserCameraMask[u] =
+              u == 0 ? kAllCameras : static_cast<uint32_t>(ReadInt(files, section, "CAMERA", 0, main));
           uint32_t rights = 0;
-          if (ReadInt(section, "PTZ", 0, main)) rights = 8;
-          if (ReadInt(section, "BACKUP", 0, main)) rights |= 4;
-          if (ReadInt(section, "SEARCH", 0, main)) rights |= 2;
+          if (ReadInt(files, section, "PTZ", 0, main)) rights = 8;
+          if (ReadInt(files, section, "BACKUP", 0, main)) rights |= 4;
+          if (ReadInt(files, section, "SEARCH", 0, main)) rights |= 2;
           if (u == 0) rights |= 1;
           m_nUserRights[u] = rights;
         }
@@ -164,11 +168,11 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
       for (int c = 0; c < m_nCameraCount; ++c) {
         const std::string file = FilePath(dataFolder, set, 3 + c);
         CCameraInfo& cam = m_Camera[c];
-        cam.m_bPresent = static_cast<uint32_t>(ReadInt("General", "Enable", older ? 1 : 0, file));
-        cam.m_strName = ReadString("General", "Name", "", file);
-        ZnFrameSize(ReadInt("Frame", "Size", 1, file), older, &cam);
-        cam.m_strPtzModel = ReadString("RX", "Model", "NONE", file);
-        cam.m_nPtzModelInfo = ReadInt("RX", "ModelInfo", -1, file);
+        cam.m_bPresent = static_cast<uint32_t>(ReadInt(files, "General", "Enable", older ? 1 : 0, file));
+        cam.m_strName = ReadString(files, "General", "Name", "", file);
+        ZnFrameSize(ReadInt(files, "Frame", "Size", 1, file), older, &cam);
+        cam.m_strPtzModel = ReadString(files, "RX", "Model", "NONE", file);
+        cam.m_nPtzModelInfo = ReadInt(files, "RX", "ModelInfo", -1, file);
       }
       break;
     }
@@ -225,26 +229,25 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
       // 5. KW.
       const ConfigFileSet& set = KwFileSet();
       const std::string main = FilePath(dataFolder, set, 0);
-      m_nDvrType = ReadInt("General", "DVRType", 0, main);
-      m_nCameraCount =
-          ClampCameraCount(static_cast<int>(plat::GetPrivateProfileInt("General", "CamNum", 16, main)), set[0].c_str());
-      m_nRotationInterval = ReadInt("Layout", "RotateInterval", 5, main);
+      m_nDvrType = ReadInt(files, "General", "DVRType", 0, main);
+      m_nCameraCount = ClampCameraCount(static_cast<int>(files.GetInt("General", "CamNum", 16, main)), set[0].c_str());
+      m_nRotationInterval = ReadInt(files, "Layout", "RotateInterval", 5, main);
       m_nUserCount = 8;
       for (int u = 0; u < 8; ++u) {
         char section[16];
         std::snprintf(section, sizeof(section), "User%02d", u);
-        m_strUserName[u] = ReadString(section, "Name", "Unknown", main);
-        m_nUserRights[u] = static_cast<uint32_t>(ReadInt(section, "Authority", 0, main));
+        m_strUserName[u] = ReadString(files, section, "Name", "Unknown", main);
+        m_nUserRights[u] = static_cast<uint32_t>(ReadInt(files, section, "Authority", 0, main));
         m_nUserCameraMask[u] = kAllCameras;
       }
       for (int c = 0; c < m_nCameraCount; ++c) {
         const std::string file = FilePath(dataFolder, set, 3 + c);
         CCameraInfo& cam = m_Camera[c];
-        cam.m_bPresent = static_cast<uint32_t>(ReadInt("General", "Enable", 1, file));
-        cam.m_strName = ReadString("General", "Name", "", file);
-        m_bAudioEnable[c] = static_cast<uint32_t>(ReadInt("General", "Audio Enable", 1, file));
-        cam.m_strPtzModel = ReadString("PTZ", "Model", "NONE", file);
-        cam.m_nPtzModelInfo = ReadInt("PTZ", "ModelInfo", -1, file);
+        cam.m_bPresent = static_cast<uint32_t>(ReadInt(files, "General", "Enable", 1, file));
+        cam.m_strName = ReadString(files, "General", "Name", "", file);
+        m_bAudioEnable[c] = static_cast<uint32_t>(ReadInt(files, "General", "Audio Enable", 1, file));
+        cam.m_strPtzModel = ReadString(files, "PTZ", "Model", "NONE", file);
+        cam.m_nPtzModelInfo = ReadInt(files, "PTZ", "ModelInfo", -1, file);
       }
       break;
     }
@@ -255,23 +258,25 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
       const std::string main = FilePath(dataFolder, set, 0);
       m_nDvrType = 0;
       int32_t count = 0;
-      if (ReadStruct(lxkey::kCameraCount.section, lxkey::kCameraCount.key, &count, main)) m_nCameraCount = ClampCameraCount(count, set[0].c_str());
+      if (ReadStruct(files, lxkey::kCameraCount.section, lxkey::kCameraCount.key, &count, main))
+        m_nCameraCount = ClampCameraCount(count, set[0].c_str());
       int32_t rot = 5;
-      m_nRotationInterval = ReadStruct(lxkey::kRotTime.section, lxkey::kRotTime.key, &rot, main) ? rot : 5;
+      m_nRotationInterval = ReadStruct(files, lxkey::kRotTime.section, lxkey::kRotTime.key, &rot, main) ? rot : 5;
 
       int16_t users = 0;
-      if (!ReadStruct("User", "UserNumber", &users, main)) {
+      if (!ReadStruct(files, "User", "UserNumber", &users, main)) {
         // No user table: a single guest user that sees and may do everything
         // the cameras allow is written into the local file.
         uint32_t bits = CameraBits(m_nCameraCount);
         int16_t one = 1;
         uint32_t guestRights = 0;
-        plat::WritePrivateProfileStruct("User", "UserNumber", &one, sizeof(one), main);
-        plat::WritePrivateProfileString("User", "User00 Name", m_strGuestName.c_str(), main);
-        plat::WritePrivateProfileStruct("User", "GuestCamAuthor", &bits, sizeof(bits), main);
-        plat::WritePrivateProfileStruct("User", "GuestAuthor", &guestRights, sizeof(guestRights), main);
-        plat::WritePrivateProfileStruct("User", "User00 CamAuthority", &bits, sizeof(bits), main);
-        plat::WritePrivateProfileStruct("User", "User00 Authority", &bits, sizeof(bits), main);
+        files.WriteStruct("User", "UserNumber", &one, sizeof(one), main);
+        files.WriteString("User", "User00 Name", m_strGuestName, main);
+        files.WriteStruct("User", "GuestCamAuthor", &bits, sizeof(bits), main);
+        files.WriteStruct("User", "GuestAuthor", &guestRights, sizeof(guestRights), main);
+        files.WriteStruct("User", "User00 CamAuthority", &bits, sizeof(bits), main);
+        files.WriteStruct("User", "User00 Authority", &bits, sizeof(bits), main);
+        if (!files.Commit()) DVR_LOG("%s: the guest user cannot be written", set[0].c_str());
         users = 1;
       }
       if (users < 0 || users > kMaxUsers) {
@@ -280,30 +285,31 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
       }
       m_nUserCount = users;
       uint8_t hw = 255;
-      m_nHardwareModel = ReadStruct(lxkey::kHWModel.section, lxkey::kHWModel.key, &hw, main) ? hw : 255;
+      m_nHardwareModel = ReadStruct(files, lxkey::kHWModel.section, lxkey::kHWModel.key, &hw, main) ? hw : 255;
       uint32_t guestMask = kAllCameras, guestRights = 0;
-      m_nGuestCameraMask = ReadStruct("User", "GuestCamAuthor", &guestMask, main) ? guestMask : kAllCameras;
-      m_nGuestRights = ReadStruct("User", "GuestAuthor", &guestRights, main) ? guestRights : 0;
+      m_nGuestCameraMask = ReadStruct(files, "User", "GuestCamAuthor", &guestMask, main) ? guestMask : kAllCameras;
+      m_nGuestRights = ReadStruct(files, "User", "GuestAuthor", &guestRights, main) ? guestRights : 0;
       for (int u = 0; u < m_nUserCount; ++u) {
         char key[48];
         std::snprintf(key, sizeof(key), "User%02d Name", u);
-        m_strUserName[u] = ReadString("User", key, "", main, 255);
+        m_strUserName[u] = ReadString(files, "User", key, "", main, 255);
         uint32_t mask = 0, rights = 0;
         uint16_t id = 0;
         std::snprintf(key, sizeof(key), "User%02d CamAuthority", u);
-        m_nUserCameraMask[u] = ReadStruct("User", key, &mask, main) ? mask : (u == 0 ? kAllCameras : 0);
+        m_nUserCameraMask[u] = ReadStruct(files, "User", key, &mask, main) ? mask : (u == 0 ? kAllCameras : 0);
         std::snprintf(key, sizeof(key), "User%02d Authority", u);
-        m_nUserRights[u] = ReadStruct("User", key, &rights, main) ? rights : (u == 0 ? 15u : 0u);
+        m_nUserRights[u] = ReadStruct(files, "User", key, &rights, main) ? rights : (u == 0 ? 15u : 0u);
         std::snprintf(key, sizeof(key), "User%02d UserID", u);
-        m_nUserId[u] = ReadStruct("User", key, &id, main) ? id : 0;
+        m_nUserId[u] = ReadStruct(files, "User", key, &id, main) ? id : 0;
       }
       for (int c = 0; c < m_nCameraCount; ++c) {
         const std::string file = FilePath(dataFolder, set, 3 + c);
         CCameraInfo& cam = m_Camera[c];
         uint32_t enable = 0;
-        cam.m_bPresent = ReadStruct(lxkey::kCamEnable.section, lxkey::kCamEnable.key, &enable, file) ? enable : 0;
-        cam.m_strName = ReadString(lxkey::kCamName.section, lxkey::kCamName.key, "", file);
-        std::string size = ReadString(lxkey::kFrameSize.section, lxkey::kFrameSize.key, "", file);
+        cam.m_bPresent =
+            ReadStruct(files, lxkey::kCamEnable.section, lxkey::kCamEnable.key, &enable, file) ? enable : 0;
+        cam.m_strName = ReadString(files, lxkey::kCamName.section, lxkey::kCamName.key, "", file);
+        std::string size = ReadString(files, lxkey::kFrameSize.section, lxkey::kFrameSize.key, "", file);
         int w = 0, h = 0;
         if (ParseLxFrameSize(size, &w, &h)) {
           cam.m_nWidth = w;
@@ -311,10 +317,11 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
         } else if (!size.empty()) {
           DVR_LOG("camera %d: frame size text not understood", c);
         }
-        cam.m_strPtzModel = ReadString(lxkey::kRxType.section, lxkey::kRxType.key, "NONE", file);
-        cam.m_nPtzModelInfo = ReadInt("RX", "ModelInfo", -1, file);
+        cam.m_strPtzModel = ReadString(files, lxkey::kRxType.section, lxkey::kRxType.key, "NONE", file);
+        cam.m_nPtzModelInfo = ReadInt(files, "RX", "ModelInfo", -1, file);
         uint32_t audio = 0;
-        m_bAudioEnable[c] = ReadStruct(lxkey::kAudioEnable.section, lxkey::kAudioEnable.key, &audio, file) ? audio : 0;
+        m_bAudioEnable[c] =
+            ReadStruct(files, lxkey::kAudioEnable.section, lxkey::kAudioEnable.key, &audio, file) ? audio : 0;
         if (m_nHardwareModel != 255) m_bAudioEnable[c] = 0;
         if (cam.m_bPresent) (c < 8 ? m_nEnabledCamerasLow : m_nEnabledCamerasHigh) += 1;
       }
