@@ -9,8 +9,6 @@
 // Input: four piece sizes, the check on which the dialog stops (0: never),
 // the free space in KB (255: unlimited), whether the end of the input fails
 // rather than closes, then the stream.
-#include <sys/types.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,9 @@
 // written back by the settings dialog, and setupaid's Install.ini.
 //
 // Checks: ClientConfig.ini's values come back in their ranges, and the
-// dialog's writes of what was read read back as the same settings (a text in
-// matching quotes loses them on the way, as the profile functions do);
+// dialog's writes of what was read read back as the same settings (a text
+// loses blanks around it and matching quotes on the way, as the profile
+// functions' values do);
 // Install.ini gives one to nine models.
 //
 // Input: which file (bit 0: Install.ini), then the file.
@@ -20,7 +21,14 @@ namespace {
 
 bool Quoted(const std::string& t) { return t.size() >= 2 && (t[0] == '"' || t[0] == '\'') && t.back() == t[0]; }
 
-void SameText(const std::string& a, const std::string& b) { FUZZ_CHECK(a == b || Quoted(a)); }
+// Blanks around a value are not kept by the profile functions (the reader
+// takes out control characters, which can leave a blank at an end).
+std::string Trimmed(const std::string& t) {
+  const size_t b = t.find_first_not_of(" \t"), e = t.find_last_not_of(" \t");
+  return b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
+}
+
+void SameText(const std::string& a, const std::string& b) { FUZZ_CHECK(Trimmed(a) == b || Quoted(Trimmed(a))); }
 
 void Same(const ClientSettings& a, const ClientSettings& b) {
   FUZZ_CHECK(a.doBeepEnable == b.doBeepEnable && a.doBeepMotion == b.doBeepMotion);

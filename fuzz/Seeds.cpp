@@ -12,11 +12,9 @@
 
 #include "fuzz/FuzzInput.h"
 #include "fuzz/StepKinds.h"
-#include "platform/ByteIO.h"
 #include "platform/PrivateProfile.h"
 #include "platform/dp/Wire.h"
 #include "protocol/DirectoryRecords.h"
-#include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/HolidayList.h"
 #include "protocol/ServerAddressBook.h"
