@@ -1,7 +1,9 @@
 // 200 MB over a loopback TCP connection: the remote backup's receive path
 // (CTimeOutSocket, ReadBackupStream into .ddf files with progress per
 // percent) against a plain recv-and-write copy of the same bytes into one
-// file. Compare BM_BackupStream with BM_PlainCopy as a ratio of their times.
+// file through a 64 KB buffer. Compare BM_BackupStream with BM_PlainCopy as
+// a ratio of their CPU times (the receiving thread's; the sender runs on a
+// thread of its own).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -25,6 +27,7 @@ namespace {
 
 constexpr uint32_t kEntries = 50;
 constexpr uint32_t kEntrySize = 4u << 20;  // 50 x 4 MB = 200 MB
+constexpr size_t kCopyBuffer = 64 * 1024;  // the plain copy's buffer
 
 class Folder {
  public:
@@ -122,7 +125,7 @@ void BM_PlainCopy(benchmark::State& state) {
     a.sin_port = htons(sender.port());
     ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
     const int f = ::open((folder.path() + "/all.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<uint8_t> buffer(backup::kChunk);
+    std::vector<uint8_t> buffer(kCopyBuffer);
     ssize_t n;
     while ((n = ::recv(s, buffer.data(), buffer.size(), 0)) > 0)
       if (::write(f, buffer.data(), static_cast<size_t>(n)) != n) break;

@@ -1,9 +1,11 @@
 // Decode speed of the own codec against libjpeg-turbo on the same picture
 // (same quantisation tables, colour at half width and height, baseline,
-// 24-bit output), and of the Motion JPEG and MPEG-4 stand-ins at 704 x 480.
+// 24-bit output), each alone and in turns in one run (OwnOverLibjpeg: the
+// ratio of the two), and of the Motion JPEG and MPEG-4 stand-ins at 704 x 480.
 #include <benchmark/benchmark.h>
 
 #include <csetjmp>
+#include <ctime>
 #include <vector>
 
 #include <jpeglib.h>
@@ -50,42 +52,101 @@ struct JpegError {
 };
 void OnJpegError(j_common_ptr c) { longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); }
 
+// libjpeg-turbo on the own codec's picture: same quantisation tables and
+// colour sampling, decoded to 24-bit bottom-up rows.
+class JpegDecoder {
+ public:
+  JpegDecoder(int w, int h) : out_(static_cast<size_t>(w) * h * 3), rows_(h) {
+    uint16_t lq[64], cq[64];
+    codec::ScaledQuant(codec::kLumaQuant, kQuality, lq);
+    codec::ScaledQuant(codec::kChromaQuant, kQuality, cq);
+    jpeg_ = framegen::EncodeJpeg(Scene(w, h), kQuality, 2, 2, lq, cq);
+    for (int y = 0; y < h; ++y) rows_[y] = out_.data() + static_cast<size_t>(h - 1 - y) * w * 3;
+    d_.err = jpeg_std_error(&err_.pub);
+    err_.pub.error_exit = OnJpegError;
+    jpeg_create_decompress(&d_);
+  }
+  ~JpegDecoder() { jpeg_destroy_decompress(&d_); }
+  size_t Bytes() const { return jpeg_.size(); }
+  bool Decode(bool fancy) {
+    if (setjmp(err_.jump)) return false;
+    jpeg_mem_src(&d_, jpeg_.data(), static_cast<unsigned long>(jpeg_.size()));
+    jpeg_read_header(&d_, TRUE);
+    d_.out_color_space = JCS_EXT_BGR;
+    d_.do_fancy_upsampling = fancy ? TRUE : FALSE;
+    jpeg_start_decompress(&d_);
+    while (d_.output_scanline < d_.output_height)
+      jpeg_read_scanlines(&d_, &rows_[d_.output_scanline], d_.output_height - d_.output_scanline);
+    jpeg_finish_decompress(&d_);
+    benchmark::DoNotOptimize(out_.data());
+    return true;
+  }
+
+ private:
+  std::vector<uint8_t> jpeg_;
+  std::vector<uint8_t> out_;
+  std::vector<JSAMPROW> rows_;
+  jpeg_decompress_struct d_{};
+  JpegError err_{};
+};
+
 void LibjpegDecode(benchmark::State& state, bool fancy) {
-  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-  uint16_t lq[64], cq[64];
-  codec::ScaledQuant(codec::kLumaQuant, kQuality, lq);
-  codec::ScaledQuant(codec::kChromaQuant, kQuality, cq);
-  const std::vector<uint8_t> jpeg = framegen::EncodeJpeg(Scene(w, h), kQuality, 2, 2, lq, cq);
-  std::vector<uint8_t> out(static_cast<size_t>(w) * h * 3);
-  std::vector<JSAMPROW> rows(h);
-  for (int y = 0; y < h; ++y) rows[y] = out.data() + static_cast<size_t>(h - 1 - y) * w * 3;  // bottom-up
-  jpeg_decompress_struct d{};
-  JpegError err{};
-  d.err = jpeg_std_error(&err.pub);
-  err.pub.error_exit = OnJpegError;
-  jpeg_create_decompress(&d);
-  if (setjmp(err.jump)) {
-    state.SkipWithError("libjpeg error");
-    jpeg_destroy_decompress(&d);
-    return;
-  }
+  JpegDecoder jpeg(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   for (auto _ : state) {
-    jpeg_mem_src(&d, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
-    jpeg_read_header(&d, TRUE);
-    d.out_color_space = JCS_EXT_BGR;
-    d.do_fancy_upsampling = fancy ? TRUE : FALSE;
-    jpeg_start_decompress(&d);
-    while (d.output_scanline < d.output_height)
-      jpeg_read_scanlines(&d, &rows[d.output_scanline], d.output_height - d.output_scanline);
-    jpeg_finish_decompress(&d);
-    benchmark::DoNotOptimize(out.data());
+    if (!jpeg.Decode(fancy)) {
+      state.SkipWithError("libjpeg error");
+      return;
+    }
   }
-  jpeg_destroy_decompress(&d);
   state.SetItemsProcessed(state.iterations());
-  state.counters["bytes"] = static_cast<double>(jpeg.size());
+  state.counters["bytes"] = static_cast<double>(jpeg.Bytes());
 }
 void LibjpegTurboDecode(benchmark::State& state) { LibjpegDecode(state, true); }
 void LibjpegTurboDecodeNoFancy(benchmark::State& state) { LibjpegDecode(state, false); }
+
+double ThreadCpuNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec);
+}
+
+// The own codec's intra decode and libjpeg-turbo's decode of the same
+// picture in turns, each to 24-bit rows: "ratio" is the own codec's thread
+// CPU time over libjpeg-turbo's, both measured in the same iterations.
+void OwnOverLibjpeg(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  framegen::COwnEncoder enc(kQuality, kSamplingHalf);
+  const std::vector<uint8_t> frame = enc.EncodeIntra(Scene(w, h));
+  CFrameCodec codec;
+  codec.AttachOwnBuffers();
+  JpegDecoder jpeg(w, h);
+  double own = 0, lib = 0;
+  bool ownFirst = true;
+  for (auto _ : state) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool ownTurn = (turn == 0) == ownFirst;
+      const double t0 = ThreadCpuNs();
+      bool ok;
+      if (ownTurn) {
+        BYTE* pic = nullptr;
+        ok = codec.Decode(frame.data(), frame.size(), nullptr, 2, &pic, nullptr, nullptr, nullptr, nullptr) == 0;
+        benchmark::DoNotOptimize(pic);
+      } else {
+        ok = jpeg.Decode(true);
+      }
+      (ownTurn ? own : lib) += ThreadCpuNs() - t0;
+      if (!ok) {
+        state.SkipWithError("decode failed");
+        return;
+      }
+    }
+    ownFirst = !ownFirst;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["own_us"] = own / n * 1e-3;
+  state.counters["libjpeg_us"] = lib / n * 1e-3;
+  state.counters["ratio"] = lib > 0 ? own / lib : 0;
+}
 
 void StandInDecode(benchmark::State& state, BYTE kind, std::vector<uint8_t> frame) {
   CLXDecompress d;
@@ -122,6 +183,7 @@ void OwnThroughDecompressor(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(OwnIntraDecode)->Args({352, 240})->Args({704, 480});
+BENCHMARK(OwnOverLibjpeg)->Args({352, 240})->Args({704, 480});
 BENCHMARK(LibjpegTurboDecode)->Args({352, 240})->Args({704, 480});
 BENCHMARK(LibjpegTurboDecodeNoFancy)->Args({352, 240})->Args({704, 480});
 BENCHMARK(OwnThroughDecompressor);

@@ -7,6 +7,6 @@ if(TARGET dvr_video_wnd AND TARGET dvrsim)
   endif()
   dvr_add_bench(video_wnd_bench
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/video_wnd_bench.cpp
-    LIBS dvr_video_wnd dvr_testsim dvr_framegen Qt6::Widgets)
+    LIBS dvr_video_wnd dvr_testsim dvr_framegen Qt6::Widgets Qt6::Network)
   add_dependencies(video_wnd_bench dvrsim dvr_skins)
 endif()

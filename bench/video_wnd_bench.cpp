@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTimer>
 #include <array>
 #include <atomic>
@@ -60,8 +61,14 @@ class Live {
  public:
   bool Start() {
     const std::string dvrsim = plat::JoinPath(plat::ProgramFolder(), "dvrsim");
-    sim_.start(QString::fromStdString(dvrsim), {"--port", "0", "--cameras", "16", "--live-delay", "0", "--form", "own",
-                                                "--disabled-camera", "0", "--name", "Bench DVR"});
+    // The backup port of a simulator of its own: other simulators may run beside it.
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return Fail("no free port");
+    const QString backupPort = QString::number(probe.serverPort());
+    probe.close();
+    sim_.start(QString::fromStdString(dvrsim),
+               {"--port", "0", "--cameras", "16", "--live-delay", "0", "--form", "own", "--disabled-camera", "0",
+                "--name", "Bench DVR", "--backup-port", backupPort});
     if (!sim_.waitForStarted(5000)) return Fail("dvrsim does not start");
     QString out;
     QRegularExpressionMatch m;
@@ -249,6 +256,21 @@ void BM_StretchPaneAndPaint4x4(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StretchPaneAndPaint4x4)->Unit(benchmark::kMicrosecond);
+
+// A pane's drawing of the live picture it holds (picture at the pane's
+// size, frame, title).
+void BM_PaintPane4x4(benchmark::State& state) {
+  PathFixture f;
+  for (int c = 0; c < 16; ++c) f.display.StretchPane(c, VideoPicture{f.pictures[c].data(), 352, 240});
+  // Twice: the second picture comes at the size the first was drawn at.
+  for (int c = 0; c < 16; ++c) f.display.StretchPane(c, VideoPicture{f.pictures[c].data(), 352, 240});
+  int c = 0;
+  for (auto _ : state) {
+    f.display.LayoutPane(c).repaint();
+    c = (c + 1) & 15;
+  }
+}
+BENCHMARK(BM_PaintPane4x4)->Unit(benchmark::kMicrosecond);
 
 // The receive thread's share: checks, the copy into the camera's slot and the
 // post; the GUI thread drains the posts in between.

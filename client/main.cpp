@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     configPages.Attach(bar.get());
     return bar;
   };
-  parts.audio = [&app] { return MakeLiveAudio(app); };
+  parts.audio = [&app] { return MakeLiveAudio(app, Mp4ControlSound()); };
   parts.playbackBar = [&search] { return std::make_unique<CPlaybackBar>(search); };
   parts.searchCalendar = [&search] { return std::make_unique<CSearchCalendarPanel>(search); };
   parts.calendar = [&search] { return std::make_unique<CCalendarWnd>(search); };

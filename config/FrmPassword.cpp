@@ -64,6 +64,9 @@ BOOL CFrmPassword::Create(const char* className, const char* windowName, DWORD s
   pal.setColor(QPalette::Text, QColor(0xE6, 0xEA, 0xEF));
   pal.setColor(QPalette::Base, QColor(0x10, 0x14, 0x19));
   setPalette(pal);
+  // Under the application's style sheet the template's labels keep their own
+  // dark text: they are set light here, as on the other pages.
+  setStyleSheet(QStringLiteral("QLabel { color: #E6EAEF; }"));
   m_skin.Open(plat::ProgramFolder(), "Data19", this);
   m_skin.LoadBitmap(12, m_background);
   for (DWORD element = 0; element < 12; ++element) {

@@ -1,7 +1,8 @@
 // The frame decoders behind the video decode manager: live frames (the own
 // codec, Motion JPEG, MPEG-4 key frames) and search frames with their
 // references, tiled forms and size fixes. The first bytes choose the path,
-// channel, stream kind and the search record's picture size.
+// channel, stream kind and the search record's picture size; live frames
+// may be made at a pane's size.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,30 @@ extern "C" {
 #include "video/codec/VideoDecodeMgr.h"
 
 namespace {
+
+// Live pictures made as the display window has them made: at a size the
+// input chooses (or whole), then asked for their pixels.
+struct LiveOutput : IVideoOutput {
+  LiveViews views;
+  LiveImagePool pool;
+  int DisplayMode() const override { return kDisplayLive; }
+  void StretchPane(int, const VideoPicture&) override {}
+  void ShowLive(int, ILivePictureSource& source) override {
+    LivePicture p;
+    if (!source.Render(views, pool, &p)) return;
+    std::vector<BYTE> bits;
+    p.ToBits(&bits);
+  }
+  void DrawFrame(int, BYTE, int64_t, int, int, const VideoPicture&) override {}
+  int ConfigPageIndex() const override { return -1; }
+  int ConfigPageCamera(int) const override { return -1; }
+  void DrawLiveImage(int, const VideoPicture&) override {}
+};
+
+LiveOutput& Output() {
+  static LiveOutput* out = new LiveOutput();
+  return *out;
+}
 
 CVideoDecodeMgr& Manager() {
   static CVideoDecodeMgr* mgr = [] {
@@ -42,7 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<uint8_t> frameBuffer(svr::kMaxFrameBytes);
     std::memcpy(frameBuffer.data(), in.Rest(), n);
     mgr.Shown().SetDisplayMode(kDisplayLive);
+    // Half the live frames go to an output that has them made at a size.
+    if (route & 0x80) {
+      const int size = route & 0x60;
+      Output().views.size[0] = size == 0      ? QSize()
+                               : size == 0x20 ? QSize(208, 155)
+                               : size == 0x40 ? QSize(33, 17)
+                                              : QSize(849, 636);
+      mgr.SetOutput(&Output());
+    }
     mgr.OnLiveFrame(frameBuffer.data(), kind, static_cast<DWORD>(n), channel);
+    mgr.SetOutput(nullptr);
     return 0;
   }
   fuzz::Input head(in.Rest(), n);

@@ -47,6 +47,10 @@ int CheckScore(const uint8_t* pixels, int rows, int columns, int bitsPerPixel,
 // Embeds the mark in place (no check first).
 void Embed(uint8_t* pixels, int rows, int columns, int bitsPerPixel);
 
+// Whether the row loops may use the processor's vector instructions where it
+// has them (the default); both ways give the same bytes, and tests run both.
+void UseVectorCode(bool on);
+
 // The library's whole call: 1 marked, -1 already marked, 0 refused.
 int EmbedIfUnmarked(uint8_t* pixels, size_t length, int rows, int columns, int bitsPerPixel);
 

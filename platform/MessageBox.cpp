@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QScreen>
 #include <QThread>
 #include <mutex>
 
@@ -12,8 +13,26 @@ namespace {
 std::mutex g_mu;
 MessageBoxHandler g_handler;
 
+// Moves a shown box under the parent's window, or above it when the screen
+// ends first.
+void PlaceBelow(QMessageBox& box, QWidget* parent) {
+  const QRect owner = parent->window()->frameGeometry();
+  const QRect own = box.frameGeometry();
+  QRect place(QPoint(owner.center().x() - own.width() / 2, owner.bottom() + 9), own.size());
+  if (const QScreen* screen = parent->window()->screen()) {
+    const QRect area = screen->availableGeometry();
+    if (place.bottom() > area.bottom()) place.moveTop(owner.top() - 9 - own.height());
+    place.moveLeft(qBound(area.left(), place.left(), qMax(area.left(), area.right() + 1 - own.width())));
+  }
+  box.move(place.topLeft());
+}
+
 int DefaultBox(QWidget* parent, const MessageBoxRequest& req) {
   std::unique_ptr<QMessageBox> box = MakeMessageBox(parent, req);
+  if (req.belowParent && parent) {
+    box->show();
+    PlaceBelow(*box, parent);
+  }
   switch (box->exec()) {
     case QMessageBox::Cancel:
       return IDCANCEL;
@@ -75,6 +94,13 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, const MessageBoxReq
 void SetMessageBoxHandler(MessageBoxHandler handler) {
   std::lock_guard<std::mutex> lock(g_mu);
   g_handler = std::move(handler);
+}
+
+int MessageBoxBelow(QWidget* parent, const std::string& text, const std::string& caption, UINT flags) {
+  MessageBoxRequest req{text, caption, flags, true};
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread()) return MessageBox(parent, text, caption, flags);
+  return RunBox(parent, req);
 }
 
 int MessageBox(QWidget* parent, const std::string& text, const std::string& caption, UINT flags) {

@@ -33,6 +33,7 @@ struct MessageBoxRequest {
   std::string text;
   std::string caption;
   UINT flags = MB_OK;
+  bool belowParent = false;  // shown under the parent's window, clear of it
 };
 
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
@@ -42,6 +43,10 @@ void SetMessageBoxHandler(MessageBoxHandler handler);
 
 int MessageBox(QWidget* parent, const std::string& text, const std::string& caption = std::string(),
                UINT flags = MB_OK);
+// The same box placed under the parent's window (above it when the screen
+// ends first), so that what the window shows stays in sight.
+int MessageBoxBelow(QWidget* parent, const std::string& text, const std::string& caption = std::string(),
+                    UINT flags = MB_OK);
 
 // The box the default handler runs, built but not shown: its text, caption
 // ("DVR Client" when none), icon and buttons come from the request.

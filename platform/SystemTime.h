@@ -1,5 +1,7 @@
 // SYSTEMTIME against the C library's clock.
 #pragma once
+#include <time.h>
+
 #include <cstdint>
 #include <ctime>
 
@@ -19,6 +21,17 @@ inline int64_t LocalSeconds(const SYSTEMTIME& t) {
   tm.tm_sec = t.wSecond;
   tm.tm_isdst = -1;
   return static_cast<int64_t>(std::mktime(&tm));
+}
+
+// The machine's time zone at a moment as _ftime gives it: minutes west of
+// UTC of standard time (daylight saving left out), and 1 while daylight
+// saving is in force, else 0.
+inline void StandardTimeZone(std::time_t at, int* minutesWest, int* daylight) {
+  std::tm tm{};
+  localtime_r(&at, &tm);
+  tzset();
+  *minutesWest = static_cast<int>(timezone / 60);
+  *daylight = tm.tm_isdst > 0 ? 1 : 0;
 }
 
 }  // namespace plat

@@ -133,6 +133,7 @@ Bytes Mp4GopRequest(uint16_t word, uint16_t searchId, uint8_t direction, uint16_
 
 Bytes Mp4SearchStart(uint16_t word, uint16_t searchId, uint16_t channel, uint8_t flag, uint16_t year, uint16_t month,
                      uint16_t day, uint16_t hour, uint16_t minute) {
+  // Five plain uint16 from 9 (day at 13), not a SYSTEMTIME: see the header.
   return Rec(CMD_MP4_SEARCH_START, 25)
       .u16(2, word)
       .u16(4, searchId)

@@ -32,6 +32,11 @@ Bytes CameraDayMapRequest(uint16_t word, uint16_t searchId, uint16_t camera, uin
                           uint16_t day);
 // speed is sent only when flag is set; otherwise the last byte is 1.
 Bytes Mp4GopRequest(uint16_t word, uint16_t searchId, uint8_t direction, uint16_t channel, uint8_t speed, uint8_t flag);
+// 25 bytes: word at 2, search id at 4, channel at 6, flag at 8, then year,
+// month, day, hour and minute as five uint16 at 9, 11, 13, 15 and 17, zeros
+// from 19. Not a SYSTEMTIME: there is no day of week, the day is at 13. This
+// is the layout of the client records' table; another description of the
+// record puts a SYSTEMTIME at 9 (day at 15), and we do not follow it.
 Bytes Mp4SearchStart(uint16_t word, uint16_t searchId, uint16_t channel, uint8_t flag, uint16_t year, uint16_t month,
                      uint16_t day, uint16_t hour, uint16_t minute);
 Bytes Ptz(uint8_t camera, uint8_t command, uint8_t parameter, uint8_t extra);

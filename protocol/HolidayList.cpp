@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <unordered_set>
 
 #include "platform/ByteIO.h"
 #include "platform/DebugLog.h"
@@ -18,6 +19,12 @@ int DaysInMonth(int year, int month) {
   static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;
   return month == 2 && LeapYear(year) ? 29 : days[month - 1];
+}
+
+// One value per list line: kind, year, month and day as read (yearly and
+// monthly entries carry their fixed year and month).
+uint64_t KeyOf(const HolidayEntry& e) {
+  return (uint64_t{static_cast<uint8_t>(e.kind)} << 48) | (uint64_t{e.year} << 32) | (uint64_t{e.month} << 16) | e.day;
 }
 
 const char* KindName(int kind) {
@@ -96,6 +103,7 @@ HolidayList HolidayList::FromBytes(const uint8_t* data, size_t size, HolidayRead
     DVR_LOG("holiday list: %u entries announced, %zu present", rep.announced, present);
   }
   const size_t n = std::min<size_t>(rep.announced, present);
+  std::unordered_set<uint64_t> seen;
   for (size_t i = 0; i < n; ++i) {
     const size_t off = 4 + i * kEntrySize;
     const int kind = r.u8(off);
@@ -121,9 +129,10 @@ HolidayList HolidayList::FromBytes(const uint8_t* data, size_t size, HolidayRead
     if (list.entries_.size() >= kMaxEntries) {
       DVR_LOG("holiday list: entries beyond %zu are left out", kMaxEntries);
       rep.skipped += n - i;
+      rep.overLimit = true;
       break;
     }
-    if (std::find(list.entries_.begin(), list.entries_.end(), e) != list.entries_.end()) {
+    if (!seen.insert(KeyOf(e)).second) {
       DVR_LOG("holiday list: entry %zu (%s) is listed twice", i, e.Text().c_str());
       ++rep.skipped;
       continue;
@@ -156,13 +165,19 @@ bool HolidayList::Load(const std::string& path, HolidayReadReport* report) {
   rep = HolidayReadReport();
   std::ifstream in(plat::ResolveCaseInsensitive(path), std::ios::binary);
   if (!in) return false;
-  // A file never needs more than the count and kMaxEntries entries; one more
-  // entry shows that the list was cut.
-  std::vector<uint8_t> bytes(4 + (kMaxEntries + 1) * kEntrySize);
+  // Room for twice the entries the list takes, so that duplicates and bad
+  // entries among them do not hide good ones; a file longer still is cut.
+  std::vector<uint8_t> bytes(4 + 2 * kMaxEntries * kEntrySize);
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (in.bad()) return false;
   bytes.resize(static_cast<size_t>(in.gcount()));
+  const bool more = bytes.size() == 4 + 2 * kMaxEntries * kEntrySize && in.peek() != std::char_traits<char>::eof();
   *this = FromBytes(bytes.data(), bytes.size(), &rep);
+  if (more && rep.truncated) {
+    DVR_LOG("holiday list %s: entries beyond %zu are left out", path.c_str(), 2 * kMaxEntries);
+    rep.truncated = false;
+    rep.overLimit = true;
+  }
   return true;
 }
 

@@ -6,8 +6,10 @@
 //   +2 u16 year (2000 for yearly and monthly), +4 u16 month (1 for monthly),
 //   +6 u16 day.
 // A read keeps every good entry and skips, with a log line, entries of an
-// unknown kind, impossible dates, duplicates and what lies beyond kMaxEntries
-// or the end of the file. A write always gives a well-formed file.
+// unknown kind, impossible dates, duplicates and what lies beyond the end of
+// the file. The list takes at most kMaxEntries entries, far more than a real
+// file holds; a file with more is cut there and the read report says so. A
+// write always gives a well-formed file.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -42,12 +44,14 @@ struct HolidayReadReport {
   size_t read = 0;         // entries kept
   size_t skipped = 0;      // bad kinds, impossible dates, duplicates, beyond the limit
   bool truncated = false;  // the file ended before the announced count
+  bool overLimit = false;  // the file holds more than the list takes: the rest was left out
 };
 
 class HolidayList {
  public:
   static constexpr size_t kEntrySize = 8;
-  static constexpr size_t kMaxEntries = 512;
+  // Every day of 179 years: no list made by hand comes near it.
+  static constexpr size_t kMaxEntries = 65536;
 
   // "kwdvrholiday.lst" for server type 9, "znholiday.lst" for every other.
   static const char* FileName(int serverType);
@@ -62,6 +66,7 @@ class HolidayList {
   // Appends an entry; false when it is not valid, an identical line exists
   // already, or the list is full.
   bool Add(const HolidayEntry& entry);
+  bool Full() const { return entries_.size() >= kMaxEntries; }
   // Removes the entries at the given indices (any order; out of range ones
   // are ignored).
   void Remove(std::vector<size_t> indices);

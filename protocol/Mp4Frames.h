@@ -14,8 +14,10 @@ constexpr uint8_t kFrameAudio = 2;
 constexpr uint8_t kMarkKey = 48;
 // Video data starts this far after the frame's offset.
 constexpr uint32_t kVideoPrefix = 8;
-constexpr int kMaxWidth = 720;
-constexpr int kMaxHeight = 576;
+// The largest picture a frame may announce (the decoder takes up to 4096 in
+// either direction); larger frames are refused.
+constexpr int kMaxWidth = 4096;
+constexpr int kMaxHeight = 2160;
 // IMA ADPCM bytes of one audio frame (eight 508-byte blocks).
 constexpr uint32_t kAudioBytes = 4064;
 // The latest frame time taken: 9999-12-31 23:59:59 UTC. A later one is
@@ -50,8 +52,8 @@ void WriteDesc(const MP4FrameDesc& d, uint8_t* p);
 // Where a frame's bytes lie in a group's data of dataSize bytes whose first
 // byte has the offset base: start (from the data's first byte) and length.
 // Video: the compressed picture after the 8-byte prefix; false for a size
-// below 8, a picture size of zero or beyond 720 x 576, or bytes outside the
-// data. Audio: the whole frame; false beyond 4064 bytes or outside the data.
+// below 8, a picture size of zero or beyond kMaxWidth x kMaxHeight, or bytes
+// outside the data. Audio: the whole frame; false beyond 4064 bytes or outside the data.
 bool VideoSpan(const MP4FrameDesc& d, uint32_t base, uint32_t dataSize, uint32_t* start, uint32_t* length);
 bool AudioSpan(const MP4FrameDesc& d, uint32_t base, uint32_t dataSize, uint32_t* start, uint32_t* length);
 

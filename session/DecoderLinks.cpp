@@ -32,6 +32,13 @@ void AppVideoSession::RequestCameraDayMaps(int year, int month, int day) {
 
 bool AppVideoSession::ConvertServerTime(int64_t seconds, SYSTEMTIME* out) const {
   if (seconds < 0) return false;
-  const CServerInfo& info = m_app.Server().Info();
-  return ::ConvertServerTime(out, static_cast<uint64_t>(seconds), info.m_nLocalTimeZone, info.m_nLocalDaylight);
+  // The server's zone from its groups; this machine's until the first came.
+  int zone = 0;
+  uint32_t daylight = 0;
+  if (!m_app.Search().ServerZone(&zone, &daylight)) {
+    const CServerInfo& info = m_app.Server().Info();
+    zone = info.m_nLocalTimeZone;
+    daylight = static_cast<uint32_t>(info.m_nLocalDaylight);
+  }
+  return ::ConvertServerTime(out, static_cast<uint64_t>(seconds), zone, static_cast<int32_t>(daylight));
 }

@@ -99,6 +99,7 @@ void CDvrClientApp::OnAppAbout() {
 void CDvrClientApp::CloseAndRecreateSession() {
   m_Server.SetCurrentUser(-1);  // a session's end is the end of its login
   m_Search.ClearDayMapRequests();
+  m_Search.ForgetServerZone();
   m_Link.CloseAndRecreate();
 }
 

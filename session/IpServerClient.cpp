@@ -26,8 +26,10 @@ BOOL CIpServerClient::Connect(const std::string& address, uint32_t port) {
   Close();
   m_strAddress = address;
   m_nPort = port;
+  m_strFailure.clear();
   if (address.empty() || port == 0 || port > 65535) {
     DVR_LOG("directory server: no usable address (\"%s\", port %u)", address.c_str(), port);
+    m_strFailure = address.empty() ? "no address is set" : "the port is not usable";
     return FALSE;
   }
   m_pSocket = new QTcpSocket(this);
@@ -47,9 +49,11 @@ BOOL CIpServerClient::Connect(const std::string& address, uint32_t port) {
     if (s == m_pSocket) OnSocketClosed();
   });
   connect(s, &QTcpSocket::errorOccurred, this, [this, s](QAbstractSocket::SocketError e) {
-    // A refused or failed connection only never sets "connected".
-    if (s == m_pSocket && e != QAbstractSocket::RemoteHostClosedError)
+    // A refused or failed connection never sets "connected"; its reason is kept.
+    if (s == m_pSocket && e != QAbstractSocket::RemoteHostClosedError) {
       DVR_LOG("directory server %s:%u: socket error %d", m_strAddress.c_str(), m_nPort, static_cast<int>(e));
+      if (!m_bConnected) m_strFailure = s->errorString().toStdString();
+    }
   });
   s->connectToHost(QString::fromStdString(address), static_cast<quint16>(port));
   return TRUE;

@@ -73,6 +73,9 @@ class CIpServerClient : public QObject {
   uint8_t Status() const { return m_nStatus; }
   // A status record arrived since the connection was made.
   bool Answered() const { return m_bAnswered; }
+  // Why the last Connect got no connection (no usable address, or the
+  // socket's error); empty while it may still come.
+  const std::string& Failure() const { return m_strFailure; }
   const std::string& Address() const { return m_strAddress; }
   uint32_t Port() const { return m_nPort; }
   // Records handled and dropped (for tests and the log).
@@ -92,6 +95,7 @@ class CIpServerClient : public QObject {
   IIpServerListSink* m_pList = nullptr;
   plat::HWND m_hOwner = 0;
   std::string m_strAddress;
+  std::string m_strFailure;
   uint32_t m_nPort = ipserver::kDefaultPort;
   bool m_bConnected = false;
   bool m_bAnswered = false;

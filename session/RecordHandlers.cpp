@@ -310,12 +310,8 @@ void CDvrClientApp::OnLiveFrame(const BYTE* rec, size_t n) {
 
 void CDvrClientApp::OnAudioReset(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
-  const uint8_t channel = r.u8(2);
-  if (channel >= kChannels) {
-    DVR_LOG("Audio reset for channel %u dropped", channel);
-    return;
-  }
-  if (IAudioLink* a = m_Links.Audio()) a->AudioResetAndRequest(channel, r.u8(3));
+  // Any channel: the ring is emptied and that channel asked to stop.
+  if (IAudioLink* a = m_Links.Audio()) a->AudioResetAndRequest(r.u8(2), r.u8(3));
 }
 
 void CDvrClientApp::OnAudioData(const BYTE* rec, size_t n) {
@@ -343,8 +339,8 @@ void CDvrClientApp::OnSearchOpened(const BYTE* rec, size_t n) {
 void CDvrClientApp::OnMonthMap(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
   const uint32_t mask = r.u32(22);
-  for (int d = 0; d < 31; ++d) m_Server.Info().m_nDayFlags[d] = (mask >> d) & 1;
-  if (ISearchViews* v = m_Links.SearchViews()) v->InvalidateCalendars();
+  m_Server.Info().SetDayFlags(mask);
+  if (ISearchViews* v = m_Links.SearchViews()) v->InvalidateCalendars(mask);
 }
 
 void CDvrClientApp::FinishRecordMap() {
@@ -453,7 +449,13 @@ void CDvrClientApp::OnMp4GopFirst(const BYTE* rec, size_t n) {
     DVR_LOG("MPEG-4 group header dropped (channel %u, %u frames, %zu bytes)", channel, count, n);
     return;
   }
-  if (IMp4SearchLink* s = m_Links.Mp4Search()) s->OnGopFirst(channel, count, r.u32(10), rec + svr::kMp4GopFirstHeader);
+  // The server's zone for the play time: the first descriptor's bias, the header's daylight flag.
+  const uint32_t daylight = r.u32(10);
+  if (count > 0)
+    m_Search.SetServerZone(static_cast<int16_t>(r.u16(svr::kMp4GopFirstHeader + 14)), daylight);
+  else
+    m_Search.SetServerDaylight(daylight);
+  if (IMp4SearchLink* s = m_Links.Mp4Search()) s->OnGopFirst(channel, count, daylight, rec + svr::kMp4GopFirstHeader);
 }
 
 void CDvrClientApp::OnMp4GopNext(const BYTE* rec, size_t n) {

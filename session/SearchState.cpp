@@ -28,3 +28,29 @@ size_t CSearchState::DayMapRequestsOwed() const {
   std::lock_guard<std::mutex> lock(m_csMaps);
   return m_owedMaps.size();
 }
+
+void CSearchState::SetServerZone(int minutesWest, uint32_t daylight) {
+  std::lock_guard<std::mutex> lock(m_csZone);
+  m_bZoneKnown = true;
+  m_nServerZone = minutesWest;
+  m_nServerDaylight = daylight;
+}
+
+void CSearchState::SetServerDaylight(uint32_t daylight) {
+  std::lock_guard<std::mutex> lock(m_csZone);
+  m_nServerDaylight = daylight;
+}
+
+bool CSearchState::ServerZone(int* minutesWest, uint32_t* daylight) const {
+  std::lock_guard<std::mutex> lock(m_csZone);
+  *minutesWest = m_nServerZone;
+  *daylight = m_nServerDaylight;
+  return m_bZoneKnown;
+}
+
+void CSearchState::ForgetServerZone() {
+  std::lock_guard<std::mutex> lock(m_csZone);
+  m_bZoneKnown = false;
+  m_nServerZone = 0;
+  m_nServerDaylight = 0;
+}

@@ -47,6 +47,15 @@ class CSearchState {
   void SetFlagsMonth(int year, int month) { m_nFlagsMonth = year * 100 + month; }
   bool IsFlagsMonth(int year, int month) const { return m_nFlagsMonth == year * 100 + month; }
 
+  // ---- the MPEG-4 server's time zone, from its last group header ----
+  // minutesWest: the first descriptor's bias (left as it was for a header
+  // without frames); daylight: the header's flag.
+  void SetServerZone(int minutesWest, uint32_t daylight);
+  void SetServerDaylight(uint32_t daylight);
+  // False until a group header came (and after ForgetServerZone).
+  bool ServerZone(int* minutesWest, uint32_t* daylight) const;
+  void ForgetServerZone();
+
   // A type-8 search frame with flag bit 3; read and cleared by the decoder.
   bool BlueFrame() const { return m_bBlueFrame != 0; }
   void SetBlueFrame(bool on) { m_bBlueFrame = on ? 1 : 0; }
@@ -58,6 +67,10 @@ class CSearchState {
   std::atomic<int> m_nCameraDayMapReplies{0};
   std::atomic<int> m_bBlueFrame{0};
   std::atomic<int> m_nFlagsMonth{0};
+  mutable std::mutex m_csZone;
+  bool m_bZoneKnown = false;
+  int m_nServerZone = 0;
+  uint32_t m_nServerDaylight = 0;
   mutable std::mutex m_csMaps;
   std::deque<int> m_owedMaps;  // replies still owed per request, oldest first
 };

@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Registry.h"
+#include "platform/SystemTime.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/LxConfigKeys.h"
@@ -67,13 +68,10 @@ void ZnFrameSize(int code, bool older, CCameraInfo* cam) {
 }
 
 void LocalTimeZone(int16_t* zoneMinutes, int16_t* daylight) {
-  time_t now = time(nullptr);
-  struct tm local;
-  localtime_r(&now, &local);
-  // tm_gmtoff is seconds east of UTC, daylight saving included.
-  long west = -local.tm_gmtoff / 60 + (local.tm_isdst > 0 ? 60 : 0);
+  int west = 0, dst = 0;
+  plat::StandardTimeZone(time(nullptr), &west, &dst);
   *zoneMinutes = static_cast<int16_t>(west);
-  *daylight = static_cast<int16_t>(local.tm_isdst > 0 ? 1 : 0);
+  *daylight = static_cast<int16_t>(dst);
 }
 
 // The Motion JPEG codec's setting: SUBSAMPLING 1 where its key has QUALITY.
@@ -101,7 +99,7 @@ void SetMotionJpegSubsampling() {
 
 int CServerInfo::HasRecordOnDay(int /*year*/, int /*month*/, int day) const {
   if (day < 1 || day > 31) return 0;
-  return m_nDayFlags[day - 1];
+  return static_cast<int>((m_nDayFlags.load() >> (day - 1)) & 1u);
 }
 
 int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, const TROZConfigRecord* troz) {

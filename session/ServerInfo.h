@@ -34,10 +34,12 @@ class CServerInfo {
   int m_nDvrType = 2;
   int m_bLoaded = 0;
   int m_nCameraCount = 16;
-  int16_t m_nLocalTimeZone = 0;  // minutes west of UTC
+  int16_t m_nLocalTimeZone = 0;  // minutes west of UTC, standard time
   int16_t m_nLocalDaylight = 0;
   int m_nRotationInterval = 5;  // seconds
-  int m_nDayFlags[31] = {};     // flag d-1: day d of the shown month has recordings
+  // Bit d-1: day d of the asked month has recordings. Written by the month
+  // reply on a receive thread; the calendars get a copy on the GUI thread.
+  std::atomic<uint32_t> m_nDayFlags{0};
   // The client's settings (ClientConfig.ini); scale and quality are read by
   // the receive threads for every live request.
   std::atomic<int> m_nSearchTimerInterval{100};
@@ -67,6 +69,7 @@ class CServerInfo {
   // The day flag of day 1-31 of the shown month (year and month are not used);
   // 0 for a day outside 1-31.
   int HasRecordOnDay(int year, int month, int day) const;
+  void SetDayFlags(uint32_t mask) { m_nDayFlags = mask; }
 
   // The live request's settings byte: scale in the low four bits, quality in
   // the high four bits.

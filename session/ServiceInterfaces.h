@@ -33,9 +33,10 @@ class ISearchViews {
   virtual void StoreDayMap(int camera, const uint8_t* minutes) = 0;
   // Invalidates the search time bar(s) and sets their redraw mark.
   virtual void InvalidateTimeBar() = 0;
-  // The month's day flags changed: invalidate the search calendar (and the
-  // bottom bar's calendar in the edition that shows it).
-  virtual void InvalidateCalendars() = 0;
+  // The month's day flags changed (bit d-1: day d): the calendars take a
+  // copy of them on the GUI thread and redraw their marks (the search
+  // calendar, and the bottom bar's calendar in the edition that shows it).
+  virtual void InvalidateCalendars(uint32_t dayFlags) = 0;
   // CPlaybackBar::OnStop on the playback bar in use.
   virtual void StopPlayback() = 0;
 };

@@ -27,9 +27,12 @@ void KwAlarmForm::Load(const std::string& folder) {
     names_[i] = batch.GetString(section, key::kName, section, file);
     durations_[i] = static_cast<int32_t>(batch.GetInt(section, key::kDuration, 0, file));
   }
+  readNames_ = names_;
+  readDurations_ = durations_;
+  readType_ = type_;
 }
 
-bool KwAlarmForm::Save(const std::string& folder) const {
+bool KwAlarmForm::Save(const std::string& folder) {
   plat::ProfileBatch batch;
   const std::string file = ConfigFilePath(folder);
   if (!batch.FileExists(file)) {
@@ -37,13 +40,19 @@ bool KwAlarmForm::Save(const std::string& folder) const {
     return false;
   }
   bool ok = true;
+  const bool typeChanged = type_ != readType_ && TypeIndex() >= 0;
   for (int i = 0; i < kOutputs; ++i) {
     const std::string section = AlarmSection(i);
-    ok &= batch.WriteString(section, key::kName, names_[i], file);
-    if (TypeIndex() >= 0) ok &= WriteIntKept(batch, section, key::kType, type_, file);
-    ok &= WriteIntKept(batch, section, key::kDuration, durations_[i], file);
+    if (names_[i] != readNames_[i]) ok &= batch.WriteString(section, key::kName, names_[i], file);
+    if (typeChanged) ok &= WriteIntKept(batch, section, key::kType, type_, file);
+    if (durations_[i] != readDurations_[i]) ok &= WriteIntKept(batch, section, key::kDuration, durations_[i], file);
   }
-  return batch.Commit() && ok;
+  if (!batch.Commit() || !ok) return false;
+  // The file holds them now.
+  readNames_ = names_;
+  readDurations_ = durations_;
+  if (typeChanged) readType_ = type_;
+  return true;
 }
 
 void KwAlarmForm::SetName(int output, const std::string& text) { names_[output] = EditableName(text); }

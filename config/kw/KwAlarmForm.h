@@ -2,10 +2,11 @@
 // and durations and the one contact type of all outputs, read from and
 // written to [Alarm00] .. [Alarm07] of KWDVRConfig.ini.
 //
-// Values the page cannot show stay as read until the user changes them: a
-// duration outside the table (shown as "1 TIME"), a type other than 0 or 1
-// (no selection; no Type key is then written), a name longer than an edit
-// box takes.
+// Saving writes only the values the user changed; everything else stays as
+// read (or missing): a duration outside the table (shown as "1 TIME"), a
+// type other than 0 or 1 (no selection), the Type keys of Alarm01 ..
+// Alarm07 (the page shows Alarm00's for all; a changed type is written into
+// every section), a name longer than an edit box takes or shown by default.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -28,10 +29,10 @@ class KwAlarmForm {
 
   // Reads KWDVRConfig.ini of the folder.
   void Load(const std::string& folder);
-  // Writes every output's Name, Duration and (while the type is 0 or 1) Type
-  // into the file; a missing file is never made. False when it is missing or
-  // could not be written.
-  bool Save(const std::string& folder) const;
+  // Writes the changed names and durations and (when it changed to 0 or 1)
+  // the shared type; a missing file is never made. False when it is missing
+  // or could not be written.
+  bool Save(const std::string& folder);
 
   const std::string& Name(int output) const { return names_[output]; }
   // A name the user typed (printable, at most 19 characters).
@@ -51,6 +52,10 @@ class KwAlarmForm {
   std::array<std::string, kOutputs> names_{};
   std::array<int64_t, kOutputs> durations_{};
   int64_t type_ = 0;
+  // As read.
+  std::array<std::string, kOutputs> readNames_{};
+  std::array<int64_t, kOutputs> readDurations_{};
+  int64_t readType_ = 0;
 };
 
 }  // namespace kw

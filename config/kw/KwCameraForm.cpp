@@ -1,7 +1,6 @@
 #include "config/kw/KwCameraForm.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "config/kw/KwProfileHelpers.h"
 
@@ -16,12 +15,6 @@ std::string KwCameraForm::SizeCaption(int64_t imageSize, const Texts& texts) {
   return imageSize >= 1 && imageSize <= 3 ? texts.sizes[static_cast<size_t>(imageSize - 1)] : std::string();
 }
 
-std::string KwCameraForm::PlaceholderName(int camera) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "CAM%2d", camera);
-  return buf;
-}
-
 void KwCameraForm::Load(const std::string& folder) {
   plat::ProfileBatch batch;
   const std::string main = ConfigFilePath(folder);
@@ -33,6 +26,7 @@ void KwCameraForm::Load(const std::string& folder) {
     sizes_[c] = 0;
     audio_[c] = 0;
     names_[c].clear();
+    stored_[c].clear();
     models_[c] = "NONE";
     if (!present_[c]) continue;
     const std::string file = CameraFilePath(folder, c);
@@ -40,23 +34,27 @@ void KwCameraForm::Load(const std::string& folder) {
     enabled_[c] = static_cast<int32_t>(batch.GetInt(key::kGeneral, key::kEnable, 0, file)) != 0;
     audio_[c] = static_cast<int32_t>(batch.GetInt(key::kGeneral, key::kAudioEnable, 0, file));
     if (!enabled_[c]) continue;
-    names_[c] = batch.GetString(key::kGeneral, key::kName, "", file);
+    names_[c] = stored_[c] = batch.GetString(key::kGeneral, key::kName, "", file);
     if (names_[c].empty()) names_[c] = "Camera #" + std::to_string(c + 1);
     // An enabled camera without a model shows none, not "NONE".
     models_[c] = batch.GetString(key::kPtz, key::kModel, "", file);
   }
 }
 
-bool KwCameraForm::Save(const std::string& folder) const {
+bool KwCameraForm::Save(const std::string& folder) {
   plat::ProfileBatch batch;
   bool ok = true;
   for (int c = 0; c < kCameras; ++c) {
+    // Off or past CamNum: the stored name stays.
+    if (!enabled_[c] || names_[c] == stored_[c]) continue;
     const std::string file = CameraFilePath(folder, c);
-    // Only the files the server sent: an enabled camera always has one.
-    if (!batch.FileExists(file)) continue;
-    ok &= batch.WriteString(key::kGeneral, key::kName, enabled_[c] ? names_[c] : PlaceholderName(c), file);
+    if (!batch.FileExists(file)) continue;  // only the files the server sent
+    ok &= batch.WriteString(key::kGeneral, key::kName, names_[c], file);
   }
-  return batch.Commit() && ok;
+  if (!batch.Commit() || !ok) return false;
+  for (int c = 0; c < kCameras; ++c)
+    if (enabled_[c]) stored_[c] = names_[c];  // the files hold them now
+  return true;
 }
 
 void KwCameraForm::SetName(int camera, const std::string& text) {

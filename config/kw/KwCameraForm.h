@@ -3,9 +3,10 @@
 // picture size and sound, and the recorder's video standard. Only the names
 // are written back ([General] Name of the camera files).
 //
-// A name is kept whole as read until the user edits it; an enabled camera
-// without one gets "Camera #n". Cameras that are off or not there get
-// "CAM%2d", and only in camera files that exist: none is ever made.
+// A name is kept whole as read until the user edits it. An enabled camera
+// without one shows "Camera #n", which is written as its name; a camera
+// that is off or past CamNum keeps its stored name. Only camera files that
+// exist are written: none is ever made.
 #pragma once
 #include <array>
 #include <string>
@@ -41,13 +42,11 @@ class KwCameraForm {
 
   // The size caption of an "Image Size" value (1..3); empty for any other.
   static std::string SizeCaption(int64_t imageSize, const Texts& texts);
-  // "CAM%2d" of a camera index from 0 ("CAM 0" .. "CAM15").
-  static std::string PlaceholderName(int camera);
-
   void Load(const std::string& folder);
-  // Writes [General] Name of every camera file there is: an enabled
-  // camera's name, "CAM%2d" for the others. False when a write failed.
-  bool Save(const std::string& folder) const;
+  // Writes [General] Name of the enabled cameras whose name differs from
+  // the stored one (an edit, or "Camera #n" for a camera without a name);
+  // nothing else. False when a write failed.
+  bool Save(const std::string& folder);
 
   int CameraCount() const { return count_; }
   int64_t CameraType() const { return type_; }
@@ -67,6 +66,7 @@ class KwCameraForm {
   std::array<int64_t, kCameras> sizes_{};  // "Image Size" of the camera's chip
   std::array<int64_t, kCameras> audio_{};
   std::array<std::string, kCameras> names_{};
+  std::array<std::string, kCameras> stored_{};  // [General] Name as read
   std::array<std::string, kCameras> models_{};
 };
 

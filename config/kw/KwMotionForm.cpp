@@ -33,7 +33,7 @@ void KwMotionForm::Load(const std::string& folder) {
   }
 }
 
-bool KwMotionForm::Save(const std::string& folder) const {
+bool KwMotionForm::Save(const std::string& folder) {
   plat::ProfileBatch batch;
   bool ok = true;
   for (int c = 0; c < kCameras; ++c) {
@@ -47,7 +47,11 @@ bool KwMotionForm::Save(const std::string& folder) const {
       ok &= WriteIntKept(batch, key::kMotion, key::kSensitivity, sensitivities_[c], file);
     if (alarms_[c] != loadedAlarms_[c]) ok &= WriteIntKept(batch, key::kMotion, key::kRelatedAlarm, alarms_[c], file);
   }
-  return batch.Commit() && ok;
+  if (!batch.Commit() || !ok) return false;
+  loaded_ = blocks_;  // the files hold them now
+  loadedSensitivities_ = sensitivities_;
+  loadedAlarms_ = alarms_;
+  return true;
 }
 
 int KwMotionForm::FirstEnabled() const {

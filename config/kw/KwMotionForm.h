@@ -37,7 +37,7 @@ class KwMotionForm {
   // Writes into every camera file there is (missing ones are never made)
   // the cells, the sensitivity and the alarm outputs that changed since
   // loading. False when a file could not be written.
-  bool Save(const std::string& folder) const;
+  bool Save(const std::string& folder);
 
   bool Enabled(int camera) const { return enabled_[camera]; }
   // The first enabled camera, 0 when none is.

@@ -4,12 +4,15 @@
 // KWDVRConfig.ini [Schedule] and the camera files' [Schedule] and day
 // sections. Slot 16 is the ALL CAMERAS schedule.
 //
-// Saving writes each day the blocks of its group (so all days of a group end
-// up alike). What the page cannot show stays as read while nobody edits it:
-// blocks off the two-hour cells (kept exactly as read), a day whose group
-// entry is not -1..2 (its count kept, no blocks written), and every schedule
-// key of a camera whose count table is unreadable or counts more than 12
-// blocks a day.
+// Saving writes only what the user changed: the day groups and names when
+// they differ from what was read, and of an enabled camera the days whose
+// group row was edited (each gets its group's blocks, so those days end up
+// alike) or whose group SET changed (a day without a group gets count 0),
+// with the camera's counts. Every other day keeps its blocks and count as
+// read, even where they differ from its group's first day, which the page
+// shows for the group; so do blocks off the two-hour cells, a day whose group
+// entry is not -1..2, disabled cameras, and cameras whose count table is
+// unreadable or counts more than 12 blocks a day.
 #pragma once
 #include <array>
 #include <string>
@@ -38,11 +41,10 @@ class KwScheduleForm {
   KwScheduleForm();
 
   void Load(const std::string& folder);
-  // Writes the day groups and names, then every camera file there is
-  // (missing ones are skipped, never made): enabled cameras their days,
-  // disabled ones zero counts. With allCameras (ALL CAMERAS pressed) the
-  // ALL CAMERAS rows go to every enabled camera first. False when the main
-  // file is missing or a file could not be written.
+  // Writes what changed (above) into the files there are (missing ones are
+  // skipped, never made). With allCameras (ALL CAMERAS pressed) the ALL
+  // CAMERAS rows go to every enabled camera first. False when the main file
+  // is missing or a file could not be written.
   bool Save(const std::string& folder, bool allCameras);
 
   // The stored entry of a day (any value read); the group shown for it is
@@ -70,17 +72,24 @@ class KwScheduleForm {
   void Reset();
   void ClearAllCamerasSlot();
 
-  // Whether a camera's schedule was changed since loading.
-  bool Edited(int camera) const { return edited_[camera]; }
-  // Whether the camera's schedule keys are left alone unless edited.
+  // Whether a camera's group row differs from the one loaded.
+  bool Edited(int camera, int group) const;
+  // Whether any of its rows does.
+  bool Edited(int camera) const;
+  // Whether the camera's count table was unreadable or counted more than 12
+  // blocks a day (its days are written only where edited).
   bool Kept(int camera) const { return kept_[camera]; }
 
  private:
   DayinGroup groups_;
+  DayinGroup readGroups_;  // as read; the default grouping when unreadable
+  bool groupsRead_ = false;
   std::array<std::string, kGroups> names_;
+  std::array<std::string, kGroups> readNames_;
+  std::array<bool, kGroups> namesRead_{};
   std::array<std::array<KwRow, kGroups>, kSlots> rows_{};
+  std::array<std::array<KwRow, kGroups>, kCameras> loaded_{};
   std::array<bool, kCameras> enabled_{};
-  std::array<bool, kCameras> edited_{};
   std::array<bool, kCameras> kept_{};
   std::array<ScheduleNum, kCameras> readCounts_{};
 };

@@ -60,9 +60,13 @@ void KwSensorForm::Load(const std::string& folder) {
     cameras_[i] = batch.GetInt(section, key::kRecordCam, 0, file);
     alarms_[i] = batch.GetInt(section, key::kRelatedAlarm, 0, file);
   }
+  readNames_ = names_;
+  readCameras_ = cameras_;
+  readAlarms_ = alarms_;
+  readType_ = type_;
 }
 
-bool KwSensorForm::Save(const std::string& folder) const {
+bool KwSensorForm::Save(const std::string& folder) {
   plat::ProfileBatch batch;
   const std::string file = ConfigFilePath(folder);
   if (!batch.FileExists(file)) {
@@ -70,14 +74,21 @@ bool KwSensorForm::Save(const std::string& folder) const {
     return false;
   }
   bool ok = true;
+  const bool typeChanged = type_ != readType_ && TypeIndex() >= 0;
   for (int i = 0; i < kCount; ++i) {
     const std::string section = SensorSection(i);
-    ok &= batch.WriteString(section, key::kName, names_[i], file);
-    ok &= WriteIntKept(batch, section, key::kRecordCam, cameras_[i], file);
-    ok &= WriteIntKept(batch, section, key::kRelatedAlarm, alarms_[i], file);
-    if (TypeIndex() >= 0) ok &= WriteIntKept(batch, section, key::kType, type_, file);
+    if (names_[i] != readNames_[i]) ok &= batch.WriteString(section, key::kName, names_[i], file);
+    if (cameras_[i] != readCameras_[i]) ok &= WriteIntKept(batch, section, key::kRecordCam, cameras_[i], file);
+    if (alarms_[i] != readAlarms_[i]) ok &= WriteIntKept(batch, section, key::kRelatedAlarm, alarms_[i], file);
+    if (typeChanged) ok &= WriteIntKept(batch, section, key::kType, type_, file);
   }
-  return batch.Commit() && ok;
+  if (!batch.Commit() || !ok) return false;
+  // The file holds them now.
+  readNames_ = names_;
+  readCameras_ = cameras_;
+  readAlarms_ = alarms_;
+  if (typeChanged) readType_ = type_;
+  return true;
 }
 
 void KwSensorForm::SetName(int sensor, const std::string& text) { names_[sensor] = EditableName(text); }

@@ -3,9 +3,11 @@
 // and the one contact type of all sensors, read from and written to
 // [Sensor00] .. [Sensor15] of KWDVRConfig.ini.
 //
-// What the page cannot show stays as read until the user changes it: camera
-// bits above 16, alarm masks above 255 (shown as "NONE"), a type other than
-// 0 or 1 (no selection; no Type key is then written), long names.
+// Saving writes only the values the user changed; everything else stays as
+// read (or missing): camera bits above 16, alarm masks above 255 (shown as
+// "NONE"), a type other than 0 or 1 (no selection), the Type keys of
+// Sensor01 .. Sensor15 (the page shows Sensor00's for all; a changed type is
+// written into every section), long names, names shown by default.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -35,10 +37,10 @@ class KwSensorForm {
   static uint32_t MaskOfChoice(const std::string& result, int limit);
 
   void Load(const std::string& folder);
-  // Writes every sensor's Name, RecordCam, RelatedAlarm and (while the type
-  // is 0 or 1) Type; a missing file is never made. False when it is missing
-  // or could not be written.
-  bool Save(const std::string& folder) const;
+  // Writes the changed names, masks and (when it changed to 0 or 1) the
+  // shared type; a missing file is never made. False when it is missing or
+  // could not be written.
+  bool Save(const std::string& folder);
 
   const std::string& Name(int sensor) const { return names_[sensor]; }
   void SetName(int sensor, const std::string& text);
@@ -70,6 +72,11 @@ class KwSensorForm {
   std::array<uint32_t, kCount> cameras_{};
   std::array<uint32_t, kCount> alarms_{};
   int64_t type_ = 0;
+  // As read.
+  std::array<std::string, kCount> readNames_{};
+  std::array<uint32_t, kCount> readCameras_{};
+  std::array<uint32_t, kCount> readAlarms_{};
+  int64_t readType_ = 0;
 };
 
 }  // namespace kw

@@ -26,7 +26,7 @@ std::string KwSpeedForm::QualityCaption(int64_t quality, const Texts& texts) {
 
 std::string KwSpeedForm::StepCaption(int64_t step, const Texts& texts) {
   return step >= 0 && step < static_cast<int64_t>(texts.steps.size()) ? texts.steps[static_cast<size_t>(step)]
-                                                                        : std::string();
+                                                                      : std::string();
 }
 
 std::vector<std::string> KwSpeedForm::PostItems(const Texts& texts) {
@@ -55,19 +55,24 @@ void KwSpeedForm::Load(const std::string& folder) {
     pre_[c] = static_cast<int32_t>(batch.GetInt(key::kGeneral, key::kPreAlarm, 0, file));
     enabled_[c] = static_cast<int32_t>(batch.GetInt(key::kGeneral, key::kEnable, 0, file)) != 0;
   }
+  readPre_ = pre_;
+  readPost_ = post_;
 }
 
-bool KwSpeedForm::Save(const std::string& folder) const {
+bool KwSpeedForm::Save(const std::string& folder) {
   plat::ProfileBatch batch;
   bool ok = true;
   for (int c = 0; c < kCameras; ++c) {
     if (!enabled_[c]) continue;
     const std::string file = CameraFilePath(folder, c);
     if (!batch.FileExists(file)) continue;
-    ok &= WriteIntKept(batch, key::kGeneral, key::kPreAlarm, pre_[c], file);
-    ok &= WriteIntKept(batch, key::kGeneral, key::kPostAlarm, post_[c], file);
+    if (pre_[c] != readPre_[c]) ok &= WriteIntKept(batch, key::kGeneral, key::kPreAlarm, pre_[c], file);
+    if (post_[c] != readPost_[c]) ok &= WriteIntKept(batch, key::kGeneral, key::kPostAlarm, post_[c], file);
   }
-  return batch.Commit() && ok;
+  if (!batch.Commit() || !ok) return false;
+  readPre_ = pre_;  // the files hold them now
+  readPost_ = post_;
+  return true;
 }
 
 KwSpeedRow KwSpeedForm::Row(int camera, const Texts& texts) const {

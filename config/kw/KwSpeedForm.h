@@ -3,9 +3,9 @@
 // post-alarm time, which are written back ([General] PreAlarm and PostAlarm
 // of the enabled cameras' files).
 //
-// Values the lists cannot show stay as read until the user picks another: a
-// pre-alarm term outside 0-3 (no selection), a post-alarm time off the table
-// (the first item selected).
+// Only values the user changed are written; the others stay as read (or
+// missing): a pre-alarm term outside 0-3 (no selection), a post-alarm time
+// off the table (the first item selected), a key the file does not have.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -52,9 +52,9 @@ class KwSpeedForm {
   static std::vector<std::string> PostItems(const Texts& texts);
 
   void Load(const std::string& folder);
-  // Writes PreAlarm and PostAlarm of every enabled camera; nothing for the
-  // others, and no file is made. False when a write failed.
-  bool Save(const std::string& folder) const;
+  // Writes the changed PreAlarm and PostAlarm of every enabled camera;
+  // nothing for the others, and no file is made. False when a write failed.
+  bool Save(const std::string& folder);
 
   int CameraCount() const { return count_; }
   bool Enabled(int camera) const { return enabled_[camera]; }
@@ -75,6 +75,8 @@ class KwSpeedForm {
   std::array<int64_t, kCameras> step_{};
   std::array<int64_t, kCameras> pre_{};
   std::array<int64_t, kCameras> post_{};
+  std::array<int64_t, kCameras> readPre_{};  // as read
+  std::array<int64_t, kCameras> readPost_{};
 };
 
 }  // namespace kw

@@ -28,21 +28,31 @@ const QColor kEraseColour(255, 255, 255);
 
 LxSpeedField FieldOf(int col) {
   switch (col) {
-    case CCameraListGrid::kQuality: return LxSpeedField::kQuality;
-    case CCameraListGrid::kNormal: return LxSpeedField::kNormal;
-    case CCameraListGrid::kMotion: return LxSpeedField::kMotion;
-    case CCameraListGrid::kSensor: return LxSpeedField::kSensor;
-    case CCameraListGrid::kPreAlarm: return LxSpeedField::kPreAlarm;
-    case CCameraListGrid::kPreDuration: return LxSpeedField::kPreDuration;
-    case CCameraListGrid::kPostDuration: return LxSpeedField::kPostDuration;
-    default: return LxSpeedField::kCompress;
+    case CCameraListGrid::kQuality:
+      return LxSpeedField::kQuality;
+    case CCameraListGrid::kNormal:
+      return LxSpeedField::kNormal;
+    case CCameraListGrid::kMotion:
+      return LxSpeedField::kMotion;
+    case CCameraListGrid::kSensor:
+      return LxSpeedField::kSensor;
+    case CCameraListGrid::kPreAlarm:
+      return LxSpeedField::kPreAlarm;
+    case CCameraListGrid::kPreDuration:
+      return LxSpeedField::kPreDuration;
+    case CCameraListGrid::kPostDuration:
+      return LxSpeedField::kPostDuration;
+    default:
+      return LxSpeedField::kCompress;
   }
 }
 
 // A header caption too wide for its column, broken at the blank that
 // balances its two lines best.
 std::string HeaderText(const QFontMetrics& fm, const std::string& text, int width) {
-  auto w = [&fm](const std::string& t) { return fm.horizontalAdvance(QString::fromLatin1(t.data(), static_cast<int>(t.size()))); };
+  auto w = [&fm](const std::string& t) {
+    return fm.horizontalAdvance(QString::fromLatin1(t.data(), static_cast<int>(t.size())));
+  };
   if (w(text) <= width - 8) return text;
   size_t best = std::string::npos;
   int bestWidth = 0;
@@ -151,7 +161,6 @@ void CFrmLXSchedule::LoadConfig() {
   m_model.Load(Host().DataFolder(), info.m_nHardwareModel);
   m_model.SetEnabledCounts(info.m_nEnabledCamerasLow, info.m_nEnabledCamerasHigh);
   m_weeks.Load(Host().DataFolder());
-  m_model.LimitAllFrameRates();
 }
 
 bool CFrmLXSchedule::SaveConfig() {
@@ -225,8 +234,8 @@ void CFrmLXSchedule::FillControls() {
                                                            "Motion",       "Sensor",      "PreAlarm",     "PreDuration",
                                                            "PostDuration", "CompressMode"};
   const char* const headDefaults[CCameraListGrid::kColumns] = {
-      "", "Camera Name", "Image Quality", "Normal", "Motion", "Sensor", "PreAlarm", "Pre Duration", "Post Duration",
-      "Compress Mode"};
+      "",       "Camera Name", "Image Quality", "Normal",        "Motion",
+      "Sensor", "PreAlarm",    "Pre Duration",  "Post Duration", "Compress Mode"};
   const int hw = m_model.hardwareModel;
   for (int col = 0; col < CCameraListGrid::kColumns; ++col) {
     list.SetColumnWidth(col, kWidths[col]);
@@ -301,15 +310,20 @@ std::string CFrmLXSchedule::CameraName(int camera) const {
 std::string CFrmLXSchedule::CellText(int camera, int col) const {
   const uint32_t v = m_model.Speed(camera, FieldOf(col));
   switch (col) {
-    case CCameraListGrid::kQuality: return LxQualityText(static_cast<int>(v));
+    case CCameraListGrid::kQuality:
+      return LxQualityText(static_cast<int>(v));
     case CCameraListGrid::kNormal:
     case CCameraListGrid::kMotion:
     case CCameraListGrid::kSensor:
-    case CCameraListGrid::kPreAlarm: return LxRateText(m_model.ShownRate(camera, FieldOf(col)));
+    case CCameraListGrid::kPreAlarm:
+      return LxRateText(m_model.ShownRate(camera, FieldOf(col)));
     case CCameraListGrid::kPreDuration:
-    case CCameraListGrid::kPostDuration: return LxSecondsText(static_cast<int>(v));
-    case CCameraListGrid::kCompression: return v != 0 ? m_strEnhanced : m_strCompNormal;
-    default: return std::string();
+    case CCameraListGrid::kPostDuration:
+      return LxSecondsText(static_cast<int>(v));
+    case CCameraListGrid::kCompression:
+      return v != 0 ? m_strEnhanced : m_strCompNormal;
+    default:
+      return std::string();
   }
 }
 
@@ -324,12 +338,20 @@ void CFrmLXSchedule::FillRow(int camera) {
 
 void CFrmLXSchedule::TakeCell(int camera, int col, const std::string& text) {
   if (camera < 0 || camera >= m_model.CameraCount()) return;
-  // A cell as shown keeps its value as read (67 ms stays 67, mode 2 stays 2).
+  // A cell as shown keeps its value as read (67 ms stays 67, mode 2 stays 2,
+  // a rate shown lowered to its ceiling stays as stored); the grid ends an
+  // edit left with Escape the same way.
   if (text == CellText(camera, col)) return;
+  ChooseCell(camera, col, text);
+}
+
+void CFrmLXSchedule::ChooseCell(int camera, int col, const std::string& text) {
   const LxSpeedField field = FieldOf(col);
   if (col == CCameraListGrid::kCompression) {
-    if (text == m_strEnhanced) m_model.SetSpeed(camera, field, 1);
-    else if (text == m_strCompNormal) m_model.SetSpeed(camera, field, 0);
+    if (text == m_strEnhanced)
+      m_model.SetSpeed(camera, field, 1);
+    else if (text == m_strCompNormal)
+      m_model.SetSpeed(camera, field, 0);
     return;
   }
   const char delimiter = col == CCameraListGrid::kQuality ? '%' : (IsRateColumn(col) ? 'f' : 's');
@@ -338,32 +360,29 @@ void CFrmLXSchedule::TakeCell(int camera, int col, const std::string& text) {
     DVR_LOG("camera %d: cell %d \"%s\" not taken", camera, col, text.c_str());
     return;
   }
-  m_model.SetSpeed(camera, field, IsRateColumn(col) ? LxIntervalOf(n) : static_cast<uint32_t>(n));
+  if (IsRateColumn(col))
+    m_model.ChooseRate(camera, field, n);
+  else
+    m_model.SetSpeed(camera, field, static_cast<uint32_t>(n));
 }
 
 void CFrmLXSchedule::OnCellEdited(int camera, int col, const std::string& text) {
   TakeCell(camera, col, text);
-  if (IsRateColumn(col) || col == CCameraListGrid::kCompression) m_model.LimitFrameRates(camera);
   FillRow(camera);
 }
 
 void CFrmLXSchedule::OnAppliedToAll(int col) {
   for (int c = 0; c < m_model.CameraCount(); ++c) {
     TakeCell(c, col, m_pList->GetItemText(c + 1, col));
-    m_model.LimitFrameRates(c);
     FillRow(c);
   }
 }
 
 void CFrmLXSchedule::LimitFrameRates(int camera) {
-  if (camera == 256) {
-    m_model.LimitAllFrameRates();
-    if (m_bFilled)
-      for (int c = 0; c < m_model.CameraCount(); ++c) FillRow(c);
-    return;
-  }
-  m_model.LimitFrameRates(camera);
-  if (m_bFilled) FillRow(camera);
+  // The ceilings apply to what the rows show; the stored rates stay.
+  if (!m_bFilled) return;
+  for (int c = 0; c < m_model.CameraCount(); ++c)
+    if (camera == 256 || c == camera) FillRow(c);
 }
 
 // ---- the week -------------------------------------------------------------------------

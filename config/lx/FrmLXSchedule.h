@@ -64,7 +64,9 @@ class CFrmLXSchedule : public CConfigPage, public ICameraListOwner {
 
   // Shows a camera's week and its modes in the checks.
   void ShowCamera(int camera);
-  // Lowers the camera's rates to its ceiling and shows them (256: every camera).
+  // Shows the camera's rates within its ceiling (256: every camera); a rate
+  // above it is shown lowered and stays stored as read until the user picks
+  // another one.
   void LimitFrameRates(int camera);
   int CurrentCamera() const { return m_nCamera; }
   LxConfigModel& Model() { return m_model; }
@@ -85,6 +87,8 @@ class CFrmLXSchedule : public CConfigPage, public ICameraListOwner {
   void TakeCell(int camera, int col, const std::string& text) override;
 
  private:
+  // A cell's text taken as the camera's value (a rate held to its limit).
+  void ChooseCell(int camera, int col, const std::string& text);
   void OnModeCheck();
   void OnErase();
   void OnAllDays();

@@ -71,14 +71,22 @@ void WriteSpeed(plat::ProfileBatch& batch, const std::string& file, const LxSpee
 
 uint32_t LxSpeed::Get(LxSpeedField f) const {
   switch (f) {
-    case LxSpeedField::kQuality: return quality.value;
-    case LxSpeedField::kNormal: return normal.value;
-    case LxSpeedField::kMotion: return motion.value;
-    case LxSpeedField::kSensor: return sensor.value;
-    case LxSpeedField::kPreAlarm: return preAlarm.value;
-    case LxSpeedField::kPreDuration: return preDuration.value;
-    case LxSpeedField::kPostDuration: return postDuration.value;
-    case LxSpeedField::kCompress: return compress.value;
+    case LxSpeedField::kQuality:
+      return quality.value;
+    case LxSpeedField::kNormal:
+      return normal.value;
+    case LxSpeedField::kMotion:
+      return motion.value;
+    case LxSpeedField::kSensor:
+      return sensor.value;
+    case LxSpeedField::kPreAlarm:
+      return preAlarm.value;
+    case LxSpeedField::kPreDuration:
+      return preDuration.value;
+    case LxSpeedField::kPostDuration:
+      return postDuration.value;
+    case LxSpeedField::kCompress:
+      return compress.value;
   }
   return 0;
 }
@@ -87,8 +95,8 @@ int32_t LxScale(int64_t v, int64_t mul, int64_t div) {
   if (div <= 0) return 0;
   // |v| and |mul| fit in 32 bits, so the product fits in 64.
   const int64_t r = v * mul / div;
-  return static_cast<int32_t>(std::clamp<int64_t>(r, std::numeric_limits<int32_t>::min(),
-                                                 std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(r, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 LxRect LxScaleRect(const LxRect& r, LxSize from, LxSize to) {
@@ -116,7 +124,8 @@ void LxConfigModel::Load(const std::string& folder, uint8_t hw) {
 
   const int32_t count = cameraCount.value;
   m_nCameraCount = std::clamp<int32_t>(count, 0, kCameras);
-  if (m_nCameraCount != count) DVR_LOG("%s: camera count %d outside 0..16, using %d", LxFileSet()[0].c_str(), count, m_nCameraCount);
+  if (m_nCameraCount != count)
+    DVR_LOG("%s: camera count %d outside 0..16, using %d", LxFileSet()[0].c_str(), count, m_nCameraCount);
 
   for (int c = 0; c < m_nCameraCount; ++c) {
     const std::string file = CameraFile(folder, c);
@@ -148,7 +157,8 @@ void LxConfigModel::Load(const std::string& folder, uint8_t hw) {
     const int shown = std::min(declared, kMaxRegions);
     for (int k = 0; k < shown; ++k) {
       int32_t v[4] = {0, 0, 0, 0};
-      if (!batch.GetStruct(lxkey::kMotionSection, LxRectKey(k), v, lxkey::kRectWidth, file)) v[0] = v[1] = v[2] = v[3] = 0;
+      if (!batch.GetStruct(lxkey::kMotionSection, LxRectKey(k), v, lxkey::kRectWidth, file))
+        v[0] = v[1] = v[2] = v[3] = 0;
       cam.rects.push_back(LxRect{v[0], v[1], v[2], v[3]});
     }
   }
@@ -222,7 +232,8 @@ LxRegionMethod LxConfigModel::MethodOf(int c) const {
     // Full in the frame size's coordinates, or in the picture size's as
     // files written against the window's own picture size hold it.
     auto full = [&r](LxSize s) { return s.width > 0 && s.height > 0 && r == LxRect{0, 0, s.width, s.height}; };
-    if ((cam.FrameSizeUsable() && full({cam.width, cam.height})) || full(PictureSize())) return LxRegionMethod::kFullRegion;
+    if ((cam.FrameSizeUsable() && full({cam.width, cam.height})) || full(PictureSize()))
+      return LxRegionMethod::kFullRegion;
   }
   return LxRegionMethod::kMoveSize;
 }
@@ -286,14 +297,30 @@ bool LxConfigModel::SetSpeed(int c, LxSpeedField f, uint32_t value) {
   LxSpeed& s = Camera(c).speed;
   if (s.Get(f) == value) return false;
   switch (f) {
-    case LxSpeedField::kQuality: s.quality.value = static_cast<uint16_t>(value); break;
-    case LxSpeedField::kNormal: s.normal.value = static_cast<uint16_t>(value); break;
-    case LxSpeedField::kMotion: s.motion.value = static_cast<uint16_t>(value); break;
-    case LxSpeedField::kSensor: s.sensor.value = static_cast<uint16_t>(value); break;
-    case LxSpeedField::kPreAlarm: s.preAlarm.value = static_cast<uint16_t>(value); break;
-    case LxSpeedField::kPreDuration: s.preDuration.value = static_cast<uint16_t>(value); break;
-    case LxSpeedField::kPostDuration: s.postDuration.value = static_cast<uint16_t>(value); break;
-    case LxSpeedField::kCompress: s.compress.value = value; break;
+    case LxSpeedField::kQuality:
+      s.quality.value = static_cast<uint16_t>(value);
+      break;
+    case LxSpeedField::kNormal:
+      s.normal.value = static_cast<uint16_t>(value);
+      break;
+    case LxSpeedField::kMotion:
+      s.motion.value = static_cast<uint16_t>(value);
+      break;
+    case LxSpeedField::kSensor:
+      s.sensor.value = static_cast<uint16_t>(value);
+      break;
+    case LxSpeedField::kPreAlarm:
+      s.preAlarm.value = static_cast<uint16_t>(value);
+      break;
+    case LxSpeedField::kPreDuration:
+      s.preDuration.value = static_cast<uint16_t>(value);
+      break;
+    case LxSpeedField::kPostDuration:
+      s.postDuration.value = static_cast<uint16_t>(value);
+      break;
+    case LxSpeedField::kCompress:
+      s.compress.value = value;
+      break;
   }
   s.edited |= 1u << static_cast<int>(f);
   return true;
@@ -320,26 +347,39 @@ int LxConfigModel::PreAlarmLimit(int c) const {
   return LxPreAlarmLimit(cam.width, cam.height, ListCeiling(c));
 }
 
+int LxConfigModel::RateLimit(int c, LxSpeedField f) const {
+  if (!IsEnabled(c) || FpsCeiling(c) <= 0) return 0;
+  switch (f) {
+    case LxSpeedField::kNormal:
+    case LxSpeedField::kMotion:
+    case LxSpeedField::kSensor:
+      return FpsCeiling(c);
+    case LxSpeedField::kPreAlarm:
+      return PreAlarmLimit(c);
+    default:
+      return 0;
+  }
+}
+
 int LxConfigModel::ShownRate(int c, LxSpeedField f) const {
   const int rate = LxRateOf(Speed(c, f));
+  const int limit = RateLimit(c, f);
+  if (limit > 0 && rate > limit) return limit;
   return rate == kLxUnboundedRate ? ListCeiling(c) : rate;
 }
 
-unsigned LxConfigModel::LimitFrameRates(int c) {
-  if (!IsEnabled(c)) return 0;
-  const int ceiling = FpsCeiling(c);
-  if (ceiling <= 0) return 0;
-  unsigned lowered = 0;
-  auto lower = [&](LxSpeedField f, int limit) {
-    if (LxRateOf(Speed(c, f)) > limit && SetSpeed(c, f, LxIntervalOf(limit))) lowered |= 1u << static_cast<int>(f);
-  };
-  lower(LxSpeedField::kNormal, ceiling);
-  lower(LxSpeedField::kMotion, ceiling);
-  lower(LxSpeedField::kSensor, ceiling);
-  lower(LxSpeedField::kPreAlarm, PreAlarmLimit(c));
-  return lowered;
+unsigned LxConfigModel::ClampedRates(int c) const {
+  unsigned bits = 0;
+  for (LxSpeedField f :
+       {LxSpeedField::kNormal, LxSpeedField::kMotion, LxSpeedField::kSensor, LxSpeedField::kPreAlarm}) {
+    const int limit = RateLimit(c, f);
+    if (limit > 0 && LxRateOf(Speed(c, f)) > limit) bits |= 1u << static_cast<int>(f);
+  }
+  return bits;
 }
 
-void LxConfigModel::LimitAllFrameRates() {
-  for (int c = 0; c < m_nCameraCount; ++c) LimitFrameRates(c);
+bool LxConfigModel::ChooseRate(int c, LxSpeedField f, int fps) {
+  const int limit = RateLimit(c, f);
+  if (limit > 0 && fps > limit) fps = limit;
+  return SetSpeed(c, f, LxIntervalOf(fps));
 }

@@ -83,10 +83,10 @@ struct LxCamera {
 
 // How the page shows a camera's regions.
 enum class LxRegionMethod {
-  kFullRegion,   // one rectangle covering the picture: window off
-  kAdd,          // user defined, no rectangle yet: add mode
-  kMoveSize,     // user defined with rectangles: move/size mode
-  kTooMany,      // more rectangles than a window holds: shown, window off
+  kFullRegion,  // one rectangle covering the picture: window off
+  kAdd,         // user defined, no rectangle yet: add mode
+  kMoveSize,    // user defined with rectangles: move/size mode
+  kTooMany,     // more rectangles than a window holds: shown, window off
 };
 
 class LxConfigModel {
@@ -171,14 +171,19 @@ class LxConfigModel {
   int FpsCeiling(int c) const;
   int ListCeiling(int c) const;
   int PreAlarmLimit(int c) const;
-  // The rate a rate field shows: an unbounded rate as the list ceiling.
+  // The highest rate a rate field of an enabled camera may show: the
+  // ceiling (the pre-alarm limit for the pre-alarm rate); 0 for none (no
+  // ceiling, a camera not enabled, a field that is no rate).
+  int RateLimit(int c, LxSpeedField f) const;
+  // The rate a rate field shows: an unbounded rate as the list ceiling, a
+  // rate above its limit as the limit. The stored interval stays as read
+  // until the user picks another rate.
   int ShownRate(int c, LxSpeedField f) const;
-  // Lowers an enabled camera's rates above its ceiling (the pre-alarm rate
-  // above its limit); returns the bits of the fields lowered. Nothing
-  // without a ceiling.
-  unsigned LimitFrameRates(int c);
-  // Every enabled camera below the count.
-  void LimitAllFrameRates();
+  // The bits of the rate fields an enabled camera shows lowered to their limit.
+  unsigned ClampedRates(int c) const;
+  // The user's pick of a rate (fps) for a rate field: lowered to the field's
+  // limit, stored as its interval. False when the interval stays as it was.
+  bool ChooseRate(int c, LxSpeedField f, int fps);
 
  private:
   static size_t Index(int c) { return static_cast<size_t>(c < 0 ? 0 : (c >= kCameras ? kCameras - 1 : c)); }

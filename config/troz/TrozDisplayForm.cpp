@@ -69,18 +69,21 @@ bool TrozDisplayForm::Save(const TrozDisplayValues& shown, TROZConfigRecord* rec
   for (const TrozDisplayRow& row : shown.rows) {
     const int cam = row.camera;
     if (cam < 0 || cam >= cameraCount_) continue;
-    r.Set(TrozField::CameraActive, cam, static_cast<uint32_t>(FindOnOffIndex(row.active)));
-
     const auto loaded = std::find_if(loaded_.rows.begin(), loaded_.rows.end(),
                                      [cam](const TrozDisplayRow& l) { return l.camera == cam; });
+    // The Act cell as shown keeps its byte (2 reads "ON" and stays 2).
+    if (loaded == loaded_.rows.end() || row.active != loaded->active)
+      r.Set(TrozField::CameraActive, cam, static_cast<uint32_t>(FindOnOffIndex(row.active)));
+
     const bool noValue = row.name == NoValueText && type_ == kModelTroz7;
     if (loaded != loaded_.rows.end() && row.name != loaded->name && !noValue) {
       std::string name = row.name.substr(0, troz::kNameChars);
       r.SetCameraName(cam, troz::UpperCaseTexts(type_) ? troz::UpperAscii(name) : name);
     }
-    // Only a name of the table can be written; a number or "--" stays as read.
+    // Only a changed name of the table can be written; a number or "--" stays as read.
     const int ptz = FindPtzModelIndex(row.ptz);
-    if (ptz >= 0) r.Set(TrozField::PtzModel, cam, static_cast<uint32_t>(ptz));
+    if (ptz >= 0 && (loaded == loaded_.rows.end() || row.ptz != loaded->ptz))
+      r.Set(TrozField::PtzModel, cam, static_cast<uint32_t>(ptz));
   }
   return true;
 }

@@ -4,9 +4,10 @@
 //
 // Load gives the values the page shows; Save takes the values the page shows
 // then and writes back only what the page owns, and of that only what can
-// have changed: a name slot is rewritten only when its text differs from the
-// loaded one, a list without a selection and a value the page cannot name
-// (pan/tilt index above 20) leave the record's byte as it was.
+// have changed: a name slot, an active flag or a pan/tilt model is
+// rewritten only when its text differs from the loaded one, a list without
+// a selection and a value the page cannot name (pan/tilt index above 20)
+// leave the record's byte as it was.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -25,6 +25,12 @@ uint64_t GetArea(const TROZConfigRecord& r, int cam) {
   return word;
 }
 
+// The bits of the type's cell grid.
+uint64_t GridBits(int serverType) {
+  const int cells = trozrec::AreaGridOf(serverType).Cells();
+  return cells >= 64 ? ~uint64_t{0} : (uint64_t{1} << cells) - 1;
+}
+
 void SetArea(TROZConfigRecord& r, int cam, uint64_t word) {
   uint8_t* p = r.Element(TrozField::MotionArea, cam);
   if (!p) return;
@@ -160,15 +166,24 @@ bool TrozRecordForm::Save(const TrozRecordValues& shown, TROZConfigRecord* recor
     if (i < 0 || i >= cameraCount_) continue;
     const TrozRecordCamera& cam = shown.cameras[static_cast<size_t>(i)];
     const TrozRecordCamera& was = loaded_.cameras[static_cast<size_t>(i)];
-    if (row.fps != NoValueText)
+    const auto loadedRow =
+        std::find_if(loaded_.rows.begin(), loaded_.rows.end(), [i](const TrozRecordRow& l) { return l.camera == i; });
+    const TrozRecordRow none;
+    const TrozRecordRow& before = loadedRow != loaded_.rows.end() ? *loadedRow : none;
+    // An on/off cell the user set; one left as shown keeps its byte.
+    auto onOff = [&](TrozField field, const std::string& now, const std::string& then) {
+      if (IsOnOff(now) && now != then) r.Set(field, i, static_cast<uint32_t>(FindOnOffIndex(now)));
+    };
+    if (row.fps != NoValueText && row.fps != before.fps)
       r.Set(TrozField::RecordRate, i, std::min<uint32_t>(troz::ParseUnsigned(row.fps), kMaxRate));
-    if (IsOnOff(row.audio)) r.Set(TrozField::AudioRecording, i, static_cast<uint32_t>(FindOnOffIndex(row.audio)));
-    if (IsOnOff(row.motion)) r.Set(TrozField::MotionRecording, i, static_cast<uint32_t>(FindOnOffIndex(row.motion)));
-    if (IsOnOff(row.sensor)) r.Set(TrozField::SensorRecording, i, static_cast<uint32_t>(FindOnOffIndex(row.sensor)));
+    onOff(TrozField::AudioRecording, row.audio, before.audio);
+    onOff(TrozField::MotionRecording, row.motion, before.motion);
+    onOff(TrozField::SensorRecording, row.sensor, before.sensor);
     if (!t8 && row.schedule == OnOffNames[1] && cam.hours != was.hours)
       r.Set(TrozField::RecordSchedule, i, trozrec::WordFromHours(cam.hours));
 
-    r.Set(TrozField::MotionRegionMode, i, cam.regionMode == 1 ? 1u : 0u);
+    // Anything but Area shows as Full; the byte changes only with a choice.
+    if (cam.regionMode != was.regionMode) r.Set(TrozField::MotionRegionMode, i, cam.regionMode == 1 ? 1u : 0u);
     SetChosen(r, TrozField::SensorType, i, cam.sensorType, was.sensorType, 1);
     SetChosen(r, TrozField::PreAlarm, i, cam.preAlarm, was.preAlarm, kMaxDuration);
     if (type_ == kModelTroz3) {
@@ -185,10 +200,12 @@ bool TrozRecordForm::Save(const TrozRecordValues& shown, TROZConfigRecord* recor
         SetChosen(r, TrozField::SensorAlarmOutput, i, cam.sensorAlarm, was.sensorAlarm, 1);
       }
     }
-    // The cells of a shown camera that records motion by area; an inactive
-    // camera's cells were never loaded and stay as read.
-    if (row.motion != NoValueText && r.Get(TrozField::MotionRecording, i) == 1 && cam.regionMode == 1)
-      SetArea(r, i, trozrec::RectsToArea(type_, cam.regions));
+    // The cells of a shown camera that records motion by area, when they
+    // changed; bits past the grid stay as read. An inactive camera's cells
+    // were never loaded and stay as read.
+    if (row.motion != NoValueText && r.Get(TrozField::MotionRecording, i) == 1 && cam.regionMode == 1 &&
+        (cam.regions != was.regions || cam.regionMode != was.regionMode))
+      SetArea(r, i, (GetArea(r, i) & ~GridBits(type_)) | trozrec::RectsToArea(type_, cam.regions));
   }
   return true;
 }

@@ -5,13 +5,14 @@
 // and quality settings, read from and written to the record of the server's
 // model type.
 //
-// Save writes what the page owns and can have changed: rates as shown (the
-// ceiling applies), on/off cells that read "OFF" or "ON", details and
-// page-wide values that differ from what was loaded and are entries of their
-// lists, the schedule word when its hours changed, the motion area of a
-// camera recording motion by area, and the region mode (anything but Area is
-// Full, written 0). Cells showing "--", values outside their lists and the
-// resolution (read only) stay as read.
+// Save writes only what the user changed: a rate cell that differs from what
+// was shown (a rate above the camera's ceiling is shown as the ceiling and
+// stays as read until another rate is picked), on/off cells that read "OFF" or "ON" and differ from what was shown,
+// details and page-wide values that differ from what was loaded and are
+// entries of their lists, the schedule word when its hours changed, the
+// region mode when another was chosen, and the motion area of a camera
+// recording motion by area when its cells changed. Cells showing "--",
+// values outside their lists and the resolution (read only) stay as read.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -44,7 +44,9 @@ bool TrozSystemForm::Load(const TROZConfigRecord* record, int serverType) {
 bool TrozSystemForm::Save(const TrozSystemValues& shown, TROZConfigRecord* record, int serverType) const {
   if (!record || type_ < 0 || serverType != type_ || record->Type() != type_) return false;
   TROZConfigRecord& r = *record;
-  r.Set(TrozField::VideoStandard, 0, VideoStandardByte(shown.cameraType == 1));
+  // Shown only (the list is disabled): a standard other than 1 or 3 stays.
+  if (shown.cameraType != loaded_.cameraType && (shown.cameraType == 0 || shown.cameraType == 1))
+    r.Set(TrozField::VideoStandard, 0, VideoStandardByte(shown.cameraType == 1));
   if (shown.hddType == 0 || shown.hddType == 1)
     r.Set(TrozField::RemovableHddType, 0, static_cast<uint32_t>(shown.hddType));
   if (shown.motionBeep != loaded_.motionBeep)

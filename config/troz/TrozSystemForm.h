@@ -7,8 +7,9 @@
 // without a selection leaves its byte as read, a text or number is written
 // only when its box differs from what was loaded, and nothing of e-mail is
 // written while the e-mail switch has no selection or the server (type 8)
-// has no e-mail function. The video standard is always written, 3 for PAL
-// and 1 for anything else.
+// has no e-mail function. The video standard (its list disabled) is written
+// only when its selection changed, 3 for PAL and 1 for NTSC; a standard
+// other than 1 and 3 shows NTSC and stays as read.
 #pragma once
 #include <array>
 #include <string>

@@ -166,6 +166,15 @@ void CFrmMotionColor::OnInitialUpdate() {
       m_pDelay[i] = b;
     }
   }
+  static const char* const kDelayTips[5][2] = {{"TipDelayReset", "Delay back to its start"},
+                                               {"TipHorDelayUp", "Horizontal delay +2"},
+                                               {"TipVertDelayUp", "Vertical delay +2"},
+                                               {"TipHorDelayDown", "Horizontal delay -2"},
+                                               {"TipVertDelayDown", "Vertical delay -2"}};
+  m_delayTips.Create(this);
+  for (int i = 0; i < 5; ++i)
+    if (QWidget* b = DelayButton(i))
+      m_delayTips.AddTool(b, Text("FORM_MOTIONCOLOR", kDelayTips[i][0], kDelayTips[i][1]));
   m_pRegionWnd = new CMDWnd20(this);
   m_pRegionWnd->setGeometry(kPictureX, kPictureY, 769 - kPictureX, 594 - kPictureY);
   m_pRegionWnd->SetOwner(this);
@@ -173,6 +182,12 @@ void CFrmMotionColor::OnInitialUpdate() {
   m_pRegionWnd->raise();
   LoadConfig();
   SelectCamera(m_nCamera);
+}
+
+QWidget* CFrmMotionColor::DelayButton(int i) const {
+  if (i < 0 || i >= 5) return nullptr;
+  if (m_pDelay[static_cast<size_t>(i)]) return m_pDelay[static_cast<size_t>(i)];
+  return m_skinDelay[static_cast<size_t>(i)].get();
 }
 
 void CFrmMotionColor::LoadConfig() {

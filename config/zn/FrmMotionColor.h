@@ -13,6 +13,7 @@
 #include "ui/kit/Skin.h"
 #include "ui/kit/SkinBitmap.h"
 #include "ui/kit/SkinButton.h"
+#include "ui/kit/ToolTipWnd.h"
 
 class CSlider;
 class CRepeatButton;
@@ -67,6 +68,10 @@ class CFrmMotionColor : public CConfigPage, public IMDWndOwner {
   int CurrentCamera() const { return m_nCamera; }
   const zn::ZnMotionModel& Model() const { return m_model; }
   CMDWnd20* RegionWnd() const { return m_pRegionWnd; }
+  // Delay button i (0 reset, 1 horizontal +2, 2 vertical +2, 3 horizontal -2,
+  // 4 vertical -2) and the tips over them.
+  QWidget* DelayButton(int i) const;
+  const CToolTipWnd& DelayTips() const { return m_delayTips; }
   CSlider* Slider(UINT id) const;
   int Method() const { return m_nMethod; }
   // The last live picture of the current camera (none after a camera change).
@@ -103,5 +108,6 @@ class CFrmMotionColor : public CConfigPage, public IMDWndOwner {
   CSkin m_skin;
   CSkinBitmap m_background, m_second, m_bitmap24;
   std::array<std::unique_ptr<CSkinButton>, 5> m_skinDelay;
+  CToolTipWnd m_delayTips;  // the five delay buttons say what they do
   std::array<std::unique_ptr<CSkinButton>, 16> m_skinCameras;
 };

@@ -78,6 +78,32 @@ plat::DlgTemplate SpeedTemplate() {
   return t;
 }
 
+// The Portuguese captions are longer: the layout interval, image quality and
+// compression rows move right and widen.
+void LayoutPortuguese(CFrmSpeed& page) {
+  using C = CFrmSpeed;
+  page.MoveDlgItem(8267, QRect(470, 67, 300, 15));
+  page.MoveDlgItem(C::kIntervalSlider, QRect(478, 87, 104, 20));
+  page.MoveDlgItem(C::kIntervalEdit, QRect(590, 87, 25, 20));
+  page.MoveDlgItem(8623, QRect(620, 87, 25, 20));
+  page.MoveDlgItem(8269, QRect(470, 122, 300, 15));
+  page.MoveDlgItem(C::kQualitySlider, QRect(478, 142, 104, 20));
+  page.MoveDlgItem(C::kQualityEdit, QRect(590, 142, 25, 15));
+  page.MoveDlgItem(8624, QRect(620, 142, 25, 15));
+  page.MoveDlgItem(8268, QRect(470, 169, 190, 15));
+  page.MoveDlgItem(C::kNormal, QRect(660, 169, 90, 15));
+  page.MoveDlgItem(C::kEnhanced, QRect(760, 169, 90, 15));
+  // Narrow places: a smaller face keeps "100" whole in the 25-pixel boxes
+  // and the longer Portuguese words in the 90-pixel radios.
+  for (UINT id : {C::kIntervalEdit, C::kQualityEdit, C::kNormal, C::kEnhanced}) {
+    if (QWidget* w = page.GetDlgItem(id)) {
+      QFont f = w->font();
+      f.setPixelSize(10);
+      w->setFont(f);
+    }
+  }
+}
+
 }  // namespace
 
 CFrmSpeed::CFrmSpeed(IConfigPageHost& host) : CConfigPage(host, SpeedTemplate()) {
@@ -109,6 +135,7 @@ BOOL CFrmSpeed::Create(const char* className, const char* windowName, DWORD styl
   if (VendorCode() != kEditionBackup) {
     m_skin.Open(plat::ProgramFolder(), "Data06", this);
     m_skin.LoadBitmap(14, m_background);
+    if (GetLanguageIndex() == kLangPortuguese) LayoutPortuguese(*this);
   } else {
     m_skin.Open(plat::ProgramFolder(), "Data27", this);
     m_skin.LoadBitmap(0, m_background);

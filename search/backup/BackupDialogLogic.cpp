@@ -86,11 +86,12 @@ RemoteBackupFlow::Phase RemoteBackupFlow::GetPhase() const {
   return m_phase;
 }
 
-void RemoteBackupFlow::Start() {
+void RemoteBackupFlow::Start(bool dataChannel) {
   std::lock_guard<std::mutex> lock(m_cs);
   m_bRunning = 1;
   m_bCloseWhenDone = 0;
   m_phase = Phase::kStarting;
+  m_bDataChannel = dataChannel;
   m_bReported = false;
   m_nServerStop = 0;
 }
@@ -98,6 +99,7 @@ void RemoteBackupFlow::Start() {
 bool RemoteBackupFlow::ServerReady() {
   std::lock_guard<std::mutex> lock(m_cs);
   if (m_phase != Phase::kStarting || !m_bRunning) return false;
+  if (!m_bDataChannel) return false;  // the server goes on alone; its result ends it
   m_phase = Phase::kTransferring;
   return true;
 }
@@ -154,9 +156,10 @@ RemoteBackupFlow::Action RemoteBackupFlow::ServerResult(int result) {
   std::lock_guard<std::mutex> lock(m_cs);
   Action a;
   const bool stops = result == 1 || result == 2 || result == 3;
-  if (!stops) return a;  // 99 and others: only the worker reports completion
   switch (m_phase) {
     case Phase::kTransferring:
+      // 99 and others: the worker reports the end of the data it copies.
+      if (!stops) return a;
       if (!m_nServerStop) m_nServerStop = result;
       m_bRunning = 0;
       a.interruptWorker = true;
@@ -167,7 +170,13 @@ RemoteBackupFlow::Action RemoteBackupFlow::ServerResult(int result) {
       m_phase = Phase::kIdle;
       m_bRunning = 0;
       m_bReported = true;
-      a.message = result;
+      a.ended = true;
+      if (stops)
+        a.message = result;
+      else if (result == 99 && !m_bDataChannel)
+        a.message = 0;  // the server's own backup is complete
+      else
+        a.message = 1;  // nothing was copied
       a.closeNow = m_bCloseWhenDone != 0;
       return a;
   }
@@ -180,6 +189,7 @@ RemoteBackupFlow::Action RemoteBackupFlow::WorkerEnd(const BackupEndReport& end)
   m_phase = Phase::kIdle;
   m_bRunning = 0;
   m_bReported = true;
+  a.ended = true;
   if (m_nServerStop) {
     a.message = m_nServerStop;
   } else {

@@ -52,9 +52,12 @@ EndText EndMessage(int result);
 
 // The course of the transfers. Running and CloseWhenDone are read by the
 // worker between chunks; everything else is under the flow's lock. Every
-// transfer gets exactly one end message: the worker's report, or the
-// server's result when it came before the data channel was opened or when
-// it stopped the transfer.
+// transfer gets exactly one end: the worker's report, or the server's result
+// when it came before the data channel was opened, when it stopped the
+// transfer, or when the server backs up without a data channel (type 8). A
+// server's result ends the backup with the message of its own result (1, 2,
+// 3), none for 99 without a data channel, and "Backup Cancled" for any other
+// (a 99 before any data came included).
 class RemoteBackupFlow {
  public:
   enum class Phase { kIdle, kStarting, kTransferring };
@@ -66,15 +69,18 @@ class RemoteBackupFlow {
     bool closeNow = false;         // close the dialog
     int message = 0;               // end result whose message is shown (0 none)
     bool writeIni = false;         // write Backup.ini into the end's folder first
+    bool ended = false;            // the backup ended: the controls are enabled again
   };
 
   bool Running() const { return m_bRunning != 0; }
   bool CloseWhenDone() const { return m_bCloseWhenDone != 0; }
   Phase GetPhase() const;
 
-  // Start accepted: Running, CloseWhenDone cleared, waiting for the server's go.
-  void Start();
-  // SVR_BACKUP_GO: true when a start is pending, and the worker is to be woken.
+  // Start accepted: Running, CloseWhenDone cleared, waiting for the server's
+  // go. dataChannel: the worker copies the data after the go (every server
+  // type but 8, which backs up on its own and only answers with its result).
+  void Start(bool dataChannel = true);
+  // SVR_BACKUP_GO: true when a start is pending and the worker is to be woken.
   bool ServerReady();
   // The Stop button.
   Action Stop();
@@ -92,8 +98,9 @@ class RemoteBackupFlow {
   std::atomic<int> m_bRunning{0};
   std::atomic<int> m_bCloseWhenDone{1};
   Phase m_phase = Phase::kIdle;
-  bool m_bReported = true;  // the current transfer's end message is out
-  int m_nServerStop = 0;    // a server result that stopped the running transfer
+  bool m_bDataChannel = true;  // the current backup's data comes to the worker
+  bool m_bReported = true;     // the current transfer's end message is out
+  int m_nServerStop = 0;       // a server result that stopped the running transfer
 };
 
 }  // namespace backupdlg

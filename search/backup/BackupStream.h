@@ -13,7 +13,7 @@
 
 namespace backup {
 
-constexpr size_t kChunk = 4096;  // payload is moved in chunks of at most this
+constexpr size_t kChunk = 64 * 1024;  // payload is moved in chunks of at most this
 constexpr char kNoPayloadTag[4] = {'d', 'd', 'd', 'd'};
 
 class IByteSource {

@@ -9,6 +9,7 @@
 #include "platform/DebugLog.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "protocol/DvrTypes.h"
 #include "search/backup/BackupFolder.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
@@ -275,7 +276,7 @@ void CDlgRemoteBackup::OnStartBackup() {
     m_strServerAddress = m_addressSource ? m_addressSource() : std::string();
   }
   EnableControls(false);
-  m_flow.Start();
+  m_flow.Start(!IsTroz8(ServerType()));
   m_app.SendBackupStart();
 }
 
@@ -418,7 +419,7 @@ void CDlgRemoteBackup::OnWorkerEnd(const BackupEndReport& end) {
 void CDlgRemoteBackup::Carry(const backupdlg::RemoteBackupFlow::Action& a, const std::string& folder) {
   if (a.interruptWorker) m_pWorker->Interrupt();
   if (a.sendCancel) m_app.SendBackupCancel();
-  if (a.message) EnableControls(true);
+  if (a.ended) EnableControls(true);
   int message = a.message;
   if (a.writeIni) {
     std::vector<std::string> names;

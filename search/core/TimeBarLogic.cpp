@@ -106,7 +106,9 @@ const Geometry& GeometryFor(bool edition3) {
   return edition3 ? kEdition3 : kOther;
 }
 
-std::array<Box, 4> LegendBoxes() {
+std::array<Box, 4> LegendBoxes(bool edition3) {
+  if (edition3)
+    return {Box{81, 424, 96, 439}, Box{161, 424, 176, 439}, Box{241, 424, 256, 439}, Box{321, 424, 336, 439}};
   return {Box{370, 401, 385, 416}, Box{450, 401, 465, 416}, Box{547, 401, 562, 416}, Box{643, 401, 658, 416}};
 }
 

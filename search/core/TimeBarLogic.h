@@ -59,8 +59,10 @@ struct Geometry {
 };
 const Geometry& GeometryFor(bool edition3);
 
-// Legend squares of server model type 8 (normal, sensor, motion, audio).
-std::array<Box, 4> LegendBoxes();
+// Legend squares of server model type 8 (normal, sensor, motion, audio);
+// each one's name is written right of it. The backup edition's hour slider
+// lies where the others have them: its legend sits below the slider.
+std::array<Box, 4> LegendBoxes(bool edition3);
 
 // ---- zoom and the window of hours ----
 struct Window {

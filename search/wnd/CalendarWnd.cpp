@@ -60,7 +60,8 @@ calendar::StripMonth CCalendarWnd::DrawMonth(QPainter& p, int year, int month, i
   p.setPen(Qt::black);
   p.setBrush(QColor(51, 51, 51));
   for (int row = 0; row < 2; ++row)
-    for (int k = 0; k < calendar::kStripColumns; ++k) p.drawRect(ToQ(calendar::StripCell(row, k)).adjusted(0, 0, -1, -1));
+    for (int k = 0; k < calendar::kStripColumns; ++k)
+      p.drawRect(ToQ(calendar::StripCell(row, k)).adjusted(0, 0, -1, -1));
   const calendar::StripMonth m = calendar::BuildStrip(year, month, x0, y0);
   const QFont font = searchdraw::FontFitting(15, true, "00", 24);
   p.setFont(font);
@@ -120,7 +121,8 @@ bool CCalendarWnd::OnDayClick(int x, int y) {
   m_state.day = d;
   update();
   const int year = m_state.year, month = m_state.month;
-  m_timeBar.Open(year, month, d);
+  // Centred in the display's part of the window, not the whole window.
+  m_timeBar.Open(year, month, d, QRect(0, 0, kTimeBarAreaWidth, kTimeBarAreaHeight));
   m_views.RequestDayMap(year, month, d);
   return true;
 }

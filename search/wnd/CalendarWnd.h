@@ -18,6 +18,10 @@
 
 class CCalendarWnd : public CRegionWnd, public ICalendarWnd {
  public:
+  // The time bar opens centred in (0, 0)-(852, 480) of the main window.
+  static constexpr int kTimeBarAreaWidth = 852;
+  static constexpr int kTimeBarAreaHeight = 480;
+
   explicit CCalendarWnd(CSearchViews& views);
   ~CCalendarWnd() override;
   int OnCreate() override;

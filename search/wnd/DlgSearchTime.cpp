@@ -77,13 +77,14 @@ BOOL CDlgSearchTime::Create(QWidget* parent) {
   return TRUE;
 }
 
-void CDlgSearchTime::Open(int year, int month, int day) {
+void CDlgSearchTime::Open(int year, int month, int day, const QRect& area) {
   m_nYear = year;
   m_nMonth = month;
   m_nDay = day;
   if (QWidget* p = parentWidget()) {
-    const QPoint origin = p->mapToGlobal(QPoint(0, 0));
-    move(origin.x() + (p->width() - m_nWidth) / 2, origin.y() + (p->height() - m_nHeight) / 2);
+    const QRect in = area.isEmpty() ? p->rect() : area;
+    const QPoint origin = p->mapToGlobal(in.topLeft());
+    move(origin.x() + (in.width() - m_nWidth) / 2, origin.y() + (in.height() - m_nHeight) / 2);
   }
   Map().Clear();
   m_ok.m_bEnabled = 0;
@@ -382,7 +383,8 @@ void CDlgSearchTime::RebuildRows() {
       p.drawText(QPoint(90 + 30 * zoom * i, labelTop + p.fontMetrics().ascent()),
                  QString::fromStdString(searchdraw::TwoDigits(m_window.start + i) + ":00"));
     if (zoom >= 4) {
-      p.setPen(QColor(0, 0, 255));
+      // A darker blue than the chosen-time marker's, readable on the light hour box.
+      p.setPen(QColor(0, 0, 150));
       for (int i = 0; i < hours; ++i)
         p.drawText(QPoint(90 + 15 * zoom + 30 * zoom * i, labelTop + p.fontMetrics().ascent()),
                    QString::fromStdString(searchdraw::TwoDigits(m_window.start + i) + ":30"));
@@ -421,9 +423,20 @@ void CDlgSearchTime::DrawRows(QPainter& p) {
   const timebar::Geometry& g = Geo();
   const int zoom = m_window.zoom;
   if (IsTroz8(server)) {
-    const auto legend = timebar::LegendBoxes();
+    const auto legend = timebar::LegendBoxes(Edition3());
     const timebar::BarColour order[4] = {timebar::kNormal, timebar::kSensor, timebar::kMotion, timebar::kAudio};
-    for (int i = 0; i < 4; ++i) p.fillRect(searchdraw::Rect(legend[i]), searchdraw::Colour(colours[order[i]]));
+    static const char* const kNames[4][2] = {
+        {"LegendNormal", "Normal"}, {"LegendSensor", "Sensor"}, {"LegendMotion", "Motion"}, {"LegendAudio", "Audio"}};
+    p.save();
+    p.setFont(searchdraw::Font(13, true));
+    p.setPen(QColor(230, 230, 230));
+    for (int i = 0; i < 4; ++i) {
+      const QRect square = searchdraw::Rect(legend[i]);
+      p.fillRect(square, searchdraw::Colour(colours[order[i]]));
+      p.drawText(QRect(square.right() + 5, square.top() - 2, 72, square.height() + 4), Qt::AlignLeft | Qt::AlignVCenter,
+                 QString::fromStdString(searchdraw::Text("TT_Search", kNames[i][0], kNames[i][1])));
+    }
+    p.restore();
   }
   std::array<timebar::Stripe, 3> stripes;
   const int width = timebar::MarkWidth(zoom);

@@ -43,8 +43,9 @@ class CDlgSearchTime : public plat::CDialogWnd {
   bool Created() const { return m_bCreated; }
 
   // The owner's day click: the date, the cleared map, OK with the disabled
-  // look, centred on the main window and shown.
-  void Open(int year, int month, int day);
+  // look, centred in area (main window coordinates; empty: the whole main
+  // window) and shown.
+  void Open(int year, int month, int day, const QRect& area = QRect());
   // The day's map came: OK takes clicks, the rows are drawn again.
   void OnMapArrived();
 

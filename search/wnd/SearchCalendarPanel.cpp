@@ -50,8 +50,10 @@ int CSearchCalendarPanel::OnCreate() {
     m_skin.CreateLabel(9, m_monthLabel);
     m_bYearLabel = m_yearLabel.m_bCreated != 0;
     m_bMonthLabel = m_monthLabel.m_bCreated != 0;
-    m_skin.GetRect(10, m_gridOrigin);
   }
+  // The day grid's place from the skin; the backup edition's narrow column
+  // has it there too.
+  if (traits.calendarLabels || traits.remoteBackup) m_skin.GetRect(10, m_gridOrigin);
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);

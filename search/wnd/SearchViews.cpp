@@ -65,8 +65,9 @@ void CSearchViews::RequestDayMap(int year, int month, int day) {
                       static_cast<uint16_t>(month), static_cast<uint16_t>(day));
 }
 
-bool CSearchViews::HasRecords(Calendar c, int day) const {
-  return m_app.Server().Info().HasRecordOnDay(m_state[c].year, m_state[c].month, day) != 0;
+bool CSearchViews::HasRecords(Calendar, int day) const {
+  if (day < 1 || day > 31) return false;
+  return ((m_nDayFlags >> (day - 1)) & 1u) != 0;
 }
 
 void CSearchViews::ShowToday(Calendar c, std::time_t now) {
@@ -96,9 +97,10 @@ void CSearchViews::InvalidateTimeBar() {
   });
 }
 
-void CSearchViews::InvalidateCalendars() {
+void CSearchViews::InvalidateCalendars(uint32_t dayFlags) {
   const bool strip = BackupEdition();
-  OnGuiThread([strip] {
+  OnGuiThread([this, dayFlags, strip] {
+    m_nDayFlags = dayFlags;
     if (IMonthCalendar* w = CalendarWindow(kPanel)) w->DrawRecordMarks();
     if (strip)
       if (IMonthCalendar* w = CalendarWindow(kStrip)) w->DrawRecordMarks();

@@ -12,7 +12,8 @@
 // and the calendar state are read and written there directly (the maps
 // under their lock, the state as atomics); what changes a window runs later
 // on the GUI thread, in call order, and finds the windows through the main
-// frame then.
+// frame then. The month's day flags reach the calendars the same way: the
+// GUI thread keeps its own copy.
 #pragma once
 #include <atomic>
 #include <ctime>
@@ -55,7 +56,8 @@ class CSearchViews : public ISearchViews, public ISearchTimeView, private plat::
   Calendar PlayCalendar() const;
   // Asks for a day's map: each camera's on an MPEG-4 server, else the day's.
   void RequestDayMap(int year, int month, int day);
-  // Whether the server has records on a day of the calendar's month.
+  // Whether the server has records on a day of the calendar's month (GUI
+  // thread: the calendars' copy of the month's day flags).
   bool HasRecords(Calendar c, int day) const;
   // A search starts: the calendar on the day of `now`, its map cleared.
   void ShowToday(Calendar c, std::time_t now);
@@ -63,7 +65,7 @@ class CSearchViews : public ISearchViews, public ISearchTimeView, private plat::
   // ---- ISearchViews ----
   void StoreDayMap(int camera, const uint8_t* minutes) override;
   void InvalidateTimeBar() override;
-  void InvalidateCalendars() override;
+  void InvalidateCalendars(uint32_t dayFlags) override;
   void StopPlayback() override;
 
   // ---- ISearchTimeView ----
@@ -96,5 +98,6 @@ class CSearchViews : public ISearchViews, public ISearchTimeView, private plat::
   CDvrClientApp& m_app;
   RecordMap m_maps[2];
   CalendarState m_state[2];
+  uint32_t m_nDayFlags = 0;  // the month reply's day flags, GUI thread only
   plat::MessagePort m_port{this};
 };

@@ -46,6 +46,12 @@ const RemovalInfo* RemovalForRemoverMode(int mode);
 // letter); 0 for anything else.
 int SetupaidModeFromArgs(const std::string& args);
 int RemoverModeFromArgs(const std::string& args);
+// The one line each program prints on standard error for an unknown switch.
+constexpr const char* kSetupaidUsage = "usage: setupaid /p | /q | /c | /b | /t | /w | /n";
+constexpr const char* kRemoverUsage = "usage: remover /p | /s | /c | /v | /t | /w";
+// The exit code of a run with an unknown switch (nothing changed).
+constexpr int kUsageExitCode = 2;
+
 // The arguments after the program name joined by blanks, as Windows passes
 // the command line.
 std::string JoinArguments(const std::vector<std::string>& args);

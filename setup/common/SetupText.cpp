@@ -23,6 +23,11 @@ std::string CutCharacters(const std::string& text, size_t max) {
   return text;
 }
 
+bool IsPlainName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of("\\/") == std::string::npos;
+}
+
 std::string ReadIniText(const std::string& file, const std::string& section, const std::string& key,
                         const std::string& def, size_t max) {
   if (file.empty()) return CutCharacters(def, max);

@@ -35,20 +35,11 @@ std::vector<std::string> SystemFilesOf(int mode) {
   return files;
 }
 
-// Every component a real name: no empty one (a trailing "\" would be dropped
-// by the store and widen the key), no "." or "..".
-bool IsPlainKeyName(const std::string& name) {
-  if (name.empty()) return false;
-  std::string part;
-  for (size_t i = 0; i <= name.size(); ++i) {
-    if (i == name.size() || name[i] == '\\' || name[i] == '/') {
-      if (part.empty() || part == "." || part == "..") return false;
-      part.clear();
-    } else {
-      part.push_back(name[i]);
-    }
-  }
-  return true;
+// A description value naming a shortcut or a menu folder: one name, with
+// or without its leading backslash; empty when it is no plain name.
+std::string EntryName(const std::string& value) {
+  const std::string name = !value.empty() && value[0] == '\\' ? value.substr(1) : value;
+  return IsPlainName(name) ? name : std::string();
 }
 
 }  // namespace
@@ -141,7 +132,7 @@ void ProductRemoval::RemoveSystemFiles() {
 
 std::string ProductRemoval::SubKey(const std::string& root, const std::string& name, const char* what) const {
   if (name.empty()) return "";
-  if (!IsPlainKeyName(name)) {
+  if (!IsPlainName(name)) {
     m_Journal.Note(std::string("not deleted: key ") + root + "\\" + name + " (" + what + " is no key name)");
     return "";
   }
@@ -213,8 +204,13 @@ std::string ProductRemoval::Refusal(const std::string& folder) const {
   return "";
 }
 
-std::string ProductRemoval::Inside(const std::string& base, const std::string& name) const {
+std::string ProductRemoval::Inside(const std::string& base, const std::string& value) const {
   if (base.empty()) return "";
+  const std::string name = EntryName(value);
+  if (name.empty()) {
+    m_Journal.Note("not deleted: " + base + "\\" + value + " (no plain name)");
+    return "";
+  }
   const std::string path = base + "\\" + name;
   const std::string why = Refusal(base);
   if (!why.empty()) {

@@ -6,7 +6,8 @@
 // deletion happens only below the drives' folder, never of a drive root, the
 // Windows or system folder, Program Files or a folder holding one of them, and
 // never of a path longer than 258 characters (a cut path may name a parent).
-// Refused deletions are noted in the journal.
+// The key, shortcut and menu names of the description file are single names,
+// never paths. Refused deletions are noted in the journal.
 #pragma once
 #include <string>
 #include <vector>
@@ -71,14 +72,15 @@ class ProductRemoval {
   void RestoreShell();
   void ReadShellFolders();
   void ReadProgramFolder(const std::string& appPathsKey);
-  // The key below root named by a description value; empty when the name is
-  // empty or could name root itself or a key beside it.
+  // The key below root named by a description value; empty when the value
+  // is empty or no plain name (a separator, "." or "..").
   std::string SubKey(const std::string& root, const std::string& name, const char* what) const;
   // Why a folder may not be deleted or serve as a base; empty when it may.
   std::string Refusal(const std::string& folder) const;
-  // base + "\" + name when that lies inside base and base may be used; else
-  // empty (noted unless base is empty).
-  std::string Inside(const std::string& base, const std::string& name) const;
+  // base + "\" + the name of value (one name, its leading "\" optional) when
+  // that lies inside base and base may be used; else empty (noted unless base
+  // is empty).
+  std::string Inside(const std::string& base, const std::string& value) const;
   std::string WinPath(const std::string& name) const;
 
   plat::DriveMap m_Drive;

@@ -119,6 +119,7 @@ void CRemoverDlg::RemoveProgram(std::function<void()> then) {
 void CRemoverDlg::FinishRemoveProgram() {
   m_Removal.RemoveProgramFiles();
   ShowCheck(m_Removal.IsServer() ? 3 : 4);
-  plat::MessageBox(this, m_Texts.doneText, m_Texts.doneCaption, plat::MB_OK | plat::MB_ICONINFORMATION);
+  // Under the dialog: every step and its check mark stay in sight.
+  plat::MessageBoxBelow(this, m_Texts.doneText, m_Texts.doneCaption, plat::MB_OK | plat::MB_ICONINFORMATION);
   if (m_Removal.IsServer()) m_Removal.RestartWindows();
 }

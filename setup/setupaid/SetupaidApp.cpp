@@ -17,6 +17,8 @@ constexpr size_t kMaxFolder = 255;
 constexpr size_t kMaxDescriptionValue = 499;
 constexpr int kInfAttempts = 3;
 
+std::string WaitText(int ms) { return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms"; }
+
 }  // namespace
 
 CSetupaidApp::CSetupaidApp(setup::SetupEnv env)
@@ -39,6 +41,9 @@ BOOL CSetupaidApp::InitInstance(const std::string& args) {
 
   if (m_nMode == 1 || m_nMode == 2 || m_nMode == 7) {
     InstallVideoDriver();
+    // Nothing is shown meanwhile: say what the pause is for.
+    m_Journal.Note("waiting " + WaitText(m_Env.driverWaitMs) +
+                   " before the audio driver (the time the driver library takes for the video driver)");
     WaitOnTimer(m_Env.driverWaitMs);
     InstallAudioDriver();
   }
@@ -131,8 +136,13 @@ void CSetupaidApp::DeleteInstallShieldInfo(const std::string& guid) {
   const std::string windows = plat::DriveMap::WindowsFolder();
   const std::string folder = windows.substr(0, 1) + ":\\Program Files\\InstallShield Installation Information\\" + guid;
   if (!m_Drive.IsFolder(folder)) return;
-  // Files only: sub-folders stay, and with them the folder.
+  // Files only: sub-folders stay, and with them the folder. An entry's name
+  // is never read as a path.
   for (const std::string& name : m_Drive.List(folder)) {
+    if (!setup::IsPlainName(name)) {
+      m_Journal.Note("not deleted: \"" + name + "\" in " + folder + " (a name holding a path separator)");
+      continue;
+    }
     const std::string path = folder + "\\" + name;
     m_Drive.SetNormalAttributes(path);
     m_Drive.DeleteFile(path);

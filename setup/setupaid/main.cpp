@@ -1,6 +1,7 @@
 // setupaid /p|/q|/c|/b|/t|/w|/n: completes a product's installation below the
 // folder standing for the drives (DVR_SETUP_ROOT).
 #include <QApplication>
+#include <cstdio>
 
 #include "setup/common/ProductTable.h"
 #include "setup/common/SetupWidgets.h"
@@ -13,5 +14,9 @@ int main(int argc, char** argv) {
   for (const QString& a : app.arguments().mid(1)) args.push_back(a.toStdString());
   CSetupaidApp setupaid(setup::SetupEnv::FromEnvironment());
   setupaid.InitInstance(setup::JoinArguments(args));
+  if (setupaid.Mode() == 0) {
+    std::fprintf(stderr, "%s\n", setup::kSetupaidUsage);
+    return setup::kUsageExitCode;
+  }
   return 0;
 }

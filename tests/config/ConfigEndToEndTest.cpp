@@ -23,6 +23,8 @@
 #include "config/troz/FrmTROZSystem.h"
 #include "config/troz/TrozListTestUtil.h"
 #include "config/troz/TrozPages.h"
+#include "config/kw/KwPages.h"
+#include "config/lx/LxPages.h"
 #include "config/zn/ZnPages.h"
 #include "config/zn/ZnSchedulePages.h"
 #include "platform/PrivateProfile.h"
@@ -343,6 +345,107 @@ TEST_P(TrozRecordEndToEnd, CellOverTheLivePictureAndFps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ModelTypes, TrozRecordEndToEnd, testing::Values(3, 7, 8),
+                         [](const testing::TestParamInfo<int>& p) { return "Type" + std::to_string(p.param); });
+
+// ---- KW, LX and TROZ: every page visited, nothing touched -------------------
+// The simulator with 8 cameras, camera 3 disabled (its name and schedule
+// stored) and cameras 9-16 missing; KW and LX state 7 cameras in the main
+// file, so camera 8's file lies past the count; the record of TROZ rates
+// above their ceilings and values the pages cannot show. Every page button
+// clicked, nothing touched, Yes: the uploads carry the set (the record) as
+// served, no camera file is made, and a client started again downloads the
+// server's set unchanged. The one value an unedited save writes: KW camera
+// 2 (enabled, no name on the server) gets the "Camera #2" it was shown with.
+class UntouchedPagesEndToEnd : public ConfigMode, public testing::WithParamInterface<int> {
+ protected:
+  void StartUntouched(int type) {
+    SetUpEnvironment();
+    dvrsim::Options o;
+    o.modelType = type;
+    o.cameras = kServed;
+    o.disabledCamera = 2;
+    o.countedCameras = IsTrozModel(type) ? -1 : kServed - 1;
+    o.name = "Config DVR";
+    sim = std::make_unique<dvrsim::Simulator>(o);
+    ASSERT_EQ(sim->Start(), S_OK);
+    switch (PageFamilyOf(type)) {
+      case PageFamily::kKW:
+        RegisterKwPages(factory);
+        break;
+      case PageFamily::kLX:
+        RegisterLxPages(factory);
+        break;
+      default:
+        RegisterTrozPages(factory);
+        break;
+    }
+    StartClient();
+  }
+  // The set's files in the data folder by name.
+  std::map<std::string, std::vector<uint8_t>> LocalSet(int type) {
+    std::map<std::string, std::vector<uint8_t>> out;
+    const ConfigFileSet* set = FileSetForServerType(type);
+    for (int i = 0; i < 3 + 16; ++i)
+      if (std::filesystem::exists(dir.file((*set)[i]))) out[(*set)[i]] = testutil::ReadBytes(dir.file((*set)[i]));
+    return out;
+  }
+  static constexpr int kServed = 8;
+};
+
+TEST_P(UntouchedPagesEndToEnd, EveryPageVisitedNothingChanges) {
+  const int type = GetParam();
+  StartUntouched(type);
+  std::map<std::string, std::vector<uint8_t>> want;
+  std::vector<uint8_t> record;
+  if (IsTrozModel(type)) {
+    record = sim->Config().Record()->Bytes();
+  } else {
+    for (const simfiles::ConfigFile& f : sim->Config().Files()) want[f.name] = f.bytes;
+    ASSERT_EQ(want.size(), static_cast<size_t>(kServed + 3));
+    ASSERT_EQ(LocalSet(type), want) << "downloaded as served";
+    if (type == kModelKW) {
+      const std::string name = KwFileSet()[4];
+      plat::IniDocument doc = plat::IniDocument::Parse(std::string(want[name].begin(), want[name].end()));
+      doc.Set("General", "Name", "Camera #2");
+      const std::string text = doc.Text();
+      want[name].assign(text.begin(), text.end());
+    }
+  }
+
+  Unlock();
+  const PageFamilyTable& table = FamilyTable(PageFamilyOf(type));
+  for (int page : table.buttons) {
+    ShowPage(page);
+    ASSERT_EQ(bar().CurrentPage(), page);
+  }
+  ShowPage(0);
+  ASSERT_TRUE(LeaveAndWaitForUploads(20000));
+  EXPECT_EQ(sim->Config().MalformedUploads(), 0);
+  const auto uploads = sim->Config().Uploads();
+  if (IsTrozModel(type)) {
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].data, record);
+  } else {
+    // The counted cameras' files go (the count byte is the camera count + 3);
+    // camera 8's file stays on the server as it is.
+    const ConfigFileSet* set = FileSetForServerType(type);
+    ASSERT_EQ(uploads.size(), want.size() - 1);
+    for (size_t i = 0; i < uploads.size(); ++i)
+      EXPECT_EQ(uploads[i].data, want[(*set)[static_cast<int>(i)]]) << (*set)[static_cast<int>(i)];
+    EXPECT_EQ(LocalSet(type), want) << "no file made";
+  }
+
+  // A client started again downloads the server's set.
+  Reconnect();
+  if (IsTrozModel(type)) {
+    EXPECT_EQ(app->Transfer().CopyTrozRecord(type)->Bytes(), record);
+  } else {
+    EXPECT_EQ(LocalSet(type), want);
+  }
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelTypes, UntouchedPagesEndToEnd, testing::Values(9, 0, 3, 7, 8),
                          [](const testing::TestParamInfo<int>& p) { return "Type" + std::to_string(p.param); });
 
 TEST_F(ConfigMode, ServerDroppingOrSilentDuringTheUpload) {

@@ -5,8 +5,12 @@
 
 #include <QLineEdit>
 #include <QtTest/QTest>
+#include <filesystem>
+#include <sstream>
 
 #include "ConfigPagesTestUtil.h"
+#include "platform/Paths.h"
+#include "platform/PrivateProfile.h"
 #include "protocol/DvrTypes.h"
 #include "tools/simfiles/SimFileSet.h"
 
@@ -114,6 +118,64 @@ TEST_F(PasswordPage, RefusalsSayWhyAndLeaveThePagesLocked) {
   }
 }
 
+// A program folder like the real one whose language file lacks the given
+// [MESSAGE] keys (as a language file of an older release would).
+class LanguageFileWithout {
+ public:
+  explicit LanguageFileWithout(const std::vector<std::string>& keys) {
+    namespace fs = std::filesystem;
+    const std::string real = plat::ProgramFolder();
+    for (const auto& e : fs::directory_iterator(real)) {
+      const std::string name = e.path().filename().string();
+      if (name != "znclang.ini") fs::create_symlink(e.path(), dir_.file(name));
+    }
+    std::istringstream in(testutil::ReadText(real + "/znclang.ini"));
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+      bool drop = false;
+      for (const std::string& k : keys) drop = drop || line.rfind(k + "=", 0) == 0;
+      if (!drop) out += line + "\n";
+    }
+    testutil::WriteText(dir_.file("znclang.ini"), out);
+    plat::SetProgramFolder(dir_.path());
+  }
+  ~LanguageFileWithout() { plat::SetProgramFolder(""); }
+  std::string File() const { return dir_.file("znclang.ini"); }
+
+ private:
+  testutil::TempDir dir_;
+};
+
+TEST_F(PasswordPage, RefusalsMissingFromTheLanguageFileShowOurEnglishText) {
+  LanguageFileWithout lang({"FrmPassword_2", "FrmPassword_3", "ProcessingMenu_7"});
+  ASSERT_EQ(plat::ReadProfileString("MESSAGE", "FrmPassword_2", "<none>", lang.File()), "<none>");
+  const struct {
+    int type;
+    int user;
+    const char* remove;
+    const char* text;
+  } rows[] = {
+      {kModelZN6, 0, "gamvelt20.oiz", "The server's password file is missing."},
+      {kModelZN4, 1, nullptr, "Only the administrator may change the configuration."},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.text);
+    factory.Clear();
+    env.reset();
+    Start(r.type, 0, r.user);
+    ASSERT_EQ(env->frame->LanguageFile(), lang.File());
+    if (r.remove) std::remove(env->data.file(r.remove).c_str());
+    Type(simfiles::DemoPassword(r.user));
+    QTest::keyClick(&page(), Qt::Key_Return);
+    ASSERT_EQ(env->boxes.shown.size(), 1u);
+    EXPECT_EQ(env->boxes.shown[0].text, r.text);
+  }
+  EXPECT_EQ(env->frame->Text("MESSAGE", "ProcessingMenu_7"), "The file name must stay in the chosen folder.");
+  // A key the file has keeps the file's text.
+  EXPECT_EQ(env->frame->Text("MESSAGE", "FrmPassword_1"),
+            plat::ReadProfileString("MESSAGE", "FrmPassword_1", "<none>", lang.File()));
+}
+
 TEST_F(PasswordPage, AcceptedPasswordLoadsAndShowsTheFirstPage) {
   for (int type : {kModelZN, kModelOlderZN, kModelLX, kModelKW}) {
     SCOPED_TRACE(type);
@@ -168,6 +230,13 @@ TEST_F(PasswordPage, EditionsPlaceTheLabelAndThePicture) {
       EXPECT_EQ(page().geometry(), QRect(16, 24, 853, 640));
     }
     for (int k = 0; k < 12; ++k) EXPECT_TRUE(page().Key(k).isVisible()) << k;
+    // The label reads light on the dark page.
+    QWidget* label = page().GetDlgItem(r.wide ? CFrmPassword::kWideLabel : CFrmPassword::kLabel);
+    const QImage shot = page().grab(label->geometry()).toImage();
+    int light = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) light += qGray(shot.pixel(x, y)) > 170 ? 1 : 0;
+    EXPECT_GT(light, 20) << "the label's text is not light";
     for (char c : simfiles::DemoPassword(0)) Press(c);
     env->Shot("config_password_vendor" + std::to_string(r.vendor));
   }

@@ -184,7 +184,37 @@ TEST(HolidayList, MoreEntriesThanTheListAllowsAreCutAtTheLimit) {
   ASSERT_TRUE(list.Load(dir.file("h.lst"), &rep));
   EXPECT_EQ(list.Count(), HolidayList::kMaxEntries);
   EXPECT_GT(rep.skipped, 0u);
+  EXPECT_TRUE(rep.overLimit);
+  EXPECT_FALSE(rep.truncated);
+  EXPECT_TRUE(list.Full());
   EXPECT_FALSE(list.Add(HolidayEntry::Monthly(1)));
+}
+
+TEST(HolidayList, ALongFileIsKeptWhole) {
+  // Two thousand different days, every one of them kept and written back.
+  std::vector<std::vector<uint8_t>> entries;
+  for (int i = 0; i < 2000; ++i)
+    entries.push_back(Entry(0, static_cast<uint16_t>(2030 + i / 336), 1 + (i / 28) % 12, 1 + i % 28));
+  const std::vector<uint8_t> file = File(static_cast<uint32_t>(entries.size()), entries);
+  testutil::TempDir dir;
+  testutil::WriteBytes(dir.file("h.lst"), file);
+  HolidayList list;
+  HolidayReadReport rep;
+  ASSERT_TRUE(list.Load(dir.file("h.lst"), &rep));
+  EXPECT_EQ(list.Count(), 2000u);
+  EXPECT_EQ(rep.skipped, 0u);
+  EXPECT_FALSE(rep.overLimit);
+  EXPECT_EQ(list.ToBytes(), file);
+
+  // Many copies of one day ahead of the others hide none of them.
+  std::vector<std::vector<uint8_t>> padded(70000, Entry(1, 2000, 12, 25));
+  padded.insert(padded.end(), entries.begin(), entries.end());
+  testutil::WriteBytes(dir.file("p.lst"), File(static_cast<uint32_t>(padded.size()), padded));
+  ASSERT_TRUE(list.Load(dir.file("p.lst"), &rep));
+  EXPECT_EQ(list.Count(), 2001u);
+  EXPECT_EQ(rep.skipped, 69999u);
+  EXPECT_FALSE(rep.truncated);
+  EXPECT_FALSE(rep.overLimit);
 }
 
 TEST(HolidayList, MissingFileIsAnEmptyListAndTheNameFollowsTheServerType) {

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <time.h>
+
 namespace fs = std::filesystem;
 
 namespace testutil {
@@ -65,6 +67,23 @@ bool WaitFor(const std::function<bool()>& pred, int ms) {
     QThread::msleep(1);
   }
   return true;
+}
+
+TimeZoneScope::TimeZoneScope(const char* tz) {
+  if (const char* old = std::getenv("TZ")) {
+    saved_ = old;
+    had_ = true;
+  }
+  setenv("TZ", tz, 1);
+  tzset();
+}
+
+TimeZoneScope::~TimeZoneScope() {
+  if (had_)
+    setenv("TZ", saved_.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
 }
 
 }  // namespace testutil

@@ -32,4 +32,18 @@ void WriteText(const std::string& path, const std::string& text);
 // Runs the Qt event loop until pred() is true or ms have passed.
 bool WaitFor(const std::function<bool()>& pred, int ms = 5000);
 
+// The time zone TZ for the object's life (a POSIX rule such as
+// "CET-1CEST,M3.5.0,M10.5.0/3"); the old one is put back after.
+class TimeZoneScope {
+ public:
+  explicit TimeZoneScope(const char* tz);
+  ~TimeZoneScope();
+  TimeZoneScope(const TimeZoneScope&) = delete;
+  TimeZoneScope& operator=(const TimeZoneScope&) = delete;
+
+ private:
+  std::string saved_;
+  bool had_ = false;
+};
+
 }  // namespace testutil

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "platform/ByteIO.h"
+#include "protocol/DvrTypes.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
 #include "tools/dvrsim/Simulator.h"
@@ -88,8 +90,12 @@ BackupModule::~BackupModule() { Stop(); }
 bool BackupModule::Start() {
   std::lock_guard<std::mutex> lock(m_cs);
   if (m_listen >= 0) return true;
+  m_nStartError = 0;
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    m_nStartError = errno;
+    return false;
+  }
   int one = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in a{};
@@ -97,6 +103,7 @@ bool BackupModule::Start() {
   a.sin_port = htons(m_nPort);
   if (::inet_pton(AF_INET, m_strBind.c_str(), &a.sin_addr) != 1 ||
       ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 4) != 0) {
+    m_nStartError = errno ? errno : EINVAL;
     ::close(fd);
     return false;
   }
@@ -177,17 +184,54 @@ void BackupModule::OnRange(uint32_t player, const uint8_t* rec, size_t n) {
 }
 
 void BackupModule::OnStart(uint32_t player) {
+  const bool ownBackup = IsTroz8(m_sim.options().modelType);  // no data channel
+  const int result = m_nResult;
   bool ok;
   {
     std::lock_guard<std::mutex> lock(m_cs);
     ++m_counters.starts;
     ok = !m_bBusy && m_listen >= 0 && m_nRangePlayer == player && recplan::BackupMegabytes(m_entries) > 0;
     if (ok) {
-      m_bPending = true;
+      m_bPending = !ownBackup && result == kNoResult;
       m_nPlayer = player;
+      m_bHasPlayer = true;
     }
   }
-  m_sim.Send(player, ok ? svr::BackupGo() : svr::BackupResult(1));
+  if (!ok) {
+    m_sim.Send(player, svr::BackupResult(1));
+  } else if (ownBackup) {
+    m_sim.Send(player, svr::BackupGo());
+    m_sim.Send(player, svr::BackupResult(static_cast<uint8_t>(result == kNoResult ? 99 : result)));
+  } else if (result != kNoResult) {
+    m_sim.Send(player, svr::BackupResult(static_cast<uint8_t>(result)));
+  } else {
+    m_sim.Send(player, svr::BackupGo());
+  }
+}
+
+bool BackupModule::SendResult(uint8_t result) {
+  uint32_t player;
+  {
+    std::lock_guard<std::mutex> lock(m_cs);
+    if (!m_bHasPlayer) return false;
+    player = m_nPlayer;
+    m_bPending = false;
+  }
+  m_sim.Send(player, svr::BackupResult(result));
+  // The stream being served, if any, ends a moment after the result, as a
+  // server that gives up on a backup tells the client first.
+  std::lock_guard<std::mutex> lock(m_cs);
+  const uint32_t generation = m_nGeneration;
+  m_serveThreads.emplace_back([this, generation] {
+    std::unique_lock<std::mutex> wait(m_cs);
+    if (m_cv.wait_for(wait, std::chrono::milliseconds(kResultToEndMs),
+                      [&] { return m_bStopping || generation != m_nGeneration; }))
+      return;
+    ++m_nGeneration;
+    wait.unlock();
+    m_cv.notify_all();
+  });
+  return true;
 }
 
 void BackupModule::OnCancel(uint32_t player) {

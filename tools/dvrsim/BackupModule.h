@@ -7,6 +7,12 @@
 // BackupPlan.h), and once it is all written SVR_BACKUP_RESULT (192) with 99
 // on the session. Cancel (63) ends a transfer and answers 192 with 1.
 //
+// A type-8 server backs up on its own: its start is answered with 190 and at
+// once with 192 and the backup's result (99 unless set), and its data port
+// serves nothing. SetResult makes the other types answer a start with 192
+// and that result instead of 190 (no data); SendResult sends 192 with a
+// result to the client whose backup runs and then ends its stream.
+//
 // The data port listens on the simulator's address (Options::backupPort, 0
 // a free port). Misbehaviour shapes the stream for the reliability tests.
 #pragma once
@@ -45,13 +51,23 @@ class BackupModule {
   BackupModule(Simulator& sim, const recplan::RecordingPlan& plan, std::string bindAddress, uint16_t port);
   ~BackupModule();
 
-  // Opens the data port; false when it cannot listen.
+  // Opens the data port; false when it cannot listen (StartError: errno).
   bool Start();
+  int StartError() const { return m_nStartError; }
   void Stop();
   uint16_t DataPort() const { return m_nPort; }
 
   void SetBusy(bool busy) { m_bBusy = busy; }
   void SetMisbehave(BackupMisbehave m) { m_misbehave = m; }
+  // The result a started backup ends with (0-255), or kNoResult: a type-8
+  // server's own backup ends with 99, the others send their data.
+  static constexpr int kNoResult = -1;
+  void SetResult(int result) { m_nResult = result; }
+  // SVR_BACKUP_RESULT now to the client of the backup that runs (or ran
+  // last); its stream, if one is being served, ends kResultToEndMs later.
+  // False without one.
+  static constexpr int kResultToEndMs = 500;
+  bool SendResult(uint8_t result);
   Counters GetCounters() const;
   // The stream the period of the last range asks for, as the data port sends it.
   std::vector<uint8_t> StreamFor(const std::vector<recplan::BackupEntry>& entries) const;
@@ -69,8 +85,10 @@ class BackupModule {
   const recplan::RecordingPlan& m_plan;
   std::string m_strBind;
   uint16_t m_nPort;
+  int m_nStartError = 0;
   std::atomic<bool> m_bBusy{false};
   std::atomic<BackupMisbehave> m_misbehave{BackupMisbehave::kNone};
+  std::atomic<int> m_nResult{kNoResult};
 
   mutable std::mutex m_cs;
   std::condition_variable m_cv;
@@ -79,6 +97,7 @@ class BackupModule {
   uint32_t m_nRangePlayer = 0;
   bool m_bPending = false;       // a start waits for its data connection
   uint32_t m_nPlayer = 0;        // whose transfer
+  bool m_bHasPlayer = false;     // a backup was started
   uint32_t m_nGeneration = 0;    // bumped by every cancel and stop
   bool m_bStopping = false;
   int m_listen = -1;

@@ -1,5 +1,7 @@
 #include "tools/dvrsim/ConfigModule.h"
 
+#include <algorithm>
+
 #include "platform/ByteIO.h"
 #include "platform/DebugLog.h"
 #include "protocol/RecordCodes.h"
@@ -26,11 +28,14 @@ ConfigModule::ConfigModule(Simulator& sim, int modelType, int cameras, int disab
     o.audioCameras = audioCameras;
     files_ = simfiles::BuildFileSet(o);
   }
+  uploadFiles_ = files_.size();
   RegisterHandlers();
 }
 
 ConfigModule::ConfigModule(Simulator& sim, const simfiles::FileSetOptions& files) : sim_(sim) {
   files_ = simfiles::BuildFileSet(files);
+  uploadFiles_ = files_.size();
+  if (files.countedCameras >= 0) uploadFiles_ = std::min(files_.size(), static_cast<size_t>(3 + files.countedCameras));
   RegisterHandlers();
 }
 
@@ -149,7 +154,7 @@ void ConfigModule::OnConfigData(uint32_t player, const uint8_t* rec, size_t n) {
       staged_[file].bytes = up.data;
       nextUploadFile_ = file + 1u;
       reply = file;
-      if (nextUploadFile_ >= files_.size()) {
+      if (nextUploadFile_ >= uploadFiles_) {
         // The whole set is in: it is the configuration from now on.
         files_ = std::move(staged_);
         staged_.clear();
@@ -176,7 +181,8 @@ void ConfigModule::OnConfigData(uint32_t player, const uint8_t* rec, size_t n) {
 
 const char* ConfigModule::FileUploadFault(const Upload& up) const {
   if (up.data.size() > kMaxConfigDataBytes) return "a file above 102400 bytes";
-  if (up.subCode != files_.size()) return "count byte is not the set's file count";
+  if (up.subCode != uploadFiles_) return "count byte is not the set's file count";
+  if (up.fileCode >= uploadFiles_) return "a file past the set";
   // File 0 starts an upload afresh; the others follow in order.
   if (up.fileCode != 0 && up.fileCode != nextUploadFile_) return "files out of order";
   return nullptr;

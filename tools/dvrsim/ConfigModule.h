@@ -49,7 +49,9 @@ class ConfigModule {
   // sound) and registers the handlers.
   ConfigModule(Simulator& sim, int modelType, int cameras, int disabledCamera, bool emptyPasswordFile,
                uint32_t audioCameras);
-  // A file family server with the files of these options.
+  // A file family server with the files of these options. Where the main
+  // file counts fewer cameras than there are files, an upload carries the
+  // counted ones (3 + the count) and the others stay as they are.
   ConfigModule(Simulator& sim, const simfiles::FileSetOptions& files);
   // A TROZ server with the record of these options.
   ConfigModule(Simulator& sim, int modelType, const simfiles::TrozRecordOptions& record);
@@ -86,6 +88,7 @@ class ConfigModule {
   Simulator& sim_;
   mutable std::mutex mu_;
   std::vector<simfiles::ConfigFile> files_;
+  size_t uploadFiles_ = 0;  // the files an upload carries
   std::unique_ptr<TROZConfigRecord> record_;
   std::vector<uint8_t> recordMessage_;
   int uploadReply_ = -1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/ByteIO.h"
@@ -201,9 +203,20 @@ HRESULT Simulator::Start() {
     std::lock_guard<std::mutex> lock(mu_);
     stopping_ = false;
   }
+  startFailure_.clear();
   HRESULT hr = host_.Start(cfg, this);
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr)) {
+    char text[320];
+    std::snprintf(text, sizeof text, "cannot listen on %s:%u (0x%08X)", options_.bindAddress.c_str(), options_.port,
+                  static_cast<unsigned>(hr));
+    startFailure_ = text;
+    return hr;
+  }
   if (!backup_->Start()) {
+    char text[320];
+    std::snprintf(text, sizeof text, "cannot listen on %s:%u, the remote backup's data port (%s)",
+                  options_.bindAddress.c_str(), options_.backupPort, std::strerror(backup_->StartError()));
+    startFailure_ = text;
     host_.Stop(true);
     return E_FAIL;
   }
@@ -419,6 +432,7 @@ simfiles::FileSetOptions Simulator::FileOptions() const {
   o.audioCameras = options_.audioCameras;
   o.hardwareModel = options_.hardwareModel;
   o.pal = options_.pal;
+  o.countedCameras = options_.countedCameras;
   return o;
 }
 

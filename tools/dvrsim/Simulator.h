@@ -57,6 +57,7 @@ struct Options {
   bool emptyPasswordFile = false;  // the password file is served with no bytes
   bool pal = false;                // TROZ: the record's video standard is PAL; LX: CameraType PAL
   int hardwareModel = 2;           // LX: [Hardware] HWModel (-1: none)
+  int countedCameras = -1;         // KW, LX: the count the main file states (-1: cameras); files past it are served
   bool noEmail = false;            // TROZ type 8: the server has no e-mail function
   int resolutionError = -1;        // TROZ type 8: this camera's resolution code is 0 (-1: none)
   LiveForm liveForm = LiveForm::kOwn;
@@ -69,8 +70,8 @@ struct Options {
   uint32_t planSeed = 1;
   recplan::Date planToday{0, 0, 0};
   int mapBuildMs = -1;
-  int ptzDwellSeconds = 3;      // each stop of a preset tour
-  uint16_t backupPort = 0;      // the remote backup's data port (0: a free one)
+  int ptzDwellSeconds = 3;  // each stop of a preset tour
+  uint16_t backupPort = 0;  // the remote backup's data port (0: a free one)
 };
 
 // One live picture as the server sends it.
@@ -105,6 +106,8 @@ class Simulator : public plat::dp::ISessionHostHandler {
   Simulator& operator=(const Simulator&) = delete;
 
   HRESULT Start();
+  // What a failed Start could not do, naming the address and port.
+  const std::string& StartFailure() const { return startFailure_; }
   void Stop();
   uint16_t Port() const { return host_.Port(); }
   const Options& options() const { return options_; }
@@ -204,6 +207,7 @@ class Simulator : public plat::dp::ISessionHostHandler {
   std::unique_ptr<AudioModule> audio_;
   std::unique_ptr<SearchModule> search_;
   std::unique_ptr<PtzModule> ptz_;
+  std::string startFailure_;
   std::unique_ptr<BackupModule> backup_;
   uint32_t ptzCameras_ = 0;  // bit c: camera c has a head, drawn into its pictures
   // One picture generator per camera, used by the live thread only.

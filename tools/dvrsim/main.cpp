@@ -45,6 +45,11 @@ const char* kHelp =
     "  --backup-busy     the remote backup is busy with another user\n"
     "  --backup-misbehave MODE  the backup stream: none, byte-by-byte, close-in-payload,\n"
     "                    close-between, stall, count-beyond, size-beyond\n"
+    "  --backup-result N the result (0-255) a started remote backup ends with: type 8\n"
+    "                    answers the start with SVR_BACKUP_GO, then SVR_BACKUP_RESULT N\n"
+    "                    (default 99: type 8 backs up on its own, with no data channel);\n"
+    "                    the other types answer with SVR_BACKUP_RESULT N instead of\n"
+    "                    SVR_BACKUP_GO (default: the go and the data, then 99)\n"
     "  --help            this text\n"
     "\n"
     "Live sound: cameras 1 and 2 answer the client's audio buttons with a tone of\n"
@@ -66,6 +71,9 @@ const char* kHelp =
     "  grade silent      answer no user-grade request (\"grade all\" answers again)\n"
     "  misbehave MODE    as the option\n"
     "  backup busy | free | MODE  the remote backup busy or free, or its stream's misbehaviour\n"
+    "  backup result N | auto  as --backup-result (auto: the default)\n"
+    "  backup end N      send SVR_BACKUP_RESULT N now to the client whose backup runs\n"
+    "                    (or ran last); its data stream ends half a second later\n"
     "  terminate         end every session in order\n"
     "  drop              drop every connection without a word\n"
     "  status            print the counters\n"
@@ -113,6 +121,7 @@ int main(int argc, char** argv) {
   dvrsim::Misbehave mode = dvrsim::Misbehave::kNone;
   dvrsim::BackupMisbehave backupMode = dvrsim::BackupMisbehave::kNone;
   bool backupBusy = false;
+  int backupResult = dvrsim::BackupModule::kNoResult;
   opt.backupPort = 35000;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -177,6 +186,10 @@ int main(int argc, char** argv) {
       opt.backupPort = static_cast<uint16_t>(v);
     } else if (a == "--backup-busy") {
       backupBusy = true;
+    } else if (a == "--backup-result") {
+      value(&v);
+      if (v < 0 || v > 255) return std::fprintf(stderr, "dvrsim: a backup result is 0 to 255\n"), 2;
+      backupResult = static_cast<int>(v);
     } else if (a == "--backup-misbehave" && i + 1 < argc) {
       if (!dvrsim::ParseBackupMisbehave(argv[++i], &backupMode))
         return std::fprintf(stderr, "dvrsim: unknown backup mode\n"), 2;
@@ -210,13 +223,13 @@ int main(int argc, char** argv) {
                                               sim.options().pictureWidth, sim.options().pictureHeight, 15);
   HRESULT hr = sim.Start();
   if (FAILED(hr)) {
-    std::fprintf(stderr, "dvrsim: cannot listen on %s:%u (0x%08X)\n", opt.bindAddress.c_str(), opt.port,
-                 static_cast<unsigned>(hr));
+    std::fprintf(stderr, "dvrsim: %s\n", sim.StartFailure().c_str());
     return 1;
   }
   sim.SetMisbehave(mode);
   sim.Backup().SetBusy(backupBusy);
   sim.Backup().SetMisbehave(backupMode);
+  sim.Backup().SetResult(backupResult);
   std::printf("dvrsim: model type %d, %d cameras, %s live pictures, listening on %s:%u\n", opt.modelType, opt.cameras,
               dvrsim::LiveFormName(opt.liveForm), opt.bindAddress.c_str(), sim.Port());
   std::fflush(stdout);
@@ -251,7 +264,16 @@ int main(int argc, char** argv) {
         sim.SetGrantedGrades(grades);
     } else if (cmd == "misbehave" && (in >> arg) && dvrsim::ParseMisbehave(arg, &mode)) {
       sim.SetMisbehave(mode);
-    } else if (cmd == "backup" && (in >> arg) &&
+    } else if (cmd == "backup" && (in >> arg) && arg == "result" && (in >> arg) &&
+               (arg == "auto" || (ParseInt(arg.c_str(), &v) && v >= 0 && v <= 255))) {
+      sim.Backup().SetResult(arg == "auto" ? dvrsim::BackupModule::kNoResult : static_cast<int>(v));
+    } else if (cmd == "backup" && arg == "end" && (in >> arg) && ParseInt(arg.c_str(), &v) && v >= 0 && v <= 255) {
+      if (!sim.Backup().SendResult(static_cast<uint8_t>(v))) {
+        std::printf("no backup was started\n");
+        std::fflush(stdout);
+        continue;
+      }
+    } else if (cmd == "backup" && !arg.empty() &&
                (arg == "busy" || arg == "free" || dvrsim::ParseBackupMisbehave(arg, &backupMode))) {
       if (arg == "busy" || arg == "free")
         sim.Backup().SetBusy(arg == "busy");

@@ -86,6 +86,10 @@ std::vector<uint8_t> HolidayFile() {
 }
 
 bool Enabled(const FileSetOptions& o, int c) { return c != o.disabledCamera; }
+// The camera count a KW or LX main file states.
+int CountedCameras(const FileSetOptions& o) {
+  return o.countedCameras >= 0 ? std::min(o.countedCameras, o.cameras) : o.cameras;
+}
 bool HasSound(const FileSetOptions& o, int c) { return (o.audioCameras >> c) & 1; }
 
 // The demo's pan/tilt receivers: camera 0 PELCO-D, camera 3 SCC-641.
@@ -375,7 +379,7 @@ std::vector<ConfigFile> KwFiles(const FileSetOptions& o) {
   plat::IniDocument main;
   main.Set("General", "CameraType", "0");
   main.Set("General", "DVRType", "9");
-  main.Set("General", "CamNum", std::to_string(o.cameras));
+  main.Set("General", "CamNum", std::to_string(CountedCameras(o)));
   main.Set("Layout", "RotateInterval", "7");
   for (int chip = 0; chip < 4; ++chip) {
     std::string section = Key("Chip%d", chip);
@@ -389,23 +393,25 @@ std::vector<ConfigFile> KwFiles(const FileSetOptions& o) {
     main.Set(section, "Authority", std::to_string(users[u].rights));
   }
   // Outputs and sensors: the shared type 1 only in the first section, as
-  // servers leave it; durations and link masks the pages show in their own
-  // ways (7 s is no list item, 256 no alarm set).
+  // servers leave it (0 in the others, 3 in the last, which no list shows);
+  // durations and link masks the pages show in their own ways (7 s is no
+  // list item, 256 no alarm set); the last sensor has no name and sensors
+  // 13-16 no alarm key.
   static const int kDurations[kw::kAlarms] = {5, 7, 10, 3600, 30, 60, 1, 600};
   for (int a = 0; a < kw::kAlarms; ++a) {
     const std::string section = kw::AlarmSection(a);
     main.Set(section, kw::key::kName, Key("Output %d", a + 1));
-    main.Set(section, kw::key::kType, a == 0 ? "1" : "0");
+    main.Set(section, kw::key::kType, a == 0 ? "1" : a == kw::kAlarms - 1 ? "3" : "0");
     main.Set(section, kw::key::kDuration, std::to_string(kDurations[a]));
   }
   for (int s = 0; s < kw::kSensors; ++s) {
     const std::string section = kw::SensorSection(s);
     const uint32_t cameras = s == 1 ? 5u : s == 2 ? 0xFFFFu : 1u << s;
     const uint32_t alarms = s == 1 ? 0x15u : s == 3 ? 256u : s < kw::kAlarms ? 1u << s : 0u;
-    main.Set(section, kw::key::kName, Key("Sensor %d", s + 1));
-    main.Set(section, kw::key::kType, s == 0 ? "1" : "0");
+    if (s < kw::kSensors - 1) main.Set(section, kw::key::kName, Key("Sensor %d", s + 1));
+    main.Set(section, kw::key::kType, s == 0 ? "1" : s == kw::kSensors - 1 ? "3" : "0");
     main.Set(section, kw::key::kRecordCam, std::to_string(cameras));
-    main.Set(section, kw::key::kRelatedAlarm, std::to_string(alarms));
+    if (s < 12) main.Set(section, kw::key::kRelatedAlarm, std::to_string(alarms));
   }
   // Day groups: Sunday with Saturday in group 1, renamed.
   kw::DayinGroup groups = KwDemoDayGroups();
@@ -424,7 +430,7 @@ std::vector<ConfigFile> KwFiles(const FileSetOptions& o) {
     cam.Set("General", "Audio Enable", HasSound(o, c) ? "1" : "0");
     cam.Set("General", "Quality", std::to_string(KwDemoQuality(c)));
     cam.Set("General", "PreAlarm", std::to_string(KwDemoPreAlarm(c)));
-    cam.Set("General", "PostAlarm", std::to_string(KwDemoPostAlarm(c)));
+    if (c != 5) cam.Set("General", "PostAlarm", std::to_string(KwDemoPostAlarm(c)));  // 5: none (10 s shown)
     if (!KwDemoNameless(c)) cam.Set("PTZ", "Model", PtzModel(c));
     cam.Set("PTZ", "ModelInfo", c == 0 ? "1" : "-1");
     cam.Set("Motion", "Sensitivity", "5");
@@ -492,8 +498,9 @@ std::vector<DemoBlock> LxDemoOutputDay(int output, int day) {
 }
 
 // A week's blocks and counts as profile structures.
-void PutLxWeek(plat::ProfileBatch& batch, const std::string& path, const std::vector<DemoBlock> (&days)[kLxScheduleDays],
-               const std::string& countSection, const std::string& countKey,
+void PutLxWeek(plat::ProfileBatch& batch, const std::string& path,
+               const std::vector<DemoBlock> (&days)[kLxScheduleDays], const std::string& countSection,
+               const std::string& countKey,
                const std::function<std::pair<std::string, std::string>(int day, int block)>& blockKey) {
   LxScheduleNum counts;
   for (int d = 0; d < kLxScheduleDays; ++d) {
@@ -560,7 +567,7 @@ std::vector<ConfigFile> LxFiles(const FileSetOptions& o) {
   plat::IniDocument main;
   for (size_t u = 0; u < users.size(); ++u) main.Set("User", Key("User%02d Name", static_cast<int>(u)), users[u].name);
   main.Save(mainPath);
-  PutStruct<int32_t>(mainPath, "General", "CameraCount", o.cameras);
+  PutStruct<int32_t>(mainPath, "General", "CameraCount", CountedCameras(o));
   PutStruct<int32_t>(mainPath, "General", "RotTime", 6);
   PutStruct<uint16_t>(mainPath, "General", "CameraType", o.pal ? 3 : 1);
   PutStruct<uint16_t>(mainPath, "General", "SensorType", 1);
@@ -598,7 +605,8 @@ std::vector<ConfigFile> LxFiles(const FileSetOptions& o) {
     PutStruct<uint32_t>(path, "Audio", "AudioEnable", HasSound(o, c) ? 1 : 0);
     PutStruct<uint16_t>(path, "Audio", "Volume", 5);
     PutStruct<uint16_t>(path, "RX", "PresetDuration", 5);
-    PutStruct<uint16_t>(path, "Motion", "Motion Sensitivity", 5);
+    // Camera 3 above the slider's 10 (shown at 10, kept as read).
+    PutStruct<uint16_t>(path, "Motion", "Motion Sensitivity", c == 3 ? 12 : 5);
     // Camera 0 watches its whole picture, camera 1 two rectangles (and a
     // third one left over beyond the count), the others nothing.
     std::vector<std::array<int32_t, 4>> rects;
@@ -744,7 +752,8 @@ std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, const TrozRecordOpti
   r.Set(TrozField::MotionBeep, 0, 2);
   r.Set(TrozField::ImageQuality, 0, 14);
   for (int c = 0; c < 16; ++c) {
-    r.Set(TrozField::CameraActive, c, c < cameras && c != options.disabledCamera ? 1 : 0);
+    // Camera 5's active byte is 2, which reads as active.
+    r.Set(TrozField::CameraActive, c, c < cameras && c != options.disabledCamera ? (c == 5 ? 2 : 1) : 0);
     r.SetCameraName(c, c < cameras ? text(kShortCameraNames[c]) : "");
     r.Set(TrozField::PtzModel, c, static_cast<uint32_t>(TrozPtzModelIndex(c)));
     r.Set(TrozField::RecordRate, c, 15);
@@ -754,16 +763,19 @@ std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, const TrozRecordOpti
     r.Set(TrozField::Resolution, c, IsTroz8(type) ? kType8Codes[c % 4] + pal : (c % 2 ? 1u : 0u));
     if (IsTroz8(type) && c == options.resolutionErrorCamera) r.Set(TrozField::Resolution, c, 0);
     r.Set(TrozField::RecordSchedule, c, c == 1 ? 0x0003FF00u : c == 3 ? 0u : 0x00FFFFFFu);
-    r.Set(TrozField::PreAlarm, c, c == 1 ? 5 : 2);
+    r.Set(TrozField::PreAlarm, c, c == 1 ? 5 : c == 6 ? 12 : 2);  // 12: no list entry
     r.Set(TrozField::SensorType, c, 1);
     r.Set(TrozField::MotionRecording, c, 1);
     r.Set(TrozField::SensorRecording, c, c % 2);
     r.Set(TrozField::AudioRecording, c, c < 2 ? 1 : 0);
-    // Motion cells on cameras 0 and 1 (bits of the type's grid), Full elsewhere.
+    // Motion cells on cameras 0 and 1 (bits of the type's grid), Full
+    // elsewhere; camera 0's word also has a bit past the grid, camera 3 the
+    // region mode 2 (shown as Full).
     uint64_t area = 0;
-    if (c == 0) area = IsTroz8(type) ? 0x201u : 0x400801u;                                   // cells 0, 9 / 0, 11, 22
+    if (c == 0)
+      area = IsTroz8(type) ? 0x201u | uint64_t{1} << 30 : 0x400801u | uint64_t{1} << 52;     // cells 0, 9 / 0, 11, 22
     if (c == 1) area = IsTroz8(type) ? 0x800000u : (uint64_t{1} << 45 | uint64_t{1} << 49);  // 23 / 45, 49
-    r.Set(TrozField::MotionRegionMode, c, area ? 1 : 0);
+    r.Set(TrozField::MotionRegionMode, c, area ? 1 : c == 3 ? 2 : 0);
     if (uint8_t* p = r.Element(TrozField::MotionArea, c))
       for (int b = 0; b < 8; ++b) p[b] = static_cast<uint8_t>(area >> (8 * b));
     // Alarm outputs: type 3 on/off; type 7 on/off per event; type 8 the output's bit.
@@ -771,7 +783,8 @@ std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, const TrozRecordOpti
     if (type == kModelTroz3) {
       r.Set(TrozField::AlarmOutput, c, alarm ? 1 : 0);
     } else if (IsTroz8(type)) {
-      r.Set(TrozField::MotionAlarmOutput, c, c == 0 ? 1u << 2 : c == 3 ? 1u << 6 : 0u);
+      // Camera 4's byte names two outputs, which the list cannot show.
+      r.Set(TrozField::MotionAlarmOutput, c, c == 0 ? 1u << 2 : c == 3 ? 1u << 6 : c == 4 ? 3u : 0u);
       r.Set(TrozField::SensorAlarmOutput, c, c == 1 ? 1u << 4 : 0u);
     } else {
       r.Set(TrozField::MotionAlarmOutput, c, c == 0 || c == 3 ? 1 : 0);

@@ -24,6 +24,9 @@ struct FileSetOptions {
   uint32_t audioCameras = 0x3;     // bit c: camera c has sound
   int hardwareModel = 2;           // LX: [Hardware] HWModel (-1: the key is left out)
   bool pal = false;                // LX: CameraType 3 (PAL) instead of 1 (NTSC)
+  // KW, LX: the camera count the main file states (-1: cameras). The files of
+  // the cameras past it are served all the same, as a server keeps them.
+  int countedCameras = -1;
 };
 
 struct ConfigFile {
@@ -43,10 +46,10 @@ struct DemoUser {
 std::vector<ConfigFile> BuildFileSet(const FileSetOptions& options);
 
 struct TrozRecordOptions {
-  int cameras = 4;         // 0..16
-  int disabledCamera = 2;  // this camera is inactive (-1: none)
-  bool pal = false;        // video standard PAL (3) instead of NTSC (1)
-  bool email = true;       // type 8: false - the server has no e-mail function
+  int cameras = 4;                 // 0..16
+  int disabledCamera = 2;          // this camera is inactive (-1: none)
+  bool pal = false;                // video standard PAL (3) instead of NTSC (1)
+  bool email = true;               // type 8: false - the server has no e-mail function
   int resolutionErrorCamera = -1;  // type 8: this camera's resolution code is 0 (no valid size)
 };
 
@@ -55,14 +58,18 @@ struct TrozRecordOptions {
 // the pages show carries a value of its own: an 8-character name (type 8:
 // names and mail texts in upper case), pan/tilt receivers from all over the
 // table, e-mail on with five addresses, spot output EVENT. Recording: rate
-// 15 everywhere; motion on, sensor on for odd cameras; motion cells (Area)
-// on cameras 0 and 1, Full elsewhere; types 3 and 7 record all day but
-// camera 1 (8:00-18:00) and camera 3 (OFF); alarm outputs of the type on
-// cameras 0, 1 and 3 (type 8: outputs 3, 5 and 7 as bits), pre-alarm 2 (5 on
-// camera 1), e-mail on events of cameras 0 and 1; type 8 pictures FULL,
-// QUAD, HALF, QUAD by camera. Reserved stretches
-// hold a fixed non-zero pattern (TrozReservedByte), so that a client that
-// writes into them is caught.
+// 15 everywhere (above most cameras' ceilings); motion on, sensor on for odd
+// cameras; motion cells (Area) on cameras 0 and 1, Full elsewhere; types 3
+// and 7 record all day but camera 1 (8:00-18:00) and camera 3 (OFF); alarm
+// outputs of the type on cameras 0, 1 and 3 (type 8: outputs 3, 5 and 7 as
+// bits), pre-alarm 2 (5 on camera 1), e-mail on events of cameras 0 and 1;
+// type 8 pictures FULL, QUAD, HALF, QUAD by camera. Values the pages cannot
+// show: a bit past the cell grid in camera 0's motion area, region mode 2 on
+// camera 3, type 8's motion alarm byte 3 (two outputs) on camera 4, the
+// active byte 2 on camera 5, pre-alarm 12 on camera 6. The slots of cameras
+// past the count hold values too. Reserved stretches hold a fixed non-zero
+// pattern (TrozReservedByte), so that a client that writes into them is
+// caught.
 std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, const TrozRecordOptions& options);
 std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, int cameras, int disabledCamera = 2);
 // The pattern byte of a record's reserved byte at that offset (never 0).

@@ -1,63 +1,14 @@
 // The English language file: every section and key the windows read.
 #include "tools/skingen/SkinTable.h"
+#include "ui/kit/MessageTexts.h"
 
 namespace skingen {
 
-const std::vector<LangEntry>& LangEntries() {
+namespace {
+
+// The entries after the messages.
+const std::vector<LangEntry>& OtherEntries() {
   static const std::vector<LangEntry> entries = {
-      // Messages.
-      {"MESSAGE", "zndvr_1", "The server did not report its model. The connection is closed."},
-      {"MESSAGE", "zndvr_2", "The server refused the request."},
-      {"MESSAGE", "zndvr_3", "Login refused by the server."},
-      {"MESSAGE", "zndvr_6", "You have no right to search on this server."},
-      {"MESSAGE", "zndvr_7", "Search is not available on the server now."},
-      {"MESSAGE", "zndvr_8", "The server could not send the record map."},
-      {"MESSAGE", "zndvr_9", "The server refused the request."},
-      {"MESSAGE", "zndvr_10", "The server accepted the request."},
-      {"MESSAGE", "zndvr_11", "The server is being configured by another user."},
-      {"MESSAGE", "zndvr_12", "The server ended the session."},
-      {"MESSAGE", "zndvr_13", "The connection to the server was lost."},
-      {"MESSAGE", "zndvr_14", "The server did not grant the request."},
-      {"MESSAGE", "DlgRemoteConnect_1", "Could not connect to the server."},
-      {"MESSAGE", "DlgRemoteConnect_2", "The address is not valid."},
-      {"MESSAGE", "DlgRemoteConnect_3", "The server search could not be started."},
-      {"MESSAGE", "DlgRemoteConnect_4", "No network service is available."},
-      {"MESSAGE", "DlgRemoteConnect_5", "Choose an entry with a phone number."},
-      {"MESSAGE", "DlgRemoteConnect_6", "The host name is not valid."},
-      {"MESSAGE", "DlgRemoteConnect_7", "The port is not valid."},
-      {"MESSAGE", "DlgRemoteConnect_8", "The phone number is not valid."},
-      {"MESSAGE", "DlgRemoteConnect_9", "This network service is not supported."},
-      {"MESSAGE", "DlgRemoteConnect_10", "Select a server first."},
-      {"MESSAGE", "DlgUserConfirm_1", "The password is not correct."},
-      {"MESSAGE", "FrmPassword_1", "The administrator password is not correct."},
-      {"MESSAGE", "FrmPassword_2", "The server's password file is missing."},
-      {"MESSAGE", "FrmPassword_3", "Only the administrator may change the configuration."},
-      {"MESSAGE", "MDWnd_1", "At most five motion regions can be set."},
-      {"MESSAGE", "MDWnd_2", "At most five motion regions can be set."},
-      {"MESSAGE", "ProcessingMenu_1", "Select at least one picture first."},
-      {"MESSAGE", "ProcessingMenu_2", "pictures saved."},
-      {"MESSAGE", "ProcessingMenu_3", "The file could not be created."},
-      {"MESSAGE", "ProcessingMenu_4", "The picture could not be written."},
-      {"MESSAGE", "ProcessingMenu_5", "The file could not be closed."},
-      {"MESSAGE", "ProcessingMenu_6", "Choose a BMP or JPEG file name."},
-      {"MESSAGE", "ProcessingMenu_7", "The file name must stay in the chosen folder."},
-      {"MESSAGE", "DlgPreview_1", "No printer is available."},
-      {"MESSAGE", "DlgPreview_2", "The pages were sent to the printer."},
-      {"MESSAGE", "DefaultMenu_1", "Disconnect from the server?"},
-      {"MESSAGE", "DefaultMenu_2", "The program will close now."},
-      {"MESSAGE", "RightMenu_1", "Exit the program?"},
-      {"MESSAGE", "RightMenu_2", "Save the configuration and send it to the server?"},
-      {"MESSAGE", "NotEnoughSpace", "There is not enough free space on the target drive."},
-      {"MESSAGE", "BackupCompleted", "Backup Completed"},
-      {"MESSAGE", "BackupCanceled", "Backup Cancled"},
-      {"MESSAGE", "BackupSomeError", "There is some error in data file. So Canceled."},
-      {"MESSAGE", "BackupSomeConfigError", "There is some error in config data. So Canceled."},
-      {"MESSAGE", "OtherNowBackup", "Another user is running a remote backup."},
-      {"MESSAGE", "SelectedSize0", "The selected period holds no data."},
-      {"MESSAGE", "ExistFolder", "Do you want to delete this folder, "},
-      {"MESSAGE", "FolderNotMade", "The folder could not be made:"},
-      {"MESSAGE", "FolderNotRenamed", "The folder could not be renamed:"},
-      {"MESSAGE", "FolderNotDeleted", "These could not be removed:"},
       {"PASSWORD", "User", "User"},
       {"DLG_RemoteConnect", "NoServerFound", "No DVR server answered. Click Search Button to try again."},
       {"RESOUCE", "BtnUpdate", "Update"},
@@ -154,6 +105,10 @@ const std::vector<LangEntry>& LangEntries() {
       {"TT_Search", "MonthDown", "Previous month"},
       {"TT_Search", "DetailSearch", "Detail search"},
       {"TT_Search", "RemoteBackup", "Remote backup"},
+      {"TT_Search", "LegendNormal", "Normal"},
+      {"TT_Search", "LegendSensor", "Sensor"},
+      {"TT_Search", "LegendMotion", "Motion"},
+      {"TT_Search", "LegendAudio", "Audio"},
       {"TT_Search", "Speed1", "Play x 1"},
       {"TT_Search", "Speed2", "Play x 2"},
       {"TT_Search", "Speed3", "Play x 3"},
@@ -369,6 +324,11 @@ const std::vector<LangEntry>& LangEntries() {
       {"FORM_MOTIONCOLOR", "CheckAddROl", "MOVE/SIZE"},
       {"FORM_MOTIONCOLOR", "MDReset", "RESET"},
       {"FORM_MOTIONCOLOR", "Sensitivity", "SENSITIVITY"},
+      {"FORM_MOTIONCOLOR", "TipDelayReset", "Delay back to its start"},
+      {"FORM_MOTIONCOLOR", "TipHorDelayUp", "Horizontal delay +2"},
+      {"FORM_MOTIONCOLOR", "TipVertDelayUp", "Vertical delay +2"},
+      {"FORM_MOTIONCOLOR", "TipHorDelayDown", "Horizontal delay -2"},
+      {"FORM_MOTIONCOLOR", "TipVertDelayDown", "Vertical delay -2"},
       {"FORM_MOTIONCOLOR", "Low", "Low"},
       {"FORM_MOTIONCOLOR", "Middle", "Middle"},
       {"FORM_MOTIONCOLOR", "High", "High"},
@@ -449,6 +409,19 @@ const std::vector<LangEntry>& LangEntries() {
       {"FORM_DO_LX", "Sat", "Saturday"},
       {"FORM_DO_LX", "Holiday", "Holiday"},
   };
+  return entries;
+}
+
+}  // namespace
+
+const std::vector<LangEntry>& LangEntries() {
+  static const std::vector<LangEntry> entries = [] {
+    // The messages are the client's own English texts (ui/kit/MessageTexts.h).
+    std::vector<LangEntry> all;
+    for (const kit::MessageText& m : kit::EnglishMessages()) all.push_back({"MESSAGE", m.key, m.text});
+    all.insert(all.end(), OtherEntries().begin(), OtherEntries().end());
+    return all;
+  }();
   return entries;
 }
 

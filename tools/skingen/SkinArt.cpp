@@ -312,6 +312,13 @@ QImage Panel(int w, int h, const QString& title, int sourceX) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(sourceX + 0.5, 0.5, w - 1, h - 1));
   }
+  if (title == "@camera") {
+    // The pan/tilt panel's lower part: a caption left of where the panel
+    // paints the steered camera's number (y 430 of the panel, 30 down here).
+    p.setFont(Font(8));
+    p.setPen(kTitle);
+    p.drawText(QRect(sourceX + 10, 32, 40, 16), Qt::AlignVCenter | Qt::AlignLeft, "CAMERA");
+  }
   if (title == "@lamps") {
     // The lamp group ends 91 pixels in: the right edge of the editions that
     // show the lamps alone, a divider before the program buttons of the others.

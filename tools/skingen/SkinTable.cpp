@@ -54,10 +54,11 @@ std::vector<SkinRow> BuildRows() {
       R("data02", 12, L::kButton, 640, 4, 70, 24, "CALENDAR"),
       R("data02", 13, L::kButton, 715, 4, 70, 24, "CAMERA"),
 
-      // Audio panel, 170 x 49: sixteen channel buttons and the volume wedge.
+      // Audio panel, 170 x 49 (161 wide in search mode): sixteen channel
+      // buttons and the volume wedge.
       R("Data03", 0, L::kButton, 4, 5, 14, 18, "%d").Grid(16, 8, 15, 21),
-      R("Data03", 16, L::kVolFull, 130, 5, 36, 39).Extra(210),
-      R("Data03", 17, L::kVolEmpty, 130, 5, 36, 39).Extra(4).Link(100),
+      R("Data03", 16, L::kVolFull, 125, 5, 36, 39).Extra(210),
+      R("Data03", 17, L::kVolEmpty, 125, 5, 36, 39).Extra(4).Link(100),
       R("Data03", 18, L::kPanel, 0, 0, 170, 49),
       R("Data03", 100, L::kPoint, 0, 37, 36, 0).Extra(2).Link(101),
       R("Data03", 101, L::kPoint, 36, 39, 0, 39).Extra(2).Link(0),
@@ -168,7 +169,7 @@ std::vector<SkinRow> BuildRows() {
       R("Data12", 11, L::kButton, 12, 256, 42, 42, "@left"),
       R("Data12", 12, L::kButton, 100, 256, 42, 42, "@right"),
       R("Data12", 13, L::kPanel, 0, 0, 155, 400, "PAN / TILT"),
-      R("Data12", 14, L::kPanel, 0, 400, 155, 222).Source(80),
+      R("Data12", 14, L::kPanel, 0, 400, 155, 222, "@camera").Source(80),
       R("Data12", 15, L::kTrack, 20, 400, 115, 12).Extra(1),
       R("Data12", 16, L::kThumb, 20, 400, 12, 12).Link(10),
       R("Data12", 17, L::kTrack, 20, 400, 115, 12).Extra(1),
@@ -297,6 +298,169 @@ std::vector<SkinRow> BuildRows() {
 
       // Remote backup dialog, 480 x 420.
       R("Data29", 0, L::kPanel, 0, 0, 480, 420, "REMOTE BACKUP"),
+
+      // The backup edition's own skins (CSkin opens them in place of the
+      // common ones of the same name). Its display window takes (14, 31)
+      // to (899, 694), which leaves a column of 125 x 694 on the right for
+      // the right panel, 888 x 74 below for the bottom bar and the corner
+      // of 125 x 74 for the logo.
+      R("data01_e3", 0, L::kPanel, 0, 31, 14, 663),
+      R("data01_e3", 1, L::kTopBar, 0, 0, 899, 31),
+      R("data01_e3", 2, L::kPanel, 0, 694, 11, 74),
+      R("data01_e3", 3, L::kAccent, 0, 29, 899, 2),
+      R("data01_e3", 4, L::kBadge, 330, 6, 130, 18, "LIVE"),
+      R("data01_e3", 5, L::kBadge, 330, 6, 130, 18, "SEARCH"),
+      R("data01_e3", 6, L::kBadge, 330, 6, 130, 18, "DETAIL SEARCH"),
+      R("data01_e3", 7, L::kBadge, 330, 6, 130, 18, "PAN / TILT"),
+      R("data01_e3", 8, L::kBadge, 330, 6, 130, 18, "SETUP"),
+      // The lamp of the right-hand panels, in their coordinates.
+      R("data01_e3", 9, L::kLampStrip, 103, 8, 28, 14),
+      R("data01_e3", 10, L::kLabel, 662, 6, 92, 18).Extra(13).Colour(kText),
+      R("data01_e3", 11, L::kLabel, 758, 6, 100, 18).Extra(14).Colour(kAccent),
+      R("data01_e3", 13, L::kRegion, 11, 694, 888, 74),
+      R("data01_e3", 14, L::kRegion, 899, 0, 125, 694),
+      R("data01_e3", 15, L::kRegion, 899, 694, 125, 74),
+
+      // Bottom bar, 888 x 74: layout menu and channel panel on the left (the
+      // month strip takes their place), then the audio panel, and on the
+      // right the alarm bar (live) or the Calendar and Camera buttons
+      // (search) above the set-up button.
+      R("data02_e3", 0, L::kPanel, 0, 0, 888, 74),
+      R("data02_e3", 1, L::kPanel, 0, 0, 888, 74),
+      R("data02_e3", 2, L::kPanel, 0, 0, 888, 74),
+      R("data02_e3", 3, L::kPanel, 0, 0, 888, 74),
+      R("data02_e3", 4, L::kButton, 792, 52, 91, 20, "SETUP"),
+      R("data02_e3", 5, L::kRegion, 614, 13, 170, 49),
+      R("data02_e3", 6, L::kRegion, 108, 8, 672, 57).Hidden(),
+      R("data02_e3", 7, L::kRegion, 792, 0, 91, 74),
+      R("data02_e3", 8, L::kRegion, 314, 14, 231, 47),
+      R("data02_e3", 9, L::kRegion, 792, 2, 91, 47),
+      R("data02_e3", 10, L::kRegion, 4, 0, 304, 74),
+      R("data02_e3", 11, L::kRegion, 4, 0, 600, 74).Hidden(),
+      R("data02_e3", 12, L::kButton, 792, 2, 91, 22, "CALENDAR"),
+      R("data02_e3", 13, L::kButton, 792, 27, 91, 22, "CAMERA"),
+
+      // Layout menu, 304 x 74: the page buttons right of the layouts.
+      R("Data08_e3", 0, L::kButton, 6, 8, 29, 22, "@grid1"),
+      R("Data08_e3", 1, L::kButton, 6, 40, 29, 22, "@grid5"),
+      R("Data08_e3", 2, L::kButton, 37, 8, 29, 22, "@grid4"),
+      R("Data08_e3", 3, L::kButton, 37, 40, 29, 22, "@grid7"),
+      R("Data08_e3", 4, L::kButton, 68, 8, 29, 22, "@grid9"),
+      R("Data08_e3", 5, L::kButton, 68, 40, 29, 22, "@grid9m"),
+      R("Data08_e3", 6, L::kButton, 99, 8, 29, 22, "@grid16"),
+      R("Data08_e3", 7, L::kButton, 99, 40, 29, 22, "@grid12"),
+      R("Data08_e3", 8, L::kButton, 130, 8, 29, 22, "@popup"),
+      R("Data08_e3", 9, L::kButton, 130, 40, 29, 22, "@grid16m"),
+      R("Data08_e3", 10, L::kButton, 164, 8, 25, 22, "@rotate"),
+      R("Data08_e3", 11, L::kButton, 164, 40, 25, 22, "@full"),
+      R("Data08_e3", 12, L::kPanel, 0, 0, 304, 74),
+      R("Data08_e3", 13, L::kPanel, 0, 0, 304, 74),
+      R("Data08_e3", 14, L::kButton, 197, 8, 24, 22, "2A|2B|2C|2D|3A|3B").Grid(6, 4, 26, 32),
+
+      // Playback bar of the right panel, 125 x 150: the time slider, the
+      // boxes the bar draws itself with their steppers, the record timeline
+      // (a rectangle: the marks lie under it), the play buttons, the speed.
+      R("Data09_e3", 0, L::kButton, 22, 102, 22, 22, "@play"),
+      R("Data09_e3", 1, L::kButton, 94, 102, 22, 22, "@ffwd").Hidden(),
+      R("Data09_e3", 2, L::kButton, 58, 78, 22, 22, "@back"),
+      R("Data09_e3", 3, L::kButton, 10, 78, 22, 22, "@first"),
+      R("Data09_e3", 4, L::kButton, 34, 78, 22, 22, "@prev"),
+      R("Data09_e3", 5, L::kButton, 46, 102, 22, 22, "@next"),
+      R("Data09_e3", 6, L::kButton, 70, 102, 22, 22, "@last"),
+      R("Data09_e3", 7, L::kButton, 82, 78, 22, 22, "@stop"),
+      R("Data09_e3", 8, L::kButton, 13, 18, 15, 9, "@up"),
+      R("Data09_e3", 9, L::kButton, 13, 28, 15, 9, "@down"),
+      R("Data09_e3", 10, L::kButton, 104, 18, 15, 9, "@up"),
+      R("Data09_e3", 11, L::kButton, 104, 28, 15, 9, "@down"),
+      R("Data09_e3", 12, L::kButton, 104, 42, 15, 9, "@up"),
+      R("Data09_e3", 13, L::kButton, 104, 52, 15, 9, "@down"),
+      R("Data09_e3", 14, L::kTrack, 8, 3, 109, 12).Extra(0),
+      R("Data09_e3", 15, L::kThumb, 8, 3, 10, 12).Link(109),
+      R("Data09_e3", 17, L::kPanel, 0, 0, 125, 150),
+      R("Data09_e3", 18, L::kCombo, 8, 126, 109, 20).Extra(1),
+      R("Data09_e3", 19, L::kRect, 6, 62, 109, 2),
+
+      // Main menu, 125 x 323.
+      R("Data10_e3", 0, L::kButton, 10, 16, 105, 58, "SEARCH|PAN / TILT|NETWORK|SETUP").Grid(4, 1, 0, 74),
+      R("Data10_e3", 4, L::kPanel, 0, 0, 125, 323),
+
+      // Detailed pan/tilt panel, 125 x 646.
+      R("Data11_e3", 0, L::kButton, 6, 150, 36, 28, "%d").Grid(12, 3, 38, 32),
+      R("Data11_e3", 14, L::kButton, 6, 290, 36, 28, "SET|CLEAR|MOVE").Grid(3, 3, 38, 0),
+      R("Data11_e3", 17, L::kButton, 6, 324, 112, 28, "PRESET TOUR"),
+      R("Data11_e3", 18, L::kButton, 42, 368, 40, 32, "@up"),
+      R("Data11_e3", 19, L::kButton, 42, 442, 40, 32, "@down"),
+      R("Data11_e3", 20, L::kButton, 4, 403, 40, 36, "@left"),
+      R("Data11_e3", 21, L::kButton, 81, 403, 40, 36, "@right"),
+      R("Data11_e3", 22, L::kButton, 6, 482, 55, 28, "ZOOM +"),
+      R("Data11_e3", 23, L::kButton, 64, 482, 55, 28, "ZOOM -"),
+      R("Data11_e3", 24, L::kPanel, 0, 0, 125, 300, "PRESETS"),
+      R("Data11_e3", 25, L::kPanel, 0, 300, 125, 346).Source(80),
+      R("Data11_e3", 26, L::kLabel, 10, 522, 105, 22).Extra(13).Colour(kText),
+      R("Data11_e3", 27, L::kLabel, 10, 550, 105, 26).Extra(18).Colour(kAmber),
+      R("Data11_e3", 28, L::kLabel, 10, 582, 105, 20).Extra(12).Colour(kText),
+
+      // Pan/tilt panel, 125 x 646 (the camera texts are drawn by the panel).
+      R("Data12_e3", 0, L::kButton, 8, 40, 52, 28, "ZOOM +|ZOOM -|FOCUS +|FOCUS -").Grid(4, 2, 57, 34),
+      R("Data12_e3", 4, L::kButton, 8, 108, 109, 28, "PRESET"),
+      R("Data12_e3", 5, L::kButton, 8, 142, 35, 28, "AUX|LIGHT|WIPER").Grid(3, 3, 37, 0),
+      R("Data12_e3", 8, L::kButton, 8, 176, 109, 28, "AUTO RUN"),
+      R("Data12_e3", 9, L::kButton, 42, 218, 40, 36, "@up"),
+      R("Data12_e3", 10, L::kButton, 42, 300, 40, 36, "@down"),
+      R("Data12_e3", 11, L::kButton, 4, 256, 40, 42, "@left"),
+      R("Data12_e3", 12, L::kButton, 81, 256, 40, 42, "@right"),
+      R("Data12_e3", 13, L::kPanel, 0, 0, 125, 400, "PAN / TILT"),
+      R("Data12_e3", 14, L::kPanel, 0, 400, 125, 246).Source(80),
+
+      // Image processing panel, 125 x 494, above the playback bar.
+      R("Data13_e3", 0, L::kButton, 87, 187, 30, 24, "+"),
+      R("Data13_e3", 1, L::kButton, 8, 187, 30, 24, "-"),
+      R("Data13_e3", 2, L::kButton, 87, 235, 30, 24, "+"),
+      R("Data13_e3", 3, L::kButton, 8, 235, 30, 24, "-"),
+      R("Data13_e3", 4, L::kButton, 8, 280, 52, 30, "ZOOM|PAN|FILTER|PREVIEW|PRINT|THUMBS|LOCK").Grid(7, 2, 57, 34),
+      R("Data13_e3", 11, L::kButton, 8, 420, 109, 34, "SAVE"),
+      R("Data13_e3", 12, L::kPanel, 0, 0, 125, 300, "IMAGE"),
+      R("Data13_e3", 13, L::kPanel, 0, 300, 125, 194).Source(80),
+
+      // Right panel, 125 x 694: the search calendar and the image panel
+      // above the playback bar, the Exit button at the foot.
+      R("Data14_e3", 0, L::kButton, 10, 654, 105, 34, "EXIT"),
+      R("Data14_e3", 1, L::kPanel, 0, 0, 125, 694),
+      R("Data14_e3", 2, L::kAnim, 0, 26, 125, 120),
+      R("Data14_e3", 3, L::kRegion, 0, 150, 125, 323),
+      R("Data14_e3", 4, L::kRegion, 0, 0, 125, 646).Hidden().Grid(2, 1, 0, 0),
+      R("Data14_e3", 6, L::kRegion, 0, 0, 125, 494).Hidden().Grid(2, 1, 0, 0),
+      R("Data14_e3", 8, L::kRegion, 0, 498, 125, 150),
+
+      // Search calendar, 125 x 494: the year and the month the panel draws
+      // at 205, their steppers under them, the day grid from (12, 259).
+      R("Data15_e3", 0, L::kButton, 29, 226, 20, 18, "@up|@down").Grid(2, 2, 22, 0),
+      R("Data15_e3", 2, L::kButton, 79, 226, 20, 18, "@up|@down").Grid(2, 2, 22, 0),
+      R("Data15_e3", 4, L::kButton, 10, 404, 105, 26, "DETAIL SEARCH|DAYLIGHT").Grid(2, 1, 0, 29),
+      R("Data15_e3", 6, L::kPanel, 0, 0, 125, 402, "SEARCH"),
+      R("Data15_e3", 7, L::kPanel, 0, 402, 125, 92).Source(80),
+      R("Data15_e3", 8, L::kButton, 10, 464, 105, 26, "REMOTE BACKUP"),
+      R("Data15_e3", 10, L::kRect, 12, 259, 102, 140),
+
+      // Administrator password page, 885 x 663: the keypad where the common one has it.
+      R("Data19_e3", 0, L::kButton, 339, 240, 60, 42, "%d").Grid(9, 3, 66, 48),
+      R("Data19_e3", 9, L::kButton, 405, 384, 60, 42, "0"),
+      R("Data19_e3", 10, L::kButton, 339, 384, 60, 42, "CLR"),
+      R("Data19_e3", 11, L::kButton, 471, 384, 60, 42, "OK"),
+      R("Data19_e3", 12, L::kPanel, 0, 0, 885, 663, "ADMINISTRATOR PASSWORD"),
+
+      // Search time bar: the zoom buttons left of OK.
+      R("Data21_e3", 0, L::kButton, 620, 432, 100, 32, "OK|HIDE").Grid(2, 2, 110, 0),
+      R("Data21_e3", 2, L::kPanel, 0, 0, 852, 480),
+      R("Data21_e3", 3, L::kButton, 400, 432, 100, 32, "ZOOM +"),
+      R("Data21_e3", 4, L::kButton, 510, 432, 100, 32, "ZOOM -"),
+
+      // Logo corner, 125 x 74.
+      R("Data22_e3", 0, L::kPanel, 0, 0, 125, 74),
+      R("Data22_e3", 2, L::kAnim, 0, 0, 125, 74),
+
+      // Month strip, 600 x 74.
+      R("Data23_e3", 0, L::kPanel, 0, 0, 600, 74),
   };
 }
 

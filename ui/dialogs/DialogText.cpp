@@ -20,6 +20,5 @@ std::string LanguageFile() {
 
 std::string DialogText(const std::string& section, const std::string& key, const std::string& def) {
   if (CMainFrame* frame = CMainFrame::Get()) return frame->Text(section, key, def);
-  const std::string file = LanguageFile();
-  return file.empty() ? def : ReadLangText(file, section, key, def);
+  return ReadLangText(LanguageFile(), section, key, def);
 }

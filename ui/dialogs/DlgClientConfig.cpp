@@ -222,6 +222,10 @@ int CDlgClientConfig::DoModal() {
 void CDlgClientConfig::OnBeepClicked() {
   const bool on = Get<QCheckBox>(kBeepCheck)->isChecked();
   for (UINT id : {kSoundLabel, kSoundEdit, kSoundBrowse}) Control(id)->setVisible(on);
+  // Without the sound file row the group's frame closes under the check box.
+  QWidget* group = Control(kDigitalOutGroup);
+  const QRect below = Control(on ? kSoundEdit : kBeepCheck)->geometry();
+  group->resize(group->width(), below.bottom() + 1 + 12 - group->y());
 }
 
 void CDlgClientConfig::OnBrowseSound() {

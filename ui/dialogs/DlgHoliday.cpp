@@ -1,10 +1,15 @@
 #include "ui/dialogs/DlgHoliday.h"
 
+#include <QTextCharFormat>
+
 #include "platform/DebugLog.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "protocol/DvrTypes.h"
 #include "ui/dialogs/DialogText.h"
 #include "ui/frame/DlgStyle.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/kit/Language.h"
 
 namespace {
 
@@ -14,6 +19,12 @@ std::function<std::time_t()>& ClockRef() {
 }
 
 std::time_t Now() { return ClockRef() ? ClockRef()() : std::time(nullptr); }
+
+// The main window's edition, else the settings store's.
+uint32_t EditionOf() {
+  if (CMainFrame* f = CMainFrame::Get()) return f->VendorCode();
+  return GetVendorCode();
+}
 
 }  // namespace
 
@@ -46,18 +57,38 @@ CDlgHoliday::CDlgHoliday(const std::string& dataFolder, int serverType, QWidget*
   m_pOk->setDefault(true);
   m_pCancel = makeButton("Cancel", plat::IDCANCEL);
 
-  // One placement for every edition: calendar, the add and remove column,
-  // the list, OK and Cancel below the list.
-  m_pCalendar->setGeometry(15, 14, 260, 200);
-  m_pAddDate->setGeometry(285, 14, 163, 28);
-  m_pAddMonthly->setGeometry(285, 48, 163, 28);
-  m_pAddYearly->setGeometry(285, 82, 163, 28);
-  m_pRemove->setGeometry(285, 148, 163, 28);
-  m_pRemoveAll->setGeometry(285, 182, 163, 28);
-  m_pList->setGeometry(458, 14, 190, 200);
-  m_pOk->setGeometry(438, 226, 100, 30);
-  m_pCancel->setGeometry(548, 226, 100, 30);
-  setFixedSize(663, 270);
+  if (TraitsOf(EditionOf()).remoteBackup) {
+    // The backup edition's places: a smaller calendar, the buttons beside it.
+    m_pCalendar->setGeometry(15, 14, 211, 183);
+    // Day names in a smaller face, so that none is cut in the narrower cells.
+    QTextCharFormat names = m_pCalendar->headerTextFormat();
+    QFont small = m_pCalendar->font();
+    small.setPixelSize(10);
+    names.setFont(small);
+    m_pCalendar->setHeaderTextFormat(names);
+    m_pAddDate->setGeometry(228, 14, 163, 28);
+    m_pAddMonthly->setGeometry(228, 42, 163, 28);
+    m_pAddYearly->setGeometry(228, 70, 163, 28);
+    m_pRemove->setGeometry(228, 132, 163, 28);
+    m_pRemoveAll->setGeometry(228, 160, 163, 28);
+    m_pList->setGeometry(401, 14, 190, 183);
+    m_pOk->setGeometry(381, 209, 100, 30);
+    m_pCancel->setGeometry(491, 209, 100, 30);
+    setFixedSize(606, 253);
+  } else {
+    // Calendar, the add and remove column, the list, OK and Cancel below the
+    // list.
+    m_pCalendar->setGeometry(15, 14, 260, 200);
+    m_pAddDate->setGeometry(285, 14, 163, 28);
+    m_pAddMonthly->setGeometry(285, 48, 163, 28);
+    m_pAddYearly->setGeometry(285, 82, 163, 28);
+    m_pRemove->setGeometry(285, 148, 163, 28);
+    m_pRemoveAll->setGeometry(285, 182, 163, 28);
+    m_pList->setGeometry(458, 14, 190, 200);
+    m_pOk->setGeometry(438, 226, 100, 30);
+    m_pCancel->setGeometry(548, 226, 100, 30);
+    setFixedSize(663, 270);
+  }
 
   connect(m_pAddDate, &QPushButton::clicked, this, [this] { OnAddDate(); });
   connect(m_pAddMonthly, &QPushButton::clicked, this, [this] { OnAddMonthly(); });
@@ -102,6 +133,7 @@ BOOL CDlgHoliday::OnInitDialog() {
   else if (report.skipped || report.truncated)
     DVR_LOG("holiday list %s: %zu entries kept, %zu left out", m_strFile.c_str(), report.read, report.skipped);
   FillList();
+  if (report.overLimit) plat::MessageBox(this, DialogText("MESSAGE", "DlgHoliday_1"));
   return TRUE;
 }
 
@@ -126,6 +158,10 @@ void CDlgHoliday::FillList() {
 }
 
 bool CDlgHoliday::Add(const HolidayEntry& entry) {
+  if (m_List.Full()) {
+    plat::MessageBox(this, DialogText("MESSAGE", "DlgHoliday_1"));
+    return false;
+  }
   if (!m_List.Add(entry)) return false;
   m_pList->addItem(QString::fromStdString(entry.Text()));
   return true;
@@ -158,8 +194,13 @@ void CDlgHoliday::OnRemoveAll() {
 
 void CDlgHoliday::OnOK() {
   m_List.DropPast(Now());
-  if (!m_List.Save(m_strFile)) DVR_LOG("holiday list %s could not be written", m_strFile.c_str());
   FillList();
+  if (!m_List.Save(m_strFile)) {
+    // The list stays open: the user may try again or cancel.
+    DVR_LOG("holiday list %s could not be written", m_strFile.c_str());
+    plat::MessageBox(this, DialogText("MESSAGE", "DlgHoliday_2") + "\n" + m_strFile);
+    return;
+  }
   done(QDialog::Accepted);
 }
 

@@ -1,7 +1,8 @@
 // The holiday list dialog of the schedule pages: a month calendar, the list
 // of holidays, and buttons that add the chosen day as a one-time date, as a
 // monthly day or as a yearly day, or remove entries. OK drops past dates and
-// writes the holiday list file; Cancel leaves the file as it was.
+// writes the holiday list file (when it cannot, it says so and stays open);
+// Cancel leaves the file as it was.
 //
 // Use: CDlgHoliday dlg(dataFolder, serverType); dlg.DoModal(); then upload
 // the file (HolidayList::FileName(serverType) in the data folder) with the
@@ -36,13 +37,14 @@ class CDlgHoliday : public plat::CDialogWnd {
   const std::string& FilePath() const { return m_strFile; }
   // Captions, the edition's placement, the file's entries in the list.
   BOOL OnInitDialog();
-  // IDOK (the file written, or left when it could not be) or IDCANCEL.
+  // IDOK (the file written) or IDCANCEL.
   int DoModal();
 
   // The calendar's day (the current day at construction).
   void SelectDay(const QDate& day);
   QDate SelectedDay() const;
-  // Adds the selected day; false when the list holds that line already.
+  // Adds the selected day; false when the list holds that line already or is
+  // full (which a message says).
   bool OnAddDate();
   bool OnAddMonthly();
   bool OnAddYearly();

@@ -105,7 +105,11 @@ void CChannelPanel::SelectChannel(int n) {
     if (mode == kDisplayDetailSearch && bar) bar->OnStop();
     d->AssignCamera(n, 0);
     UpdateButtons(d->Layout());
-    if ((mode == kDisplaySearch || mode == kDisplayDetailSearch) && StreamsMpeg4(app.Server().Type()) && bar)
+    // The camera's picture at the search time: MPEG-4 servers always, the
+    // others in search while nothing plays (playing brings it anyway).
+    const bool mp4 = StreamsMpeg4(app.Server().Type());
+    if (bar && ((mode == kDisplaySearch && (mp4 || bar->PlayState() == IPlaybackBar::kStopped)) ||
+                (mode == kDisplayDetailSearch && mp4)))
       bar->RequestFrameAtSearchClock();
     m_frame.Mp4().CheckCameraVisible();
     menu.ClearLiveRequested();
@@ -119,6 +123,9 @@ void CChannelPanel::SelectChannel(int n) {
     UpdateButtons(layout);
     d->SetMainViewCamera(n);
     d->AssignCamera(n, -1);
+    if (mode == kDisplaySearch && bar && !StreamsMpeg4(app.Server().Type()) &&
+        bar->PlayState() == IPlaybackBar::kStopped)
+      bar->RequestFrameAtSearchClock();
     if (bar) {
       bar->DrawChannel();
       bar->DrawTimeline();

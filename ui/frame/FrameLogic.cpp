@@ -154,6 +154,23 @@ int ChannelCount(int current, const std::function<bool(int)>& usable) {
   return current;
 }
 
+int PanTiltCameraOnOpen(int layout, const PaneCameras& panes, int mainView, int selected, int panTilt) {
+  const int n = PaneCount(layout);
+  const int main = HasMainView(layout) ? CameraOrNone(mainView) : kNoCamera;
+  auto shown = [&](int c) {
+    if (CameraOrNone(c) == kNoCamera) return false;
+    if (c == main) return true;
+    for (int i = 0; i < n; ++i)
+      if (panes[static_cast<size_t>(i)] == c) return true;
+    return false;
+  };
+  if (shown(panTilt)) return panTilt;
+  if (shown(selected)) return selected;
+  if (main != kNoCamera) return main;
+  if (n > 0 && CameraOrNone(panes[0]) != kNoCamera) return panes[0];
+  return CameraOrNone(panTilt) == kNoCamera ? 0 : panTilt;
+}
+
 PageResult PreviousPage(int layout, const PaneCameras& panes, int channelCount,
                         const std::function<bool(int)>& usable) {
   PageResult out;

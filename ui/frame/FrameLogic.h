@@ -93,6 +93,12 @@ ChannelButtons ChannelButtonState(int layout, const PaneCameras& panes, int chan
 // Highest usable camera + 1, from 15 down; unchanged (current) when none.
 int ChannelCount(int current, const std::function<bool(int)>& usable);
 
+// The camera the pan/tilt panels take when they open: the pan/tilt camera
+// while the display shows it, else the selected camera while shown, else the
+// main view's camera (main-view layouts), else pane 0's camera. mainView is
+// kNoCamera where the layout has no main view.
+int PanTiltCameraOnOpen(int layout, const PaneCameras& panes, int mainView, int selected, int panTilt);
+
 // The pages before and after the shown one. found is false when there is no
 // such page; panes gives the new cameras of the layout's panes (cameras that
 // would fall outside 0 to 15 become none).

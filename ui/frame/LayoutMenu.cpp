@@ -52,12 +52,7 @@ int CLayoutMenu::OnCreate() {
   m_skin.LoadBitmap(13, m_liveBackground);
   for (int i = 12; i < kLayoutButtons; ++i)
     m_skin.CreateButton("", kSpecs[i].element, 0, 0, m_buttons[static_cast<size_t>(i)], kFirstLayoutCommand + i);
-  if (m_frame.Edition().remoteBackup) {
-    m_nFirstPageChannel = 0;
-    // One skin serves every edition: its page buttons are this edition's.
-    for (int i = kBtn2X2A; i < kLayoutButtons; ++i)
-      if (m_skin.Find(kSpecs[i].element)) m_buttons[static_cast<size_t>(i)].show();
-  }
+  if (m_frame.Edition().remoteBackup) m_nFirstPageChannel = 0;
   SetTooltips();
   return 0;
 }

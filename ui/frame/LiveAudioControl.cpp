@@ -16,6 +16,6 @@ bool CLiveAudioControl::OpenMasterVolume(int* value) {
 
 bool CLiveAudioControl::OpenDecoder() { return m_mgr.OpenCodec() && plat::AudioOutputAvailable(); }
 
-std::unique_ptr<ILiveAudio> MakeLiveAudio(CDvrClientApp& app) {
-  return std::make_unique<CLiveAudioControl>(app.Streams().Audio());
+std::unique_ptr<ILiveAudio> MakeLiveAudio(CDvrClientApp& app, Mp4Sound mp4) {
+  return std::make_unique<CLiveAudioControl>(app.Streams().Audio(), std::move(mp4));
 }

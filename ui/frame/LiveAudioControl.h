@@ -2,6 +2,7 @@
 // the application's live audio manager behind the frame's ILiveAudio, and
 // its master volume behind the volume slider's IMasterVolume.
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "ui/frame/FrameParts.h"
@@ -10,9 +11,16 @@
 
 class CDvrClientApp;
 
+// The MPEG-4 streams' sound as the frame opens and closes it with the live
+// sound: init is true when it opened.
+struct Mp4Sound {
+  std::function<bool()> init;
+  std::function<void()> close;
+};
+
 class CLiveAudioControl : public ILiveAudio, public IMasterVolume {
  public:
-  explicit CLiveAudioControl(CAudioMgr& manager) : m_mgr(manager) {}
+  explicit CLiveAudioControl(CAudioMgr& manager, Mp4Sound mp4 = {}) : m_mgr(manager), m_mp4(std::move(mp4)) {}
   // The window goes: the player closes and no channel stays selected.
   ~CLiveAudioControl() override;
 
@@ -21,8 +29,11 @@ class CLiveAudioControl : public ILiveAudio, public IMasterVolume {
   IMasterVolume* MasterVolume() override { return this; }
   // The GSM decoder, and an output device to play on.
   bool OpenDecoder() override;
-  bool InitMp4Audio() override { return true; }
-  void CloseMp4Audio() override {}
+  // Without an MPEG-4 sound there is none to fail.
+  bool InitMp4Audio() override { return !m_mp4.init || m_mp4.init(); }
+  void CloseMp4Audio() override {
+    if (m_mp4.close) m_mp4.close();
+  }
   void SetReady(bool ready) override { m_mgr.SetSoundAvailable(ready); }
   bool Ready() const override { return m_mgr.SoundAvailable(); }
   int Channel() const override { return m_mgr.AudioChannel(); }
@@ -35,7 +46,9 @@ class CLiveAudioControl : public ILiveAudio, public IMasterVolume {
 
  private:
   CAudioMgr& m_mgr;
+  Mp4Sound m_mp4;
 };
 
-// What the program plugs into FrameParts::audio.
-std::unique_ptr<ILiveAudio> MakeLiveAudio(CDvrClientApp& app);
+// What the program plugs into FrameParts::audio, with the MPEG-4 streams'
+// sound when it has one.
+std::unique_ptr<ILiveAudio> MakeLiveAudio(CDvrClientApp& app, Mp4Sound mp4 = {});

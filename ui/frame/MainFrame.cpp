@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QThread>
 #include <cstdio>
 #include <fstream>
@@ -139,6 +140,10 @@ bool CMainFrame::LoadFrame() {
   ChannelPanel().NextButton().m_bEnabled = 0;
   ChannelPanel().PreviousButton().Redraw();
   ChannelPanel().NextButton().Redraw();
+  m_pEscape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  m_pEscape->setContext(Qt::WindowShortcut);
+  m_pEscape->setEnabled(false);
+  connect(m_pEscape, &QShortcut::activated, this, [this] { LeaveFullScreen(); });
   // 20. Window rectangle and grab strip.
   m_rcWindow = QRect(0, 0, kWidth, kHeight);
   m_rcGrab = QRect(0, 0, 869, 24);
@@ -216,7 +221,6 @@ bool CMainFrame::SelectLanguageFile() {
 bool CMainFrame::LoadLanguageFile() { return SelectLanguageFile(); }
 
 std::string CMainFrame::Text(const std::string& section, const std::string& key, const std::string& def) const {
-  if (m_strLanguageFile.empty()) return def;
   return ReadLangText(m_strLanguageFile, section, key, def);
 }
 
@@ -466,20 +470,54 @@ std::string CMainFrame::UserLine() const {
   return line;
 }
 
-void CMainFrame::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.fillRect(rect(), QColor(0x12, 0x15, 0x1A));
-  for (int i = 0; i < 4; ++i) m_bitmaps[i].Draw(p);
-  if (m_nModeBackground >= 4 && m_nModeBackground <= 8) m_bitmaps[m_nModeBackground].Draw(p);
-  // The user line: light text with a dark outline, in a font of height 16
-  // (its line height, as the labels beside it take theirs) and weight 500.
+namespace {
+
+// The user line's font: height 16 (its line height, as the labels beside it
+// take theirs) and weight 500.
+QFont UserLineFont() {
   QFont f("DejaVu Sans");
   f.setWeight(QFont::Medium);
   for (int px = 16; px > 6; --px) {
     f.setPixelSize(px);
     if (QFontMetrics(f).height() <= 16) break;
   }
-  p.setFont(f);
+  return f;
+}
+
+}  // namespace
+
+QRect CMainFrame::UserLineRect() const {
+  const QFontMetrics fm(UserLineFont());
+  return QRect(20, 5, fm.horizontalAdvance(QString::fromStdString(UserLine())) + 1, fm.height());
+}
+
+QRect CMainFrame::DiagLineRect(QFont* font) const {
+  QFont d("DejaVu Sans");
+  d.setPixelSize(13);
+  const QString text = QString::fromStdString(m_strDiagLine);
+  constexpr int kGap = 12;
+  const QRect badge = m_bitmaps[4].m_rect.Width() > 0 ? m_bitmaps[4].m_rect.ToQRect() : QRect(330, 3, 130, 18);
+  const int dateLeft = m_labelDate.geometry().width() > 0 ? m_labelDate.geometry().left() : 662;
+  QRect r(UserLineRect().right() + 1 + kGap, 5, QFontMetrics(d).horizontalAdvance(text) + 2, QFontMetrics(d).height());
+  if (r.right() >= badge.left() - kGap / 2) {
+    // Between the badge and the date, the font as large as fits.
+    const int room = dateLeft - kGap / 2 - (badge.right() + 1 + kGap / 2);
+    for (int px = 13; px > 7 && QFontMetrics(d).horizontalAdvance(text) + 2 > room; --px) d.setPixelSize(px - 1);
+    const QFontMetrics fm(d);
+    r = QRect(badge.right() + 1 + kGap / 2, 5 + (16 - fm.height()) / 2, std::min(room, fm.horizontalAdvance(text) + 2),
+              fm.height());
+  }
+  if (font) *font = d;
+  return r;
+}
+
+void CMainFrame::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), QColor(0x12, 0x15, 0x1A));
+  for (int i = 0; i < 4; ++i) m_bitmaps[i].Draw(p);
+  if (m_nModeBackground >= 4 && m_nModeBackground <= 8) m_bitmaps[m_nModeBackground].Draw(p);
+  // The user line: light text with a dark outline.
+  p.setFont(UserLineFont());
   const QString line = QString::fromStdString(UserLine());
   static const QPoint outline[8] = {{20, 4}, {20, 6}, {19, 5}, {21, 5}, {19, 4}, {21, 4}, {19, 6}, {21, 6}};
   p.setPen(Qt::black);
@@ -487,14 +525,12 @@ void CMainFrame::paintEvent(QPaintEvent*) {
   p.setPen(QColor(200, 200, 200));
   p.drawText(QRect(20, 5, 300, 20), Qt::AlignLeft | Qt::AlignTop, line);
   if (m_app.DebugMode() && !m_strDiagLine.empty()) {
-    QFont d("DejaVu Sans");
-    d.setPixelSize(13);
+    QFont d;
+    const QRect r = DiagLineRect(&d);
     p.setFont(d);
-    const QString text = QString::fromStdString(m_strDiagLine);
-    const QRect r = p.fontMetrics().boundingRect(text).translated(10, 5 + p.fontMetrics().ascent());
     p.fillRect(r, Qt::white);
     p.setPen(Qt::black);
-    p.drawText(r, Qt::AlignLeft | Qt::AlignTop, text);
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(m_strDiagLine));
   }
 }
 
@@ -589,7 +625,7 @@ void CMainFrame::OnTimer(uintptr_t id) {
       else
         std::snprintf(buf, sizeof buf, "Total FPS : %.2u", frames);
       m_strDiagLine = buf;
-      update(QRect(0, 0, 380, 24));
+      update(QRect(0, 0, 660, 24));
       break;
     }
     case kTimerClock: {
@@ -783,6 +819,7 @@ void CMainFrame::CheckMp4CameraVisible() {
 }
 
 void CMainFrame::ShowFramePanels(bool show) {
+  if (m_pEscape) m_pEscape->setEnabled(!show);
   m_wndBottomBar.setVisible(show);
   m_wndRightPanel.setVisible(show);
   m_wndLogo.setVisible(show);
@@ -791,6 +828,13 @@ void CMainFrame::ShowFramePanels(bool show) {
     m_labelDate.setVisible(show);
     m_labelTime.setVisible(show);
   }
+}
+
+void CMainFrame::LeaveFullScreen() {
+  if (!m_pDisplay || !m_pDisplay->IsFullScreen()) return;
+  m_pDisplay->SetFullScreenFlag(false);
+  m_pDisplay->SetFullScreen();
+  m_pDisplay->LayoutPanes(m_pDisplay->Layout());
 }
 
 // ---- the connect dialog's requests ---------------------------------------------------

@@ -35,6 +35,8 @@
 // Ends the program in order; posted to the main menu by nobody in the system.
 constexpr UINT WM_QUIT_REQUEST = 0x55F;
 
+class QShortcut;
+
 class CMainFrame : public plat::CWnd,
                    public IFrameLink,
                    public IAudioLink,
@@ -163,9 +165,9 @@ class CMainFrame : public plat::CWnd,
   std::atomic<int> m_bSearchGradeRequest{0};
   std::atomic<int> m_bSessionLost{0};
   std::atomic<int> m_bRotation{0};
-  int m_nClockPercent = 0;                  // the clock panel's gauge
-  std::time_t m_tClockTime = 0;             // the clock panel's time
-  std::string m_strDiagLine;                // timer 1's line ("Total FPS ...")
+  int m_nClockPercent = 0;       // the clock panel's gauge
+  std::time_t m_tClockTime = 0;  // the clock panel's time
+  std::string m_strDiagLine;     // timer 1's line ("Total FPS ...")
 
   // ---- test seams ----
   // The clock of timers 3 and 4 (null: the system clock).
@@ -219,6 +221,9 @@ class CMainFrame : public plat::CWnd,
   void CheckMp4CameraVisible() override;
   void ShowFramePanels(bool show) override;
 
+  // Escape while the display fills the screen: back to the normal view.
+  void LeaveFullScreen();
+
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void OnTimer(uintptr_t id) override;
   // The live watchdog (timer 4): the cameras it asked again.
@@ -231,6 +236,12 @@ class CMainFrame : public plat::CWnd,
 
   // The line drawn at the top left: the logged-in user and the buffering mark.
   std::string UserLine() const;
+  // Where the user line and the diagnostic line ("/d") are drawn: the
+  // diagnostic line right of the user line before the mode badge, or when it
+  // does not fit there between the badge and the date, in a smaller font if
+  // it must; its font comes back in font.
+  QRect UserLineRect() const;
+  QRect DiagLineRect(QFont* font = nullptr) const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -262,6 +273,7 @@ class CMainFrame : public plat::CWnd,
   CSkin m_skin;
   std::string m_strDataFolder;
   std::unique_ptr<CDlgMessage> m_pMessageDlg;
+  QShortcut* m_pEscape = nullptr;  // enabled while full screen
   CSkinDialog m_dlgSkin[2];
   std::string m_strLanguageFile;
   std::string m_strUserLabel;  // [PASSWORD] User, read once

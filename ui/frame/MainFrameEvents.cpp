@@ -75,7 +75,9 @@ void CMainFrame::OnUserGradeResult(WPARAM result, LPARAM grade) {
 }
 
 // Steps 7 to 9 of the session's end: back to live from configuration, search
-// or pan/tilt. connect: the connect dialog opens again.
+// or pan/tilt. connect: the connect dialog opens again (the server ended the
+// session, which chooses 4X4 or 1X1); otherwise (the connection was lost)
+// live keeps the layout shown before.
 static void ReturnToLiveAfterSessionEnd(CMainFrame& f, bool connect) {
   CDvrClientApp& app = f.App();
   IDisplayWnd* d = f.Display();
@@ -100,6 +102,7 @@ static void ReturnToLiveAfterSessionEnd(CMainFrame& f, bool connect) {
     if (resetView) d->ResetView();
     d->ClearLiveBusy();
     d->Widget()->show();
+    if (!connect) layout = d->Layout();
   }
   f.EnablePanels(false);
   if (display == kDisplayConfiguration && bar) {
@@ -134,6 +137,9 @@ void CMainFrame::OnSessionTerminated() {
   m_app.Pacer().ClearPendingLive();
   LayoutMenu().ClearLiveRequested();
   m_wndRightPanel.EndUploadWithoutReload();
+  // The panes are cleared before the message, so that no last picture stays
+  // frozen under it.
+  if (m_pDisplay) m_pDisplay->ResetView();
   update();  // the user line
   plat::MessageBox(this, Text("MESSAGE", "zndvr_12"));
   if (m_pDisplay) m_pDisplay->ResetView();

@@ -144,6 +144,14 @@ void CMainMenuPanel::OnPanTilt() {
   WaitCursor wait;
   m_frame.App().SetScreenMode(kScreenPanTilt);
   m_frame.SetScreenMode(kScreenPanTilt);
+  // The panels steer a camera the display shows.
+  if (IDisplayWnd* d = m_frame.Display()) {
+    framelogic::PaneCameras panes{};
+    for (int i = 0; i < framelogic::kCameras; ++i) panes[static_cast<size_t>(i)] = d->PaneCamera(i);
+    const int main = d->IsMainViewShown() ? d->MainViewCamera() : framelogic::kNoCamera;
+    d->SetPanTiltCamera(
+        framelogic::PanTiltCameraOnOpen(d->Layout(), panes, main, d->SelectedCamera(), d->PanTiltCamera()));
+  }
   if (IPanTiltMenu* p = m_frame.RightPanel().PanTilt()) p->Refresh();
 }
 

@@ -33,9 +33,34 @@ Qt::Alignment AlignmentOf(int format) {
 CInPlaceEdit::CInPlaceEdit(QWidget* parent, int row, int column, const std::string& text)
     : QLineEdit(parent), m_nRow(row), m_nColumn(column) {
   setObjectName("InPlaceEdit");
-  setMaxLength(kMaxChars);
-  setText(QString::fromStdString(text).left(kMaxChars));
-  connect(this, &QLineEdit::textEdited, this, [this] { Widen(); });
+  // The whole text shows; only typing is limited.
+  setText(QString::fromStdString(text));
+  m_strShown = this->text();
+  connect(this, &QLineEdit::textEdited, this, [this](const QString& edited) {
+    int cursor = -1;
+    const QString kept = LimitEdit(m_strShown, edited, kMaxChars, &cursor);
+    if (kept != edited) {
+      setText(kept);
+      setCursorPosition(cursor);
+    }
+    m_strShown = this->text();
+    Widen();
+  });
+}
+
+QString CInPlaceEdit::LimitEdit(const QString& before, const QString& after, int max, int* cursor) {
+  if (after.size() <= max) return after;
+  const qsizetype n = std::min(before.size(), after.size());
+  qsizetype prefix = 0;
+  while (prefix < n && before[prefix] == after[prefix]) ++prefix;
+  qsizetype suffix = 0;
+  while (suffix < n - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix]) ++suffix;
+  const qsizetype removed = before.size() - prefix - suffix;
+  const QString inserted = after.mid(prefix, after.size() - prefix - suffix);
+  const qsizetype room = std::max<qsizetype>(0, max - (before.size() - removed));
+  const QString kept = inserted.left(room);
+  if (cursor) *cursor = static_cast<int>(prefix + kept.size());
+  return before.left(prefix) + kept + before.right(suffix);
 }
 
 void CInPlaceEdit::Widen() {

@@ -1,8 +1,8 @@
 // A report list whose cells are edited in place, column by column: a one-line
-// edit box (CInPlaceEdit, at most 8 characters) or a drop-down list
-// (CInPlaceCombo). The owner describes the columns in m_lstColumnKinds and
-// the drop-down choices in m_lstChoices before the user edits, and takes two
-// messages posted to the list's parent window:
+// edit box (CInPlaceEdit: the cell's whole text, typing up to 8 characters) or
+// a drop-down list (CInPlaceCombo). The owner describes the columns in
+// m_lstColumnKinds and the drop-down choices in m_lstChoices before the user
+// edits, and takes two messages posted to the list's parent window:
 //   WM_LIST_CELL_CLICKED (row 0-15, column): a left press on a cell;
 //   WM_LIST_CELL_EDITED (edit column, char* of 10 bytes allocated with
 //     new[]): the drop-down list's choice changed (and, after Escape, the
@@ -52,8 +52,15 @@ class CInPlaceEdit : public QLineEdit {
   // The box may widen to the right up to this x (its parent's coordinates).
   void SetRightLimit(int x) { m_nRightLimit = x; }
 
+  // What a user's edit from before to after leaves when typing may lengthen
+  // the text to max characters at most: removals always stand; of what the
+  // edit inserted, as much as fits is kept (nothing when the text is at the
+  // limit or beyond). cursor: after the kept insertion.
+  static QString LimitEdit(const QString& before, const QString& after, int max, int* cursor);
+
  private:
   void Widen();
+  QString m_strShown;  // the text before the user's edit
   int m_nRow;
   int m_nColumn;
   bool m_bEscape = false;

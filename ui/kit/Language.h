@@ -22,10 +22,14 @@ int LanguageIndexFromLocaleId(const std::string& id);
 int GetLanguageIndex();
 
 // A text of the shared language file znclang.ini in the Windows folder; empty
-// when the file, section or key is missing. At most 499 characters.
+// when the file, section or key is missing (a message: as ReadLangText). At
+// most 499 characters.
 std::string GetLangString(std::string section, std::string key);
 
-// A text of a given language file with a default (the windows' own texts).
+// A text of a given language file (empty: none) with a default (the windows'
+// own texts). The one fallback of every text lookup: a [MESSAGE] key the file
+// lacks or leaves empty, asked for without a default, gives our English text
+// (ui/kit/MessageTexts.h), so that no message box is ever empty.
 std::string ReadLangText(const std::string& file, const std::string& section, const std::string& key,
                          const std::string& def);
 

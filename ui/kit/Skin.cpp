@@ -23,11 +23,19 @@ void ApplyMask(QWidget& w, const QPolygon& poly) {
   if (poly.size() >= 3) w.setMask(QRegion(poly, Qt::OddEvenFill));
 }
 
+// Suffix of the skins an edition has of its own, beside the common ones.
+const char* EditionSkinSuffix(DWORD vendor) { return TraitsOf(vendor).remoteBackup ? "_e3" : ""; }
+
 }  // namespace
 
 void CSkin::Open(std::string folder, std::string name, QWidget* owner) {
   m_pOwner = owner;
   const std::string rsc = plat::JoinPath(folder, "rsc");
+  m_nVendorCode = GetVendorCode(std::string());
+  // The edition's own skin of that name, when there is one, in its place.
+  const std::string own = name + EditionSkinSuffix(m_nVendorCode);
+  std::error_code ec;
+  if (own != name && fs::exists(plat::JoinPath(rsc, own + ".dsc"), ec)) name = own;
   m_strIndexPath = plat::JoinPath(rsc, name + ".dsc");
   std::string suffix;
   switch (GetLanguageIndex()) {
@@ -45,7 +53,6 @@ void CSkin::Open(std::string folder, std::string name, QWidget* owner) {
   }
   const std::string candidate = plat::JoinPath(rsc, name + suffix + ".chk");
   bool found = false;
-  std::error_code ec;
   for (fs::directory_iterator it(rsc, ec), end; !ec && it != end; it.increment(ec)) {
     if (plat::JoinPath(rsc, it->path().filename().string()) == candidate) {
       found = true;
@@ -53,7 +60,6 @@ void CSkin::Open(std::string folder, std::string name, QWidget* owner) {
     }
   }
   m_strContainerPath = found ? candidate : plat::JoinPath(rsc, name + ".chk");
-  m_nVendorCode = GetVendorCode(std::string());
   SkinElementMap elements;
   if (ReadSkinIndexFile(m_strIndexPath, &elements)) {
     m_elements = std::move(elements);

@@ -1,5 +1,10 @@
 #include "ui/kit/SkinFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -79,23 +84,35 @@ QImage ImageFromBits(const BmpLayout& b, const uint8_t* bits) {
     const int srcRow = b.height < 0 ? y : (h - 1 - y);
     const uint8_t* s = bits + static_cast<size_t>(srcRow) * b.stride;
     auto* d = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < b.width; ++x) {
-      switch (b.bitCount) {
-        case 24:
-          d[x] = qRgb(s[3 * x + 2], s[3 * x + 1], s[3 * x]);
-          break;
-        case 32:
-          d[x] = qRgb(s[4 * x + 2], s[4 * x + 1], s[4 * x]);
-          break;
-        default: {  // 16 bits, 5-5-5
+    switch (b.bitCount) {
+      case 24:
+        for (int x = 0; x < b.width; ++x, s += 3) d[x] = qRgb(s[2], s[1], s[0]);
+        break;
+      case 32:
+        for (int x = 0; x < b.width; ++x, s += 4) d[x] = qRgb(s[2], s[1], s[0]);
+        break;
+      default:  // 16 bits, 5-5-5
+        for (int x = 0; x < b.width; ++x) {
           const uint16_t v = plat::GetU16(s + 2 * x);
           const int r5 = (v >> 10) & 31, g5 = (v >> 5) & 31, b5 = v & 31;
           d[x] = qRgb(r5 * 255 / 31, g5 * 255 / 31, b5 * 255 / 31);
         }
-      }
     }
   }
   return img;
+}
+
+// Reads exactly n bytes at offset; false when the file ends first.
+bool ReadAt(int fd, uint8_t* buf, size_t n, uint64_t offset) {
+  while (n > 0) {
+    const ssize_t r = ::pread(fd, buf, n, static_cast<off_t>(offset));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    buf += r;
+    n -= static_cast<size_t>(r);
+    offset += static_cast<uint64_t>(r);
+  }
+  return true;
 }
 
 }  // namespace
@@ -162,21 +179,28 @@ bool DecodeSkinBitmap(const uint8_t* data, size_t size, uint64_t offset, QImage*
 
 bool ReadSkinBitmapFile(const std::string& path, uint64_t offset, QImage* out) {
   *out = QImage();
-  FilePtr f(fopen(path.c_str(), "rb"));
-  if (!f) return false;
-  if (fseeko(f.get(), 0, SEEK_END) != 0) return false;
-  const off_t end = ftello(f.get());
-  if (end < 0 || offset > static_cast<uint64_t>(end)) return false;
-  const uint64_t available = static_cast<uint64_t>(end) - offset;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size < 0) return false;
+  const uint64_t end = static_cast<uint64_t>(st.st_size);
+  if (offset > end) return false;
+  const uint64_t available = end - offset;
   if (available < kFileHeader + kInfoHeader) return false;
   uint8_t headers[kFileHeader + kInfoHeader];
-  if (fseeko(f.get(), static_cast<off_t>(offset), SEEK_SET) != 0) return false;
-  if (fread(headers, 1, sizeof headers, f.get()) != sizeof headers) return false;
+  if (!ReadAt(fd, headers, sizeof headers, offset)) return false;
   BmpLayout b;
   if (!CheckBmp(headers, available, &b)) return false;
-  std::vector<uint8_t> bits(b.fileSize - b.bitsOffset);
-  if (fseeko(f.get(), static_cast<off_t>(offset + b.bitsOffset), SEEK_SET) != 0) return false;
-  if (fread(bits.data(), 1, bits.size(), f.get()) != bits.size()) return false;
+  // The pixel bytes go through a buffer the thread keeps: a skin reads
+  // hundreds of bitmaps one after another.
+  thread_local std::vector<uint8_t> bits;
+  const size_t n = b.fileSize - b.bitsOffset;
+  if (bits.size() < n) bits.resize(n);
+  if (!ReadAt(fd, bits.data(), n, offset + b.bitsOffset)) return false;
   *out = ImageFromBits(b, bits.data());
   return !out->isNull();
 }

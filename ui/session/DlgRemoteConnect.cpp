@@ -33,7 +33,7 @@ constexpr uint32_t kDefaultAgeLimit = 4500;
 const char* const kStyle =
     "QListWidget { background: #20252c; color: #e8ecf1; border: 1px solid #4a5562; border-radius: 2px;"
     "  font: 9pt 'DejaVu Sans'; outline: none; }"
-    "QListWidget::item { padding: 2px 4px; }"
+    "QListWidget::item { padding: 2px 4px; background: transparent; }"
     "QListWidget::item:selected { background: #3d6f9e; color: #ffffff; }"
     "QListWidget:disabled { color: #8a94a0; }"
     "QLineEdit, QComboBox { background: #20252c; color: #e8ecf1; border: 1px solid #4a5562; }";

@@ -1,6 +1,7 @@
 #include "ui/session/DlgServerList.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -27,6 +28,7 @@ const char* const kStyle =
     "QLineEdit:disabled, QComboBox:disabled { color: #8a94a0; background: #262b33; }"
     "CIpAddressCtrl QLineEdit { padding: 0px 1px; }"
     "QLabel { color: #e8ecf1; font: 9pt 'DejaVu Sans'; }"
+    "QLabel#directoryNote { color: #ffb347; font: 8pt 'DejaVu Sans'; }"
     // New, Update and Delete look like the skin's buttons.
     "QPushButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3a434f, stop:1 #2a313a);"
     "  color: #e3e8ee; border: 1px solid #4d5866; border-radius: 4px; font: bold 12px 'DejaVu Sans'; }"
@@ -121,6 +123,13 @@ void CDlgServerList::BuildControls() {
   connect(m_pDelete, &QPushButton::clicked, this, [this] { OnDelete(); });
   connect(m_pDirectory, &QPushButton::clicked, this, [this](bool on) { OnDirectory(on); });
 
+  m_pDirectoryNote = new QLabel(this);
+  m_pDirectoryNote->setObjectName("directoryNote");
+  m_pDirectoryNote->setWordWrap(true);
+  m_pDirectoryNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  m_pDirectoryNote->setGeometry(21, 156, 321, 38);
+  m_pDirectoryNote->hide();
+
   m_pAddress = new CIpAddressCtrl(this);
   m_pAddress->setObjectName("address");
   m_pAddress->setGeometry(25, 225, 145, 22);
@@ -213,8 +222,11 @@ void CDlgServerList::OnInitDialog() {
                                   ini);
     const int port = static_cast<int>(plat::GetPrivateProfileInt(IpServerKeys::kSection, IpServerKeys::kPort,
                                                                  static_cast<int>(ipserver::kDefaultPort), ini));
-    m_ctx.directory->Connect(address, port < 0 ? 0u : static_cast<uint32_t>(port));
-    SetTimer(kTimerConnected, 500);
+    m_nConnectTicks = 0;
+    if (m_ctx.directory->Connect(address, port < 0 ? 0u : static_cast<uint32_t>(port)))
+      SetTimer(kTimerConnected, 500);
+    else
+      ShowDirectoryNote(m_ctx.directory->Failure());
   }
 
   m_pUpdate->setText(QString::fromStdString(Text("RESOUCE", "BtnUpdate")));
@@ -376,12 +388,32 @@ void CDlgServerList::AddEntry(const std::string& rowText, const ipserver::Item& 
   m_pCombo->addItem(QString::fromStdString(rowText), static_cast<int>(m_DirectoryItems.size() - 1));
 }
 
+void CDlgServerList::ShowDirectoryNote(const std::string& why) {
+  if (why.empty()) {
+    m_pDirectoryNote->hide();
+    return;
+  }
+  std::string where;
+  if (m_ctx.directory && !m_ctx.directory->Address().empty())
+    where = " " + m_ctx.directory->Address() + ":" + std::to_string(m_ctx.directory->Port());
+  m_pDirectoryNote->setText(QString::fromStdString("IP server" + where + " not reached: " + why));
+  m_pDirectoryNote->show();
+}
+
 void CDlgServerList::OnTimer(uintptr_t id) {
   if (!m_ctx.directory) return;
   if (id == kTimerConnected && m_ctx.directory->IsConnected()) {
     KillTimer(kTimerConnected);
+    ShowDirectoryNote("");
     m_ctx.directory->RequestList();
     SetTimer(kTimerAnswered, 500);
+  } else if (id == kTimerConnected) {
+    // Polling goes on: a slow connection may still come.
+    ++m_nConnectTicks;
+    if (!m_ctx.directory->Failure().empty())
+      ShowDirectoryNote(m_ctx.directory->Failure());
+    else if (m_nConnectTicks >= kNoAnswerTicks)
+      ShowDirectoryNote("no answer");
   } else if (id == kTimerAnswered && m_ctx.directory->Answered()) {
     KillTimer(kTimerAnswered);
     m_pDirectory->setEnabled(true);

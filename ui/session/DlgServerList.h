@@ -21,6 +21,7 @@
 
 class CIpAddressCtrl;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -46,6 +47,9 @@ class CDlgServerList : public plat::CDialogWnd, public IIpServerListSink {
     kPhoneId = 1564,
   };
   enum Timer : UINT { kTimerConnected = 1, kTimerAnswered = 2 };
+  // Timer 1 ticks (500 ms) after which a directory server that neither
+  // connected nor failed is said not to answer.
+  static constexpr int kNoAnswerTicks = 20;
 
   // All values empty, port 0, TCP/IP view.
   explicit CDlgServerList(const ServerListContext& context, QWidget* parent = nullptr);
@@ -94,6 +98,9 @@ class CDlgServerList : public plat::CDialogWnd, public IIpServerListSink {
   QLineEdit* PortEdit() const { return m_pPort; }
   QLineEdit* PhoneEdit() const { return m_pPhone; }
   QPushButton* Button(UINT id) const;
+  // The line that says why the directory server was not reached (hidden
+  // while nothing is wrong).
+  QLabel* DirectoryNote() const { return m_pDirectoryNote; }
   CSkinButton& OkButton() { return m_Ok; }
   CSkinButton& CancelButton() { return m_Cancel; }
 
@@ -112,6 +119,8 @@ class CDlgServerList : public plat::CDialogWnd, public IIpServerListSink {
   void TakeFields();
   void FreeDirectoryRows();
   void Cleanup();
+  // Shows why the directory server was not reached ("" hides the line).
+  void ShowDirectoryNote(const std::string& why);
   std::string Text(const char* section, const char* key) const;
 
   ServerListContext m_ctx;
@@ -137,6 +146,8 @@ class CDlgServerList : public plat::CDialogWnd, public IIpServerListSink {
   QPushButton* m_pDelete = nullptr;
   QPushButton* m_pNew = nullptr;
   QPushButton* m_pDirectory = nullptr;
+  QLabel* m_pDirectoryNote = nullptr;
+  int m_nConnectTicks = 0;  // timer 1 ticks without a connection
 
   CSkin m_Skin;
   CSkinButton m_Ok;

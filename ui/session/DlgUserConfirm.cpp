@@ -114,7 +114,7 @@ void CDlgUserConfirm::BuildControls() {
   m_ToolTip.AddTool(&m_Buttons[kCancelSlot], Text("TT_ETC", "UserCancel"));
   m_ToolTip.AddTool(&m_Buttons[kResetSlot], Text("TT_ETC", "UserReset"));
 
-  // Digit keys act on the keypad whichever control has the focus.
+  // Digit keys (and BackSpace) act on the password whichever control has the focus.
   for (QObject* child : children())
     if (child->isWidgetType()) child->installEventFilter(this);
 }
@@ -148,6 +148,11 @@ void CDlgUserConfirm::ShowPassword() {
 void CDlgUserConfirm::OnDigit(int digit) {
   if (digit < 0 || digit > 9) return;
   if (m_strPassword.size() < static_cast<size_t>(kMaxDigits)) m_strPassword.push_back(static_cast<char>('0' + digit));
+  ShowPassword();
+}
+
+void CDlgUserConfirm::OnBackspace() {
+  if (!m_strPassword.empty()) m_strPassword.pop_back();
   ShowPassword();
 }
 
@@ -212,6 +217,10 @@ bool CDlgUserConfirm::DigitKey(QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   auto* key = static_cast<QKeyEvent*>(event);
   int k = key->key();
+  if (k == Qt::Key_Backspace) {
+    OnBackspace();
+    return true;
+  }
   if (k < Qt::Key_0 || k > Qt::Key_9) return false;
   OnDigit(k - Qt::Key_0);  // top row and numeric keypad alike
   return true;

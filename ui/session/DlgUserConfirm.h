@@ -1,7 +1,7 @@
 // The login dialog (skin "Data16"): the user picks a name from the server's
 // user list and types a numeric password of at most 12 digits on the keypad or
-// with the digit keys; OK checks it against the password store of the
-// server's family.
+// with the digit keys (BackSpace takes the last one back); OK checks it
+// against the password store of the server's family.
 #pragma once
 #include <QDialog>
 #include <array>
@@ -58,6 +58,8 @@ class CDlgUserConfirm : public plat::CDialogWnd {
 
   void OnDigit(int digit);
   void OnReset();
+  // BackSpace: the last digit goes.
+  void OnBackspace();
   void OnOK();
   void OnCancel();
   // Nonzero when the password is right for the user of a list row.

@@ -27,11 +27,6 @@ CIpAddressCtrl::CIpAddressCtrl(QWidget* parent) : QWidget(parent) {
       dot->setFixedWidth(6);
       row->addWidget(dot);
     }
-    // Three digits move on to the next field.
-    if (i < 3)
-      connect(f, &QLineEdit::textEdited, this, [this, i](const QString& t) {
-        if (t.size() == 3) m_fields[static_cast<size_t>(i + 1)]->setFocus();
-      });
   }
 }
 
@@ -61,14 +56,29 @@ std::string CIpAddressCtrl::Dotted() const {
 }
 
 bool CIpAddressCtrl::eventFilter(QObject* watched, QEvent* event) {
-  // A dot moves on to the next field.
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Period) {
-    for (int i = 0; i < 3; ++i)
-      if (watched == m_fields[static_cast<size_t>(i)]) {
-        m_fields[static_cast<size_t>(i + 1)]->setFocus();
-        m_fields[static_cast<size_t>(i + 1)]->selectAll();
-        return true;
-      }
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  int i = 0;
+  while (i < 4 && watched != m_fields[static_cast<size_t>(i)]) ++i;
+  if (i == 4) return QWidget::eventFilter(watched, event);
+  QLineEdit* field = m_fields[static_cast<size_t>(i)];
+  QLineEdit* next = i < 3 ? m_fields[static_cast<size_t>(i + 1)] : nullptr;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  // A dot after digits moves on to the next field; a dot in an empty field
+  // (or in the last one) is dropped.
+  if (key->key() == Qt::Key_Period) {
+    if (next && !field->text().isEmpty()) {
+      next->setFocus();
+      next->selectAll();
+    }
+    return true;
+  }
+  // A digit typed into a full field starts the next one.
+  const QString text = key->text();
+  const bool digit = text.size() == 1 && text[0].isDigit();
+  if (digit && next && field->text().size() >= 3 && !field->hasSelectedText()) {
+    next->setFocus();
+    next->selectAll();
+    next->insert(text);
     return true;
   }
   return QWidget::eventFilter(watched, event);

@@ -1,5 +1,7 @@
 // An IPv4 address field of four octets (the address control of the server
 // list dialog): each octet takes one to three digits and is clamped to 0-255.
+// Typing moves on as an address is typed: a dot after digits goes to the
+// next octet, and a digit typed into a full octet starts the next one.
 #pragma once
 #include <QWidget>
 #include <array>

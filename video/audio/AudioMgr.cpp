@@ -71,11 +71,18 @@ void CAudioMgr::OnPacket(int channel, bool hasSound, const BYTE* gsm, size_t gsm
 }
 
 void CAudioMgr::OnAudioRecord(const BYTE* record, size_t size) {
-  if (!record || size < svr::kAudioGsmOffset) {
-    DVR_LOG("Audio packet of %zu bytes dropped", size);
+  if (!record || size < svr::kAudioDataLen) {
+    DVR_LOG("Audio packet of %zu bytes dropped: it needs %zu", size, svr::kAudioDataLen);
     return;
   }
-  OnPacket(record[2], record[3] != 0, record + svr::kAudioGsmOffset, size - svr::kAudioGsmOffset);
+  // The packet is the selected channel's second; byte 2 and whatever follows
+  // the GSM bytes are not read.
+  const int channel = m_nAudioChannel;
+  if (channel < 0) {
+    DVR_LOG("Audio packet dropped: no channel is selected");
+    return;
+  }
+  OnPacket(channel, record[3] != 0, record + svr::kAudioGsmOffset, svr::kAudioGsmBytes);
 }
 
 void CAudioMgr::ResetAudioReceive(WORD channel) {

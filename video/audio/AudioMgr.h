@@ -68,8 +68,10 @@ class CAudioMgr : public CWaveOutRPlayer::IOwner {
   // bytes. A packet for another channel than the selected one, or whose GSM
   // part is not whole blocks of at most one second, is dropped.
   void OnPacket(int channel, bool hasSound, const BYTE* gsm, size_t gsmBytes);
-  // The same for a whole SVR_AUDIO_DATA record: channel at byte 2, the sound
-  // flag at byte 3, GSM from byte 8 to the record's end.
+  // The same for a whole SVR_AUDIO_DATA record of at least 3258 bytes, as
+  // a packet of the selected channel: the sound flag at byte 3, one second
+  // of GSM at bytes 8 to 3257. Byte 2 and bytes beyond 3257 are not read; a
+  // shorter record, or one while no channel is selected, is dropped.
   void OnAudioRecord(const BYTE* record, size_t size);
   // Empties the ring so the next packet starts playback again; unless the
   // channel is 0xFFFF, also clears the receiving flag and asks the server to

@@ -5,6 +5,10 @@
 // planes. Frame layout: PictureHeader (7 bytes), for inter frames the
 // predicted-block mask, then the entropy-coded blocks of the three planes.
 //
+// The picture is written while the last colour plane is decoded, one block
+// row at a time, so that the rows it needs are still in the cache: as 24-bit
+// rows, packed YUY2, or 32-bit pixels (optionally resized on the way).
+//
 // One codec serves every channel; the caller decodes one frame at a time.
 #pragma once
 #include <cstddef>
@@ -14,6 +18,8 @@
 #include "platform/WinTypes.h"
 #include "video/codec/CodecTables.h"
 #include "video/codec/PictureHeader.h"
+
+class PictureResampler;
 
 // The planes of the last intra frame of one channel, kept by the caller.
 // Each plane holds its blocks one after another, 64 samples per block.
@@ -63,6 +69,26 @@ class CFrameCodec {
   int Decode(const BYTE* data, size_t size, FrameReferences* refs, int outputMode, BYTE** picture, int* width,
              int* height, int* frameType, BYTE* lumaOut);
 
+  // Where Decode32 writes: width x height pixels 0xFFRRGGBB
+  // (QImage::Format_RGB32), top row first, rows stride bytes apart. Target
+  // row y shows picture row rows[y] (ascending; null: row y); columns, when
+  // given, resizes each row from the picture's width to width (its source
+  // width must be the picture's), else width is the picture's.
+  struct Rgb32Target {
+    uint8_t* bits = nullptr;
+    size_t stride = 0;
+    int width = 0;
+    int height = 0;
+    const int* rows = nullptr;
+    const PictureResampler* columns = nullptr;
+  };
+  // Decodes one frame into a 32-bit target (the attached picture output is
+  // not used). The same pixels as output mode 2, in another layout.
+  // kUnsupported for a target that does not fit the picture; like Decode,
+  // anything but kOk leaves the target and the references untouched.
+  int Decode32(const BYTE* data, size_t size, FrameReferences* refs, const Rgb32Target& target, int* width,
+               int* height);
+
   // Highest instruction set the picture writer may use: 0 SSE2, 1 SSSE3,
   // 2 AVX2 (the default; each only where the processor has it). For tests.
   static void LimitSimd(int level);
@@ -76,9 +102,14 @@ class CFrameCodec {
   const int16_t* Plane3() const { return m_pPlane3; }
 
  private:
-  void DecodePlane(int16_t* plane, int blocks, const uint16_t* dcLut, const uint16_t* acLut, const uint16_t* quant,
-                   bool luma);
-  void WritePicture24(BYTE* lumaOut);
+  struct Output;
+  enum class Store { kClamp, kLumaInter, kChromaInter };
+  template <Store kStore>
+  void DecodeBlocks(int16_t* plane, int first, int count, const void* dcTable, const void* acTable,
+                    const uint16_t* quant, const int16_t* ref);
+  int Check(const BYTE* data, size_t size, FrameReferences* refs, codec::Geometry* geo, size_t* pos) const;
+  void DecodeFrame(const BYTE* data, size_t size, size_t pos, const codec::Geometry& geo, FrameReferences* refs,
+                   Output& out);
   void WritePictureYuy2(BYTE* lumaOut);
 
   codec::Geometry m_Geo;
@@ -99,7 +130,7 @@ class CFrameCodec {
   const BYTE* m_pEnd = nullptr;
   int16_t m_nDcPred = 0;
 
-  alignas(16) int16_t m_Block[64];
+  alignas(32) int16_t m_Block[64];
   uint16_t m_LumaQuant[64];
   uint16_t m_ChromaQuant[64];
   int m_nQuantQuality = -1;

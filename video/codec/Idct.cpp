@@ -147,13 +147,21 @@ inline __m128i RowSse(__m128i x, const RowPairs& p, int32_t rounder) {
 void IdctSse2(int16_t* blk) {
   const RowPairs* pairs = Pairs();
   __m128i r[8];
+  bool onlyFirstRow = true;
   for (int i = 0; i < 8; ++i) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blk + 8 * i));
     if (i != 0 && _mm_movemask_epi8(_mm_cmpeq_epi16(x, _mm_setzero_si128())) == 0xFFFF) {
       r[i] = _mm_setzero_si128();  // an all-zero row stays zero (its rounder is below 1 << 11)
     } else {
       r[i] = RowSse(x, pairs[kIdctRowGroup[i]], kIdctRowRounder[i]);
+      onlyFirstRow = i == 0;
     }
+  }
+  if (onlyFirstRow) {
+    // The columns of a lone first row: every output row is that row >> 6.
+    const __m128i v = _mm_srai_epi16(r[0], kColShift);
+    for (int i = 0; i < 8; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(blk + 8 * i), v);
+    return;
   }
   const __m128i t1 = _mm_set1_epi16(kTan1), t2 = _mm_set1_epi16(kTan2);
   const __m128i t3 = _mm_set1_epi16(kTan3m1), c4 = _mm_set1_epi16(kCos4);

@@ -14,6 +14,7 @@
 
 #include "platform/WinTypes.h"
 #include "video/codec/BitmapInfo.h"
+#include "video/codec/VideoSinks.h"
 
 constexpr UINT ICMODE_DECOMPRESS = 2;
 constexpr UINT ICMODE_FASTDECOMPRESS = 3;
@@ -46,6 +47,15 @@ class CVfwDecompressor {
   LRESULT Decompress(DWORD flags, const BITMAPINFOHEADER& in, const void* data, size_t size,
                      const BITMAPINFOHEADER& out, void* bits, size_t capacity);
   LRESULT End();
+
+  // Decompress in two steps: the frame decoded and kept (until the next
+  // decode or End), then turned into pixels as Decompress would, or into a
+  // live picture of 32-bit pixels with the same colours (its views resized
+  // from it).
+  LRESULT DecodeFrame(const void* data, size_t size);
+  bool FrameSize(int* width, int* height) const;
+  LRESULT ConvertFrame(const BITMAPINFOHEADER& out, void* bits, size_t capacity);
+  bool RenderFrame(const LiveViews& views, LiveImagePool& pool, LivePicture* picture);
 
   DWORD Handler() const { return m_fccHandler; }
   bool Begun() const { return m_bBegun; }

@@ -156,14 +156,11 @@ void CVideoDecodeMgr::HalveLines(BYTE* pic, int width, int* height) {
   *height = h;
 }
 
-void CVideoDecodeMgr::OnLiveFrame(BYTE* data, BYTE streamType, DWORD size, int channel) {
-  if (!data || size == 0) return;
-  WORD tw = 0, th = 0;
-  const BOOL tiled = DetectTiledFrame(streamType, data, size, &tw, &th);
+bool CVideoDecodeMgr::DecodeLive(BYTE* data, BYTE streamType, DWORD size, bool tiled, VideoPicture* out) {
   BYTE* picture = nullptr;
   BITMAPINFOHEADER header;
   // Live frames never use references.
-  if (!m_Decompressor.Decompress(streamType, data, size, 2, &picture, &header)) return;
+  if (!m_Decompressor.Decompress(streamType, data, size, 2, &picture, &header)) return false;
   int w = header.biWidth, h = header.biHeight;
   if (tiled) {
     RebuildTiledFrame(picture, m_Decompressor.SecondPicture(), w, h, 16, 2);
@@ -173,7 +170,150 @@ void CVideoDecodeMgr::OnLiveFrame(BYTE* data, BYTE streamType, DWORD size, int c
     DoublePixels(picture, &w, &h);
   else if (h > 300 && w > 400)
     HalveLines(picture, w, &h);
-  DispatchLive(channel, VideoPicture{picture, w, h});
+  *out = VideoPicture{picture, w, h};
+  return true;
+}
+
+namespace {
+
+// An own-codec frame decoded again when its pixels are asked for (on the
+// GUI thread, by a codec of that thread), with the live size fix.
+class OwnFrameBits : public ILivePictureBits {
+ public:
+  OwnFrameBits(const BYTE* data, size_t size, bool halve) : m_Frame(data, data + size), m_bHalve(halve) {}
+  bool Make(std::vector<BYTE>* bits, int* width, int* height) const override {
+    thread_local std::unique_ptr<CFrameCodec> codec;
+    if (!codec) {
+      codec = std::make_unique<CFrameCodec>();
+      codec->AttachOwnBuffers();
+    }
+    BYTE* pic = nullptr;
+    int w = 0, h = 0;
+    if (codec->Decode(m_Frame.data(), m_Frame.size(), nullptr, 2, &pic, &w, &h, nullptr, nullptr) != CFrameCodec::kOk)
+      return false;
+    if (m_bHalve) CVideoDecodeMgr::HalveLines(pic, w, &h);
+    bits->assign(pic, pic + static_cast<size_t>(w) * h * 3);
+    *width = w;
+    *height = h;
+    return true;
+  }
+
+ private:
+  std::vector<BYTE> m_Frame;
+  bool m_bHalve;
+};
+
+}  // namespace
+
+// A live frame for the output: own-codec frames (not tiled, not doubled)
+// are decoded straight into 32-bit images, at a pane's size where one asks
+// for a size other than the picture's; every other frame as before, then
+// turned into 32-bit pixels.
+class CVideoDecodeMgr::LiveSource : public ILivePictureSource {
+ public:
+  LiveSource(CVideoDecodeMgr& mgr, BYTE* data, BYTE type, DWORD size, bool tiled, int channel)
+      : m_Mgr(mgr), m_pData(data), m_nType(type), m_nSize(size), m_bTiled(tiled), m_nChannel(channel) {}
+
+  VideoPicture Picture() override {
+    VideoPicture p;
+    if (!m_Mgr.DecodeLive(m_pData, m_nType, m_nSize, m_bTiled, &p)) return VideoPicture{};
+    return p;
+  }
+
+  bool Render(const LiveViews& views, LiveImagePool& pool, LivePicture* out) override {
+    PictureHeader h;
+    const bool own = m_nType >= 17 && !m_bTiled && PictureHeader::Read(m_pData, m_nSize, &h) && h.width > 0 &&
+                     h.height > 0 && h.width <= codec::kMaxWidth && h.height <= codec::kMaxHeight &&
+                     !(h.height < 300 && h.width < 200);
+    if (!own) {
+      PictureSource fallback(Picture());
+      return fallback.Render(views, pool, out);
+    }
+    const int w = h.width;
+    const bool halve = h.height > 300 && w > 400;
+    const int ph = halve ? h.height / 2 : h.height;
+    const int first = halve ? h.height - 2 * ph + 1 : 0;
+    const QSize whole(w, ph);
+    // One size other than the picture's: decoded at that size, the
+    // picture itself made again only when asked for.
+    int only = -1, others = 0;
+    bool wholeWanted = !views.Any();
+    for (int k = 0; k < LivePicture::kViews; ++k) {
+      const QSize s = views.size[k];
+      if (s.isEmpty()) continue;
+      if (s == whole) {
+        wholeWanted = true;
+      } else if (only < 0 || s != views.size[only]) {
+        only = k;
+        ++others;
+      }
+    }
+    CFrameCodec& codec = m_Mgr.m_Decompressor.Codec();
+    CFrameCodec::Rgb32Target t;
+    std::vector<int>& rows = m_Mgr.m_LiveRows[m_nChannel];
+    *out = LivePicture{};
+    out->width = w;
+    out->height = ph;
+    if (others == 1 && !wholeWanted) {
+      const QSize s = views.size[only];
+      PictureResampler& r = m_Mgr.m_LiveResampler[m_nChannel];
+      if (!r.Setup(w, ph, s.width(), s.height())) return false;
+      QImage view = pool.Take(s.width(), s.height());
+      if (view.isNull()) return false;
+      rows.resize(static_cast<size_t>(s.height()));
+      for (int y = 0; y < s.height(); ++y) rows[static_cast<size_t>(y)] = first + (halve ? 2 : 1) * r.SourceRows()[y];
+      t.bits = view.bits();
+      t.stride = static_cast<size_t>(view.bytesPerLine());
+      t.width = s.width();
+      t.height = s.height();
+      t.rows = rows.data();
+      t.columns = &r;
+      if (codec.Decode32(m_pData, m_nSize, nullptr, t, nullptr, nullptr) != CFrameCodec::kOk) return false;
+      pool.Keep(view);
+      out->view[only] = view;
+      out->bits = std::make_shared<OwnFrameBits>(m_pData, m_nSize, halve);
+      return true;
+    }
+    QImage image = pool.Take(w, ph);
+    if (image.isNull()) return false;
+    t.bits = image.bits();
+    t.stride = static_cast<size_t>(image.bytesPerLine());
+    t.width = w;
+    t.height = ph;
+    if (halve) {
+      rows.resize(static_cast<size_t>(ph));
+      for (int y = 0; y < ph; ++y) rows[static_cast<size_t>(y)] = first + 2 * y;
+      t.rows = rows.data();
+    }
+    if (codec.Decode32(m_pData, m_nSize, nullptr, t, nullptr, nullptr) != CFrameCodec::kOk) return false;
+    pool.Keep(image);
+    out->whole = image;
+    MakeViews(views, pool, out);
+    return true;
+  }
+
+ private:
+  CVideoDecodeMgr& m_Mgr;
+  BYTE* m_pData;
+  BYTE m_nType;
+  DWORD m_nSize;
+  bool m_bTiled;
+  int m_nChannel;
+};
+
+void CVideoDecodeMgr::OnLiveFrame(BYTE* data, BYTE streamType, DWORD size, int channel) {
+  if (!data || size == 0) return;
+  WORD tw = 0, th = 0;
+  const BOOL tiled = DetectTiledFrame(streamType, data, size, &tw, &th);
+  IVideoOutput* output = m_pOutput;
+  if (output && channel >= 0 && channel < kChannels && output->DisplayMode() == kDisplayLive) {
+    LiveSource source(*this, data, streamType, size, tiled, channel);
+    output->ShowLive(channel, source);
+    return;
+  }
+  VideoPicture picture;
+  if (!DecodeLive(data, streamType, size, tiled, &picture)) return;
+  DispatchLive(channel, picture);
 }
 
 void CVideoDecodeMgr::DispatchLive(int channel, const VideoPicture& picture) {

@@ -13,12 +13,14 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/WinTypes.h"
 #include "protocol/ServerRecords.h"
 #include "video/codec/BitmapInfo.h"
 #include "video/codec/FrameCodec.h"
 #include "video/codec/LXDecompress.h"
+#include "video/codec/PictureResampler.h"
 #include "video/codec/ShownCameras.h"
 #include "video/codec/VideoSinks.h"
 
@@ -55,7 +57,9 @@ class CVideoDecodeMgr {
   bool Initialised() const { return m_pPictureStore != nullptr; }
 
   // One live frame of size bytes (the session's frame buffer); the header of
-  // a tiled frame is rewritten in place.
+  // a tiled frame is rewritten in place. In live view the output decides
+  // whether the picture is decoded and at which sizes (own-codec frames
+  // straight into the sizes the panes draw them at).
   void OnLiveFrame(BYTE* data, BYTE streamType, DWORD size, int channel);
   // One search frame: record is the received record (recordSize bytes, at
   // least its 38-byte header), data the copy of its frame data.
@@ -90,8 +94,13 @@ class CVideoDecodeMgr {
   FrameReferences& ChannelReferences(int channel) { return m_Refs[channel]; }
 
  private:
+  class LiveSource;
+  friend class LiveSource;
+
   bool DecodeSearch(int channel, BYTE type, BYTE* data, size_t size, int recordWidth, int recordHeight, bool tiled,
                     BYTE** picture, int* width, int* height);
+  // Today's live picture: decoded to 24-bit rows, untiled, its size fixed.
+  bool DecodeLive(BYTE* data, BYTE streamType, DWORD size, bool tiled, VideoPicture* picture);
   void DispatchLive(int channel, const VideoPicture& picture);
 
   std::unique_ptr<CVfwDecompressor> m_hStartup;
@@ -108,6 +117,10 @@ class CVideoDecodeMgr {
   bool m_bStoreTiled[kChannels] = {};
   int m_nKeyLumaWidth[kChannels] = {};
   int m_nKeyLumaHeight[kChannels] = {};
+  // Live pictures of the own codec decoded at a pane's size: the columns and
+  // rows of each channel's last such size.
+  PictureResampler m_LiveResampler[kChannels];
+  std::vector<int> m_LiveRows[kChannels];
 
   std::atomic<IVideoOutput*> m_pOutput{nullptr};
   std::atomic<ISearchTimeView*> m_pTimeView{nullptr};

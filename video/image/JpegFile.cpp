@@ -9,6 +9,11 @@
 #include "video/image/JpegGlue.h"
 #include "video/image/JpegMark.h"
 
+// After jpeglib.h: the entropy coder's interface, to mark the coefficients
+// on their way to it.
+#include <jerror.h>
+#include <jpegint.h>
+
 // The functions that call the library keep nothing with a destructor on
 // their own frames: a fatal library error jumps back to their setjmp.
 namespace {
@@ -104,18 +109,42 @@ JpegMarkCheck CheckCoefficients(CheckJob* job) {
   return JpegMarkCheck::Checked;
 }
 
+// A block held back to be marked.
+struct HeldBlock {
+  JBLOCK coef;
+};
+
 struct EncodeJob {
   jpeg_compress_struct cinfo;
-  jpeg_decompress_struct src;
   jpegglue::ErrorManager err;
   const CImageBuf* image = nullptr;
   int quality = -1;
+  bool mark = false;
   uint8_t key = 0;
   uint16_t xDensity = 0, yDensity = 0;
-  std::vector<uint8_t> row;  // one row in the library's component order
-  std::vector<uint8_t> out;
-  std::vector<uint8_t> marked;
+  std::vector<uint8_t>* out = nullptr;
+  // The marking: the library's entropy coder calls, the chain of digests and
+  // the MCUs held back to be marked together (their blocks copied).
+  void (*startPass)(j_compress_ptr, boolean) = nullptr;
+  boolean (*encodeMcu)(j_compress_ptr, JBLOCKROW*) = nullptr;
+  void (*finishPass)(j_compress_ptr) = nullptr;
+  jpegmark::MarkChainState chain;
+  HeldBlock* held = nullptr;  // kHeldMcus x C_MAX_BLOCKS_IN_MCU blocks
+  int heldMcus = 0;
 };
+
+constexpr int kHeldMcus = 64;
+
+// Buffers of the writing thread, kept from one write to the next.
+struct WriteBuffers {
+  std::vector<uint8_t> out;
+  std::vector<HeldBlock> held;
+};
+
+WriteBuffers& ThreadWriteBuffers() {
+  thread_local WriteBuffers buffers;
+  return buffers;
+}
 
 uint16_t DensityFromPpm(LONG ppm) {
   const double dpi = ppm * 0.0254;
@@ -128,7 +157,73 @@ void SetDensity(jpeg_compress_struct* c, const EncodeJob* job) {
   c->Y_density = job->yDensity;
 }
 
-bool EncodePlain(EncodeJob* job) {
+// The mark goes into each MCU's quantised coefficients just before the
+// entropy coder codes them: the MCUs in the order, and with the blocks, that
+// EmbedMark walks in a written file, so the file is the one that marking the
+// plain file's coefficients and coding them again gives. The MCUs are held
+// back and marked kHeldMcus at a time, so that their digests are computed
+// together, then coded in their order.
+void CodeHeldMcus(j_compress_ptr cinfo) {
+  auto* job = static_cast<EncodeJob*>(cinfo->client_data);
+  const int perMcu = cinfo->blocks_in_MCU, marked = std::min(perMcu, jpegmark::kMarkBlocks);
+  JCOEF* firstBlocks[kHeldMcus][jpegmark::kMarkBlocks];
+  JCOEF* const* mcus[kHeldMcus];
+  int counts[kHeldMcus];
+  for (int i = 0; i < job->heldMcus; ++i) {
+    HeldBlock* mcu = job->held + static_cast<size_t>(i) * C_MAX_BLOCKS_IN_MCU;
+    for (int b = 0; b < marked; ++b) firstBlocks[i][b] = mcu[b].coef;
+    mcus[i] = firstBlocks[i];
+    counts[i] = marked;
+  }
+  jpegmark::mark_embed_mcus(job->chain, mcus, counts, job->heldMcus, job->key);
+  for (int i = 0; i < job->heldMcus; ++i) {
+    HeldBlock* mcu = job->held + static_cast<size_t>(i) * C_MAX_BLOCKS_IN_MCU;
+    JBLOCKROW rows[C_MAX_BLOCKS_IN_MCU];
+    for (int b = 0; b < perMcu; ++b) rows[b] = &mcu[b].coef;
+    if (!job->encodeMcu(cinfo, rows)) ERREXIT(cinfo, JERR_CANT_SUSPEND);  // a vector never suspends
+  }
+  job->heldMcus = 0;
+}
+
+boolean HoldMcu(j_compress_ptr cinfo, JBLOCKROW* data) {
+  auto* job = static_cast<EncodeJob*>(cinfo->client_data);
+  HeldBlock* slot = job->held + static_cast<size_t>(job->heldMcus) * C_MAX_BLOCKS_IN_MCU;
+  for (int b = 0; b < cinfo->blocks_in_MCU; ++b) std::memcpy(slot[b].coef, data[b][0], sizeof(JBLOCK));
+  if (++job->heldMcus == kHeldMcus) CodeHeldMcus(cinfo);
+  return TRUE;
+}
+
+void StartMarkedPass(j_compress_ptr cinfo, boolean gatherStatistics) {
+  auto* job = static_cast<EncodeJob*>(cinfo->client_data);
+  job->startPass(cinfo, gatherStatistics);
+  job->encodeMcu = cinfo->entropy->encode_mcu;
+  cinfo->entropy->encode_mcu = HoldMcu;
+}
+
+void FinishMarkedPass(j_compress_ptr cinfo) {
+  auto* job = static_cast<EncodeJob*>(cinfo->client_data);
+  CodeHeldMcus(cinfo);
+  job->finishPass(cinfo);
+}
+
+// Once the compressor has started: a single sequential Huffman-coded scan
+// (what the defaults give) has its entropy coder wrapped; anything else
+// cannot be marked.
+bool HookMarking(EncodeJob* job) {
+  j_compress_ptr c = &job->cinfo;
+  if (c->optimize_coding || c->progressive_mode || c->arith_code || c->num_scans > 1 || !c->entropy) return false;
+  if (c->blocks_in_MCU < 1 || c->blocks_in_MCU > C_MAX_BLOCKS_IN_MCU) return false;
+  c->client_data = job;
+  job->startPass = c->entropy->start_pass;
+  c->entropy->start_pass = StartMarkedPass;
+  job->encodeMcu = c->entropy->encode_mcu;
+  c->entropy->encode_mcu = HoldMcu;
+  job->finishPass = c->entropy->finish_pass;
+  c->entropy->finish_pass = FinishMarkedPass;
+  return true;
+}
+
+bool Encode(EncodeJob* job) {
   std::memset(&job->cinfo, 0, sizeof job->cinfo);
   job->cinfo.err = jpegglue::InitErrors(&job->err);
   if (setjmp(job->err.jump)) {
@@ -136,63 +231,33 @@ bool EncodePlain(EncodeJob* job) {
     return false;
   }
   jpeg_create_compress(&job->cinfo);
-  jpegglue::VectorDest(&job->cinfo, &job->out);
+  jpegglue::VectorDest(&job->cinfo, job->out);
   const CImageBuf* img = job->image;
   const bool colour = img->Header().biBitCount == 24;
   job->cinfo.image_width = static_cast<JDIMENSION>(img->Width());
   job->cinfo.image_height = static_cast<JDIMENSION>(img->Height());
   job->cinfo.input_components = colour ? 3 : 1;
-  job->cinfo.in_color_space = colour ? JCS_RGB : JCS_GRAYSCALE;
+  // Rows go to the library as they are stored: blue, green, red.
+  job->cinfo.in_color_space = colour ? JCS_EXT_BGR : JCS_GRAYSCALE;
   jpeg_set_defaults(&job->cinfo);
   if (job->quality != -1) jpeg_set_quality(&job->cinfo, job->quality, TRUE);
   SetDensity(&job->cinfo, job);
   jpeg_start_compress(&job->cinfo, TRUE);
-  const int width = img->Width();
-  while (job->cinfo.next_scanline < job->cinfo.image_height) {
-    const uint8_t* src = img->Row(static_cast<int>(job->cinfo.next_scanline));
-    uint8_t* dst = job->row.data();
-    if (colour) {
-      for (int x = 0; x < width; ++x) {
-        dst[3 * x] = src[3 * x + 2];
-        dst[3 * x + 1] = src[3 * x + 1];
-        dst[3 * x + 2] = src[3 * x];
-      }
-    } else {
-      std::memcpy(dst, src, static_cast<size_t>(width));
-    }
-    JSAMPROW rows[1] = {dst};
-    jpeg_write_scanlines(&job->cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&job->cinfo);
-  jpeg_destroy_compress(&job->cinfo);
-  return true;
-}
-
-// Re-encodes job->out's coefficients with the mark into job->marked.
-bool EmbedInCoefficients(EncodeJob* job) {
-  std::memset(&job->cinfo, 0, sizeof job->cinfo);
-  std::memset(&job->src, 0, sizeof job->src);
-  job->src.err = jpegglue::InitErrors(&job->err);
-  job->cinfo.err = &job->err.pub;
-  if (setjmp(job->err.jump)) {
+  if (job->mark && !HookMarking(job)) {
+    std::snprintf(job->err.message, sizeof job->err.message, "the picture's coding cannot carry the mark");
     jpeg_destroy_compress(&job->cinfo);
-    jpeg_destroy_decompress(&job->src);
     return false;
   }
-  jpeg_create_decompress(&job->src);
-  jpeg_create_compress(&job->cinfo);
-  jpeg_mem_src(&job->src, job->out.data(), static_cast<unsigned long>(job->out.size()));
-  jpeg_read_header(&job->src, TRUE);
-  jvirt_barray_ptr* coefs = jpeg_read_coefficients(&job->src);
-  jpegmark::EmbedMark(&job->src, coefs, job->key);
-  jpeg_copy_critical_parameters(&job->src, &job->cinfo);
-  SetDensity(&job->cinfo, job);
-  jpegglue::VectorDest(&job->cinfo, &job->marked);
-  jpeg_write_coefficients(&job->cinfo, coefs);
+  while (job->cinfo.next_scanline < job->cinfo.image_height) {
+    // The library only reads the rows it is given.
+    JSAMPROW rows[16];
+    const JDIMENSION first = job->cinfo.next_scanline;
+    const JDIMENSION n = std::min<JDIMENSION>(16, job->cinfo.image_height - first);
+    for (JDIMENSION i = 0; i < n; ++i) rows[i] = const_cast<uint8_t*>(img->Row(static_cast<int>(first + i)));
+    jpeg_write_scanlines(&job->cinfo, rows, n);
+  }
   jpeg_finish_compress(&job->cinfo);
   jpeg_destroy_compress(&job->cinfo);
-  jpeg_finish_decompress(&job->src);
-  jpeg_destroy_decompress(&job->src);
   return true;
 }
 
@@ -278,26 +343,25 @@ int CJpegFile::Write(const std::string& path, uint8_t mark, int quality, uint8_t
     return kWriteBadBitCount;
   }
 
+  WriteBuffers& buffers = ThreadWriteBuffers();
   EncodeJob job;
   job.image = m_image;
   job.quality = quality;
   job.xDensity = DensityFromPpm(m_image->Header().biXPelsPerMeter);
   job.yDensity = DensityFromPpm(m_image->Header().biYPelsPerMeter);
-  job.row.resize(static_cast<size_t>(m_image->Width()) * (bits / 8));
-  if (!EncodePlain(&job)) {
+  job.out = &buffers.out;
+  if (mark == 1) {
+    jpegmark::jpeg_set_mark_key(key);
+    job.mark = true;
+    job.key = jpegmark::jpeg_get_mark_key();
+    buffers.held.resize(static_cast<size_t>(kHeldMcus) * C_MAX_BLOCKS_IN_MCU);
+    job.held = buffers.held.data();
+  }
+  if (!Encode(&job)) {
     m_error = job.err.message;
     return kWriteFailed;
   }
-  const std::vector<uint8_t>* result = &job.out;
-  if (mark == 1) {
-    jpegmark::jpeg_set_mark_key(key);
-    job.key = jpegmark::jpeg_get_mark_key();
-    if (!EmbedInCoefficients(&job)) {
-      m_error = job.err.message;
-      return kWriteFailed;
-    }
-    result = &job.marked;
-  }
+  const std::vector<uint8_t>* result = job.out;
   if (!plat::ReplaceFileContents(path, result->data(), result->size())) {
     m_error = "the file cannot be created";
     return kWriteCannotCreate;

@@ -44,6 +44,13 @@ int FindCarriers(const JCOEF* block, int natural[2]);
 // of carriers. The embed step changes carrier parities in place; the check
 // step sets *altered.
 int mark_embed_mcu(MarkChainState& state, JCOEF* const blocks[], int nblocks, uint8_t key);
+// The embed step on n MCUs in turn (mcus[i]: MCU i's first blocks, nblocks[i]
+// of them), as n calls of mark_embed_mcu; the digests that do not wait for
+// one another are computed together.
+void mark_embed_mcus(MarkChainState& state, JCOEF* const* const mcus[], const int nblocks[], int n, uint8_t key);
+// Whether the digests may use the processor's vector instructions where it
+// has them (the default); both ways give the same marks, and tests run both.
+void UseVectorCode(bool on);
 int mark_check_mcu(MarkChainState& state, const JCOEF* const blocks[], int nblocks, uint8_t key, bool* altered);
 
 // The tamper map of a checked picture: one byte per MCU in raster order,

@@ -25,8 +25,11 @@ void CMP4AudStreamMgr::SetClocks(std::function<int64_t()> live, std::function<in
 }
 
 BOOL CMP4AudStreamMgr::Init(bool audioReady) {
-  if (!audioReady || !m_Decoder.Open()) return FALSE;
+  if (!audioReady) return FALSE;
+  std::lock_guard<std::mutex> life(m_csLife);
   std::lock_guard<std::mutex> g(m_cs);
+  if (m_bOpen) return TRUE;
+  if (!m_Decoder.Open()) return FALSE;
   m_pRing = std::make_unique<MP4AudioRecord[]>(kRecords);
   m_nReadOffset = m_nWriteOffset = 0;
   m_bOpen = true;
@@ -34,43 +37,57 @@ BOOL CMP4AudStreamMgr::Init(bool audioReady) {
 }
 
 BOOL CMP4AudStreamMgr::Close() {
-  if (!m_bOpen) return FALSE;
-  m_Player.Close();
-  m_Decoder.Close();
+  std::lock_guard<std::mutex> life(m_csLife);
+  {
+    // Closed first: a group or a pull from now on finds nothing to use.
+    std::lock_guard<std::mutex> g(m_cs);
+    if (!m_bOpen) return FALSE;
+    m_bOpen = false;
+  }
+  m_Player.Close();  // its writer thread ends here
   std::lock_guard<std::mutex> g(m_cs);
+  m_Decoder.Close();
   m_pRing.reset();
-  m_bOpen = false;
   return TRUE;
 }
 
+bool CMP4AudStreamMgr::IsOpen() const {
+  std::lock_guard<std::mutex> g(m_cs);
+  return m_bOpen;
+}
+
 BOOL CMP4AudStreamMgr::Start() {
-  if (!m_bOpen) return FALSE;
+  std::lock_guard<std::mutex> life(m_csLife);
+  if (!IsOpen()) return FALSE;
   m_Player.Pause();
   m_Player.Close();
   return m_Player.Open(this);
 }
 
 BOOL CMP4AudStreamMgr::Resume() {
-  if (!m_bOpen) return FALSE;
+  std::lock_guard<std::mutex> life(m_csLife);
+  if (!IsOpen()) return FALSE;
   m_Player.Restart();
   return TRUE;
 }
 
 BOOL CMP4AudStreamMgr::Stop() {
-  if (!m_bOpen) return FALSE;
+  std::lock_guard<std::mutex> life(m_csLife);
+  if (!IsOpen()) return FALSE;
   m_Player.Pause();
   m_Player.Close();
   return TRUE;
 }
 
 BOOL CMP4AudStreamMgr::Reset() {
-  if (!m_bOpen) return FALSE;
   std::lock_guard<std::mutex> g(m_cs);
+  if (!m_bOpen) return FALSE;
   m_nReadOffset = m_nWriteOffset = 0;
   return TRUE;
 }
 
 BOOL CMP4AudStreamMgr::PutGOPAudio(const GOPSlot& slot, BOOL live) {
+  std::lock_guard<std::mutex> g(m_cs);
   if (!m_bOpen) return FALSE;
   m_bLive = live != 0;
   const uint32_t base = slot.Base(!live);
@@ -82,7 +99,6 @@ BOOL CMP4AudStreamMgr::PutGOPAudio(const GOPSlot& slot, BOOL live) {
       DVR_LOG("MP4 audio frame %d skipped (offset %u, size %u, group data %u)", i, d.offset, d.size, slot.dataSize);
       continue;
     }
-    std::lock_guard<std::mutex> g(m_cs);
     MP4AudioRecord& r = m_pRing[static_cast<size_t>(m_nWriteOffset / kRecordSize)];
     r.secondsLow = static_cast<uint32_t>(d.seconds);
     r.secondsHigh = static_cast<uint32_t>(d.seconds >> 32);
@@ -98,11 +114,11 @@ BOOL CMP4AudStreamMgr::PutGOPAudio(const GOPSlot& slot, BOOL live) {
 const BYTE* CMP4AudStreamMgr::GetNextPCM(int* hasData, DWORD* length) {
   *hasData = 0;
   *length = 0;
-  if (!m_bOpen) return nullptr;
   uint8_t adpcm[mp4::kAudioBytes];
   DWORD adpcmLength = 0;
+  std::lock_guard<std::mutex> g(m_cs);
+  if (!m_bOpen) return nullptr;
   {
-    std::lock_guard<std::mutex> g(m_cs);
     if (m_nReadOffset == m_nWriteOffset) {
       DVR_LOG("NO PCM : GetNextPCM CurrPlayOffset:%d, NextWriteOffset:%d  Sleep 1Sec PCM.", m_nReadOffset,
               m_nWriteOffset);

@@ -4,8 +4,11 @@
 // dropping records that have fallen behind the picture.
 //
 // Threads: records are written on the receive threads, read on the player's
-// writer thread; the ring and its offsets are under the manager's lock.
-// Start, Resume, Stop and Reset run on the GUI thread.
+// writer thread; the open mark, the ring, its offsets and the decoder are
+// under the manager's lock, so a group or a pull that comes while Close runs
+// finds the manager closed. Init, Close, Start, Resume and Stop (the GUI
+// thread, and the live manager on a receive thread) take turns under a
+// second lock.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -53,7 +56,7 @@ class CMP4AudStreamMgr : public CWaveOutDPlayer::IPcmSource {
   // nothing) without sound.
   BOOL Init(bool audioReady);
   BOOL Close();
-  bool IsOpen() const { return m_bOpen; }
+  bool IsOpen() const;
   // (Re)starts the player with this manager as its source; 1 when it plays.
   BOOL Start();
   BOOL Resume();
@@ -72,11 +75,12 @@ class CMP4AudStreamMgr : public CWaveOutDPlayer::IPcmSource {
   bool LastWasLive() const { return m_bLive; }
 
  private:
+  std::mutex m_csLife;  // Init, Close and the player's start and stop
+  mutable std::mutex m_cs;
   bool m_bOpen = false;
   std::atomic<bool> m_bLive{false};
   CImaAdpcmDecoder m_Decoder;
   CWaveOutDPlayer m_Player;
-  mutable std::mutex m_cs;
   int m_nReadOffset = 0;
   int m_nWriteOffset = 0;
   std::unique_ptr<MP4AudioRecord[]> m_pRing;

@@ -205,12 +205,12 @@ void CMP4LiveMgr::DecodeFrame(const mp4::MP4FrameDesc& d, const GOPSlot& slot) {
   uint32_t start = 0, length = 0;
   if (!mp4::VideoSpan(d, 0, slot.dataSize, &start, &length)) return;
   if (!m_Decoder.EnsureDecoder(d.width, d.height)) return;
-  VideoPicture picture;
-  if (!m_Decoder.Decode(slot.data.data() + start, length, &picture)) return;  // the pane keeps its picture
+  if (!m_Decoder.DecodeFrame(slot.data.data() + start, length)) return;  // the pane keeps its picture
   ++m_nFramesShown;
   IVideoOutput* out = m_host.Output();
   const int channel = Channel();
-  if (out && channel >= 0 && out->DisplayMode() == kDisplayLive) out->StretchPane(channel, picture);
+  // The output turns the frame into pixels at the size it draws it at.
+  if (out && channel >= 0 && out->DisplayMode() == kDisplayLive) out->ShowLive(channel, m_Decoder.Frame());
   m_host.CountFrame(d.size);
 }
 

@@ -61,7 +61,8 @@ class IMp4Host {
   virtual std::atomic<int64_t>& PlayTimeBase() = 0;
   // Shows the play time (search clock, calendar, playback bar).
   virtual void UpdatePlayTime() = 0;
-  // The machine's time zone (minutes west of UTC) and daylight flag.
+  // The machine's time zone as the server gives its own: minutes west of
+  // UTC of standard time (daylight saving left out) and the daylight flag.
   virtual void LocalTimeZone(int* minutes, int* daylight) const = 0;
   // Diagnostic mode: one more frame of size bytes for the frame-rate line.
   virtual void CountFrame(uint32_t bytes) { (void)bytes; }

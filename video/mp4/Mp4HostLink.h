@@ -6,6 +6,7 @@
 #include <atomic>
 #include <ctime>
 
+#include "platform/SystemTime.h"
 #include "video/mp4/Mp4Host.h"
 
 class CMp4HostLink : public IMp4Host {
@@ -89,11 +90,7 @@ class CMp4HostLink : public IMp4Host {
   }
   void LocalTimeZone(int* minutes, int* daylight) const override {
     if (IMp4Host* h = m_pTarget) return h->LocalTimeZone(minutes, daylight);
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    *minutes = static_cast<int>(-tm.tm_gmtoff / 60);
-    *daylight = tm.tm_isdst > 0 ? 1 : 0;
+    plat::StandardTimeZone(std::time(nullptr), minutes, daylight);
   }
   void CountFrame(uint32_t bytes) override {
     if (IMp4Host* h = m_pTarget) h->CountFrame(bytes);

@@ -9,6 +9,7 @@
 #include "video/codec/VideoSinks.h"
 #include "video/image/PictureAdjust.h"
 #include "video/wnd/DisplayWnd.h"
+#include "video/wnd/ProcessingMenu.h"
 
 namespace {
 struct WaitCursor {
@@ -114,9 +115,23 @@ void CDetailSearchViews::LeaveDetailSearch() {
 
 void CDetailSearchViews::SelectInDetail(int index, int kind) {
   if (kind != 1) return;
-  uint32_t mask = m_display.Model().ThumbnailMask();
-  m_thumbs.ToggleSelect(index, mask);
-  m_display.Model().SetThumbnailMask(mask);
+  DisplayModel& model = m_display.Model();
+  uint32_t mask = model.ThumbnailMask();
+  const int state = m_thumbs.ToggleSelect(index, mask);
+  model.SetThumbnailMask(mask);
+  if (state != detail::kCurrent) return;
+  // The thumbnail made current is shown large and becomes the camera's still,
+  // with brightness and contrast back at neutral.
+  CVideoPane& p = m_thumbs.Pane(index);
+  if (!p.HasPicture()) return;
+  int w = 0, h = 0;
+  const BYTE* bits = p.Picture(&w, &h);
+  const int camera = m_detail.Camera();
+  m_detail.ShowFrame(camera, p.RecordStatus(), m_display.Context().CameraName(model.PaneCamera(0)), p.PictureTime(),
+                     p.PictureMilliseconds(), w, h, bits);
+  model.StorePicture(camera, p.RecordStatus(), p.PictureTime(), p.PictureMilliseconds(), w, h, bits);
+  if (CMainFrame* f = CMainFrame::Get())
+    if (auto* panel = dynamic_cast<CProcessingMenu*>(f->RightPanel().ImagePanel())) panel->ResetAdjustment();
 }
 
 bool CDetailSearchViews::GetThumbnail(int index, Thumbnail* out) const {
@@ -166,7 +181,8 @@ bool CDetailSearchViews::AdjustPicture(uint8_t brightness, uint8_t contrast) {
         int target = 0;
         for (int i = 0; i < detail::kThumbnails; ++i) {
           CVideoPane& p = m_thumbs.Pane(i);
-          if ((p.PictureTime() & 0xFFFFFFFFll) == (s.seconds & 0xFFFFFFFFll) && p.PictureMilliseconds() == s.milliseconds)
+          if ((p.PictureTime() & 0xFFFFFFFFll) == (s.seconds & 0xFFFFFFFFll) &&
+              p.PictureMilliseconds() == s.milliseconds)
             target = i;
         }
         CVideoPane& p = m_thumbs.Pane(target);

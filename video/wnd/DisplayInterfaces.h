@@ -4,10 +4,12 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/WinTypes.h"
 #include "ui/frame/IDisplayWnd.h"
 #include "video/codec/ShownCameras.h"
+#include "video/codec/VideoSinks.h"
 #include "video/wnd/DisplayLayouts.h"
 
 // One video pane as the display's logic drives it (GUI thread only).
@@ -30,6 +32,12 @@ class IDisplayPane {
                          int width, int height, const BYTE* bits) = 0;
   // A live picture: keeps the pane's camera and time, draws no time stamp.
   virtual void ShowStretchedFrame(const BYTE* bits, int width, int height, BYTE status, const std::string& title) = 0;
+  // The same for a decoded live picture, held as it is (no pixels copied).
+  // By default its pixels go to ShowStretchedFrame.
+  virtual void ShowLivePicture(const LivePicture& picture, BYTE status, const std::string& title) {
+    std::vector<BYTE> bits;
+    if (picture.ToBits(&bits)) ShowStretchedFrame(bits.data(), picture.width, picture.height, status, title);
+  }
   // The pane's current picture (the logo after Reset) and its size.
   virtual const BYTE* Picture(int* width, int* height) const = 0;
 };

@@ -1,7 +1,10 @@
 #include "video/wnd/DisplayModel.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
+#include <vector>
 
 #include "protocol/DvrTypes.h"
 
@@ -27,7 +30,9 @@ DisplayModel::DisplayModel(IDisplayPane* mainPane, const std::array<IDisplayPane
   m_pShown->Claim(this);
   for (int i = 0; i < kPanes; ++i) m_nSavedPaneCamera[i] = i;
   // Allocated once; cleared so that a picture never stored shows black.
-  m_pStillStore.reset(new BYTE[kStillSize * kCameras]());
+  // calloc's pages read as zeros and take no memory until a picture is stored.
+  m_pStillStore.reset(static_cast<BYTE*>(std::calloc(kStillSize, kCameras)));
+  if (!m_pStillStore) throw std::bad_alloc();
   const int64_t now = static_cast<int64_t>(std::time(nullptr));
   for (int c = 0; c < kCameras; ++c) {
     m_Still[c].bits = m_pStillStore.get() + kStillSize * c;
@@ -113,9 +118,9 @@ void DisplayModel::AssignCamera(int camera, int p) {
     return;
   }
   if (p >= 0) m_pShown->SetPaneCamera(p, camera);
-  const Still& s = m_Still[camera];
   const int mode = m_pShown->DisplayMode();
   if (mode == kDisplayDetailSearch) {
+    const Still& s = StoredPicture(camera);
     const std::string name = m_pContext->CameraName(camera);
     m_nSelectedCamera = camera;
     if (m_pDetail) {
@@ -138,6 +143,7 @@ void DisplayModel::AssignCamera(int camera, int p) {
     if (mode == kDisplayLive || mode == kDisplayConfiguration) {
       m_pMain->SetCamera(camera);
     } else {
+      const Still& s = StoredPicture(camera);
       m_pMain->ShowFrame(camera, s.status, m_pContext->CameraName(camera), s.seconds, s.milliseconds, s.width, s.height,
                          s.bits);
     }
@@ -155,6 +161,7 @@ void DisplayModel::AssignCamera(int camera, int p) {
   if (mode == kDisplayLive || mode == kDisplayConfiguration) {
     Pane(p).SetCamera(camera);
   } else {
+    const Still& s = StoredPicture(camera);
     Pane(p).ShowFrame(camera, s.status, m_pContext->CameraName(camera), s.seconds, s.milliseconds, s.width, s.height,
                       s.bits);
   }
@@ -205,6 +212,7 @@ void DisplayModel::StoreLogoPictures() {
   const int count = m_pContext->CameraCount();
   for (int c = 0; c < count && c < kCameras; ++c) {
     if (!logo || !FitsStore(w, h)) continue;
+    m_LiveStill[c] = LivePicture{};
     m_Still[c].width = w;
     m_Still[c].height = h;
     std::memcpy(m_Still[c].bits, logo, static_cast<size_t>(w) * h * 3);
@@ -239,10 +247,49 @@ void DisplayModel::ResetView() {
   StoreLogoPictures();
 }
 
-bool DisplayModel::StretchPane(int camera, const BYTE* bits, int width, int height) {
-  if (!bits || !ValidCamera(camera) || !FitsStore(width, height)) return false;
+const DisplayModel::Still& DisplayModel::StoredPicture(int camera) const {
+  Still& s = m_Still[camera];
+  LivePicture& live = m_LiveStill[camera];
+  if (!live.Empty()) {
+    std::vector<BYTE> bits;
+    if (live.ToBits(&bits) && FitsStore(live.width, live.height) &&
+        bits.size() == static_cast<size_t>(live.width) * live.height * 3) {
+      s.width = live.width;
+      s.height = live.height;
+      std::memcpy(s.bits, bits.data(), bits.size());
+    }
+    live = LivePicture{};
+  }
+  return s;
+}
+
+bool DisplayModel::LiveAllowed(int camera, int width, int height) const {
+  if (!ValidCamera(camera) || !FitsStore(width, height)) return false;
   if (m_pShown->DisplayMode() != kDisplayLive || !m_pContext->CameraPresent(camera)) return false;
-  if (!IsCameraShownLive(camera)) return false;
+  return IsCameraShownLive(camera);
+}
+
+bool DisplayModel::ShowLivePicture(int camera, const LivePicture& picture) {
+  if (picture.Empty() || !LiveAllowed(camera, picture.width, picture.height)) return false;
+  Still& s = m_Still[camera];
+  s.status = 0;
+  s.seconds = 0;
+  s.milliseconds = 0;
+  s.width = picture.width;
+  s.height = picture.height;
+  m_LiveStill[camera] = picture;
+  const std::string name = m_pContext->CameraName(camera);
+  const int layout = m_pShown->Layout();
+  if (LayoutHasMainView(layout) && m_pShown->MainViewCamera() == camera) m_pMain->ShowLivePicture(picture, 0, name);
+  const int n = LayoutPaneCount(layout);
+  for (int i = 0; i < n; ++i)
+    if (Pane(i).Camera() == camera) Pane(i).ShowLivePicture(picture, 0, name);
+  return true;
+}
+
+bool DisplayModel::StretchPane(int camera, const BYTE* bits, int width, int height) {
+  if (!bits || !LiveAllowed(camera, width, height)) return false;
+  m_LiveStill[camera] = LivePicture{};
   Still& s = m_Still[camera];
   s.status = 0;
   s.seconds = 0;
@@ -260,12 +307,27 @@ bool DisplayModel::StretchPane(int camera, const BYTE* bits, int width, int heig
   return true;
 }
 
+bool DisplayModel::StorePicture(int camera, BYTE status, int64_t seconds, int milliseconds, int width, int height,
+                                const BYTE* bits) {
+  if (!bits || !ValidCamera(camera) || !FitsStore(width, height)) return false;
+  m_LiveStill[camera] = LivePicture{};
+  Still& s = m_Still[camera];
+  s.status = status;
+  s.seconds = seconds & 0xFFFFFFFFll;
+  s.milliseconds = milliseconds;
+  s.width = width;
+  s.height = height;
+  std::memmove(s.bits, bits, static_cast<size_t>(width) * height * 3);
+  return true;
+}
+
 bool DisplayModel::DrawFrame(int camera, BYTE status, int64_t seconds, int milliseconds, int timeZoneMinutes, int width,
                              int height, const BYTE* bits) {
   (void)timeZoneMinutes;  // accepted, not used
   const int mode = m_pShown->DisplayMode();
   if ((mode != kDisplaySearch && mode != kDisplayDetailSearch) || !ValidCamera(camera)) return false;
   if (!bits || !FitsStore(width, height)) return false;
+  m_LiveStill[camera] = LivePicture{};
   Still& s = m_Still[camera];
   s.status = status;
   s.seconds = seconds & 0xFFFFFFFFll;

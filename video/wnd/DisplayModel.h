@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/WinTypes.h"
@@ -101,12 +102,20 @@ class DisplayModel {
   // the picture and shows it in the panes of its camera. False when it was
   // dropped (not live mode, camera not present or not shown, bad size).
   bool StretchPane(int camera, const BYTE* bits, int width, int height);
+  // The same for a decoded live picture: the panes and the camera's stored
+  // picture hold it as it is; its pixels are copied into the store only when
+  // someone reads the stored picture.
+  bool ShowLivePicture(int camera, const LivePicture& picture);
   // The search picture path: stores the picture and shows it. False when it
   // was dropped.
   bool DrawFrame(int camera, BYTE status, int64_t seconds, int milliseconds, int timeZoneMinutes, int width, int height,
                  const BYTE* bits);
 
-  const Still& StoredPicture(int camera) const { return m_Still[camera]; }
+  const Still& StoredPicture(int camera) const;
+  // Replaces a camera's stored picture without drawing it (detail search
+  // takes a thumbnail back as the still). False for a bad camera or size.
+  bool StorePicture(int camera, BYTE status, int64_t seconds, int milliseconds, int width, int height,
+                    const BYTE* bits);
 
  private:
   IDisplayPane& Pane(int i) { return *m_pPanes[i]; }
@@ -138,6 +147,13 @@ class DisplayModel {
   uint32_t m_nThumbnailMask = 0;
   bool m_bLayoutGuard = false;
 
-  std::unique_ptr<BYTE[]> m_pStillStore;
-  std::array<Still, kCameras> m_Still{};
+  bool LiveAllowed(int camera, int width, int height) const;
+
+  struct FreeBytes {
+    void operator()(BYTE* p) const { std::free(p); }
+  };
+  std::unique_ptr<BYTE[], FreeBytes> m_pStillStore;  // from calloc
+  // A camera's stored picture; a live picture not copied into it yet.
+  mutable std::array<Still, kCameras> m_Still{};
+  mutable std::array<LivePicture, kCameras> m_LiveStill{};
 };

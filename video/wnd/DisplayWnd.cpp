@@ -14,9 +14,11 @@
 #include "video/wnd/GuiThread.h"
 
 namespace {
-bool FitsStore(const VideoPicture& p) {
-  return !p.Empty() && static_cast<uint64_t>(p.width) * static_cast<uint64_t>(p.height) * 3 <= DisplayModel::kStillSize;
+bool FitsStore(int width, int height) {
+  return width > 0 && height > 0 &&
+         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3 <= DisplayModel::kStillSize;
 }
+bool FitsStore(const VideoPicture& p) { return !p.Empty() && FitsStore(p.width, p.height); }
 }  // namespace
 
 CDisplayWnd::CDisplayWnd(IDisplayContext* context) : plat::CWnd(nullptr), m_pContext(context) {}
@@ -144,6 +146,24 @@ void CDisplayWnd::EndDetailDrag(int index) {
 
 bool CDisplayWnd::IsChannelShown(int camera) const { return m_pFrame && m_pFrame->IsChannelShown(camera); }
 
+void CDisplayWnd::NoteLiveView(int camera, int kind, QSize size) {
+  if (camera < 0 || camera >= kCameras) return;
+  const uint32_t packed = size.isEmpty() || size.width() > 0xFFFF || size.height() > 0xFFFF
+                              ? 0
+                              : (static_cast<uint32_t>(size.width()) << 16) | static_cast<uint32_t>(size.height());
+  m_liveView[camera][kind == DisplayModel::kMainViewPane ? 1 : 0] = packed;
+}
+
+LiveViews CDisplayWnd::LiveViewsOf(int camera) const {
+  LiveViews v;
+  if (camera < 0 || camera >= kCameras) return v;
+  for (int k = 0; k < LivePicture::kViews; ++k) {
+    const uint32_t packed = m_liveView[camera][k];
+    if (packed) v.size[k] = QSize(static_cast<int>(packed >> 16), static_cast<int>(packed & 0xFFFF));
+  }
+  return v;
+}
+
 bool CDisplayWnd::LiveFrameTime(int camera, SYSTEMTIME* time) const {
   if (camera < 0 || camera >= kCameras || !m_hasLiveTime[camera]) return false;
   if (time) *time = m_liveTime[camera];
@@ -200,19 +220,23 @@ void CDisplayWnd::DeliverReady() {
 void CDisplayWnd::DeliverSlot(int camera) {
   Slot& s = m_slots[camera];
   std::lock_guard<std::mutex> lock(s.lock);
-  if (s.bits) {
-    if (s.search) {
+  if (s.search) {
+    if (s.bits)
       m_pModel->DrawFrame(camera, s.status, s.seconds, s.milliseconds, s.timeZone, s.width, s.height, s.bits.get());
-    } else {
-      if (s.hasLiveTime) {
-        m_liveTime[camera] = s.liveTime;
-        m_hasLiveTime[camera] = true;
-      }
-      if (m_pModel->StretchPane(camera, s.bits.get(), s.width, s.height))
-        ++m_counters.drawn;
-      else
-        ++m_counters.droppedHidden;
+  } else if (!s.live.Empty()) {
+    if (s.hasLiveTime) {
+      m_liveTime[camera] = s.liveTime;
+      m_hasLiveTime[camera] = true;
     }
+    // The slot lets go of the picture: once drawn over, its images go back
+    // to the pool. The panes that show it say at which sizes they draw it.
+    const LivePicture live = std::move(s.live);
+    s.live = LivePicture{};
+    for (auto& v : m_liveView[camera]) v = 0;
+    if (m_pModel->ShowLivePicture(camera, live))
+      ++m_counters.drawn;
+    else
+      ++m_counters.droppedHidden;
   }
   s.pending = false;
 }
@@ -222,14 +246,38 @@ void CDisplayWnd::StretchPane(int channel, const VideoPicture& picture) {
     ++m_counters.droppedBad;
     return;
   }
+  PictureSource source(picture);
+  ShowLiveChecked(channel, source);
+}
+
+void CDisplayWnd::ShowLive(int channel, ILivePictureSource& source) {
+  if (channel < 0 || channel >= kCameras) {
+    ++m_counters.droppedBad;
+    return;
+  }
+  ShowLiveChecked(channel, source);
+}
+
+void CDisplayWnd::ShowLiveChecked(int channel, ILivePictureSource& source) {
+  if (!m_pModel) return;
   if (OnGuiThread()) {
-    if (m_pModel && m_pModel->StretchPane(channel, picture.bits, picture.width, picture.height))
+    if (m_pModel->DisplayMode() != kDisplayLive || !m_pModel->IsCameraShownLive(channel)) {
+      ++m_counters.droppedHidden;
+      return;
+    }
+    LivePicture live;
+    if (!source.Render(LiveViewsOf(channel), m_guiPools[channel], &live)) return;
+    if (!FitsStore(live.width, live.height)) {
+      ++m_counters.droppedBad;
+      return;
+    }
+    for (auto& v : m_liveView[channel]) v = 0;
+    if (m_pModel->ShowLivePicture(channel, live))
       ++m_counters.drawn;
     else
       ++m_counters.droppedHidden;
     return;
   }
-  if (!m_pModel) return;
   if (m_pModel->DisplayMode() != kDisplayLive || !m_pModel->IsCameraShownLive(channel)) {
     ++m_counters.droppedHidden;
     return;
@@ -239,9 +287,24 @@ void CDisplayWnd::StretchPane(int channel, const VideoPicture& picture) {
     ++m_counters.droppedBusy;
     return;
   }
+  LivePicture live;
+  bool made;
+  {
+    std::lock_guard<std::mutex> lock(s.poolLock);
+    made = source.Render(LiveViewsOf(channel), s.pool, &live);
+  }
+  if (!made) {
+    s.pending = false;
+    return;
+  }
+  if (!FitsStore(live.width, live.height)) {
+    s.pending = false;
+    ++m_counters.droppedBad;
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(s.lock);
-    CopyIntoSlot(s, picture);
+    s.live = std::move(live);
     s.search = false;
     s.hasLiveTime = m_pContext->LiveFrameTime(channel, &s.liveTime);
   }
@@ -266,6 +329,7 @@ void CDisplayWnd::DrawFrame(int channel, BYTE recordStatus, int64_t seconds, int
     // The latest search picture of a camera wins over one not drawn yet.
     std::lock_guard<std::mutex> lock(s.lock);
     CopyIntoSlot(s, picture);
+    s.live = LivePicture{};
     s.search = true;
     s.status = recordStatus;
     s.seconds = seconds;

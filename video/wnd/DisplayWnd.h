@@ -2,15 +2,18 @@
 // pane arranged in nine layouts, full screen, the camera of each pane, and
 // every decoded picture.
 //
-// Threads: StretchPane and DrawFrame (the decoder's picture output) are
-// called on the session's receive threads, through a VideoOutputGate that
-// the window detaches itself from before it goes (ConnectOutput). There they only check the
-// display's state (atomics), copy the picture into the camera's hand-over
-// slot and post one call to the GUI thread, which stores and draws it; no
-// widget is touched off the GUI thread. A live picture that arrives while
-// the camera's previous one is still waiting to be drawn is dropped (the
-// camera's live busy flag). Called on the GUI thread (the MPEG-4 players),
-// both draw at once. Every other operation runs on the GUI thread.
+// Threads: StretchPane, ShowLive and DrawFrame (the decoder's picture
+// output) are called on the session's receive threads, through a
+// VideoOutputGate that the window detaches itself from before it goes
+// (ConnectOutput). There they only check the display's state (atomics),
+// have a live picture made into 32-bit images of the sizes its panes draw
+// it at (or copy a search picture), put it into the camera's hand-over slot
+// and post one call to the GUI thread, which stores and draws it; no widget
+// is touched off the GUI thread, and no live picture's pixels are copied on
+// the way. A live picture that arrives while the camera's previous one is
+// still waiting to be drawn is dropped before it is decoded (the camera's
+// live busy flag). Called on the GUI thread (the MPEG-4 players), they draw
+// at once. Every other operation runs on the GUI thread.
 #pragma once
 #include <QRect>
 #include <array>
@@ -121,6 +124,7 @@ class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, 
 
   // ---- picture output of the decoder (IVideoOutput) ----
   void StretchPane(int channel, const VideoPicture& picture) override;
+  void ShowLive(int channel, ILivePictureSource& source) override;
   void DrawFrame(int channel, BYTE recordStatus, int64_t seconds, int milliseconds, int timeZoneMinutes,
                  const VideoPicture& picture) override;
   int ConfigPageIndex() const override;
@@ -137,6 +141,9 @@ class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, 
   void EndDetailDrag(int index) override;
   bool IsChannelShown(int camera) const override;
   bool LiveFrameTime(int camera, SYSTEMTIME* time) const override;
+  void NoteLiveView(int camera, int kind, QSize size) override;
+  // The sizes the panes draw a camera's live pictures at (any thread).
+  LiveViews LiveViewsOf(int camera) const;
   IDisplayContext& Context() const override { return *m_pContext; }
 
   // ---- parts, for the frame and the tests ----
@@ -154,7 +161,10 @@ class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, 
   // One camera's picture on its way to the GUI thread.
   struct Slot {
     std::mutex lock;
-    std::unique_ptr<BYTE[]> bits;  // room of one stored picture, allocated on first use
+    std::unique_ptr<BYTE[]> bits;  // room of one search picture, allocated on first use
+    LivePicture live;              // the live picture
+    std::mutex poolLock;
+    LiveImagePool pool;  // images of the live pictures made off the GUI thread
     int width = 0;
     int height = 0;
     bool search = false;
@@ -169,6 +179,7 @@ class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, 
   };
 
   bool OnGuiThread() const;
+  void ShowLiveChecked(int channel, ILivePictureSource& source);
   bool CopyIntoSlot(Slot& slot, const VideoPicture& picture);
   void MarkReady(int camera);
   void DeliverReady();
@@ -189,6 +200,11 @@ class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, 
   bool m_bDetailDragging = false;
 
   std::array<Slot, kCameras> m_slots;
+  // Images of the live pictures made on the GUI thread.
+  std::array<LiveImagePool, kCameras> m_guiPools;
+  // Per camera, the size its layout pane and its main-view pane draw it at
+  // (width << 16 | height; 0: none).
+  std::array<std::array<std::atomic<uint32_t>, LivePicture::kViews>, kCameras> m_liveView{};
   std::atomic<uint32_t> m_nReadyMask{0};
   std::atomic<bool> m_bDeliveryPosted{false};
   VideoOutputGate* m_pGate = nullptr;

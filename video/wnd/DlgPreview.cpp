@@ -1,5 +1,8 @@
 #include "video/wnd/DlgPreview.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPageSize>
@@ -20,9 +23,9 @@
 namespace {
 
 const CDlgPreview::Command kElementCommand[10] = {
-    CDlgPreview::kPrint,   CDlgPreview::kPrevious, CDlgPreview::kNext, CDlgPreview::kZoomIn,     CDlgPreview::kZoomOut,
-    CDlgPreview::k1x2,     CDlgPreview::k2x4,      CDlgPreview::k4x8,  CDlgPreview::kPrintSetup, CDlgPreview::kClose};
-const char* const kTips[10] = {"PreviewPrint", "PreviewPrevious", "PreviewNext", "PreviewZoomIn", "PreviewZoomOut",
+    CDlgPreview::kPrint, CDlgPreview::kPrevious, CDlgPreview::kNext, CDlgPreview::kZoomIn,     CDlgPreview::kZoomOut,
+    CDlgPreview::k1x2,   CDlgPreview::k2x4,      CDlgPreview::k4x8,  CDlgPreview::kPrintSetup, CDlgPreview::kClose};
+const char* const kTips[10] = {"PreviewPrint", "PreviewPrevious", "PreviewNext", "PreviewZoomIn",     "PreviewZoomOut",
                                "Preview1X2",   "Preview2X4",      "Preview4X8",  "PreviewPrintSetup", "PreviewClose"};
 
 std::mutex g_sourceLock;
@@ -40,16 +43,31 @@ bool PaperOf(const QPrinter& printer, int* w, int* h) {
   return true;
 }
 
-void OutlinedText(QPainter& p, const QRect& box, int flags, const QString& s, int step) {
+}  // namespace
+
+void CDlgPreview::DrawOutlinedText(QPainter& p, const QRect& box, int flags, const QString& s, int step) {
+  // In device pixels: on a page shown smaller than print, a step of a
+  // fraction of a pixel lets the eight black copies drift apart from the
+  // text and it reads as written twice.
+  const QTransform t = p.combinedTransform();
+  const double scale = std::sqrt(std::abs(t.determinant()));
+  if (scale <= 0) return;
+  const QRect device = t.mapRect(QRectF(box)).toAlignedRect();
+  QFont font = p.font();
+  if (font.pixelSize() > 0) font.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * scale))));
+  const int d = std::max(1, static_cast<int>(std::lround(step * scale)));
+  p.save();
+  p.resetTransform();
+  p.setViewTransformEnabled(false);
+  p.setFont(font);
   p.setPen(Qt::black);
   for (int dy = -1; dy <= 1; ++dy)
     for (int dx = -1; dx <= 1; ++dx)
-      if (dx || dy) p.drawText(box.translated(dx * step, dy * step), flags, s);
+      if (dx || dy) p.drawText(device.translated(dx * d, dy * d), flags, s);
   p.setPen(Qt::white);
-  p.drawText(box, flags, s);
+  p.drawText(device, flags, s);
+  p.restore();
 }
-
-}  // namespace
 
 // ---- the paper window --------------------------------------------------------
 
@@ -95,7 +113,10 @@ bool CPreviewPage::Create() {
 
 void CPreviewPage::SetZoom(int zoom) {
   m_nZoom = zoom;
+  // A new zoom starts from the paper's plain place: no drag, no offset.
   m_bDragging = false;
+  m_dragStart = QPoint();
+  m_nOffsetX = m_nOffsetY = 0;
   LayoutPaper();
 }
 
@@ -386,16 +407,17 @@ void CDlgPreview::DrawPage(QPainter& p, int outW, int outH, int page) {
     const BYTE* px = have ? m_display.SaveBmpSnapshot(cells[k], 0, std::string(), 0) : nullptr;
     if (px) {
       const snapshot::CSnapshotWriter& w = m_display.SnapshotWriter();
-      const QImage img = QImage(px, w.Width(), w.Height(), static_cast<qsizetype>(w.Stride()), QImage::Format_BGR888)
-                             .mirrored();
+      const QImage img =
+          QImage(px, w.Width(), w.Height(), static_cast<qsizetype>(w.Stride()), QImage::Format_BGR888).mirrored();
       p.drawImage(cell, img);
     }
     p.setFont(nameFont);
-    OutlinedText(p, QRect(c.left + 5, c.top + 3, c.Width() - 10, c.Height() - 6), Qt::AlignLeft | Qt::AlignTop,
-                 QString::fromStdString(name), 1);
+    DrawOutlinedText(p, QRect(c.left + 5, c.top + 3, c.Width() - 10, c.Height() - 6), Qt::AlignLeft | Qt::AlignTop,
+                     QString::fromStdString(name), 1);
     if (have)
-      OutlinedText(p, QRect(c.left + 5, c.top + 3, c.Width() - 10, c.Height() - 6), Qt::AlignRight | Qt::AlignBottom,
-                   QString::fromStdString(preview::PrintTimeText(t.seconds, t.milliseconds)), 1);
+      DrawOutlinedText(p, QRect(c.left + 5, c.top + 3, c.Width() - 10, c.Height() - 6),
+                       Qt::AlignRight | Qt::AlignBottom,
+                       QString::fromStdString(preview::PrintTimeText(t.seconds, t.milliseconds)), 1);
   }
 
   // The footer below the paper: the page number and the copyright line.

@@ -95,6 +95,9 @@ class CDlgPreview : public plat::CDialogWnd {
   bool Print(int copies, QPrinter* printer);
   // Draws page `page` (from 1) into an output of outW x outH device units.
   void DrawPage(QPainter& p, int outW, int outH, int page);
+  // White text outlined in black `step` logical units around, in box (logical
+  // units of p's transform; the font's pixel size too).
+  static void DrawOutlinedText(QPainter& p, const QRect& box, int flags, const QString& s, int step);
 
   int Page() const { return m_nPage; }
   int PageCount() const;

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "platform/DebugLog.h"
+#include "platform/SystemTime.h"
 #include "protocol/CommandRecords.h"
 #include "session/DvrClientApp.h"
 #include "ui/frame/MainFrame.h"
@@ -63,9 +64,15 @@ CMp4Control* CMp4Control::Current() { return g_current.load(); }
 
 void CMp4Control::Create(CMainFrame& frame) {
   m_pFrame = &frame;
-  // The sound of the streams, when the frame found a sound device.
-  if (!m_streams.Audio().Init(frame.Audio().Ready())) DVR_LOG("MPEG-4 streams play without sound");
+  // The sound of the streams, when the frame found a sound device (opened
+  // already where the frame's sound part opens it).
+  if (!m_streams.Audio().IsOpen() && !m_streams.Audio().Init(frame.Audio().Ready()))
+    DVR_LOG("MPEG-4 streams play without sound");
 }
+
+bool CMp4Control::InitSound() { return m_streams.Audio().Init(true) != 0; }
+
+void CMp4Control::CloseSound() { m_streams.Audio().Close(); }
 
 // ---- IMp4LiveLink, IMp4SearchLink -------------------------------------------------
 
@@ -246,15 +253,23 @@ void CMp4Control::UpdatePlayTime() {
 }
 
 void CMp4Control::LocalTimeZone(int* minutes, int* daylight) const {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  *minutes = static_cast<int>(-tm.tm_gmtoff / 60);
-  *daylight = tm.tm_isdst > 0 ? 1 : 0;
+  plat::StandardTimeZone(std::time(nullptr), minutes, daylight);
 }
 
 void CMp4Control::CountFrame(uint32_t bytes) {
   if (m_pFrame && m_app.DebugMode()) m_pFrame->AddFrameCounters(1, static_cast<uint32_t>(bytes * 8 * 0.001 + 0.5));
+}
+
+Mp4Sound Mp4ControlSound() {
+  Mp4Sound sound;
+  sound.init = [] {
+    CMp4Control* c = CMp4Control::Current();
+    return c && c->InitSound();
+  };
+  sound.close = [] {
+    if (CMp4Control* c = CMp4Control::Current()) c->CloseSound();
+  };
+  return sound;
 }
 
 void PlugMp4(FrameParts& parts, IVideoOutput* output) {

@@ -16,6 +16,7 @@
 #include "platform/WindowMessage.h"
 #include "session/ServiceInterfaces.h"
 #include "ui/frame/FrameParts.h"
+#include "ui/frame/LiveAudioControl.h"
 #include "video/mp4/Mp4Host.h"
 
 class CDvrClientApp;
@@ -88,6 +89,9 @@ class CMp4Control : public IMp4Control, public IMp4Host, public IMp4LiveLink, pu
   void SetDialog(CDlgMp4Buffering* dialog) { m_pDialog = dialog; }
   CDlgMp4Buffering* Dialog() const { return m_pDialog; }
   CMp4Streams& Streams() { return *m_pStreams; }
+  // The streams' sound, opened and closed by the frame with the live sound.
+  bool InitSound();
+  void CloseSound();
 
  private:
   // The playback bar's speed and direction, read on the GUI thread.
@@ -110,3 +114,6 @@ class CMp4Control : public IMp4Control, public IMp4Host, public IMp4LiveLink, pu
 // The parts the program plugs in: the MPEG-4 control (pictures to output)
 // and the buffering dialog.
 void PlugMp4(FrameParts& parts, IVideoOutput* output);
+// The sound of the MPEG-4 control that exists when the frame opens its
+// sound, for the frame's sound part (MakeLiveAudio).
+Mp4Sound Mp4ControlSound();

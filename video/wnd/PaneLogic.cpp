@@ -7,11 +7,7 @@
 
 #include "platform/SystemTime.h"
 #include "protocol/DvrTypes.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define DVR_PANE_X86 1
-#endif
+#include "video/codec/VideoSinks.h"
 
 namespace pane {
 
@@ -174,64 +170,12 @@ std::vector<MenuItem> PaneMenuItems(const MenuState& s) {
   return items;
 }
 
-namespace {
-
-void RowPlain(const BYTE* s, uint32_t* d, int x, int width) {
-  for (s += 3 * x; x < width; ++x, s += 3)
-    d[x] = 0xFF000000u | (static_cast<uint32_t>(s[2]) << 16) | (static_cast<uint32_t>(s[1]) << 8) | s[0];
-}
-
-#ifdef DVR_PANE_X86
-// 16 pixels at a time: three 16-byte loads, each group of four pixels
-// spread to 32 bits with one shuffle, alpha set.
-__attribute__((target("ssse3"))) void RowSsse3(const BYTE* s, uint32_t* d, int width) {
-  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  int x = 0;
-  for (; x + 16 <= width; x += 16) {
-    const BYTE* p = s + 3 * x;
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
-    __m128i* out = reinterpret_cast<__m128i*>(d + x);
-    _mm_storeu_si128(out, _mm_or_si128(_mm_shuffle_epi8(a, spread), alpha));
-    _mm_storeu_si128(out + 1, _mm_or_si128(_mm_shuffle_epi8(_mm_alignr_epi8(b, a, 12), spread), alpha));
-    _mm_storeu_si128(out + 2, _mm_or_si128(_mm_shuffle_epi8(_mm_alignr_epi8(c, b, 8), spread), alpha));
-    _mm_storeu_si128(out + 3, _mm_or_si128(_mm_shuffle_epi8(_mm_srli_si128(c, 4), spread), alpha));
-  }
-  RowPlain(s, d, x, width);
-}
-
-bool HaveSsse3() {
-  static const bool have = __builtin_cpu_supports("ssse3");
-  return have;
-}
-#endif
-
-template <class Row>
-void Convert(const BYTE* src, int width, int height, uint8_t* dst, size_t dstStride, Row row) {
-  if (!src || !dst || width <= 0 || height <= 0) return;
-  const size_t srcStride = static_cast<size_t>(width) * 3;
-  for (int y = 0; y < height; ++y) {
-    uint32_t* d = reinterpret_cast<uint32_t*>(dst + dstStride * static_cast<size_t>(y));
-    row(src + srcStride * static_cast<size_t>(height - 1 - y), d, width);
-  }
-}
-
-}  // namespace
-
 void ConvertToRgb32Plain(const BYTE* src, int width, int height, uint8_t* dst, size_t dstStride) {
-  Convert(src, width, height, dst, dstStride, [](const BYTE* s, uint32_t* d, int w) { RowPlain(s, d, 0, w); });
+  Bgr24ToRgb32Plain(src, width, height, dst, dstStride);
 }
 
 void ConvertToRgb32(const BYTE* src, int width, int height, uint8_t* dst, size_t dstStride) {
-#ifdef DVR_PANE_X86
-  if (HaveSsse3()) {
-    Convert(src, width, height, dst, dstStride, RowSsse3);
-    return;
-  }
-#endif
-  ConvertToRgb32Plain(src, width, height, dst, dstStride);
+  Bgr24ToRgb32(src, width, height, dst, dstStride);
 }
 
 }  // namespace pane

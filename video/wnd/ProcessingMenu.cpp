@@ -9,6 +9,7 @@
 #include "protocol/DvrTypes.h"
 #include "ui/frame/DlgSendProgress.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/kit/Language.h"
 #include "video/image/PictureAdjust.h"
 #include "video/image/SnapshotNaming.h"
 #include "video/wnd/DetailLogic.h"
@@ -16,9 +17,8 @@
 #include "video/wnd/DlgPreview.h"
 
 namespace {
-const char* const kTips[12] = {"BrightnessUp", "BrightnessDown", "ContrastUp", "ContrastDown",
-                               "Zoom",         "Pan",            "Filter",     "Preview",
-                               "Print",        "Thumbnail",      "ShareLock",  "Save"};
+const char* const kTips[12] = {"BrightnessUp", "BrightnessDown", "ContrastUp", "ContrastDown", "Zoom",      "Pan",
+                               "Filter",       "Preview",        "Print",      "Thumbnail",    "ShareLock", "Save"};
 }  // namespace
 
 CProcessingMenu::CProcessingMenu() = default;
@@ -51,7 +51,7 @@ std::string CProcessingMenu::Text(const std::string& key) const {
   const size_t bar = key.find('|');
   if (bar != std::string::npos) section = key.substr(0, bar), k = key.substr(bar + 1);
   CMainFrame* f = CMainFrame::Get();
-  return f ? f->Text(section, k) : std::string();
+  return f ? f->Text(section, k) : ReadLangText("", section, k, "");
 }
 
 void CProcessingMenu::Message(const std::string& key) { plat::MessageBox(this, Text(key)); }
@@ -81,6 +81,12 @@ void CProcessingMenu::ShowValues() {
   if (m_brightLabel.m_bCreated) m_brightLabel.SetText(b);
   if (m_contrastLabel.m_bCreated) m_contrastLabel.SetText(c);
   update();
+}
+
+void CProcessingMenu::ResetAdjustment() {
+  m_nBrightness = 128;
+  m_nContrast = 128;
+  ShowValues();
 }
 
 void CProcessingMenu::Adjust() {
@@ -174,9 +180,6 @@ void CProcessingMenu::OnSave() {
     Message("ProcessingMenu_1");
     return;
   }
-  char line[600];
-  std::snprintf(line, sizeof line, "%d %s", count, Text("ProcessingMenu_2").c_str());
-  plat::MessageBox(this, line);
   plat::SaveFileRequest req;
   req.filter = kSaveFilter;
   req.initialName = kInitialName;
@@ -212,7 +215,14 @@ void CProcessingMenu::OnSave() {
     m_saved.push_back(d->SnapshotWriter().LastPath());
   }
   progress.close();
+  progress.hide();  // gone before the message below
   d->update();
+  // Said once the files are written, with the number written.
+  if (!m_saved.empty()) {
+    char line[600];
+    std::snprintf(line, sizeof line, "%d %s", static_cast<int>(m_saved.size()), Text("ProcessingMenu_2").c_str());
+    plat::MessageBox(this, line);
+  }
 }
 
 void CProcessingMenu::paintEvent(QPaintEvent*) {

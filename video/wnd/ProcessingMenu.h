@@ -42,6 +42,8 @@ class CProcessingMenu : public CRegionWnd, public IProcessingMenu {
   void OnCommand(UINT id);
   void OnSave();
 
+  // Brightness and contrast back at 128 (a new still was chosen), shown.
+  void ResetAdjustment();
   int Brightness() const { return m_nBrightness; }
   int Contrast() const { return m_nContrast; }
   CSkinButton& Button(Command c) { return m_buttons[c - kBrightnessUp]; }

@@ -28,6 +28,10 @@ class VideoOutputGate : public IVideoOutput {
     std::shared_lock<std::shared_mutex> lock(m_lock);
     if (m_pTarget) m_pTarget->StretchPane(channel, picture);
   }
+  void ShowLive(int channel, ILivePictureSource& source) override {
+    std::shared_lock<std::shared_mutex> lock(m_lock);
+    if (m_pTarget) m_pTarget->ShowLive(channel, source);
+  }
   void DrawFrame(int channel, BYTE recordStatus, int64_t seconds, int milliseconds, int timeZoneMinutes,
                  const VideoPicture& picture) override {
     std::shared_lock<std::shared_mutex> lock(m_lock);

@@ -1,6 +1,8 @@
 #include "video/wnd/VideoPane.h"
 
 #include <QContextMenuEvent>
+#include <QTextLayout>
+#include <algorithm>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
@@ -9,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 
 #include "platform/BitmapTypes.h"
 #include "platform/ByteIO.h"
@@ -34,6 +38,28 @@ void ConvertToView(const BYTE* src, int width, int height, QImage& view) {
   pane::ConvertToRgb32(src, width, height, view.bits(), static_cast<size_t>(view.bytesPerLine()));
 }
 
+// The logo of every pane from one read of its file; read again when the
+// file is another or has changed (or cannot be looked at).
+std::shared_ptr<const std::vector<BYTE>> SharedLogo(const std::string& path) {
+  static std::mutex mutex;
+  static std::string cachedPath;
+  static std::filesystem::file_time_type cachedTime;
+  static uintmax_t cachedSize = 0;
+  static std::shared_ptr<const std::vector<BYTE>> cached;
+  std::error_code timeError, sizeError;
+  const auto time = std::filesystem::last_write_time(path, timeError);
+  const uintmax_t size = std::filesystem::file_size(path, sizeError);
+  if (timeError || sizeError) return std::make_shared<const std::vector<BYTE>>(CVideoPane::ReadLogo(path));
+  std::lock_guard<std::mutex> lock(mutex);
+  if (!cached || path != cachedPath || time != cachedTime || size != cachedSize) {
+    cached = std::make_shared<const std::vector<BYTE>>(CVideoPane::ReadLogo(path));
+    cachedPath = path;
+    cachedTime = time;
+    cachedSize = size;
+  }
+  return cached;
+}
+
 }  // namespace
 
 CVideoPane::CVideoPane(QWidget* parent) : plat::CWnd(parent) {}
@@ -49,7 +75,9 @@ bool CVideoPane::Create(QWidget* parent, IVideoPaneOwner* owner, int index, int 
   m_pOwner = owner;
   m_nIndex = index;
   m_nKind = kind;
-  m_pStore.reset(new BYTE[kStoreSize]());
+  // Not cleared: only what ShowLogo or StorePicture wrote is ever read, so
+  // the pages beyond the picture shown stay untouched.
+  m_pStore.reset(new BYTE[kStoreSize]);
   // The pane's own font (height 16, weight 700) draws the time stamp; the
   // other overlay texts use the window's default font. Height 16 is the
   // line height, as the skins' labels take theirs.
@@ -59,7 +87,7 @@ bool CVideoPane::Create(QWidget* parent, IVideoPaneOwner* owner, int index, int 
     m_font.setPixelSize(px);
     if (QFontMetrics(m_font).height() <= 16) break;
   }
-  m_logo = ReadLogo(LogoPath());
+  m_logo = SharedLogo(LogoPath());
   ShowLogo();
   show();
   return true;
@@ -98,10 +126,11 @@ std::vector<BYTE> CVideoPane::ReadLogo(const std::string& path) {
 }
 
 void CVideoPane::ShowLogo() {
-  if (!m_logo.empty())
-    std::memcpy(m_pStore.get(), m_logo.data(), kLogoBytes);
-  else
-    std::memset(m_pStore.get(), 0, kLogoBytes);
+  // The shared logo is shown where it lies; without one, black.
+  m_live = LivePicture{};
+  m_bStoreStale = false;
+  m_bShowsLogo = HasLogo();
+  if (!m_bShowsLogo) std::memset(m_pStore.get(), 0, kLogoBytes);
   m_nWidth = kLogoWidth;
   m_nHeight = kLogoHeight;
   m_bViewDirty = true;
@@ -146,7 +175,10 @@ void CVideoPane::Reset() {
 
 bool CVideoPane::StorePicture(const BYTE* bits, int width, int height) {
   if (!bits || !FitsStore(width, height)) return false;
+  m_live = LivePicture{};
+  m_bStoreStale = false;
   std::memcpy(m_pStore.get(), bits, static_cast<size_t>(width) * height * 3);
+  m_bShowsLogo = false;
   m_bHasPicture = true;
   m_nWidth = width;
   m_nHeight = height;
@@ -178,10 +210,48 @@ void CVideoPane::ShowStretchedFrame(const BYTE* bits, int width, int height, BYT
   update();
 }
 
+void CVideoPane::ShowLivePicture(const LivePicture& picture, BYTE status, const std::string& title) {
+  CheckWindowThread(this, "CVideoPane::ShowLivePicture");
+  if (!m_bShown || m_bRubberBand || picture.Empty() || !FitsStore(picture.width, picture.height)) return;
+  m_live = picture;
+  m_bStoreStale = true;
+  m_bShowsLogo = false;
+  m_bHasPicture = true;
+  m_nWidth = picture.width;
+  m_nHeight = picture.height;
+  m_bViewDirty = true;
+  m_nStatus = status;
+  m_strTitle = title;
+  m_bStretched = true;
+  if (m_pOwner && m_nCamera >= 0) {
+    // The next pictures are made at the size this one is drawn at, while the
+    // pane holds all of it.
+    // Smaller than the picture: the next pictures come at that size. Larger,
+    // they are enlarged here while drawn (see DrawResized).
+    const QRect target = PictureTarget();
+    const bool smaller =
+        static_cast<int64_t>(target.width()) * target.height() < static_cast<int64_t>(picture.width) * picture.height;
+    m_pOwner->NoteLiveView(m_nCamera, m_nKind, rect().contains(target) && smaller ? target.size() : QSize());
+  }
+  update();
+}
+
 const BYTE* CVideoPane::Picture(int* width, int* height) const {
+  if (m_bStoreStale) {
+    std::vector<BYTE> bits;
+    if (m_live.ToBits(&bits) && bits.size() == static_cast<size_t>(m_nWidth) * m_nHeight * 3)
+      std::memcpy(m_pStore.get(), bits.data(), bits.size());
+    m_bStoreStale = false;
+  }
   if (width) *width = m_nWidth;
   if (height) *height = m_nHeight;
-  return m_pStore.get();
+  return Shown();
+}
+
+QRect CVideoPane::PictureTarget() const {
+  const pane::Rect r =
+      pane::PicturePlacement(width(), height(), m_zoom.factor, m_zoom.panX, m_zoom.panY, Fixed640(m_bStretched));
+  return QRect(r.x, r.y, r.width, r.height);
 }
 
 bool CVideoPane::Fixed640(bool ignoreDisplayMode) const {
@@ -191,7 +261,10 @@ bool CVideoPane::Fixed640(bool ignoreDisplayMode) const {
 
 void CVideoPane::UpdateView() {
   if (!m_bViewDirty) return;
-  ConvertToView(m_pStore.get(), m_nWidth, m_nHeight, m_view);
+  if (!m_live.Empty())
+    m_view = m_live.WholeImage();
+  else
+    ConvertToView(Shown(), m_nWidth, m_nHeight, m_view);
   m_bViewDirty = false;
 }
 
@@ -278,6 +351,83 @@ void CVideoPane::OnCommand(UINT id) {
 
 QFont CVideoPane::OverlayFont(pane::FontKind kind) const { return kind == pane::FontKind::kPane ? m_font : font(); }
 
+const CVideoPane::LaidOutText& CVideoPane::LayOut(const QString& text, const QFont& font) {
+  for (size_t i = 0; i < m_texts.size(); ++i) {
+    if (m_texts[i].text == text && m_texts[i].font == font) {
+      if (i)
+        std::rotate(m_texts.begin(), m_texts.begin() + static_cast<std::ptrdiff_t>(i),
+                    m_texts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      return m_texts.front();
+    }
+  }
+  LaidOutText t;
+  t.text = text;
+  t.font = font;
+  const QFontMetrics fm(font);
+  t.advance = fm.horizontalAdvance(text);
+  t.ascent = fm.ascent();
+  t.descent = fm.descent();
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (line.isValid()) line.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  if (line.isValid()) {
+    t.baseline = line.ascent();
+    t.runs = layout.glyphRuns();
+  }
+  if (t.runs.size() == 1) {
+    // The eight neighbours in one run, in the order they are drawn one by one.
+    const QList<quint32> glyphs = t.runs[0].glyphIndexes();
+    const QList<QPointF> at = t.runs[0].positions();
+    QList<quint32> outlineGlyphs;
+    QList<QPointF> outlineAt;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (dx || dy)
+          for (qsizetype i = 0; i < glyphs.size() && i < at.size(); ++i) {
+            outlineGlyphs.append(glyphs[i]);
+            outlineAt.append(at[i] + QPointF(dx, dy));
+          }
+    t.outline = t.runs[0];
+    t.outline.setGlyphIndexes(outlineGlyphs);
+    t.outline.setPositions(outlineAt);
+  }
+  if (m_texts.size() >= 8) m_texts.pop_back();
+  m_texts.insert(m_texts.begin(), std::move(t));
+  return m_texts.front();
+}
+
+void CVideoPane::DrawResized(QPainter& p, const QImage& picture, const QRect& target) {
+  // The pixels Qt would take for the picture drawn stretched, made a strip
+  // of rows at a time in a strip that stays in the cache, each drawn as it is.
+  if (picture.format() != QImage::Format_RGB32 ||
+      !m_resampler.Setup(picture.width(), picture.height(), target.width(), target.height())) {
+    p.drawImage(target, picture, picture.rect());
+    return;
+  }
+  constexpr int kStrip = 16;
+  if (m_strip.width() != target.width()) m_strip = QImage(target.width(), kStrip, QImage::Format_RGB32);
+  const int* rows = m_resampler.SourceRows();
+  const size_t rowBytes = static_cast<size_t>(target.width()) * 4;
+  int last = -1;
+  for (int y0 = 0; y0 < target.height(); y0 += kStrip) {
+    const int n = std::min(kStrip, target.height() - y0);
+    for (int i = 0; i < n; ++i) {
+      uchar* out = m_strip.scanLine(i);
+      const int sy = rows[y0 + i];
+      if (sy == last && i > 0) {
+        std::memcpy(out, m_strip.constScanLine(i - 1), rowBytes);
+      } else {
+        m_resampler.ScaleRow(reinterpret_cast<const uint32_t*>(picture.constScanLine(sy)),
+                             reinterpret_cast<uint32_t*>(out));
+      }
+      last = sy;
+    }
+    p.drawImage(QPoint(target.x(), target.y() + y0), m_strip, QRect(0, 0, target.width(), n));
+  }
+}
+
 void CVideoPane::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const int W = width(), H = height();
@@ -285,41 +435,74 @@ void CVideoPane::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), Qt::black);
     return;
   }
-  UpdateView();
-  const pane::Rect r = pane::PicturePlacement(W, H, m_zoom.factor, m_zoom.panX, m_zoom.panY, Fixed640(m_bStretched));
-  const QRect target(r.x, r.y, r.width, r.height);
-  for (const QRect& gap : QRegion(rect()).subtracted(QRegion(target))) p.fillRect(gap, Qt::black);
-  if (r.width > 0 && r.height > 0) p.drawImage(target, m_view, m_view.rect());
+  const QRect target = PictureTarget();
+  if (rect().contains(target)) {
+    const QRect gaps[4] = {QRect(0, 0, W, target.top()), QRect(0, target.bottom() + 1, W, H - target.bottom() - 1),
+                           QRect(0, target.top(), target.left(), target.height()),
+                           QRect(target.right() + 1, target.top(), W - target.right() - 1, target.height())};
+    for (const QRect& gap : gaps)
+      if (!gap.isEmpty()) p.fillRect(gap, Qt::black);
+  } else {
+    for (const QRect& gap : QRegion(rect()).subtracted(QRegion(target))) p.fillRect(gap, Qt::black);
+  }
+  if (target.width() > 0 && target.height() > 0) {
+    // A live picture made at this size is drawn as it is; anything else is
+    // stretched here.
+    const QImage made = m_live.Empty() ? QImage() : m_live.View(target.size());
+    if (!made.isNull()) {
+      p.drawImage(target.topLeft(), made);
+    } else {
+      UpdateView();
+      if (m_view.size() == target.size())
+        p.drawImage(target.topLeft(), m_view);
+      else if (rect().contains(target))
+        DrawResized(p, m_view, target);
+      else
+        p.drawImage(target, m_view, m_view.rect());
+    }
+  }
 
-  // Frame one pixel inside the client area.
+  // Frame one pixel inside the client area, as a 2-pixel pen draws it:
+  // the outer two pixels all round but the two left corners.
   QColor frame(255, 255, 255);
   if (m_nSelection == kSelected) frame = QColor(255, 255, 0);
   if (m_nSelection == kCurrent) frame = QColor(0, 255, 255);
-  p.setPen(QPen(frame, 2));
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(QRect(1, 1, W - 2, H - 2));
+  if (W >= 4 && H >= 4) {
+    p.fillRect(QRect(1, 0, W - 1, 1), frame);
+    p.fillRect(QRect(0, 1, W, 1), frame);
+    p.fillRect(QRect(0, H - 2, W, 1), frame);
+    p.fillRect(QRect(1, H - 1, W - 1, 1), frame);
+    p.fillRect(QRect(0, 2, 2, H - 4), frame);
+    p.fillRect(QRect(W - 2, 2, 2, H - 4), frame);
+  } else {
+    p.setPen(QPen(frame, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(1, 1, W - 2, H - 2));
+  }
 
-  // Outlined texts: black at the eight neighbours, then the text's colour.
+  // Outlined texts: black at the eight neighbours, then the text's colour;
+  // each text laid out once and kept while it is shown.
   const std::vector<pane::OverlayText> texts = CurrentOverlayTexts();
-  if (!texts.empty()) {
-    for (const pane::OverlayText& t : texts) {
-      const QFont f = OverlayFont(t.font);
-      p.setFont(f);
-      const QFontMetrics fm(f);
-      const QString s = QString::fromStdString(t.text);
-      int x = t.x, y = t.y;
-      if (t.anchor == pane::Anchor::kTopRight || t.anchor == pane::Anchor::kBottomRight) x -= fm.horizontalAdvance(s);
-      if (t.anchor == pane::Anchor::kTopLeft || t.anchor == pane::Anchor::kTopRight)
-        y += fm.ascent();
-      else
-        y -= fm.descent();
-      p.setPen(Qt::black);
+  for (const pane::OverlayText& t : texts) {
+    const LaidOutText& l = LayOut(QString::fromStdString(t.text), OverlayFont(t.font));
+    int x = t.x, y = t.y;
+    if (t.anchor == pane::Anchor::kTopRight || t.anchor == pane::Anchor::kBottomRight) x -= l.advance;
+    if (t.anchor == pane::Anchor::kTopLeft || t.anchor == pane::Anchor::kTopRight)
+      y += l.ascent;
+    else
+      y -= l.descent;
+    const QPointF origin(x, y - l.baseline);
+    p.setPen(Qt::black);
+    if (l.runs.size() == 1) {
+      p.drawGlyphRun(origin, l.outline);
+    } else {
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
-          if (dx || dy) p.drawText(QPoint(x + dx, y + dy), s);
-      p.setPen(Rgb(t.rgb));
-      p.drawText(QPoint(x, y), s);
+          if (dx || dy)
+            for (const QGlyphRun& r : l.runs) p.drawGlyphRun(origin + QPointF(dx, dy), r);
     }
+    p.setPen(Rgb(t.rgb));
+    for (const QGlyphRun& r : l.runs) p.drawGlyphRun(origin, r);
   }
 
   if (m_bRubberBand && m_zoom.factor == 1.0f && m_bandEnd != m_bandStart) {

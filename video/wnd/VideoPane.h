@@ -8,14 +8,20 @@
 // pictures over from the receive threads.
 #pragma once
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/WindowMessage.h"
 #include "video/wnd/DisplayInterfaces.h"
+#include "video/codec/PictureResampler.h"
 #include "video/wnd/PaneLogic.h"
 
 class CVideoPane;
@@ -43,6 +49,10 @@ class IVideoPaneOwner {
   virtual bool IsChannelShown(int camera) const = 0;
   // Date and time of the camera's last live frame; false when none.
   virtual bool LiveFrameTime(int camera, SYSTEMTIME* time) const = 0;
+  // A pane of a kind (0 layout pane, 2 main view) shows the camera's live
+  // pictures at this size (empty: at no size of its own, as when zoomed in):
+  // the next pictures are made at that size.
+  virtual void NoteLiveView(int camera, int kind, QSize size) { (void)camera, (void)kind, (void)size; }
   virtual IDisplayContext& Context() const = 0;
 };
 
@@ -73,6 +83,7 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
   void ShowFrame(int camera, BYTE status, const std::string& title, int64_t seconds, int milliseconds, int width,
                  int height, const BYTE* bits) override;
   void ShowStretchedFrame(const BYTE* bits, int width, int height, BYTE status, const std::string& title) override;
+  void ShowLivePicture(const LivePicture& picture, BYTE status, const std::string& title) override;
   const BYTE* Picture(int* width, int* height) const override;
 
   // ---- the rest of the pane ----
@@ -84,7 +95,7 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
   int SelectionState() const { return m_nSelection; }
   void SetSelectionState(int state);
   bool HasPicture() const { return m_bHasPicture; }
-  bool HasLogo() const { return !m_logo.empty(); }
+  bool HasLogo() const { return m_logo && !m_logo->empty(); }
   int PictureWidth() const { return m_nWidth; }
   int PictureHeight() const { return m_nHeight; }
   BYTE RecordStatus() const { return m_nStatus; }
@@ -128,9 +139,15 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
   bool Fixed640(bool ignoreDisplayMode) const;
   void UpdateView();
   void ShowLogo();
+  // The picture shown: the logo, or the store.
+  const BYTE* Shown() const { return m_bShowsLogo ? m_logo->data() : m_pStore.get(); }
+  // Where the picture is drawn now (may reach outside the pane when zoomed).
+  QRect PictureTarget() const;
+  // A 32-bit picture stretched into a target inside the pane.
+  void DrawResized(QPainter& p, const QImage& picture, const QRect& target);
 
   int m_nIndex = 0;
-  std::vector<BYTE> m_logo;
+  std::shared_ptr<const std::vector<BYTE>> m_logo;  // the same for every pane
   int m_nSelection = kNotSelected;
   int m_nOverlayMode = 1;
   int m_nKind = 0;
@@ -141,6 +158,7 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
   int m_nCamera = -1;
   std::string m_strTitle;
   std::unique_ptr<BYTE[]> m_pStore;
+  bool m_bShowsLogo = false;
   bool m_bHasPicture = false;
   int m_nWidth = kLogoWidth;
   int m_nHeight = kLogoHeight;
@@ -159,4 +177,27 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
   // The stored picture as drawn: 32-bit, top row first; rebuilt lazily.
   QImage m_view;
   bool m_bViewDirty = true;
+  // An overlay text laid out in a font: its glyphs, its outline (the glyphs
+  // at the eight neighbouring places, when the text is one run), where the
+  // baseline lies in them, and the font's measures of it.
+  struct LaidOutText {
+    QString text;
+    QFont font;
+    QList<QGlyphRun> runs;
+    QGlyphRun outline;
+    qreal baseline = 0;
+    int advance = 0;
+    int ascent = 0;
+    int descent = 0;
+  };
+  const LaidOutText& LayOut(const QString& text, const QFont& font);
+  std::vector<LaidOutText> m_texts;  // the last few, latest first
+
+  // A live picture held as it came; the store gets its pixels only when
+  // Picture() is asked for them.
+  LivePicture m_live;
+  mutable bool m_bStoreStale = false;
+  // Stretching while drawing: the mapping of the last sizes, the strip.
+  PictureResampler m_resampler;
+  QImage m_strip;
 };

@@ -105,30 +105,35 @@ TEST(KwCameraRows, StandardAndCameraCount) {
     EXPECT_EQ(cameras.Enabled(15), c.count == 16) << c.main;
     EXPECT_EQ(speed.Enabled(0), c.count > 0) << c.main;
   }
-  EXPECT_EQ(KwCameraForm::PlaceholderName(0), "CAM 0");
-  EXPECT_EQ(KwCameraForm::PlaceholderName(15), "CAM15");
 }
 
-// Names: only enabled cameras carry their own, typed names are cut to what a
-// box takes, and only files that exist are written.
-TEST(KwCameraSave, NamesIntoExistingFilesOnly) {
+// Names: an enabled camera's typed name (cut to what a box takes), or the
+// "Camera #n" it was shown with when it has no name; a disabled camera and
+// one past CamNum keep their stored names, a name left alone keeps its line,
+// and only files that exist are written.
+TEST(KwCameraSave, NamesOfEnabledCamerasOnly) {
   testutil::TempDir dir;
-  WriteFolder(dir, "[General]\nCamNum=16\n",
-              {{0, "[General]\nEnable=1\nName=Gate\n"},
-               {1, "[General]\nEnable=0\nName=Old\n"},
-               {5, "[General]\nEnable=1\nName=Yard\n"}});
+  const std::string disabled = "[General]\nEnable=0\nName=Parking\n";
+  const std::string spaced = "[General]\nEnable=1\nName = Yard \n";
+  const std::string past = "[General]\nEnable=1\nName=Spare\n";
+  WriteFolder(
+      dir, "[General]\nCamNum=7\n",
+      {{0, "[General]\nEnable=1\nName=Gate\n"}, {1, disabled}, {3, spaced}, {4, "[General]\nEnable=1\n"}, {7, past}});
   KwCameraForm form;
   form.Load(dir.path());
   form.SetName(0,
                "Ab\x01"
                "cdefghijklmnopqrstuvwxyz");
   form.SetName(1, "Typed over a disabled camera");
+  form.SetName(7, "Typed past CamNum");
   ASSERT_TRUE(form.Save(dir.path()));
   plat::ProfileBatch b;
   EXPECT_EQ(b.GetString("General", "Name", "", CameraFilePath(dir.path(), 0)), "Abcdefghijklmnopqrs");
-  EXPECT_EQ(b.GetString("General", "Name", "", CameraFilePath(dir.path(), 1)), "CAM 1");
-  EXPECT_EQ(b.GetString("General", "Name", "", CameraFilePath(dir.path(), 5)), "Yard");
-  for (int c : {2, 3, 4, 6, 15}) EXPECT_FALSE(fs::exists(CameraFilePath(dir.path(), c))) << c;
+  EXPECT_EQ(testutil::ReadText(CameraFilePath(dir.path(), 1)), disabled);
+  EXPECT_EQ(testutil::ReadText(CameraFilePath(dir.path(), 3)), spaced);
+  EXPECT_EQ(testutil::ReadText(CameraFilePath(dir.path(), 4)), "[General]\nEnable=1\nName=Camera #5\n");
+  EXPECT_EQ(testutil::ReadText(CameraFilePath(dir.path(), 7)), past);
+  for (int c : {2, 5, 6, 8, 15}) EXPECT_FALSE(fs::exists(CameraFilePath(dir.path(), c))) << c;
 }
 
 TEST(KwSpeedTable, PostAlarmBothWays) {
@@ -191,7 +196,8 @@ TEST(KwSpeedSave, PicksAndValuesAsRead) {
   WriteFolder(dir, "[General]\nCamNum=16\n",
               {{0, "[General]\nEnable=1\nPreAlarm=5\nPostAlarm=12\n"},
                {1, "[General]\nEnable=0\nPreAlarm=0\nPostAlarm=10\n"},
-               {2, "[General]\nEnable=1\nPreAlarm=07\nPostAlarm=0x0C\n"}});
+               {2, "[General]\nEnable=1\nPreAlarm=07\nPostAlarm=0x0C\n"},
+               {3, "[General]\nEnable=1\n"}});
   KwSpeedForm form;
   form.Load(dir.path());
   form.SetPreIndex(-1, -1);
@@ -205,6 +211,7 @@ TEST(KwSpeedSave, PicksAndValuesAsRead) {
   ASSERT_TRUE(form.Save(dir.path()));
   EXPECT_EQ(testutil::ReadText(CameraFilePath(dir.path(), 0)), "[General]\nEnable=1\nPreAlarm=5\nPostAlarm=12\n");
   EXPECT_EQ(testutil::ReadText(CameraFilePath(dir.path(), 2)), "[General]\nEnable=1\nPreAlarm=07\nPostAlarm=0x0C\n");
+  EXPECT_EQ(testutil::ReadText(CameraFilePath(dir.path(), 3)), "[General]\nEnable=1\n") << "no key made";
 
   form.SetPostIndex(-1, 6);  // all cameras, the disabled one too
   form.SetPreIndex(2, 3);
@@ -215,7 +222,8 @@ TEST(KwSpeedSave, PicksAndValuesAsRead) {
   EXPECT_EQ(b.GetString("General", "PreAlarm", "", CameraFilePath(dir.path(), 0)), "5");
   EXPECT_EQ(b.GetString("General", "PreAlarm", "", CameraFilePath(dir.path(), 2)), "3");
   EXPECT_EQ(b.GetString("General", "PostAlarm", "", CameraFilePath(dir.path(), 1)), "10") << "disabled";
-  for (int c = 3; c < kCameras; ++c) EXPECT_FALSE(fs::exists(CameraFilePath(dir.path(), c))) << c;
+  EXPECT_EQ(testutil::ReadText(CameraFilePath(dir.path(), 3)), "[General]\nEnable=1\nPostAlarm=300\n");
+  for (int c = 4; c < kCameras; ++c) EXPECT_FALSE(fs::exists(CameraFilePath(dir.path(), c))) << c;
 }
 
 TEST(KwSimulatorFiles, CameraAndSpeedValues) {

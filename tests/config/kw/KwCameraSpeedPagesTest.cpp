@@ -1,5 +1,5 @@
 // The KW camera and speed pages over a host of their own: the golden round
-// trip (an unedited save changes only what the pages must write, and makes
+// trip (an unedited save changes only the name shown by default, and makes
 // no file), the rows' controls, the lists for all cameras and lists set by
 // the page itself.
 #include <gtest/gtest.h>
@@ -94,8 +94,10 @@ class KwRoundTrip : public ::testing::Test {
 };
 
 // Loaded and saved in the page bar's orders (camera first, speed last)
-// without an edit.
-TEST_F(KwRoundTrip, UneditedSaveWritesOnlyTheNames) {
+// without an edit: the one value written is the "Camera #2" camera 1 (no
+// name) was shown with; the disabled camera and the one past CamNum keep
+// their names.
+TEST_F(KwRoundTrip, UneditedSaveWritesOnlyTheShownDefaultName) {
   PageOf<CFrmKWCamera> camera(host);
   PageOf<CFrmKWSpeed> speed(host);
   PageOf<CFrmKWMotionColor> motion(host);

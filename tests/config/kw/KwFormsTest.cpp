@@ -100,8 +100,8 @@ struct KwPages {
 };
 
 // Saves against files written by hand (comments, blank lines, " = ", mixed
-// case, unknown sections, LF endings): only what the pages must change
-// differs, every other byte stays.
+// case, unknown sections, LF endings): only what the edit changed differs,
+// every other byte stays.
 TEST_F(KwGolden, SavesChangeOnlyWhatThePagesWrite) {
   struct Case {
     const char* what;
@@ -109,10 +109,12 @@ TEST_F(KwGolden, SavesChangeOnlyWhatThePagesWrite) {
     bool allCameras;
     const char* expected[3];  // folder of the expected file, one per kFiles
   } cases[] = {
-      // Alarm00's and Sensor00's types go into the other sections, DayinGroup
-      // is added, Monday's blocks go under Tuesday-Friday and Sunday's under
-      // the holiday, the disabled camera's counts become 0.
-      {"noedit", [](KwScheduleForm&) {}, false, {"noedit", "noedit", "noedit"}},
+      // Nothing edited: every byte as read. Alarm00's and Sensor00's types
+      // stay out of the other sections, no DayinGroup is added, Tuesday keeps
+      // its blocks unlike Monday's and the holiday its own unlike Sunday's,
+      // the disabled camera keeps its counts.
+      {"noedit", [](KwScheduleForm&) {}, false, {"in", "in", "in"}},
+      // WEEKDAY painted: Monday to Friday take the row, the other days stay.
       {"drag",
        [](KwScheduleForm& s) {
          KwRow row = s.Row(1, 0);
@@ -120,7 +122,9 @@ TEST_F(KwGolden, SavesChangeOnlyWhatThePagesWrite) {
          s.SetRow(1, 0, row);
        },
        false,
-       {"noedit", "drag", "noedit"}},
+       {"in", "drag", "in"}},
+      // Sunday joins WEEKEND: DayinGroup is written, Sunday takes Saturday's
+      // blocks, its count stays 1.
       {"weekend",
        [](KwScheduleForm& s) {
          std::array<bool, kDays> days = s.DaysOf(1);
@@ -128,8 +132,8 @@ TEST_F(KwGolden, SavesChangeOnlyWhatThePagesWrite) {
          s.SetGroup(1, "", days);
        },
        false,
-       {"weekend", "weekend", "noedit"}},
-      {"reset", [](KwScheduleForm& s) { s.Reset(); }, false, {"noedit", "reset", "noedit"}},
+       {"weekend", "weekend", "in"}},
+      {"reset", [](KwScheduleForm& s) { s.Reset(); }, false, {"in", "reset", "in"}},
       {"allcameras",
        [](KwScheduleForm& s) {
          KwRow row;
@@ -137,7 +141,7 @@ TEST_F(KwGolden, SavesChangeOnlyWhatThePagesWrite) {
          s.SetRow(KwScheduleForm::kAllCameras, 0, row);
        },
        true,
-       {"noedit", "allcameras", "noedit"}},
+       {"in", "allcameras", "in"}},
   };
   for (const Case& c : cases) {
     CopyIn();
@@ -174,6 +178,10 @@ TEST_F(KwGolden, ScheduleLoadsTheFirstDayOfEachGroup) {
 TEST_F(KwGolden, FailedOrMissingFilesFailTheSave) {
   KwPages pages;
   pages.Load(dir.path());
+  // Each page has a value to write.
+  pages.alarm.SetName(0, "Horn");
+  pages.sensor.SetName(0, "Gate");
+  pages.schedule.SetGroup(2, "HOLIDAYS", pages.schedule.DaysOf(2));
   fs::remove(File("KWDVRConfig.ini"));
   EXPECT_FALSE(pages.alarm.Save(dir.path()));
   EXPECT_FALSE(pages.sensor.Save(dir.path()));

@@ -300,23 +300,11 @@ TEST_P(KwEditions, EditTheThreePagesAndUpload) {
     EXPECT_EQ(kw::ScheduleBlock::Unpack(b), (kw::ScheduleBlock{2, 0, 240})) << d;
   }
 
-  // Every other file as served; the disabled camera loses its counts, and the
-  // camera page writes its placeholder name.
-  for (int i : {1, 2, 3, 6}) {
+  // Every other file as served, the disabled camera's too (its name and
+  // counts kept).
+  for (int i : {1, 2, 3, 5, 6}) {
     const std::vector<uint8_t>& got = uploads[static_cast<size_t>(i)].data;
     EXPECT_EQ(std::string(got.begin(), got.end()), Served(i)) << set[i];
-  }
-  const std::vector<std::string> before = Lines(Served(5));
-  const std::vector<uint8_t>& cam2 = uploads[5].data;
-  const std::vector<std::string> after = Lines(std::string(cam2.begin(), cam2.end()));
-  ASSERT_EQ(after.size(), before.size());
-  for (size_t i = 0; i < before.size(); ++i) {
-    if (before[i].rfind("ScheduleNum02=", 0) == 0)
-      EXPECT_EQ(after[i], "ScheduleNum02=" + plat::ProfileStructText(kw::ScheduleNum().Pack().data(), 32));
-    else if (before[i].rfind("Name=", 0) == 0)
-      EXPECT_EQ(after[i], "Name=CAM 2");
-    else
-      EXPECT_EQ(after[i], before[i]);
   }
   // The simulator serves what it took: a reconnect downloads the edits.
   const auto now = sim->Config().Files();
@@ -327,8 +315,8 @@ TEST_P(KwEditions, EditTheThreePagesAndUpload) {
 
 // The camera and speed pages with the simulator's values: camera 1 (no name
 // on the server) renamed, 5 minutes after an alarm for all cameras, Yes. The
-// camera files go back with exactly those changes and the placeholder name of
-// the disabled camera; started again, the client shows the new name.
+// camera files go back with exactly those changes (the disabled camera keeps
+// its name and its times); started again, the client shows the new name.
 TEST_P(KwEditions, RenameAndPostAlarmForAllThenReconnect) {
   const int vendor = GetParam();
   const std::string ed = "_vendor" + std::to_string(vendor);
@@ -383,7 +371,7 @@ TEST_P(KwEditions, RenameAndPostAlarmForAllThenReconnect) {
   const auto uploads = sim->Config().Uploads();
   ASSERT_EQ(uploads.size(), static_cast<size_t>(kCameras + 3));
   EXPECT_EQ(sim->Config().MalformedUploads(), 0);
-  const std::string names[kCameras] = {"Entrance", "Back door", "CAM 2", "Warehouse"};
+  const std::string names[kCameras] = {"Entrance", "Back door", "Parking", "Warehouse"};
   // The lines of [General], [PTZ] and [Motion] (the schedule page rewrites
   // the schedule sections of its own).
   auto cameraLines = [](const std::string& text) {
@@ -403,7 +391,7 @@ TEST_P(KwEditions, RenameAndPostAlarmForAllThenReconnect) {
     for (size_t i = 0; i < before.size(); ++i) {
       if (before[i].rfind("Name=", 0) == 0)
         EXPECT_EQ(after[i], "Name=" + names[c]) << c;
-      else if (before[i].rfind("PostAlarm=", 0) == 0)
+      else if (before[i].rfind("PostAlarm=", 0) == 0 && c != 2)
         EXPECT_EQ(after[i], "PostAlarm=300") << c;
       else
         EXPECT_EQ(after[i], before[i]) << c;

@@ -1,8 +1,9 @@
 // The LX recording page in the real page bar over files of our own: files
-// come back unchanged but for rates over the ceiling (08:10-09:05, interval
-// 67, compression mode 2 and a disabled camera's old blocks as read, after
-// visits too); a preset and a rate picked in the list write their own keys;
-// lists go to the edited camera's ceiling and Apply to all clamps; a drag in
+// come back as read (08:10-09:05, interval 67, compression mode 2, a rate
+// over the ceiling shown as the ceiling and a disabled camera's old blocks,
+// after visits too); a preset and a rate picked in the list write their own
+// keys; lists go to the edited camera's ceiling, a compression change lowers
+// only the rates shown, and Apply to all clamps; a drag in
 // the bar survives leaving the page and its own button; names come from the
 // camera page; without an enabled camera nothing is shown or stored.
 #include <gtest/gtest.h>
@@ -51,24 +52,30 @@ std::string Counts(std::array<uint32_t, 8> c) {
 
 const std::string kMain =
     "; LX main file\n[General]\nCameraCount=0400000004\ncameratype=010001\n[Hardware]\nHWModel=0202\n\n"
-    "[Sensor]\nDO00ScheduleNum=" + Counts({}) + "\n";
+    "[Sensor]\nDO00ScheduleNum=" +
+    Counts({}) + "\n";
 // 352x232 (ceiling 15 uncompressed): 14 fps as interval 67, a sensor rate
 // with a bad checksum; Monday 08:10-09:05.
 const std::string kCam00 =
     "[Camera]\nCamName=Entrance\nCamEnable=0100000001\n[Image]\nFrameSize=352x232\n; values\n[speed]\nNormalFps=" +
-    U16(67) + "\nMotionFps=" + U16(200) + "\nSensorFps=0A00FF\n[Schedule]\nCompressMode=" + U32(0) + "\nScheduleNum00=" +
-    Counts({0, 1, 0, 0, 0, 0, 0, 0}) + "\n[Mon]\nScheduleBlock00Day20=" + Block(16, 490, 545) + "\n";
+    U16(67) + "\nMotionFps=" + U16(200) + "\nSensorFps=0A00FF\n[Schedule]\nCompressMode=" + U32(0) +
+    "\nScheduleNum00=" + Counts({0, 1, 0, 0, 0, 0, 0, 0}) + "\n[Mon]\nScheduleBlock00Day20=" + Block(16, 490, 545) +
+    "\n";
 // 704x232 compressed: ceiling 15.
-const std::string kCam01 = "[Camera]\nCamName=Lobby\nCamEnable=0100000001\n[Image]\nFrameSize=704x232\n[Schedule]\n"
-                           "CompressMode=" + U32(1) + "\n";
+const std::string kCam01 =
+    "[Camera]\nCamName=Lobby\nCamEnable=0100000001\n[Image]\nFrameSize=704x232\n[Schedule]\n"
+    "CompressMode=" +
+    U32(1) + "\n";
 // Disabled, with old blocks and 15 fps.
-const std::string kCam02 = "[Camera]\nCamName=Yard\nCamEnable=0000000000\n[Image]\nFrameSize=704x464\n[Speed]\nNormalFps=" +
-                           U16(66) + "\n[Schedule]\nScheduleNum02=" + Counts({1, 0, 0, 0, 0, 0, 0, 2}) +
-                           "\n[Sun]\nScheduleBlock02Day10=" + Block(4, 0, 1439) + "\n[Holi]\nScheduleBlock02Day80=" +
-                           Block(16, 100, 50) + "\nScheduleBlock02Day81=" + Block(2, 1300, 2000) + "\n";
+const std::string kCam02 =
+    "[Camera]\nCamName=Yard\nCamEnable=0000000000\n[Image]\nFrameSize=704x464\n[Speed]\nNormalFps=" + U16(66) +
+    "\n[Schedule]\nScheduleNum02=" + Counts({1, 0, 0, 0, 0, 0, 0, 2}) +
+    "\n[Sun]\nScheduleBlock02Day10=" + Block(4, 0, 1439) + "\n[Holi]\nScheduleBlock02Day80=" + Block(16, 100, 50) +
+    "\nScheduleBlock02Day81=" + Block(2, 1300, 2000) + "\n";
 // 704x464, enhanced written as 2 (ceiling 8): 15 fps goes down to 8.
-const std::string kCam03 = "[Camera]\nCamName=Gate\nCamEnable=0100000001\n[Image]\nFrameSize=704x464\n[Speed]\nNormalFps=" +
-                           U16(66) + "\n[Schedule]\nCompressMode=" + U32(2) + "\n";
+const std::string kCam03 =
+    "[Camera]\nCamName=Gate\nCamEnable=0100000001\n[Image]\nFrameSize=704x464\n[Speed]\nNormalFps=" + U16(66) +
+    "\n[Schedule]\nCompressMode=" + U32(2) + "\n";
 
 class LxSchedulePage : public testing::Test {
  protected:
@@ -80,8 +87,11 @@ class LxSchedulePage : public testing::Test {
       const size_t at = cams[c].find("CamEnable=0100000001");
       if (at != std::string::npos) cams[c].replace(at, 20, "CamEnable=0000000000");
     }
-    files = {{"DVRConfig.ini", kMain}, {"DVRCam00.ini", cams[0]}, {"DVRCam01.ini", cams[1]},
-             {"DVRCam02.ini", cams[2]}, {"DVRCam03.ini", cams[3]}};
+    files = {{"DVRConfig.ini", kMain},
+             {"DVRCam00.ini", cams[0]},
+             {"DVRCam01.ini", cams[1]},
+             {"DVRCam02.ini", cams[2]},
+             {"DVRCam03.ini", cams[3]}};
     env = std::make_unique<frametest::FrameEnv>(0, configtest::PartsWithPageBar(factory), "", files);
     ASSERT_TRUE(env->created);
     env->Connect(4, kModelLX);
@@ -150,7 +160,7 @@ class LxSchedulePage : public testing::Test {
   CFrmLXSchedule* page = nullptr;
 };
 
-TEST_F(LxSchedulePage, UneditedFilesComeBackButForRatesOverTheCeiling) {
+TEST_F(LxSchedulePage, UneditedFilesComeBackAsRead) {
   Start();
   EXPECT_EQ(page->CurrentCamera(), 0);
   CCameraListGrid* list = page->List();
@@ -183,7 +193,7 @@ TEST_F(LxSchedulePage, UneditedFilesComeBackButForRatesOverTheCeiling) {
   EXPECT_EQ(File("DVRCam00.ini"), kCam00);
   EXPECT_EQ(File("DVRCam01.ini"), kCam01);
   EXPECT_EQ(File("DVRCam02.ini"), kCam02);
-  EXPECT_EQ(File("DVRCam03.ini"), Replace(kCam03, "NormalFps=" + U16(66), "NormalFps=" + U16(125)));
+  EXPECT_EQ(File("DVRCam03.ini"), kCam03) << "15 fps shown as 8, kept";
   EXPECT_EQ(File("DVRConfig.ini"), kMain);
 }
 
@@ -223,13 +233,19 @@ TEST_F(LxSchedulePage, ListsFollowTheEditedCameraAndApplyToAllClamps) {
   EXPECT_EQ(list->count(), 5) << "704x232";
   QTest::keyClick(list, Qt::Key_Escape);
 
-  // Compression off on camera 3: its ceiling rises to 10; on again: rates come down.
+  // 15 fps shown as 8, and 8 picked: the value as shown, kept. Compression
+  // off on camera 3: its ceiling rises to 10 (so does the rate shown), 9
+  // picked; on again: the rate shown comes down to 8, the one stored stays.
+  EXPECT_EQ(page->Model().Speed(3, LxSpeedField::kNormal), 66u);
   Pick(3, CCameraListGrid::kNormal, "8 fps");
+  EXPECT_EQ(page->Model().Speed(3, LxSpeedField::kNormal), 66u);
   Pick(3, CCameraListGrid::kCompression, "Normal");
-  Pick(3, CCameraListGrid::kNormal, "10 fps");
-  EXPECT_EQ(page->Model().Speed(3, LxSpeedField::kNormal), 100u);
+  EXPECT_EQ(page->List()->GetItemText(4, 3), "10 fps");
+  EXPECT_EQ(page->Model().Speed(3, LxSpeedField::kNormal), 66u);
+  Pick(3, CCameraListGrid::kNormal, "9 fps");
+  EXPECT_EQ(page->Model().Speed(3, LxSpeedField::kNormal), 111u);
   Pick(3, CCameraListGrid::kCompression, "Enhanced");
-  EXPECT_EQ(page->Model().Speed(3, LxSpeedField::kNormal), 125u);
+  EXPECT_EQ(page->Model().Speed(3, LxSpeedField::kNormal), 111u);
   EXPECT_EQ(page->List()->GetItemText(4, 3), "8 fps");
 
   // Apply to all: 5 fps pre-alarm from camera 0, camera 3 held to 2.
@@ -255,7 +271,7 @@ TEST_F(LxSchedulePage, ListsFollowTheEditedCameraAndApplyToAllClamps) {
 TEST_F(LxSchedulePage, BarEditsSurviveLeavingAndTheOwnButton) {
   Start();
   page->Bar()->m_nPaintMode = 4;
-  Drag(2, 40, 43);  // Tuesday 10:00-10:59 motion
+  Drag(2, 40, 43);           // Tuesday 10:00-10:59 motion
   bar().OnConfigSchedule();  // its own button: no refresh
   EXPECT_EQ(page->Bar()->Model().Cell(2, 41), 4u);
   bar().OnConfigCamera();

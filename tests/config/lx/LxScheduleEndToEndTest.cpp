@@ -4,7 +4,8 @@
 // camera list, rename camera 1 on the camera page and paint an output hour on
 // the output page, apply a preset to camera 1, paint an hour, leave with Yes.
 // The uploads are the local files, which carry the edits of all three pages
-// (camera 1's file those of two) and every other line as downloaded; the
+// (camera 1's file those of two) and every other line as downloaded (camera
+// 5's rate too, shown as its ceiling); the
 // server's files then hold them and the page shows them when opened again.
 // Screenshots of the page and of an open list.
 #include <gtest/gtest.h>
@@ -127,16 +128,13 @@ TEST_F(LxScheduleMode, EditLeaveWithYesAndOpenAgain) {
   ASSERT_EQ(uploads.size(), static_cast<size_t>(kCameras + 3));
   for (size_t i = 0; i < uploads.size(); ++i) EXPECT_EQ(Text(uploads[i].data), Local(static_cast<int>(i))) << i;
 
-  // The edits and the rate over the ceiling; every other line as downloaded.
-  const uint16_t motion = 83, lowered = 200;
+  // The edits; every other line as downloaded, the rate over the ceiling too.
+  const uint16_t motion = 83;
   std::string cam00 = downloaded[3];
   const std::string motionLine = "MotionFps=" + plat::ProfileStructText(&motion, 2);
   cam00.replace(cam00.find("MotionFps="), motionLine.size(), motionLine);
   EXPECT_EQ(Local(3), cam00);
-  std::string cam05 = downloaded[8];
-  const std::string normalLine = "NormalFps=" + plat::ProfileStructText(&lowered, 2);
-  cam05.replace(cam05.find("NormalFps="), normalLine.size(), normalLine);
-  EXPECT_EQ(Local(8), cam05);
+  EXPECT_EQ(Local(8), downloaded[8]);
   const std::string cam01 = Local(4);
   EXPECT_NE(cam01.find("ScheduleBlock01Day20=04001C0237045D"), std::string::npos) << cam01;
   LxScheduleBlock sunday;

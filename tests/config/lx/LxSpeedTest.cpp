@@ -93,8 +93,7 @@ std::string Line32(const char* key, uint32_t v) { return std::string(key) + "=" 
 class LxSpeedFiles : public testing::Test {
  protected:
   void SetUp() override {
-    Write("DVRConfig.ini",
-          "[General]\nCameraCount=0400000004\nCameraType=010001\n[Hardware]\nHWModel=0202\n");
+    Write("DVRConfig.ini", "[General]\nCameraCount=0400000004\nCameraType=010001\n[Hardware]\nHWModel=0202\n");
     // 14 fps (interval 67) without compression: below its ceiling of 15.
     // Motion unbounded (0), sensor 2000 ms, quality 65535.
     cam[0] = "; camera 0\n[Camera]\nCamEnable=0100000001\n[Image]\nFrameSize=352x232\n[speed]\n" +
@@ -102,14 +101,14 @@ class LxSpeedFiles : public testing::Test {
              Line("ImageQuality", 65535) + "\n\n[Schedule]\n" + Line32("CompressMode", 0) + "\n";
     // 15 fps on 704x464, compressed: ceiling 8; pre-alarm 10 fps, limit 2.
     cam[1] = "[Camera]\nCamEnable=0100000001\n[Image]\nFrameSize=704x464\n[Speed]\n" + Line("NormalFps", 66) + "\n" +
-             Line("PreAlarm", 100) + "\n" + Line("PostDuration", 900) + "\n[Schedule]\n" +
-             Line32("CompressMode", 1) + "\n";
+             Line("PreAlarm", 100) + "\n" + Line("PostDuration", 900) + "\n[Schedule]\n" + Line32("CompressMode", 1) +
+             "\n";
     // Disabled: kept as it is.
     cam[2] = "[Camera]\nCamEnable=0000000000\n[Image]\nFrameSize=704x464\n[Speed]\n" + Line("NormalFps", 66) +
              "\nMotionFps=4200FF\n";
     // Enhanced compression written as 2, no [Speed].
-    cam[3] = "[Camera]\nCamEnable=0100000001\n[Image]\nFrameSize=352x232\n[Schedule]\n" +
-             Line32("CompressMode", 2) + "\n";
+    cam[3] =
+        "[Camera]\nCamEnable=0100000001\n[Image]\nFrameSize=352x232\n[Schedule]\n" + Line32("CompressMode", 2) + "\n";
     for (int c = 0; c < 4; ++c) Write("DVRCam0" + std::to_string(c) + ".ini", cam[c]);
   }
   void Write(const std::string& name, const std::string& text) {
@@ -135,7 +134,7 @@ class LxSpeedFiles : public testing::Test {
   LxConfigModel model;
 };
 
-TEST_F(LxSpeedFiles, ReadAsStoredAndLimited) {
+TEST_F(LxSpeedFiles, ReadAsStoredAndShownWithinTheCeiling) {
   Load();
   EXPECT_EQ(model.Speed(0, LxSpeedField::kNormal), 67u);
   EXPECT_EQ(model.ShownRate(0, LxSpeedField::kNormal), 14);
@@ -148,39 +147,42 @@ TEST_F(LxSpeedFiles, ReadAsStoredAndLimited) {
   EXPECT_EQ(model.PreAlarmLimit(1), 2);
   EXPECT_EQ(model.FpsCeiling(3), 11);
 
-  model.LimitAllFrameRates();
-  EXPECT_EQ(model.Speed(0, LxSpeedField::kNormal), 67u) << "below the ceiling";
-  EXPECT_EQ(model.Speed(0, LxSpeedField::kMotion), 66u) << "unbounded: lowered to 15";
-  EXPECT_EQ(model.Speed(1, LxSpeedField::kNormal), 125u);
-  EXPECT_EQ(model.Speed(1, LxSpeedField::kPreAlarm), 500u);
-  EXPECT_EQ(model.Speed(2, LxSpeedField::kNormal), 66u) << "disabled";
-  EXPECT_EQ(model.Speed(3, LxSpeedField::kNormal), 1000u);
+  // Rates above the ceiling show the ceiling; what is stored stays as read.
+  auto bit = [](LxSpeedField f) { return 1u << static_cast<int>(f); };
+  EXPECT_EQ(model.ShownRate(1, LxSpeedField::kNormal), 8);
+  EXPECT_EQ(model.ShownRate(1, LxSpeedField::kPreAlarm), 2);
+  EXPECT_EQ(model.ClampedRates(1), bit(LxSpeedField::kNormal) | bit(LxSpeedField::kPreAlarm));
+  EXPECT_EQ(model.ClampedRates(0), bit(LxSpeedField::kMotion)) << "unbounded";
+  EXPECT_EQ(model.Speed(0, LxSpeedField::kMotion), 0u);
+  EXPECT_EQ(model.Speed(1, LxSpeedField::kNormal), 66u);
+  EXPECT_EQ(model.Speed(1, LxSpeedField::kPreAlarm), 100u);
+  EXPECT_EQ(model.ShownRate(2, LxSpeedField::kNormal), 15) << "disabled: no ceiling shown";
+  EXPECT_EQ(model.ClampedRates(2), 0u);
+  EXPECT_EQ(model.ClampedRates(3), 0u);
 }
 
-TEST_F(LxSpeedFiles, UneditedRoundTripChangesOnlyRatesOverTheCeiling) {
+TEST_F(LxSpeedFiles, UneditedRoundTripChangesNothing) {
   Load();
-  model.LimitAllFrameRates();
   ASSERT_TRUE(model.Save(dir.path()));
-  EXPECT_EQ(Read("DVRCam00.ini"), Replace(cam[0], Line("motionfps", 0), "motionfps=420042"));
-  std::string one = Replace(cam[1], Line("NormalFps", 66), Line("NormalFps", 125));
-  EXPECT_EQ(Read("DVRCam01.ini"), Replace(one, Line("PreAlarm", 100), Line("PreAlarm", 500)));
-  EXPECT_EQ(Read("DVRCam02.ini"), cam[2]);
-  EXPECT_EQ(Read("DVRCam03.ini"), cam[3]);
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(Read("DVRCam0" + std::to_string(c) + ".ini"), cam[c]) << c;
 }
 
 TEST_F(LxSpeedFiles, EditsWriteTheirOwnKeys) {
   Load();
-  // 12 fps as the motion rate of camera 1 would be over its ceiling of 8;
-  // camera 0 (ceiling 15) takes it.
-  EXPECT_TRUE(model.SetSpeed(0, LxSpeedField::kMotion, LxIntervalOf(12)));
-  EXPECT_EQ(model.LimitFrameRates(0), 0u);
-  EXPECT_TRUE(model.SetSpeed(1, LxSpeedField::kMotion, LxIntervalOf(12)));
-  EXPECT_NE(model.LimitFrameRates(1), 0u);
+  // 12 fps as the motion rate: camera 0 (ceiling 15) takes it, camera 1
+  // (ceiling 8) is held to 8.
+  EXPECT_TRUE(model.ChooseRate(0, LxSpeedField::kMotion, 12));
+  EXPECT_EQ(model.ClampedRates(0), 0u);
+  EXPECT_TRUE(model.ChooseRate(1, LxSpeedField::kMotion, 12));
   EXPECT_EQ(model.Speed(1, LxSpeedField::kMotion), 125u);
+  EXPECT_FALSE(model.ChooseRate(1, LxSpeedField::kMotion, 9)) << "8 again: no change";
   EXPECT_FALSE(model.SetSpeed(3, LxSpeedField::kCompress, 2)) << "the same value is no edit";
   EXPECT_TRUE(model.SetSpeed(3, LxSpeedField::kQuality, 50));
   ASSERT_TRUE(model.Save(dir.path()));
   EXPECT_EQ(Read("DVRCam00.ini"), Replace(cam[0], Line("motionfps", 0), "motionfps=530053"));
+  const std::string post = Line("PostDuration", 900) + "\n";
+  EXPECT_EQ(Read("DVRCam01.ini"), Replace(cam[1], post, post + Line("MotionFps", 125) + "\n"))
+      << "the rates over the ceiling nobody picked stay";
   const std::string three = Read("DVRCam03.ini");
   EXPECT_NE(three.find(Line32("CompressMode", 2)), std::string::npos);
   EXPECT_NE(three.find(Line("ImageQuality", 50)), std::string::npos) << three;
@@ -193,9 +195,9 @@ TEST_F(LxSpeedFiles, NoCeilingWithoutAKnownModelAndNoFileCreated) {
   model.SetEnabledCounts(3, 0);
   EXPECT_EQ(model.FpsCeiling(1), 0);
   EXPECT_EQ(model.ListCeiling(1), 30);
-  model.LimitAllFrameRates();
-  EXPECT_EQ(model.Speed(1, LxSpeedField::kNormal), 66u) << "rates stay";
-  EXPECT_EQ(model.Speed(0, LxSpeedField::kMotion), 0u);
+  EXPECT_EQ(model.ShownRate(1, LxSpeedField::kNormal), 15) << "no ceiling to show";
+  EXPECT_EQ(model.ShownRate(0, LxSpeedField::kMotion), 30) << "unbounded: the standard's maximum";
+  EXPECT_EQ(model.ClampedRates(1), 0u);
   model.SetSpeed(3, LxSpeedField::kQuality, 40);
   ASSERT_TRUE(model.Save(dir.path()));
   EXPECT_FALSE(std::filesystem::exists(dir.file("DVRCam03.ini")));

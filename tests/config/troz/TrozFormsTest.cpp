@@ -200,7 +200,8 @@ TEST(TrozForms, ValuesOutsideTheirListsAreSavedAsRead) {
       ASSERT_TRUE(p.Save(r.get(), type));
       EXPECT_EQ(Diff(*stored, *r), std::vector<int>());
     }
-    // Standards 0 and 2 show NTSC and are written back as 1; 3 is PAL.
+    // Standards 0 and 2 show NTSC and are written back as read; 3 is PAL.
+    // A changed selection writes 1 or 3.
     for (uint32_t standard : {0u, 2u, 3u}) {
       auto stored = SimRecord(type);
       stored->Set(TrozField::VideoStandard, 0, standard);
@@ -209,7 +210,10 @@ TEST(TrozForms, ValuesOutsideTheirListsAreSavedAsRead) {
       ASSERT_TRUE(p.Load(r.get(), type));
       EXPECT_EQ(p.sv.cameraType, standard == 3 ? 1 : 0) << standard;
       ASSERT_TRUE(p.Save(r.get(), type));
-      EXPECT_EQ(r->Get(TrozField::VideoStandard), standard == 3 ? 3u : 1u);
+      EXPECT_EQ(Diff(*stored, *r), std::vector<int>()) << standard;
+      p.sv.cameraType = standard == 3 ? 0 : 1;
+      ASSERT_TRUE(p.Save(r.get(), type));
+      EXPECT_EQ(r->Get(TrozField::VideoStandard), standard == 3 ? 1u : 3u);
       for (int off : Diff(*stored, *r)) EXPECT_TRUE(InElement(type, TrozField::VideoStandard, 0, off));
     }
   }
@@ -300,11 +304,12 @@ TEST(TrozForms, ActiveFlagsAndChannelOrder) {
   EXPECT_EQ(form.IsCameraActive(3), 1);
   EXPECT_EQ(form.IsCameraActive(4), 0) << "no row";
   for (int outside : {16, -1, 1000}) EXPECT_EQ(form.IsCameraActive(outside), 0);
-  // An active camera whose stored byte is not 1 is written back as 1.
+  // An active camera whose stored byte is not 1 keeps its byte.
   auto r = Copy(*stored);
   TrozDisplayValues shown = form.Values();
   ASSERT_TRUE(form.Save(shown, r.get(), 3));
-  EXPECT_EQ(r->Get(TrozField::CameraActive, 6), 1u);
+  EXPECT_EQ(r->Get(TrozField::CameraActive, 6), 7u);
+  EXPECT_EQ(Diff(*stored, *r), std::vector<int>());
 
   EXPECT_LT(TrozDisplayForm::CompareChannels("2", "10"), 0);
   EXPECT_GT(TrozDisplayForm::CompareChannels("16", "9"), 0);

@@ -130,21 +130,12 @@ TEST_F(TrozPages, BothPagesShowTheRecord) {
       EXPECT_FALSE(box(Sys::kFirstMailId + 4)->isEnabled());
     }
     env->Shot(std::string("config_") + c.shot + "_system");
-    // Nothing edited: a save gives the record back as served, but for the
-    // record page's rates above their camera's ceiling, saved as the ceiling.
+    // Nothing edited: a save gives the record back as served, the rates
+    // above their camera's ceiling too (the record page shows the ceiling).
     const auto* record = dynamic_cast<CFrmTROZRecord*>(bar().Page(1));
     ASSERT_NE(record, nullptr);
-    const std::vector<int> diff = SaveAndDiff();
-    std::vector<int> rates;
-    for (int cam = 0; cam < 8; ++cam) {
-      const int ceiling = record->Form().Ceiling(cam);
-      const bool active = r.Get(TrozField::CameraActive, cam) != 0;
-      const uint32_t expected =
-          active ? std::min<uint32_t>(r.Get(TrozField::RecordRate, cam), ceiling) : r.Get(TrozField::RecordRate, cam);
-      EXPECT_EQ(Stored()->Get(TrozField::RecordRate, cam), expected) << cam;
-      for (int o : Offsets(TrozField::RecordRate, cam)) rates.push_back(o);
-    }
-    for (int d : diff) EXPECT_NE(std::find(rates.begin(), rates.end(), d), rates.end()) << "offset " << d;
+    EXPECT_EQ(SaveAndDiff(), std::vector<int>{});
+    EXPECT_LT(record->Form().Ceiling(4), static_cast<int>(r.Get(TrozField::RecordRate, 4)));
     env.reset();
   }
 }
@@ -193,8 +184,8 @@ TEST_F(TrozPages, RotationAndBorderLine) {
   EXPECT_EQ(Stored()->Get(TrozField::Rotation), 10u);
 }
 
-// Values outside their lists are shown as none and saved as read; a
-// standard other than 3 shows NTSC and is saved as 1.
+// Values outside their lists are shown as none and saved as read; so is a
+// standard other than 1 and 3, shown as NTSC.
 TEST_F(TrozPages, ValuesOutsideTheirListsSurviveASave) {
   Start(8, {}, [](TROZConfigRecord& r) {
     r.Set(TrozField::Rotation, 0, 15);
@@ -216,9 +207,8 @@ TEST_F(TrozPages, ValuesOutsideTheirListsSurviveASave) {
   EXPECT_EQ(system().GetCurSel(Sys::kCameraTypeId), 0);
   EXPECT_EQ(system().GetDlgItemText(Sys::kRemoteIdId), "300");
   EXPECT_EQ(system().GetDlgItemText(Sys::kBeepId), "9");
-  const std::vector<int> diff = SaveAndDiff();
-  EXPECT_TRUE(Within(diff, TrozField::VideoStandard, 0));
-  EXPECT_EQ(Stored()->Get(TrozField::VideoStandard), 1u);
+  EXPECT_EQ(SaveAndDiff(), std::vector<int>{});
+  EXPECT_EQ(Stored()->Get(TrozField::VideoStandard), 2u);
 }
 
 // The mail boxes are filled whatever the switch says, usable while it reads

@@ -161,9 +161,9 @@ std::vector<int> Offsets(int type, TrozField field, int index) {
   return out;
 }
 
-// Load, save without an edit (rates are limited to their ceilings), then
-// each edit alone: only its bytes differ from that save, and saving the
-// result again changes nothing.
+// Load, save without an edit (nothing changes, rates above their ceilings
+// and values the lists cannot show included), then each edit alone: only its
+// bytes differ, and saving the result again changes nothing.
 TEST(TrozRecordForm, AnEditChangesOnlyItsBytes) {
   struct Edit {
     const char* what;
@@ -178,12 +178,7 @@ TEST(TrozRecordForm, AnEditChangesOnlyItsBytes) {
     ASSERT_TRUE(form.Load(served.get(), type, ActiveOf(*served)));
     const std::unique_ptr<TROZConfigRecord> base = Copy(*served);
     ASSERT_TRUE(form.Save(form.Values(), base.get(), type));
-    for (int d : Diff(*served, *base)) {
-      bool rate = false;
-      for (int c = 0; c < 16; ++c)
-        for (int o : Offsets(type, TrozField::RecordRate, c)) rate = rate || o == d;
-      EXPECT_TRUE(rate) << "a save without an edit changed offset " << d;
-    }
+    EXPECT_EQ(Diff(*served, *base), std::vector<int>{}) << "a save without an edit";
 
     std::vector<Edit> edits = {
         {"fps", [](TrozRecordValues& v) { v.rows[1].fps = "1"; }, TrozField::RecordRate, 1},
@@ -272,7 +267,8 @@ TEST(TrozRecordForm, RowsOfTheList) {
 }
 
 TEST(TrozRecordForm, ValuesOutsideTheirListsAndBadCounts) {
-  // Three active cameras in one NTSC group: a stored 15 shows and saves 7.
+  // Three active cameras in one NTSC group: a stored 15 shows as 7 and is
+  // saved as read; so are the values the lists cannot show.
   std::unique_ptr<TROZConfigRecord> r = SimRecord(7, 3, -1);
   r->Set(TrozField::GroupCount, 0, 1);
   r->Set(TrozField::CamerasPerGroup, 0, 3);
@@ -294,10 +290,10 @@ TEST(TrozRecordForm, ValuesOutsideTheirListsAndBadCounts) {
   EXPECT_EQ(v.sensitivity, -1);
   const std::unique_ptr<TROZConfigRecord> saved = Copy(*r);
   ASSERT_TRUE(form.Save(v, saved.get(), 7));
-  EXPECT_EQ(saved->Get(TrozField::RecordRate, 0), 7u);
+  EXPECT_EQ(saved->Get(TrozField::RecordRate, 0), 15u);
   EXPECT_EQ(saved->Get(TrozField::Resolution, 0), 4u);
   EXPECT_EQ(saved->Get(TrozField::AudioRecording, 0), 2u);
-  EXPECT_EQ(saved->Get(TrozField::MotionRegionMode, 0), 0u) << "Full in the page's own form";
+  EXPECT_EQ(saved->Get(TrozField::MotionRegionMode, 0), 5u) << "shown as Full";
   EXPECT_EQ(saved->Get(TrozField::SensorType, 0), 9u);
   EXPECT_EQ(saved->Get(TrozField::ImageQuality), 7u);
   EXPECT_EQ(saved->Get(TrozField::MotionSensitivity), 3u);
@@ -333,13 +329,12 @@ TEST(TrozRecordForm, ValuesOutsideTheirListsAndBadCounts) {
   EXPECT_FALSE(form.Save(form.Values(), saved.get(), 3));
 }
 
-
 namespace enables {
 
 using namespace trozrec;
 
-const std::vector<int> kMotion = {kIdMotionGroup, kIdRegionLabel,         kIdRegion,
-                                  kIdSensitivityLabel, kIdSensitivity, kIdMotionDurationLabel, kIdMotionDuration};
+const std::vector<int> kMotion = {kIdMotionGroup, kIdRegionLabel,         kIdRegion,        kIdSensitivityLabel,
+                                  kIdSensitivity, kIdMotionDurationLabel, kIdMotionDuration};
 const std::vector<int> kSensor = {kIdSensorTypeLabel, kIdSensorType, kIdSensorDurationLabel, kIdSensorDuration,
                                   kIdSensorGroup};
 const std::vector<int> kAlarm3 = {kIdAlarmLabel, kIdAlarm};
@@ -378,37 +373,83 @@ TEST(TrozRecordRules, EnabledControls) {
   using S = Step;
   const std::vector<Scenario> scenarios = {
       {"created", 7, true, {}, {}, false},
-      {"type 3 motion", 3, true, {{S::kClick, 0, true, false, true, 0}}, Ids({kMotion, kAlarm3, kPre, kSchedule}),
+      {"type 3 motion",
+       3,
+       true,
+       {{S::kClick, 0, true, false, true, 0}},
+       Ids({kMotion, kAlarm3, kPre, kSchedule}),
        true},
-      {"type 3 sensor, schedule off", 3, true, {{S::kClick, 1, false, true, false, 0}}, Ids({kSensor, kAlarm3, kPre}),
+      {"type 3 sensor, schedule off",
+       3,
+       true,
+       {{S::kClick, 1, false, true, false, 0}},
+       Ids({kSensor, kAlarm3, kPre}),
        false},
       {"type 3 Area", 3, true, {{S::kClick, 0, true, false, false, 1}}, Ids({kMotion, kReset, kAlarm3, kPre}), false},
-      {"type 3 motion chosen off", 3, true,
-       {{S::kClick, 0, true, false, true, 0}, {S::kMotion, 0, false, false, false, 0}}, Ids({kSchedule}), true},
+      {"type 3 motion chosen off",
+       3,
+       true,
+       {{S::kClick, 0, true, false, true, 0}, {S::kMotion, 0, false, false, false, 0}},
+       Ids({kSchedule}),
+       true},
       // Motion ON, Sensor OFF: e-mail follows motion or sensor.
-      {"type 7 motion only", 7, true, {{S::kClick, 0, true, false, true, 0}},
-       Ids({kMotion, kPre, kMotionOut, kEmail, kSchedule}), true},
+      {"type 7 motion only",
+       7,
+       true,
+       {{S::kClick, 0, true, false, true, 0}},
+       Ids({kMotion, kPre, kMotionOut, kEmail, kSchedule}),
+       true},
       {"type 7 camera 9", 7, true, {{S::kClick, 8, true, true, false, 0}}, Ids({kMotion, kSensor, kEmail}), false},
-      {"type 7 camera 9, motion chosen again", 7, true,
-       {{S::kClick, 8, true, false, false, 0}, {S::kMotion, 8, true, false, false, 0}}, Ids({kMotion, kEmail}), false},
-      {"type 7 sensor chosen on", 7, true,
-       {{S::kClick, 2, false, false, true, 0}, {S::kSensor, 2, false, true, false, 0}},
-       Ids({kSensor, kPre, kSensorOut, kEmail, kSchedule}), true},
-      {"type 7 sensor chosen off", 7, true,
-       {{S::kClick, 2, true, true, false, 0}, {S::kSensor, 2, true, false, false, 0}},
-       Ids({kMotion, kPre, kMotionOut, kEmail}), false},
-      {"type 7 both off", 7, true,
-       {{S::kClick, 2, true, true, false, 0}, {S::kSensor, 2, true, false, false, 0},
-        {S::kMotion, 2, false, false, false, 0}},
-       {}, false},
-      {"type 8 no schedule", 8, true, {{S::kClick, 0, true, false, true, 0}}, Ids({kMotion, kPre, kMotionOut, kEmail}),
+      {"type 7 camera 9, motion chosen again",
+       7,
+       true,
+       {{S::kClick, 8, true, false, false, 0}, {S::kMotion, 8, true, false, false, 0}},
+       Ids({kMotion, kEmail}),
        false},
-      {"type 8 without e-mail", 8, false, {{S::kClick, 0, true, true, true, 0}},
-       Ids({kMotion, kSensor, kPre, kMotionOut, kSensorOut}), false},
-      {"Area then Full", 7, true, {{S::kClick, 0, true, false, false, 1}, {S::kRegion, 0, true, false, false, 0}},
-       Ids({kMotion, kPre, kMotionOut, kEmail}), false},
-      {"Full then Area", 7, true, {{S::kClick, 0, true, false, false, 0}, {S::kRegion, 0, true, false, false, 1}},
-       Ids({kMotion, kReset, kPre, kMotionOut, kEmail}), false},
+      {"type 7 sensor chosen on",
+       7,
+       true,
+       {{S::kClick, 2, false, false, true, 0}, {S::kSensor, 2, false, true, false, 0}},
+       Ids({kSensor, kPre, kSensorOut, kEmail, kSchedule}),
+       true},
+      {"type 7 sensor chosen off",
+       7,
+       true,
+       {{S::kClick, 2, true, true, false, 0}, {S::kSensor, 2, true, false, false, 0}},
+       Ids({kMotion, kPre, kMotionOut, kEmail}),
+       false},
+      {"type 7 both off",
+       7,
+       true,
+       {{S::kClick, 2, true, true, false, 0},
+        {S::kSensor, 2, true, false, false, 0},
+        {S::kMotion, 2, false, false, false, 0}},
+       {},
+       false},
+      {"type 8 no schedule",
+       8,
+       true,
+       {{S::kClick, 0, true, false, true, 0}},
+       Ids({kMotion, kPre, kMotionOut, kEmail}),
+       false},
+      {"type 8 without e-mail",
+       8,
+       false,
+       {{S::kClick, 0, true, true, true, 0}},
+       Ids({kMotion, kSensor, kPre, kMotionOut, kSensorOut}),
+       false},
+      {"Area then Full",
+       7,
+       true,
+       {{S::kClick, 0, true, false, false, 1}, {S::kRegion, 0, true, false, false, 0}},
+       Ids({kMotion, kPre, kMotionOut, kEmail}),
+       false},
+      {"Full then Area",
+       7,
+       true,
+       {{S::kClick, 0, true, false, false, 0}, {S::kRegion, 0, true, false, false, 1}},
+       Ids({kMotion, kReset, kPre, kMotionOut, kEmail}),
+       false},
   };
   for (const Scenario& sc : scenarios) {
     SCOPED_TRACE(sc.name);

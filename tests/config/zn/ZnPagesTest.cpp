@@ -107,6 +107,14 @@ TEST_F(ZnPages, MotionPageShowsRegionsAndSendsOnlyWhatTheUserChanges) {
   EXPECT_EQ(env->app->Shown().PageCamera(), 1);
   EXPECT_TRUE(Colors().empty());
 
+  // The arrow pad says what each of its buttons does.
+  for (int i = 0; i < 5; ++i) {
+    const CToolTipWnd::ToolInfo* tip = page->DelayTips().FindTool(page->DelayButton(i));
+    ASSERT_NE(tip, nullptr) << i;
+    EXPECT_FALSE(tip->text.empty()) << i;
+  }
+  EXPECT_EQ(page->DelayTips().FindTool(page->DelayButton(1))->text, "Horizontal delay +2");
+
   // Delay steps: 34 + 2 sends 36, then nothing; -10 - 2 sends -12 sign-extended.
   page->SelectCamera(0);
   page->SendCommand(CFrmMotionColor::kHorUp);

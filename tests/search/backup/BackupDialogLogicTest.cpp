@@ -81,17 +81,21 @@ TEST(BackupDialogLogic, EndMessages) {
 TEST(BackupDialogLogic, OneEndMessagePerTransfer) {
   BackupEndReport done{99, false, "/f"}, failed{1, false, "/f"}, stopped{1, true, "/f"};
   struct Step {
-    enum { kStart, kGo, kStop, kCancel, kAbort, kServer, kWorker } what;
+    // kStart8, kGo8: a type-8 server, which backs up without a data channel.
+    enum { kStart, kStart8, kGo, kGo8, kStop, kCancel, kAbort, kServer, kWorker } what;
     int arg = 0;
     const BackupEndReport* end = nullptr;
   };
-  auto act = [](bool cancel, bool interrupt, bool close, int message, bool ini) {
+  // ended: the backup ended (the controls come back); every end with a
+  // message, and the type-8 server's 99 without one.
+  auto act = [](bool cancel, bool interrupt, bool close, int message, bool ini, bool ended = false) {
     Flow::Action a;
     a.sendCancel = cancel;
     a.interruptWorker = interrupt;
     a.closeNow = close;
     a.message = message;
     a.writeIni = ini;
+    a.ended = ended || message != 0;
     return a;
   };
   struct Case {
@@ -125,7 +129,47 @@ TEST(BackupDialogLogic, OneEndMessagePerTransfer) {
       {"cancel before the go", {{{S::kStart}, none}, {{S::kCancel}, act(1, 0, 1, 0, 0)}, {{S::kServer, 1}, none}}},
       {"server abort mid-transfer", {{{S::kStart}, none}, {{S::kGo}, none}, {{S::kAbort}, act(0, 1, 0, 0, 0)},
                                      {{S::kWorker, 0, &stopped}, act(0, 0, 1, 1, 0)}}},
-      {"result other than 1, 2, 3, 99", {{{S::kStart}, none}, {{S::kServer, 7}, none}}},
+      // Results that end a backup before any data came: the running state
+      // ends, with a message.
+      {"result other than 1, 2, 3, 99 before the go",
+       {{{S::kStart}, none}, {{S::kServer, 7}, act(0, 0, 0, 1, 0)}, {{S::kServer, 1}, none}, {{S::kStop}, none}}},
+      {"server 99 before the go: nothing was copied",
+       {{{S::kStart}, none}, {{S::kServer, 99}, act(0, 0, 0, 1, 0)}, {{S::kCancel}, act(0, 0, 1, 0, 0)}}},
+      {"result other than 1, 2, 3, 99 mid-transfer: the worker ends it",
+       {{{S::kStart}, none},
+        {{S::kGo}, none},
+        {{S::kServer, 7}, none},
+        {{S::kWorker, 0, &failed}, act(1, 0, 0, 1, 0)}}},
+      // Type 8: the server's result after its go ends the backup.
+      {"type 8: 99",
+       {{{S::kStart8}, none},
+        {{S::kGo8}, none},
+        {{S::kServer, 99}, act(0, 0, 0, 0, 0, true)},
+        {{S::kStop}, none},
+        {{S::kCancel}, act(0, 0, 1, 0, 0)}}},
+      {"type 8: 1",
+       {{{S::kStart8}, none}, {{S::kGo8}, none}, {{S::kServer, 1}, act(0, 0, 0, 1, 0)}, {{S::kStop}, none}}},
+      {"type 8: 2",
+       {{{S::kStart8}, none}, {{S::kGo8}, none}, {{S::kServer, 2}, act(0, 0, 0, 2, 0)}, {{S::kStop}, none}}},
+      {"type 8: 3",
+       {{{S::kStart8}, none}, {{S::kGo8}, none}, {{S::kServer, 3}, act(0, 0, 0, 3, 0)}, {{S::kStop}, none}}},
+      {"type 8: 7",
+       {{{S::kStart8}, none}, {{S::kGo8}, none}, {{S::kServer, 7}, act(0, 0, 0, 1, 0)}, {{S::kStop}, none}}},
+      {"type 8: result before the go", {{{S::kStart8}, none}, {{S::kServer, 2}, act(0, 0, 0, 2, 0)}}},
+      {"type 8: stop after the go, the server answers",
+       {{{S::kStart8}, none},
+        {{S::kGo8}, none},
+        {{S::kStop}, act(1, 0, 0, 0, 0)},
+        {{S::kServer, 1}, act(0, 0, 0, 1, 0)}}},
+      {"type 8: cancel after the go closes at once",
+       {{{S::kStart8}, none}, {{S::kGo8}, none}, {{S::kCancel}, act(1, 0, 1, 0, 0)}, {{S::kServer, 1}, none}}},
+      {"type 8: the next backup after an end",
+       {{{S::kStart8}, none},
+        {{S::kGo8}, none},
+        {{S::kServer, 99}, act(0, 0, 0, 0, 0, true)},
+        {{S::kStart8}, none},
+        {{S::kGo8}, none},
+        {{S::kServer, 3}, act(0, 0, 0, 3, 0)}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -136,12 +180,17 @@ TEST(BackupDialogLogic, OneEndMessagePerTransfer) {
       Flow::Action got;
       switch (step.what) {
         case S::kStart:
-          flow.Start();
+        case S::kStart8:
+          flow.Start(step.what == S::kStart);
           EXPECT_TRUE(flow.Running());
           EXPECT_FALSE(flow.CloseWhenDone());
           break;
         case S::kGo:
           EXPECT_TRUE(flow.ServerReady());
+          break;
+        case S::kGo8:
+          EXPECT_FALSE(flow.ServerReady()) << "no worker to wake";
+          EXPECT_TRUE(flow.Running());
           break;
         case S::kStop:
           got = flow.Stop();
@@ -165,6 +214,10 @@ TEST(BackupDialogLogic, OneEndMessagePerTransfer) {
       EXPECT_EQ(got.closeNow, want.closeNow);
       EXPECT_EQ(got.message, want.message);
       EXPECT_EQ(got.writeIni, want.writeIni);
+      EXPECT_EQ(got.ended, want.ended);
+      if (got.ended) {
+        EXPECT_FALSE(flow.Running());
+      }
     }
   }
 }

@@ -117,7 +117,7 @@ TEST(BackupStream, ChunksAndProgress) {
   struct {
     size_t size;
     size_t payloadReads;
-  } sizes[] = {{4096, 1}, {4097, 2}};
+  } sizes[] = {{backup::kChunk, 1}, {backup::kChunk + 1, 2}};
   for (const auto& s : sizes) {
     testutil::TempDir dir;
     MemorySource src(StreamBytes({{Pattern(s.size, 9)}}), SIZE_MAX, SIZE_MAX, false);
@@ -126,7 +126,7 @@ TEST(BackupStream, ChunksAndProgress) {
     ASSERT_EQ(backup::ReadBackupStream(src, sink, buffer.data()).end, backup::StreamEnd::kComplete);
     // count, size and tag, then the payload's reads
     EXPECT_EQ(src.payloadReads.size(), 3 + s.payloadReads) << s.size;
-    EXPECT_EQ(src.payloadReads.back(), s.size == 4096 ? 4096u : 1u);
+    EXPECT_EQ(src.payloadReads.back(), s.size == backup::kChunk ? backup::kChunk : 1u);
     EXPECT_EQ(sink.progress.back(), 100);
   }
   // An empty payload reports 100 %; a large one reports each percent once.
@@ -195,7 +195,7 @@ TEST(BackupStream, StopIsSeenBetweenChunks) {
     using RecordingSink::RecordingSink;
     bool Stopped() override { return progress.size() >= 2; }
   } sink(dir.path());
-  MemorySource src(StreamBytes({{Pattern(100, 1)}, {Pattern(20000, 2)}}), SIZE_MAX, SIZE_MAX, false);
+  MemorySource src(StreamBytes({{Pattern(100, 1)}, {Pattern(3 * backup::kChunk, 2)}}), SIZE_MAX, SIZE_MAX, false);
   std::vector<uint8_t> buffer(backup::kChunk);
   const auto r = backup::ReadBackupStream(src, sink, buffer.data());
   EXPECT_EQ(r.end, backup::StreamEnd::kStopped);

@@ -139,8 +139,8 @@ TEST_F(DlgRemoteBackupTest, ServerResultsWhileStarting) {
       {1, "Backup Cancled"},
       {2, "There is some error in data file. So Canceled."},
       {3, "There is some error in config data. So Canceled."},
-      {99, nullptr},  // only the worker reports completion
-      {7, nullptr},
+      {99, "Backup Cancled"},  // before any data came: nothing was copied
+      {7, "Backup Cancled"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.result);

@@ -58,6 +58,9 @@ TEST(CalendarStripWindow, CirclesTheRecordedDaysAndOpensOnlyThose) {
   EXPECT_TRUE(strip.TimeBarOpen());
   EXPECT_EQ(strip.SelectedDay(), 14);
   EXPECT_TRUE(strip.TimeBar().isVisible());
+  // Centred in (0, 0)-(852, 480) of the main window, not in the whole window.
+  const QSize bar = strip.TimeBar().size();
+  EXPECT_EQ(strip.TimeBar().pos(), e.frame().mapToGlobal(QPoint((852 - bar.width()) / 2, (480 - bar.height()) / 2)));
   EXPECT_EQ(e.session().Sent(CMD_DAY_MAP_REQUEST).size(), 1u);
   {
     QImage shot = e.frame().grab().toImage();

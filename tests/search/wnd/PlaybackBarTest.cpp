@@ -166,6 +166,22 @@ TEST_F(PlaybackBarTest, HourMinuteSliderAndCameraControls) {
   EXPECT_EQ(d.SelectedCamera(), 15);
 }
 
+TEST_F(PlaybackBarTest, TheSliderFollowsTheSearchTimeInBothEditions) {
+  for (int vendor : {kEditionStandard, kEditionBackup}) {
+    SCOPED_TRACE(vendor);
+    ASSERT_NO_FATAL_FAILURE(Start(1, vendor));
+    CTrackSlider& slider = bar().TimeSlider();
+    ASSERT_TRUE(slider.isVisible());
+    TheSearchClock().Set(2005, 3, 14, 12, 0);
+    bar().SyncSlider();
+    EXPECT_NEAR(slider.GetPos(), slider.width() / 2, slider.width() / 10) << "noon halfway along";
+    TheSearchClock().Set(2005, 3, 14, 18, 0);
+    bar().SyncSlider();
+    EXPECT_NEAR(slider.GetPos(), slider.width() * 3 / 4, slider.width() / 10);
+    env.reset();
+  }
+}
+
 TEST_F(PlaybackBarTest, Mp4PlayersTimersAndTheClock) {
   ASSERT_NO_FATAL_FAILURE(Start(9));
   searchtest::FakeMp4& mp4 = *env->mp4;

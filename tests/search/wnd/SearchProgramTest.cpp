@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTest>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,10 +46,10 @@ TEST_F(SearchProgram, YesterdayFromTheCalendarPlayedBothWaysToTheDaysEnd) {
   Calendar().OnMonthDown();
   Calendar().OnMonthUp();
   ASSERT_TRUE(testutil::WaitFor([&] { return sim->Search().GetCounters().monthMaps >= 4; }, 10000));
-  ASSERT_TRUE(testutil::WaitFor([&] { return app->Server().Info().m_nDayFlags[kYesterday.day - 1] != 0; }, 10000));
+  ASSERT_TRUE(testutil::WaitFor([&] { return views->HasRecords(CSearchViews::kPanel, kYesterday.day); }, 10000));
   EXPECT_EQ(Calendar().ShownYear(), kToday.year);
   EXPECT_EQ(Calendar().ShownMonth(), kToday.month);
-  for (int d = 1; d <= 31; ++d) EXPECT_EQ(app->Server().Info().m_nDayFlags[d - 1] != 0, d >= 9 && d <= 15) << d;
+  for (int d = 1; d <= 31; ++d) EXPECT_EQ(views->HasRecords(CSearchViews::kPanel, d), d >= 9 && d <= 15) << d;
 
   // Yesterday: its map in the time bar.
   const calendar::MonthGrid g = Calendar().Grid();
@@ -128,6 +129,45 @@ TEST_F(SearchProgram, YesterdayFromTheCalendarPlayedBothWaysToTheDaysEnd) {
   EXPECT_EQ(Bar().Button(CPlaybackBar::kElStop).m_bPressed, 1);
   EXPECT_EQ(ClockMinutes(), static_cast<int>(last / 60000));
   ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/search_program_end.png")));
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// A channel button in search shows that camera alone at the search time: its
+// picture is asked for at once, not left at the pane's stale still.
+TEST_F(SearchProgram, ChannelButtonShowsThatCameraAtTheSearchTime) {
+  ASSERT_TRUE(testutil::WaitFor(
+      [&] { return app->Server().Info().m_nCurrentUser == 0 && app->Server().UserGrade() != 238; }, 20000))
+      << "no login";
+  ASSERT_TRUE(testutil::WaitFor([&] { return Display().Layout() == 2; }, 20000));
+  frame->RightPanel().MainMenu().OnSearch();
+  ASSERT_TRUE(testutil::WaitFor([&] { return app->ScreenMode() == kScreenSearch; }, 10000));
+  ASSERT_TRUE(testutil::WaitFor([&] { return sim->Search().GetCounters().monthMaps >= 2; }, 10000));
+  Calendar().OnMonthDown();
+  Calendar().OnMonthUp();
+  ASSERT_TRUE(testutil::WaitFor([&] { return views->HasRecords(CSearchViews::kPanel, kYesterday.day); }, 10000));
+  const calendar::Corner c = Calendar().Grid().corners[kYesterday.day - 1];
+  ASSERT_TRUE(Calendar().OnDayClick(c.x + 8, c.y + 10));
+  CDlgSearchTime& tb = Calendar().TimeBar();
+  ASSERT_TRUE(testutil::WaitFor([&] { return tb.OkButton().m_bEnabled != 0; }, 10000));
+  tb.SetChosenTime(13, 5);
+  tb.OnOK();
+  const int64_t at1305 = (13 * 60 + 5) * 60000LL;
+  ASSERT_TRUE(testutil::WaitFor([&] { return PaneTime(0) == at1305; }, 10000));
+  ASSERT_EQ(Bar().PlayState(), IPlaybackBar::kStopped);
+
+  // Cameras 6 and then 10, each alone: its 13:05 picture within a moment.
+  for (int cam : {5, 9}) {
+    SCOPED_TRACE(cam);
+    QTest::mouseClick(&frame->ChannelPanel().Button(cam), Qt::LeftButton);
+    ASSERT_EQ(Display().Layout(), 1);
+    ASSERT_EQ(Display().PaneCamera(0), cam);
+    EXPECT_TRUE(
+        testutil::WaitFor([&] { return Display().LayoutPane(0).Camera() == cam && PaneTime(0) == at1305; }, 2000))
+        << PaneTime(0);
+    EXPECT_EQ(Display().LayoutPane(0).RecordStatus(), sim->Search().Plan().Status(kYesterday, cam, 13 * 60 + 5));
+    EXPECT_EQ(ClockMinutes(), 13 * 60 + 5);
+  }
+  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/search_program_channel.png")));
   EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 

@@ -9,6 +9,7 @@
 #include "SearchEnv.h"
 #include "platform/ByteIO.h"
 #include "search/core/TimeBarLogic.h"
+#include "search/wnd/SearchDrawing.h"
 
 using searchtest::SearchEnv;
 
@@ -218,6 +219,34 @@ TEST_F(SearchWindows, TypeEightShowsTheBusyTextAndHideCancelsTheMap) {
   env->session().Clear();
   env->timeBar().OnHide();
   EXPECT_TRUE(env->session().Sent(CMD_SEARCH_CANCEL).empty());
+}
+
+TEST_F(SearchWindows, TypeEightLegendNamesItsColoursInTheOpen) {
+  for (int vendor : {kEditionStandard, kEditionBackup}) {
+    SCOPED_TRACE(vendor);
+    ASSERT_NO_FATAL_FAILURE(Start(8, vendor));
+    ASSERT_TRUE(env->ClickDay(14));
+    env->Receive(SearchEnv::DayMap(Varied));
+    CDlgSearchTime& tb = env->timeBar();
+    const QImage img = tb.grab().toImage();
+    img.save(
+        QString::fromStdString(testutil::OutputDir() + "/search_timebar_legend_e" + std::to_string(vendor) + ".png"));
+    const timebar::BarColours colours = timebar::ColoursFor(8, vendor == kEditionBackup);
+    const timebar::BarColour order[4] = {timebar::kNormal, timebar::kSensor, timebar::kMotion, timebar::kAudio};
+    const auto legend = timebar::LegendBoxes(vendor == kEditionBackup);
+    for (int i = 0; i < 4; ++i) {
+      const QRect square(legend[i].left, legend[i].top, legend[i].right - legend[i].left,
+                         legend[i].bottom - legend[i].top);
+      // The square in the open, in its colour, with its name in light text beside it.
+      EXPECT_FALSE(tb.HourSlider().geometry().intersects(square)) << i;
+      EXPECT_TRUE(AnyPixel(img, square, searchdraw::Colour(colours[order[i]]))) << i;
+      int light = 0;
+      for (int y = square.top() - 2; y <= square.bottom() + 2; ++y)
+        for (int x = square.right() + 4; x < square.right() + 60; ++x) light += qGray(img.pixel(x, y)) > 170 ? 1 : 0;
+      EXPECT_GT(light, 20) << "no name right of legend square " << i;
+    }
+    env.reset();
+  }
 }
 
 TEST_F(SearchWindows, TypeNineAsksEachCameraForItsMap) {

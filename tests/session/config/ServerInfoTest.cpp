@@ -101,8 +101,7 @@ TEST(ServerTime, ConvertsWithZoneAndDaylight) {
 
 TEST(ServerInfo, HasRecordOnDay) {
   CServerInfo info;
-  info.m_nDayFlags[30] = 1;  // bit 30 of the month map: day 31
-  info.m_nDayFlags[0] = 1;
+  info.SetDayFlags((1u << 30) | 1u);  // bit 30 of the month map: day 31
   EXPECT_EQ(info.HasRecordOnDay(2024, 4, 31), 1) << "a 30-day month still answers for day 31";
   EXPECT_EQ(info.HasRecordOnDay(0, 0, 1), 1);
   EXPECT_EQ(info.HasRecordOnDay(2024, 4, 2), 0);

@@ -7,10 +7,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -217,6 +219,21 @@ TEST_F(ConnectDialog, OpensWithTheProvidersAndNothingFound) {
   EXPECT_EQ(dlg->AgeLimit(), 4500u);  // three retry intervals of TCP/IP
   EXPECT_EQ(host.Count("reset view"), 1);
   Save(dlg.get(), "connect_dialog_idle.png");
+  // Every provider's name starts at the same place, the selected one too.
+  const QImage list = dlg->ProviderList()->grab().toImage();
+  std::vector<int> starts;
+  for (int row = 0; row < dlg->ProviderList()->count(); ++row) {
+    const QRect r = dlg->ProviderList()->visualItemRect(dlg->ProviderList()->item(row));
+    int first = -1;
+    for (int x = r.left(); x < r.right() && first < 0; ++x)
+      for (int y = r.top(); y <= r.bottom() && first < 0; ++y)
+        if (qGray(list.pixel(x, y)) > 200) first = x;
+    starts.push_back(first);
+  }
+  ASSERT_EQ(starts.size(), 3u);
+  EXPECT_GE(starts[0], 0);
+  EXPECT_NEAR(starts[1], starts[0], 1);
+  EXPECT_NEAR(starts[2], starts[0], 1) << "the selected TCP/IP row";
   // Cancel gives the main window back and destroys the window.
   dlg->OnCancel();
   EXPECT_TRUE(dlg->IsDestroyed());
@@ -335,6 +352,7 @@ TEST_F(ConnectDialog, CommandLineTargetConnectsWithoutTheBook) {
 // A command line that names no usable server gives one message, whether it
 // cannot be read or names a host that cannot be found.
 TEST_F(ConnectDialog, UnusableCommandLineIsRefused) { ExpectCommandLineRefused("127.0.0.1:99999"); }
+TEST_F(ConnectDialog, CommandLineWithAnEmptyPortIsRefused) { ExpectCommandLineRefused("127.0.0.1:"); }
 
 // The name's first label is longer than 63 characters, so the resolver turns
 // it down at once without asking a name server: the test needs no network and
@@ -572,6 +590,95 @@ TEST_F(ServerList, BookRoundTripThroughTheDialog) {
   EXPECT_EQ(lan->ResultAddress(), "0.0.0.0");
   EXPECT_EQ(lan->Port(), 0);
   EXPECT_EQ(lan->Name(), "ALL (LAN)");
+}
+
+// An address typed as a user types it: a dot after digits goes to the next
+// octet, a dot with nothing before it is dropped, a fourth digit starts the
+// next octet; what comes out is what was typed.
+TEST_F(ServerList, TypedAddressComesOutAsTyped) {
+  auto book = std::make_unique<CDlgServerList>(ctx);
+  book->OnInitDialog();
+  book->show();
+  QApplication::setActiveWindow(book.get());
+  book->OnNew(true);
+  CIpAddressCtrl* ip = book->AddressCtrl();
+  struct Case {
+    const char* typed;
+    const char* dotted;
+  } cases[] = {
+      {"127.0.0.1", "127.0.0.1"},
+      {"192.168.100.200", "192.168.100.200"},
+      {"10.1.2.3", "10.1.2.3"},
+      {"1921681020", "192.168.102.0"},
+      {".10..5", "10.5.0.0"},
+      {"1.2.3.4.5", "1.2.3.45"},
+      {"255.255.255.2550", "255.255.255.255"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ip->ClearAddress();
+    ip->Field(0)->setFocus();
+    for (const char* k = c.typed; *k; ++k) {
+      QWidget* target = book->focusWidget();
+      ASSERT_NE(target, nullptr);
+      QTest::keyClick(target, *k);
+    }
+    EXPECT_EQ(ip->Dotted(), c.dotted);
+  }
+  ip->ClearAddress();
+  ip->Field(0)->setFocus();
+  for (const char* k = "127.0.0.1"; *k; ++k) QTest::keyClick(book->focusWidget(), *k);
+  EXPECT_EQ(ip->Field(0)->text().toStdString(), "127");
+  EXPECT_EQ(ip->Field(1)->text().toStdString(), "0");
+  EXPECT_EQ(ip->Field(2)->text().toStdString(), "0");
+  EXPECT_EQ(ip->Field(3)->text().toStdString(), "1");
+  Save(book.get(), "server_list_typed_address.png");
+  // Update keeps it as typed.
+  book->NameEdit()->setText("Typed");
+  book->PortEdit()->setText("6073");
+  book->OnUpdate();
+  book->OnOK();
+  EXPECT_EQ(book->ResultAddress(), "127.0.0.1");
+}
+
+// A directory server that is enabled but cannot be reached is named in the
+// dialog with the reason; one that answers leaves the line hidden.
+TEST_F(ServerList, UnreachableDirectoryServerIsSaid) {
+  struct Case {
+    const char* address;
+    int port;
+    const char* says;
+  } cases[] = {
+      {"127.0.0.1", 1, "IP server 127.0.0.1:1 not reached: "},
+      {"", 3111, "IP server not reached: no address is set"},
+  };
+  const std::string ini = dir.file("ClientConfig.ini");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.address);
+    plat::WriteProfileInt("IPSERVER", "Enable", 1, ini);
+    plat::WriteProfileString("IPSERVER", "Ipaddress", c.address, ini);
+    plat::WriteProfileInt("IPSERVER", "Port", c.port, ini);
+    auto book = std::make_unique<CDlgServerList>(ctx);
+    book->OnInitDialog();
+    book->show();
+    ASSERT_TRUE(testutil::WaitFor([&] { return !book->DirectoryNote()->isHidden(); }, 5000));
+    const std::string note = book->DirectoryNote()->text().toStdString();
+    EXPECT_EQ(note.rfind(c.says, 0), 0u) << note;
+    EXPECT_GT(note.size(), std::string(c.says).size() - 1) << "a reason follows";
+    if (c.port == 1) Save(book.get(), "server_list_directory_unreachable.png");
+    EXPECT_FALSE(book->Button(CDlgServerList::kDirectoryId)->isEnabled());
+    book->OnCancel();
+  }
+
+  server = std::make_unique<dirsrv::DirectoryServer>();
+  ASSERT_TRUE(server->Start());
+  plat::WriteProfileString("IPSERVER", "Ipaddress", "127.0.0.1", ini);
+  plat::WriteProfileInt("IPSERVER", "Port", server->Port(), ini);
+  auto book = std::make_unique<CDlgServerList>(ctx);
+  book->OnInitDialog();
+  ASSERT_TRUE(testutil::WaitFor([&] { return book->Button(CDlgServerList::kDirectoryId)->isEnabled(); }));
+  EXPECT_TRUE(book->DirectoryNote()->isHidden());
+  book->OnCancel();
 }
 
 TEST_F(ServerList, PhoneBookView) {

@@ -8,7 +8,11 @@
 #include "Fakes.h"
 #include "platform/ByteIO.h"
 #include "protocol/RecordCodes.h"
+#include "protocol/DvrTypes.h"
+#include "protocol/Mp4Frames.h"
 #include "protocol/ServerRecords.h"
+#include "support/TestUtil.h"
+#include "video/codec/VideoSinks.h"
 
 using fakes::Harness;
 using Bytes = std::vector<uint8_t>;
@@ -179,7 +183,6 @@ TEST(Dispatch, ChannelsOfSixteenAndAboveAreDropped) {
     int width;
   } cases[] = {
       {"live frame", svr::LiveFrame(1, SYSTEMTIME(), 32, data.data(), 16), 2, 1},
-      {"audio reset", svr::AudioReset(1, 0), 2, 1},
       {"search frame", svr::SearchFrame(0, 99, 1, 1, 0, SYSTEMTIME(), 32, 0, 8, 8, data.data(), 16), 6, 1},
       {"camera day map", svr::CameraDayMap(1, minutes.data()), 6, 2},
       {"mp4 gop first", svr::Mp4GopFirst(1, 0, 0, nullptr), 6, 2},
@@ -204,6 +207,19 @@ TEST(Dispatch, ChannelsOfSixteenAndAboveAreDropped) {
       EXPECT_EQ(h.Effects(), 0u);
       EXPECT_TRUE(h.Logged("dropped"));
     }
+  }
+}
+
+// The sound's reset names no buffer of ours: every channel reaches the
+// sound part, which asks that channel to stop.
+TEST(Dispatch, AudioResetOfAnyChannelReachesTheSound) {
+  for (int channel : {0, 15, 16, 200, 255}) {
+    SCOPED_TRACE(channel);
+    Harness h;
+    h.Dispatch(svr::AudioReset(static_cast<uint8_t>(channel), 7));
+    ASSERT_EQ(h.fx.calls.size(), 1u);
+    EXPECT_EQ(h.fx.calls[0], "audioreset " + std::to_string(channel) + " 7");
+    EXPECT_FALSE(h.Logged("dropped"));
   }
 }
 
@@ -427,9 +443,10 @@ TEST(Search, OpenedStatusAndMonthMap) {
   {
     Harness h;  // day d has recordings when bit d-1 is set
     h.Dispatch(svr::MonthMap(0x40000001));
-    EXPECT_EQ(h.app.Server().Info().m_nDayFlags[0], 1);
-    EXPECT_EQ(h.app.Server().Info().m_nDayFlags[1], 0);
-    EXPECT_EQ(h.app.Server().Info().m_nDayFlags[30], 1);
+    EXPECT_EQ(h.app.Server().Info().HasRecordOnDay(0, 0, 1), 1);
+    EXPECT_EQ(h.app.Server().Info().HasRecordOnDay(0, 0, 2), 0);
+    EXPECT_EQ(h.app.Server().Info().HasRecordOnDay(0, 0, 31), 1);
+    EXPECT_EQ(h.services.dayFlags, 0x40000001u);  // the calendars' copy
     EXPECT_TRUE(h.fx.Has("calendars"));
   }
 }
@@ -589,6 +606,63 @@ TEST(AlarmOutputs, LampsByLinkAndUser) {
   h.app.SetVendor(6);
   h.Dispatch(svr::AlarmOutputs(1));
   EXPECT_TRUE(h.fx.Has("lamp 0=1"));
+}
+
+// The search clock of an MPEG-4 server shows the server's wall clock: its
+// zone from the first descriptor and its daylight flag from the group
+// header, whatever this machine's zone (here New York) and season.
+TEST(Mp4SearchClock, FollowsTheServersZoneInSummerAndWinter) {
+  testutil::TimeZoneScope tz("EST5EDT,M3.2.0,M11.1.0");
+  const int64_t summer = 1782907200;  // 2026-07-01 12:00 UTC
+  const int64_t winter = 1768478400;  // 2026-01-15 12:00 UTC
+  const struct {
+    const char* name;
+    int64_t utc;
+    int zone;
+    uint32_t daylight;
+    int hour;
+  } cases[] = {
+      {"Berlin in summer", summer, -60, 1, 14},  {"Berlin in winter", winter, -60, 0, 13},
+      {"Tokyo in summer", summer, -540, 0, 21},  {"Tokyo in winter", winter, -540, 0, 21},
+      {"New York in summer", summer, 300, 1, 8}, {"New York in winter", winter, 300, 0, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    h.app.Server().SetType(kModelKW);
+    mp4::MP4FrameDesc d;
+    d.type = mp4::kFrameVideo;
+    d.timeZone = static_cast<int16_t>(c.zone);
+    d.seconds = static_cast<uint64_t>(c.utc);
+    Bytes desc(mp4::kDescSize);
+    mp4::WriteDesc(d, desc.data());
+    h.Dispatch(svr::Mp4GopFirst(0, 1, c.daylight, desc.data()));
+    CVideoDecodeMgr& decoder = h.app.Streams().Decoder();
+    decoder.m_nPlayTimeBase = c.utc * 1000 + 250;
+    decoder.UpdatePlayTime();
+    EXPECT_EQ(TheSearchClock().hour.load(), c.hour);
+    EXPECT_EQ(TheSearchClock().minute.load(), 0);
+  }
+  // Before the first group, and once the session ended, this machine's
+  // zone as the configuration load took it.
+  Harness h;
+  h.app.Server().SetType(kModelKW);
+  h.app.Server().Info().m_nLocalTimeZone = 300;
+  h.app.Server().Info().m_nLocalDaylight = 0;
+  CVideoDecodeMgr& decoder = h.app.Streams().Decoder();
+  decoder.m_nPlayTimeBase = winter * 1000;
+  decoder.UpdatePlayTime();
+  EXPECT_EQ(TheSearchClock().hour.load(), 7);
+  Bytes desc(mp4::kDescSize);
+  mp4::MP4FrameDesc d;
+  d.timeZone = -540;
+  mp4::WriteDesc(d, desc.data());
+  h.Dispatch(svr::Mp4GopFirst(0, 1, 0, desc.data()));
+  decoder.UpdatePlayTime();
+  EXPECT_EQ(TheSearchClock().hour.load(), 21);
+  h.app.CloseAndRecreateSession();
+  decoder.UpdatePlayTime();
+  EXPECT_EQ(TheSearchClock().hour.load(), 7);
 }
 
 TEST(Mp4Live, GrantedSelectsRefusedFallsBack) {

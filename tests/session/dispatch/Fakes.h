@@ -114,7 +114,10 @@ class Services : public IFrameDecoder,
     fx.Add("daymap " + std::to_string(cam) + (m ? "" : " empty"));
   }
   void InvalidateTimeBar() override { fx.Add("timebar"); }
-  void InvalidateCalendars() override { fx.Add("calendars"); }
+  void InvalidateCalendars(uint32_t flags) override {
+    fx.Add("calendars");
+    dayFlags = flags;
+  }
   void StopPlayback() override { fx.Add("stopplayback"); }
   bool IsBackupRunning() const override { return backupRunning; }
   void SetServerInfo(const SYSTEMTIME& a, const SYSTEMTIME& b, int, uint8_t s) override {
@@ -166,6 +169,7 @@ class Services : public IFrameDecoder,
   Effects& fx;
   std::map<int, std::vector<uint8_t>> dayMap;
   std::vector<uint8_t> lastData;
+  uint32_t dayFlags = 0;  // the calendars' copy handed over by the month reply
   bool backupRunning = false, uploading = false;
 };
 

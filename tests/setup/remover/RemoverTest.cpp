@@ -3,8 +3,12 @@
 #include <QAction>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
+#include <sstream>
 
 #include "platform/WindowMessage.h"
 #include "setup/SetupTestUtil.h"
@@ -442,6 +446,11 @@ TEST(Remover, HostileNamesAndFoldersDeleteNothingMore) {
       {"desktop drive root", "", "OurClient.exe", "", "", "C:\\Nowhere", "C:\\", kPrograms},
       {"programs is Windows", "", "OurClient.exe", "", "\\system32", "C:\\Nowhere", kDesktop, "C:\\WINDOWS"},
       {"programs holds Program Files", "", "OurClient.exe", "", "\\Program Files", "C:\\Nowhere", kDesktop, "C:\\"},
+      // Names are names: a separator inside one never reaches a deeper entry.
+      {"key path below another product's key", "Other\\Sub", "Other.exe\\Sub", "", "", ""},
+      {"icon in another folder", "", "OurClient.exe", "\\Other\\keep.lnk", "", "C:\\Nowhere"},
+      {"icon by a slash", "", "OurClient.exe", "/Other/keep.lnk", "", "C:\\Nowhere"},
+      {"menu below another menu", "", "OurClient.exe", "", "\\Other\\Inner", "C:\\Nowhere"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -451,8 +460,8 @@ TEST(Remover, HostileNamesAndFoldersDeleteNothingMore) {
     plat::Registry::WriteString(kAppPaths + "\\OurClient.exe", "Path", c.path);
     plat::Registry::WriteString(kShellFolders, "Common Desktop", c.desktop);
     plat::Registry::WriteString(kShellFolders, "Common Programs", c.programs);
-    plat::Registry::WriteString("HKLM\\SOFTWARE\\DVR\\Other", "x", "keep");
-    plat::Registry::WriteString(kAppPaths + "\\Other.exe", "Path", "C:\\Other");
+    plat::Registry::WriteString("HKLM\\SOFTWARE\\DVR\\Other\\Sub", "x", "keep");
+    plat::Registry::WriteString(kAppPaths + "\\Other.exe\\Sub", "Path", "C:\\Other");
     const std::vector<std::string> sentinels = {"C:\\keep.txt",
                                                 "C:\\DVR Client.lnk",
                                                 "C:\\WINDOWS\\win.ini",
@@ -461,7 +470,9 @@ TEST(Remover, HostileNamesAndFoldersDeleteNothingMore) {
                                                 "C:\\Documents and Settings\\keep.txt",
                                                 "D:\\keep.txt",
                                                 kDesktop + "\\Other.lnk",
+                                                kDesktop + "\\Other\\keep.lnk",
                                                 kPrograms + "\\Other\\keep.lnk",
+                                                kPrograms + "\\Other\\Inner\\keep.lnk",
                                                 "C:\\Other\\keep.txt"};
     for (const std::string& s : sentinels) f.Put(s, "keep");
     fs::create_directory_symlink(outside.path(), f.Local("C:\\LinkOut"));
@@ -470,8 +481,8 @@ TEST(Remover, HostileNamesAndFoldersDeleteNothingMore) {
     RunRemover(f, "/c");
     for (const std::string& s : sentinels) EXPECT_TRUE(f.Exists(s)) << s;
     EXPECT_EQ(testutil::ReadText(outside.file("keep.txt")), "keep");
-    EXPECT_TRUE(plat::Registry::KeyExists("HKLM\\SOFTWARE\\DVR\\Other"));
-    EXPECT_TRUE(plat::Registry::KeyExists(kAppPaths + "\\Other.exe"));
+    EXPECT_TRUE(plat::Registry::KeyExists("HKLM\\SOFTWARE\\DVR\\Other\\Sub"));
+    EXPECT_TRUE(plat::Registry::KeyExists(kAppPaths + "\\Other.exe\\Sub"));
     EXPECT_FALSE(plat::Registry::KeyExists(Uninstall("{46776038-5A67-42DC-868D-D86F37668EDE}")));
     if (std::string(c.what) != "empty names") {
       bool refused = false;
@@ -549,6 +560,36 @@ TEST(RemoverDlg, HasNoWayOutButTheChain) {
   EXPECT_TRUE(dlg.grab().save(QString::fromStdString(testutil::OutputDir() + "/remover_dialog_start.png")));
 }
 
+// The closing message stands clear of the steps and their check marks.
+TEST(RemoverDlg, TheLastMessageLeavesTheStepsInSight) {
+  SetupFixture f;
+  plat::SetMessageBoxHandler(nullptr);  // the real box
+  bool seen = false;
+  QRect box;
+  std::vector<QRect> steps;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* mb = qobject_cast<QMessageBox*>(w);
+      if (!mb || !mb->isVisible() || seen) continue;
+      seen = true;
+      box = mb->frameGeometry();
+      if (auto* dlg = dynamic_cast<CRemoverDlg*>(mb->parentWidget())) {
+        for (int i = 0; i < 5; ++i)
+          for (QWidget* part : {static_cast<QWidget*>(dlg->Line(i)), static_cast<QWidget*>(dlg->CheckMark(i))})
+            if (part->isVisible()) steps.push_back(QRect(part->mapToGlobal(QPoint(0, 0)), part->size()));
+      }
+      mb->button(QMessageBox::Ok)->click();
+    }
+  });
+  poll.start(20);
+  CRemoverApp app(f.env);
+  EXPECT_EQ(app.InitInstance("/c"), FALSE);
+  ASSERT_TRUE(seen);
+  ASSERT_GE(steps.size(), 4u);
+  for (const QRect& r : steps) EXPECT_FALSE(box.intersects(r)) << r.x() << "," << r.y();
+}
+
 TEST(SetupPrograms, SetupaidThenRemoverLeavesNoEntryAndKeepsTheCodecs) {
   SetupFixture f;
   PutClient(f, kOurClientIni);
@@ -566,7 +607,8 @@ TEST(SetupPrograms, SetupaidThenRemoverLeavesNoEntryAndKeepsTheCodecs) {
 TEST(SetupPrograms, TheProgramsAsStarted) {
   const char* bin = std::getenv("DVR_PROGRAM_DIR");
   ASSERT_NE(bin, nullptr);
-  auto start = [&](const SetupFixture& f, const char* program, const QStringList& args) {
+  // An unknown switch: one usage line on standard error and a failing exit.
+  auto start = [&](const SetupFixture& f, const char* program, const QStringList& args, int exitCode = 0) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DVR_SETUP_ROOT", QString::fromStdString(f.root));
@@ -575,15 +617,25 @@ TEST(SetupPrograms, TheProgramsAsStarted) {
     p.setProcessEnvironment(env);
     p.start(QString(bin) + "/" + program, args);
     EXPECT_TRUE(p.waitForFinished(30000)) << program;
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const std::string err = p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), exitCode) << err;
+    std::vector<std::string> usage;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("usage", 0) == 0) usage.push_back(line);
+    if (exitCode == 0)
+      EXPECT_TRUE(usage.empty()) << err;
+    else
+      EXPECT_EQ(usage, std::vector<std::string>{std::string(program) == "setupaid" ? setup::kSetupaidUsage
+                                                                                   : setup::kRemoverUsage});
   };
   for (const QStringList& args : {QStringList{"/x"}, QStringList{"c"}, QStringList{}, QStringList{"/", "c"}}) {
     SCOPED_TRACE(args.join(' ').toStdString());
     SetupFixture f;
     PutZnServer(f);
     const auto before = f.Snapshot();
-    start(f, "setupaid", args);
-    start(f, "remover", args);
+    start(f, "setupaid", args, setup::kUsageExitCode);
+    start(f, "remover", args, setup::kUsageExitCode);
     EXPECT_EQ(f.Snapshot(), before);
     EXPECT_FALSE(f.HasJournal());
   }

@@ -56,6 +56,10 @@ std::unique_ptr<CSetupaidApp> RunSetupaid(const SetupFixture& f, const std::stri
   return app;
 }
 
+// The line said before the pause between the two drivers (1 ms in tests).
+const std::string kWaitLine =
+    "waiting 1 ms before the audio driver (the time the driver library takes for the video driver)";
+
 std::string Uninstall(const char* guid) { return std::string(setup::kUninstallRoot) + "\\" + guid; }
 
 std::string RegString(const std::string& key, const std::string& name) {
@@ -178,9 +182,10 @@ TEST(Setupaid, ZnServerPreparesTheSystemAndJournalsTheDriverLibrary) {
   EXPECT_EQ(f.Text("C:\\WINDOWS\\ZNNetWall.bmp"), "ZNNetWall.bmp");
   EXPECT_EQ(f.Text("C:\\WINDOWS\\znlang.ini"), "English_US");
   const std::string dll = "not run: rundll32 C:\\WINDOWS\\system32\\Riglet.dll,";
-  EXPECT_EQ(f.JournalLines(), (std::vector<std::string>{
-                                  "setupaid /q: " + dll + "dUninstall", "setupaid /q: " + dll + "dInstall",
-                                  "setupaid /q: " + dll + "dUninstallMirel", "setupaid /q: " + dll + "dInstallMirel"}));
+  EXPECT_EQ(f.JournalLines(),
+            (std::vector<std::string>{"setupaid /q: " + dll + "dUninstall", "setupaid /q: " + dll + "dInstall",
+                                      "setupaid /q: " + kWaitLine, "setupaid /q: " + dll + "dUninstallMirel",
+                                      "setupaid /q: " + dll + "dInstallMirel"}));
 }
 
 TEST(Setupaid, LanguageFileByLocale) {
@@ -204,7 +209,7 @@ TEST(Setupaid, OnWindows9xNoDriverLibraryButTheFilesAreCopied) {
   f.env.platformId = setup::kPlatformWindows9x;
   PutServerFiles(f, "C:\\DVR");
   RunSetupaid(f, "/q");
-  EXPECT_FALSE(f.HasJournal());
+  EXPECT_EQ(f.JournalLines(), std::vector<std::string>{"setupaid /q: " + kWaitLine});
   EXPECT_EQ(f.Text("C:\\WINDOWS\\inf\\ZNVideo.inf"), "inf ZNVideo.inf");
   EXPECT_EQ(f.Text("C:\\WINDOWS\\System32\\Drivers\\ZNAudio.sys"), "Device ZNAudio.sys");
 
@@ -254,7 +259,21 @@ TEST(Setupaid, CaptureVariantAndLxServerDrivers) {
   EXPECT_EQ(g.Text("C:\\WINDOWS\\inf\\LXDVRWV.inf"), "inf LXDVRWV.inf");
   EXPECT_EQ(g.Text("C:\\WINDOWS\\inf\\LXDVRWA.inf"), "inf LXDVRWA.inf");
   EXPECT_TRUE(g.drive.List("C:\\WINDOWS\\system32\\drivers").empty());
-  EXPECT_EQ(g.JournalLines().size(), 4u);
+  EXPECT_EQ(g.JournalLines().size(), 5u);
+}
+
+TEST(Setupaid, ThePauseBetweenTheDriversIsJournaledWhileItLasts) {
+  SetupFixture f;
+  f.env.driverWaitMs = 1000;
+  PutServerFiles(f, "C:\\LXDVR");
+  std::vector<std::string> during;
+  QTimer::singleShot(300, [&] { during = f.JournalLines(); });
+  RunSetupaid(f, "/p");
+  ASSERT_FALSE(during.empty());
+  EXPECT_EQ(
+      during.back(),
+      "setupaid /p: waiting 1 s before the audio driver (the time the driver library takes for the video driver)");
+  EXPECT_EQ(f.JournalLines().size(), during.size() + 2) << "the audio driver's two lines come after the pause";
 }
 
 TEST(Setupaid, OnlyServersReplaceTheShell) {
@@ -285,6 +304,29 @@ TEST(Setupaid, InstallShieldInformationGoesFilesOnly) {
   RunSetupaid(g, "/c");
   EXPECT_FALSE(g.Exists(folder + "\\setup.ilg"));
   EXPECT_EQ(g.Text(folder + "\\Sub\\keep.txt"), "keep");
+}
+
+TEST(Setupaid, InstallShieldEntriesAreNamesNeverPaths) {
+  const std::string folder =
+      "C:\\Program Files\\InstallShield Installation Information\\{46776038-5A67-42DC-868D-D86F37668EDE}";
+  // Linux allows a backslash in a file name; read as a Windows path it would
+  // climb to C:\victim\precious.txt.
+  for (const char* hostile : {"..\\..\\..\\victim\\precious.txt", "..\\..\\..\\victim", "\\victim\\precious.txt"}) {
+    SCOPED_TRACE(hostile);
+    SetupFixture f;
+    f.Put("C:\\victim\\precious.txt", "precious");
+    f.Put(folder + "\\setup.ilg", "log");
+    const std::string odd = f.Local(folder) + "/" + hostile;
+    testutil::WriteText(odd, "odd");
+    RunSetupaid(f, "/c");
+    EXPECT_EQ(f.Text("C:\\victim\\precious.txt"), "precious");
+    EXPECT_EQ(testutil::ReadText(odd), "odd") << "refused, not deleted";
+    EXPECT_FALSE(f.Exists(folder + "\\setup.ilg")) << "the plain names go";
+    const auto lines = f.JournalLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "setupaid /c: not deleted: \"" + std::string(hostile) + "\" in " + folder +
+                            " (a name holding a path separator)");
+  }
 }
 
 TEST(ModelList, FromInstallIni) {

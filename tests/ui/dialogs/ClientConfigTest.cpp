@@ -167,10 +167,21 @@ TEST_F(ClientConfigDialog, ShowsTheRunningValuesAndTheFilesDirectoryServer) {
   EXPECT_FALSE(dlg.Control(CDlgClientConfig::kProgramGroup)->isVisibleTo(&dlg));
   EXPECT_TRUE(dlg.Control(CDlgClientConfig::kQualitySlider)->isVisibleTo(&dlg));
 
-  // Beep off hides the sound file; the directory check enables its fields.
+  // Beep off hides the sound file, and its group's frame closes under the
+  // check box: no empty framed space is left; the directory check enables
+  // its fields.
+  QWidget* group = dlg.Control(CDlgClientConfig::kDigitalOutGroup);
+  const QRect check = dlg.Control(CDlgClientConfig::kBeepCheck)->geometry();
+  EXPECT_TRUE(group->geometry().contains(dlg.Control(CDlgClientConfig::kSoundBrowse)->geometry()));
   dlg.Get<QCheckBox>(CDlgClientConfig::kBeepCheck)->click();
   EXPECT_FALSE(dlg.Control(CDlgClientConfig::kSoundEdit)->isVisibleTo(&dlg));
   EXPECT_FALSE(dlg.Control(CDlgClientConfig::kSoundBrowse)->isVisibleTo(&dlg));
+  EXPECT_TRUE(group->geometry().contains(check));
+  EXPECT_LE(group->geometry().bottom() - check.bottom(), 16) << "empty room under the check box";
+  dlg.grab().save(QString::fromStdString(testutil::OutputDir() + "/dlg-client-config-no-beep.png"));
+  dlg.Get<QCheckBox>(CDlgClientConfig::kBeepCheck)->click();
+  EXPECT_TRUE(group->geometry().contains(dlg.Control(CDlgClientConfig::kSoundBrowse)->geometry()));
+  dlg.Get<QCheckBox>(CDlgClientConfig::kBeepCheck)->click();
   dlg.Get<QCheckBox>(CDlgClientConfig::kIpServerCheck)->click();
   EXPECT_FALSE(dlg.Control(CDlgClientConfig::kIpPortEdit)->isEnabled());
 

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "protocol/DvrTypes.h"
 #include "protocol/HolidayList.h"
 #include "support/TestUtil.h"
 #include "ui/dialogs/DlgConfigGroup.h"
@@ -106,6 +110,40 @@ class Holiday : public ::testing::Test {
  protected:
   void TearDown() override { CDlgHoliday::SetClock(nullptr); }
   testutil::TempDir data;
+};
+
+// Message boxes: recorded and answered with OK.
+struct HolidayBoxes {
+  HolidayBoxes() {
+    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
+      texts.push_back(r.text);
+      return plat::IDOK;
+    });
+  }
+  ~HolidayBoxes() { plat::SetMessageBoxHandler(nullptr); }
+  std::vector<std::string> texts;
+};
+
+// The edition of a settings store of the test's own.
+class EditionScope {
+ public:
+  explicit EditionScope(DWORD vendor) {
+    const char* old = std::getenv("DVR_REGISTRY_FILE");
+    if (old) old_ = old, had_ = true;
+    setenv("DVR_REGISTRY_FILE", dir_.file("registry.ini").c_str(), 1);
+    plat::Registry::WriteDword("HKLM\\SOFTWARE\\Morrow\\Client", "Vender", vendor);
+  }
+  ~EditionScope() {
+    if (had_)
+      setenv("DVR_REGISTRY_FILE", old_.c_str(), 1);
+    else
+      unsetenv("DVR_REGISTRY_FILE");
+  }
+
+ private:
+  testutil::TempDir dir_;
+  std::string old_;
+  bool had_ = false;
 };
 
 TEST_F(Holiday, AddsEachKindOnceRemovesAndWritesTheFileOnOk) {
@@ -209,6 +247,89 @@ TEST_F(Holiday, ABadFileShowsItsGoodLines) {
   CDlgHoliday::SetClock([] { return std::time_t(1900000000); });
   dlg.OnOK();
   EXPECT_EQ(testutil::ReadBytes(data.file("znholiday.lst")).size(), 12u);
+}
+
+TEST_F(Holiday, AFailedWriteSaysSoAndTheListStaysOpen) {
+  const std::string folder = data.file("gone");  // never made: the file cannot be written
+  CDlgHoliday dlg(folder, 1);
+  HolidayBoxes boxes;
+  CDlgHoliday::SetClock([] { return std::time_t(1900000000); });  // March 2030
+  WhenModal([&](QWidget* w) {
+    auto* d = dynamic_cast<CDlgHoliday*>(w);
+    ASSERT_NE(d, nullptr);
+    d->SelectDay(QDate(2031, 5, 1));
+    d->OnAddDate();
+    QTest::mouseClick(d->Button(plat::IDOK), Qt::LeftButton);
+    EXPECT_TRUE(d->isVisible()) << "still open after the failed write";
+    EXPECT_EQ(d->Lines(), std::vector<std::string>{"2031-05-01"});
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "The holiday list could not be written:\n" + d->FilePath());
+    QTest::mouseClick(d->Button(plat::IDCANCEL), Qt::LeftButton);
+  });
+  EXPECT_EQ(dlg.DoModal(), plat::IDCANCEL);
+  EXPECT_FALSE(std::filesystem::exists(dlg.FilePath()));
+}
+
+TEST_F(Holiday, AListAtItsBoundSaysSo) {
+  // One entry more than the list takes, every one a different day.
+  std::vector<uint8_t> bytes(4);
+  QDate day(2031, 1, 1);
+  for (size_t i = 0; i <= HolidayList::kMaxEntries; ++i, day = day.addDays(1)) {
+    const uint16_t y = static_cast<uint16_t>(day.year()), m = static_cast<uint16_t>(day.month()),
+                   d = static_cast<uint16_t>(day.day());
+    const uint8_t e[8] = {0, 0, uint8_t(y), uint8_t(y >> 8), uint8_t(m), uint8_t(m >> 8), uint8_t(d), uint8_t(d >> 8)};
+    bytes.insert(bytes.end(), e, e + 8);
+  }
+  const uint32_t count = HolidayList::kMaxEntries + 1;
+  for (int b = 0; b < 4; ++b) bytes[static_cast<size_t>(b)] = static_cast<uint8_t>(count >> (8 * b));
+  testutil::WriteBytes(data.file("znholiday.lst"), bytes);
+
+  HolidayBoxes boxes;
+  CDlgHoliday dlg(data.path(), 1);
+  dlg.OnInitDialog();
+  EXPECT_EQ(dlg.Lines().size(), HolidayList::kMaxEntries);
+  const std::vector<std::string> said = {"The holiday list takes at most 65536 entries; the others are left out."};
+  EXPECT_EQ(boxes.texts, said);
+  // Full: another day is refused, and the user is told.
+  dlg.SelectDay(QDate(2030, 1, 1));
+  EXPECT_FALSE(dlg.OnAddDate());
+  EXPECT_EQ(boxes.texts.size(), 2u);
+  EXPECT_EQ(dlg.Lines().size(), HolidayList::kMaxEntries);
+}
+
+TEST_F(Holiday, TheBackupEditionPlacesTheCalendarAndButtonsItsOwnWay) {
+  EditionScope edition(kEditionBackup);
+  CDlgHoliday dlg(data.path(), 1);
+  dlg.OnInitDialog();
+  EXPECT_EQ(dlg.Calendar()->geometry(), QRect(15, 14, 211, 183));
+  const struct {
+    UINT id;
+    QPoint at;
+  } buttons[] = {{CDlgHoliday::kAddDateId, {228, 14}},
+                 {CDlgHoliday::kAddMonthlyId, {228, 42}},
+                 {CDlgHoliday::kAddYearlyId, {228, 70}},
+                 {CDlgHoliday::kRemoveId, {228, 132}},
+                 {CDlgHoliday::kRemoveAllId, {228, 160}}};
+  for (const auto& b : buttons) EXPECT_EQ(dlg.Button(b.id)->geometry(), QRect(b.at, QSize(163, 28))) << b.id;
+  // Nothing covers anything else, and everything lies inside the dialog.
+  std::vector<QWidget*> all = {dlg.Calendar(), dlg.ListBox(), dlg.Button(plat::IDOK), dlg.Button(plat::IDCANCEL)};
+  for (const auto& b : buttons) all.push_back(dlg.Button(b.id));
+  for (QWidget* a : all) {
+    EXPECT_TRUE(dlg.rect().contains(a->geometry())) << a->objectName().toStdString();
+    for (QWidget* b : all)
+      EXPECT_TRUE(a == b || !a->geometry().intersects(b->geometry())) << a->objectName().toStdString();
+  }
+  dlg.SelectDay(QDate(2031, 10, 10));
+  dlg.OnAddDate();
+  dlg.OnAddMonthly();
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  Shot(dlg, "dlg-holiday-edition3");
+
+  // Other editions keep the larger calendar.
+  EditionScope standard(kEditionStandard);
+  CDlgHoliday other(data.path(), 1);
+  EXPECT_EQ(other.Calendar()->geometry(), QRect(15, 14, 260, 200));
 }
 
 }  // namespace

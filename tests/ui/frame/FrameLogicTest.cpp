@@ -246,6 +246,31 @@ TEST(ChannelPages, ButtonsOfMissingCamerasAndTheMainView) {
   EXPECT_EQ(ChannelCount(0, [](int c) { return c == 15; }), 16);
 }
 
+// Opening the pan/tilt panels takes a camera the display shows: the one they
+// steered while still shown, else the selected one, else the main view's,
+// else pane 0's.
+TEST(PanTilt, CameraOnOpeningIsAShownOne) {
+  struct Case {
+    int layout;
+    std::vector<int> panes;
+    int mainView, selected, panTilt, expected;
+  } cases[] = {
+      {1, {3}, kNoCamera, 3, 0, 3},           // camera 4 alone
+      {1, {1}, kNoCamera, 1, 0, 1},           // camera 2 alone
+      {2, {0, 1, 2, 3}, kNoCamera, 0, 2, 2},  // still shown: kept
+      {2, {4, 5, 6, 7}, kNoCamera, 0, 0, 4},  // second page: pane 0
+      {2, {4, 5, 6, 7}, kNoCamera, 6, 0, 6},  // the selected one
+      {5, {1, 2, 3, 4, 5}, 0, 9, 12, 0},      // main view
+      {5, {1, 2, 3, 4, 5}, 0, 3, 12, 3},      // a small pane's camera selected
+      {5, {1, 2, 3, 4, 5}, 7, 9, 7, 7},       // main view camera is shown
+      {1, {-1}, kNoCamera, -1, 20, 0},        // nothing shown, bad values
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "layout " << c.layout << " panTilt " << c.panTilt);
+    EXPECT_EQ(PanTiltCameraOnOpen(c.layout, Panes(c.panes), c.mainView, c.selected, c.panTilt), c.expected);
+  }
+}
+
 TEST(AudioPanel, CoolDownAndChannelChoice) {
   AudioSelection sel;
   int channel = -1;

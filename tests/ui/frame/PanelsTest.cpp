@@ -1,6 +1,7 @@
 // The main window's panels at work: layout menu, channel pages, audio,
 // the request pump, the clock, the watchdog, the exits, configuration
 // upload, the editions, the message dialog and bad input.
+#include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -287,6 +288,29 @@ TEST_F(Panels, ClockLabelsTickButNotInFullScreen) {
   f().OnTimer(CMainFrame::kTimerClock);
   EXPECT_NE(f().TimeLabel().GetText(), TimeText(tm));
   CMainFrame::SetClock(nullptr);
+}
+
+// Escape leaves full screen (and does nothing otherwise).
+TEST_F(Panels, EscapeLeavesFullScreen) {
+  Start(4);
+  QApplication::setActiveWindow(&f());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f()));
+  const QRect normal = d().Widget()->geometry();
+  QTest::keyClick(&f(), Qt::Key_Escape);
+  EXPECT_FALSE(d().IsFullScreen());
+  EXPECT_EQ(d().Widget()->geometry(), normal);
+  menu().ToggleFullScreen();
+  ASSERT_TRUE(d().IsFullScreen());
+  ASSERT_FALSE(f().BottomBar().isVisible());
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &f();
+  QTest::keyClick(target, Qt::Key_Escape);
+  EXPECT_FALSE(d().IsFullScreen());
+  EXPECT_TRUE(f().BottomBar().isVisible());
+  EXPECT_TRUE(f().RightPanel().isVisible());
+  EXPECT_EQ(d().Widget()->geometry(), normal);
+  // A second Escape changes nothing.
+  QTest::keyClick(&f(), Qt::Key_Escape);
+  EXPECT_FALSE(d().IsFullScreen());
 }
 
 TEST_F(Panels, FullScreenIsRefusedInDetailSearch) {

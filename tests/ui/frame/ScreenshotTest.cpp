@@ -176,6 +176,28 @@ TEST(MainWindowStart, BeforeAnyConnection) {
   CMainFrame::SetClock(nullptr);
 }
 
+// With "/d" the frame rate line stands beside the user line, clear of it, of
+// the mode badge and of the date, in both editions and for the longer line of
+// MPEG-4 servers.
+TEST(MainWindowStart, DiagnosticLineLeavesTheUserLineReadable) {
+  for (int vendor : {kEditionStandard, kEditionBackup})
+    for (int type : {1, 9}) {
+      SCOPED_TRACE(std::to_string(vendor) + " " + std::to_string(type));
+      FrameEnv env(vendor, FrameParts(), "/d");
+      ASSERT_TRUE(env.created);
+      ASSERT_TRUE(env.app->DebugMode());
+      env.Connect(16, type);
+      env.frame->OnTimer(CMainFrame::kTimerDiag);
+      env.Shot("frame_diagnostic_e" + std::to_string(vendor) + "_type" + std::to_string(type));
+      const QRect diag = env.frame->DiagLineRect();
+      EXPECT_FALSE(diag.isEmpty());
+      EXPECT_FALSE(diag.intersects(env.frame->UserLineRect()));
+      EXPECT_FALSE(diag.intersects(env.frame->DateLabel().geometry()));
+      EXPECT_FALSE(diag.intersects(QRect(330, 3, 130, 24))) << "the mode badge";
+      EXPECT_GT(env.frame->UserLineRect().width(), 40);
+    }
+}
+
 // ID_APP_ABOUT reaches the application, which has the main window show the
 // About box.
 TEST(MainWindowStart, AboutBox) {

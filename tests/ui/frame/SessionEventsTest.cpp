@@ -54,6 +54,7 @@ class SessionEvents : public ::testing::Test {
 };
 
 TEST_F(SessionEvents, LostSessionReturnsToLiveAndClearsTheBookkeeping) {
+  f().LayoutMenu().SelectLayout(3);
   f().RightPanel().MainMenu().EnterSearch(true);
   ASSERT_EQ(app().ScreenMode(), 2);
   MarkLiveBookkeeping();
@@ -62,7 +63,7 @@ TEST_F(SessionEvents, LostSessionReturnsToLiveAndClearsTheBookkeeping) {
   ASSERT_TRUE(testutil::WaitFor([&] { return app().ScreenMode() == 0 && !env.boxes.Texts().empty(); }));
   EXPECT_EQ(f().UserLine().find("admin"), std::string::npos) << "nobody is logged in any more";
   EXPECT_EQ(f().Display()->DisplayMode(), kDisplayLive);
-  EXPECT_EQ(f().Display()->Layout(), 1);
+  EXPECT_EQ(f().Display()->Layout(), 3) << "the layout shown before";
   EXPECT_TRUE(f().RightPanel().MainMenu().isVisible());
   ExpectBookkeepingCleared();
   EXPECT_EQ(app().Server().UserGrade(), 238);

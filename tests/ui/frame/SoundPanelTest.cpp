@@ -21,7 +21,8 @@ const char* const kNoSound = "No Sound card / No Audio Codec.";
 // The machine's sound as the test makes it, with the program's sound part.
 class Sound : public testing::Test {
  protected:
-  void Start(bool device, bool mixer) {
+  // mp4: the MPEG-4 streams' sound the sound part opens (none: no such sound).
+  void Start(bool device, bool mixer, Mp4Sound mp4 = {}) {
     plat::SetAudioOutputFactory([device]() -> std::unique_ptr<plat::IAudioOutput> {
       if (!device) return std::make_unique<audiotest::NoDeviceOutput>();
       return std::make_unique<plat::CNullAudioOutput>();
@@ -30,7 +31,7 @@ class Sound : public testing::Test {
     mixerState.value = 60;
     plat::SetMixerFactory([this] { return std::make_unique<FakeMixer>(mixerState); });
     FrameParts parts;
-    parts.audio = [] { return MakeLiveAudio(*CDvrClientApp::Get()); };
+    parts.audio = [mp4] { return MakeLiveAudio(*CDvrClientApp::Get(), mp4); };
     env = std::make_unique<frametest::FrameEnv>(0, std::move(parts));
     ASSERT_TRUE(env->created);
   }
@@ -75,6 +76,36 @@ TEST_F(Sound, WithoutADeviceThePanelSaysSoAndOffersNoCamera) {
   EXPECT_EQ(panel().Volume().m_nLevel, 60);
   env->Shot("sound_no_device");
   panel().Tooltip().Render().save(QString::fromStdString(testutil::OutputDir() + "/sound_no_device_tip.png"));
+}
+
+// The MPEG-4 streams' sound cannot open: no sound at all, said once, and
+// it is closed with the window.
+TEST_F(Sound, WhenTheMpeg4SoundFailsThePanelSaysSo) {
+  int opens = 0, closes = 0;
+  Mp4Sound mp4;
+  mp4.init = [&opens] {
+    ++opens;
+    return false;
+  };
+  mp4.close = [&closes] { ++closes; };
+  Start(true, true, mp4);
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(env->boxes.Texts(), std::vector<std::string>{kNoSound});
+  EXPECT_FALSE(f().Audio().Ready());
+  env->Connect(4);
+  for (int c = 0; c < 16; ++c) EXPECT_EQ(panel().Button(c).m_bEnabled, 0) << c;
+  EXPECT_EQ(TipOver(&panel().Button(1)), kNoSound);
+  env.reset();
+  EXPECT_EQ(closes, 1);
+}
+
+TEST_F(Sound, WithoutADeviceTheMpeg4SoundIsNotOpened) {
+  int opens = 0;
+  Mp4Sound mp4;
+  mp4.init = [&opens] { return ++opens > 0; };
+  Start(false, true, mp4);
+  EXPECT_EQ(opens, 0);
+  EXPECT_EQ(env->boxes.Texts(), std::vector<std::string>{kNoSound});
 }
 
 TEST_F(Sound, WithoutAMixerOnlyTheVolumeBarIsOff) {

@@ -94,6 +94,59 @@ TEST_F(EditList, KeyboardEditStoresOnEnterAndKeepsTheCellOnEscape) {
   EXPECT_EQ(list->GetItemText(5, 1), "Yard");
 }
 
+TEST_F(EditList, ALongCellOpensWholeAndOnlyTypingIsLimited) {
+  list->SetItemText(6, 1, "Parking Lot North");
+  list->SetItemText(7, 1, "Loading Bay West");
+  // Opened and left untouched, the text comes back whole.
+  DoubleClick(7, 1);
+  auto* edit = qobject_cast<QLineEdit*>(list->Editor());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), "Loading Bay West");
+  list->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(list->GetItemText(7, 1), "Loading Bay West");
+
+  DoubleClick(6, 1);
+  edit = qobject_cast<QLineEdit*>(list->Editor());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), "Parking Lot North");
+  EXPECT_EQ(edit->selectedText(), "Parking Lot North");
+  // Past the limit already: nothing more is typed, removing works.
+  QTest::keyClick(edit, Qt::Key_End);
+  QTest::keyClicks(edit, "X");
+  EXPECT_EQ(edit->text(), "Parking Lot North");
+  for (int i = 0; i < 10; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit->text(), "Parking");
+  QTest::keyClicks(edit, "AB");
+  EXPECT_EQ(edit->text(), "ParkingA");
+  QTest::keyClick(edit, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(list->GetItemText(6, 1), "ParkingA");
+}
+
+TEST(InPlaceEdit, AnEditKeepsOnlyWhatFitsTheLimit) {
+  struct Case {
+    const char* what;
+    QString before, after;
+    QString kept;
+    int cursor;  // -1: not set
+  } cases[] = {
+      {"typing within the limit", "Gate", "Gate1", "Gate1", -1},
+      {"a ninth character", "Gate1234", "Gate12345", "Gate1234", 8},
+      {"a paste cut to the room left", "Gate", "GaABCDEFte", "GaABCDte", 6},
+      {"a selection replaced", "Gate1234", "GXYZ1234", "GXYZ1234", -1},
+      {"a long text: a removal stands", "Parking Lot North", "Parking Lot Nort", "Parking Lot Nort", 16},
+      {"a long text: typing is refused", "Parking Lot North", "Parking XLot North", "Parking Lot North", 8},
+      {"a long selection replaced down to the limit", "Parking Lot North", "Park1", "Park1", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int cursor = -1;
+    EXPECT_EQ(CInPlaceEdit::LimitEdit(c.before, c.after, 8, &cursor), c.kept);
+    EXPECT_EQ(cursor, c.cursor);
+  }
+}
+
 TEST_F(EditList, DropDownOffersItsChoicesAndPostsEachChangeToTheParent) {
   DoubleClick(1, 2);
   auto* combo = qobject_cast<QComboBox*>(list->Editor());

@@ -1,13 +1,19 @@
 // CSkin over skins written into a temporary program folder: the locale's
-// container, every Create/Load call, the missing-element rule, the edition
-// gate of buttons, and the language services.
+// container, the backup edition's own skins, every Create/Load call, the
+// missing-element rule, the edition gate of buttons, and the language
+// services.
 #include <QComboBox>
+#include <filesystem>
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 #include "KitTestUtil.h"
 #include "platform/PrivateProfile.h"
 #include "ui/kit/KitWnd.h"
 #include "ui/kit/Language.h"
+#include "ui/kit/MessageTexts.h"
 #include "ui/kit/Skin.h"
 
 using kittest::El;
@@ -54,6 +60,35 @@ TEST_F(SkinTest, ContainerFollowsTheLocaleWithPlainFallback) {
   kittest::LocaleScope loc("0412");
   CSkin s = Open("dataX");
   EXPECT_EQ(s.ContainerPath(), dir.path() + "/rsc/dataX.chk");
+}
+
+TEST_F(SkinTest, TheBackupEditionOpensItsOwnSkinWhereThereIsOne) {
+  constexpr QRgb kOwn = 0xFF708090;
+  kittest::SkinBuilder common, own;
+  common.Add(El(0, 0, 0, 0, 4, 4), Solid(4, 4, kPlain));
+  own.Add(El(0, 0, 2, 3, 6, 7), Solid(4, 4, kOwn));
+  common.Write(dir.path(), "dataY");
+  own.Write(dir.path(), "dataY_e3");
+  common.Write(dir.path(), "dataZ");
+  struct Case {
+    int vendor;
+    const char* name;
+    QRgb want;
+    SkinRect rect;
+  };
+  for (const Case& c : {Case{3, "dataY", kOwn, {2, 3, 6, 7}}, Case{0, "dataY", kPlain, {0, 0, 4, 4}},
+                        Case{1, "dataY", kPlain, {0, 0, 4, 4}}, Case{5, "dataY", kPlain, {0, 0, 4, 4}},
+                        Case{3, "dataZ", kPlain, {0, 0, 4, 4}}}) {
+    SCOPED_TRACE(std::to_string(c.vendor) + " " + c.name);
+    kittest::VendorScope edition(c.vendor);
+    CSkin s = Open(c.name);
+    CSkinBitmap b;
+    s.LoadBitmap(0, b);
+    ASSERT_FALSE(b.IsEmpty());
+    EXPECT_EQ(b.m_bitmap.pixel(0, 0), c.want);
+    EXPECT_EQ(b.m_rect, c.rect);
+    EXPECT_EQ(s.VendorCode(), static_cast<DWORD>(c.vendor));
+  }
 }
 
 TEST_F(SkinTest, LoadBitmapAndGetRect) {
@@ -327,6 +362,77 @@ TEST(Language, GetLangStringReadsTheWindowsFolderFile) {
   EXPECT_EQ(GetLangString("MESSAGE", "Missing"), "");
   EXPECT_EQ(GetLangString("MESSAGE", "Long").size(), 499u);
   unsetenv("DVR_WINDOWS_DIR");
+}
+
+TEST(Language, AMessageTheFileLacksShowsOurEnglishText) {
+  testutil::TempDir dir;
+  const std::string file = dir.file("znclang.ini");
+  // A language file of its own: one message of ours translated, one left
+  // empty, three missing, and a caption.
+  testutil::WriteText(file,
+                      "[MESSAGE]\r\nFrmPassword_1=Senha errada\r\nDlgPreview_1=\r\n"
+                      "[FORM_SPEED]\r\nLayout=INTERVALO\r\n");
+  struct Case {
+    std::string file, section, key, def, text;
+  } cases[] = {
+      {file, "MESSAGE", "FrmPassword_2", "", "The server's password file is missing."},
+      {file, "MESSAGE", "FrmPassword_3", "", "Only the administrator may change the configuration."},
+      {file, "message", "ProcessingMenu_7", "", "The file name must stay in the chosen folder."},
+      {file, "MESSAGE", "FrmPassword_1", "", "Senha errada"},
+      {file, "MESSAGE", "DlgPreview_1", "", "No printer is available."},
+      {file, "MESSAGE", "SelectedSize0", "the caller's own", "the caller's own"},
+      {file, "MESSAGE", "NotOurs", "", ""},
+      {"", "MESSAGE", "FrmPassword_2", "", "The server's password file is missing."},
+      {dir.file("none.ini"), "MESSAGE", "ProcessingMenu_7", "", "The file name must stay in the chosen folder."},
+      // Captions keep their own rule: a missing key is empty or the default.
+      {file, "FORM_SPEED", "Layout", "", "INTERVALO"},
+      {file, "FORM_SPEED", "Recordgroup", "", ""},
+      {file, "FORM_SPEED", "Compression", "COMPRESSION MODE", "COMPRESSION MODE"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadLangText(c.file, c.section, c.key, c.def), c.text) << c.key;
+
+  setenv("DVR_WINDOWS_DIR", dir.path().c_str(), 1);
+  EXPECT_EQ(GetLangString("MESSAGE", "FrmPassword_3"), "Only the administrator may change the configuration.");
+  unsetenv("DVR_WINDOWS_DIR");
+
+  // Every message of ours has a text, and each key is given once.
+  std::set<std::string> keys;
+  for (const kit::MessageText& m : kit::EnglishMessages()) {
+    EXPECT_NE(std::string(m.text), "") << m.key;
+    EXPECT_TRUE(keys.insert(m.key).second) << m.key;
+  }
+}
+
+// Texts of a language file read as the profile functions read them, also
+// after the file changed in place at once (same size, same time stamp).
+TEST(Language, ReadLangTextFollowsTheFileAsTheProfileFunctionsDo) {
+  testutil::TempDir dir;
+  const std::string file = dir.file("lang.ini");
+  auto profile = [&](const char* section, const char* key, const std::string& def) {
+    char buf[500];
+    plat::GetPrivateProfileString(section, key, def.c_str(), buf, sizeof buf, file);
+    return std::string(buf);
+  };
+  struct Step {
+    const char* what;
+    std::string text;  // written before the reads; empty: the file is removed
+  } steps[] = {
+      {"missing file", ""},
+      {"first text", "[MESSAGE]\r\nHello=Hi there\r\nLong=" + std::string(700, 'x') + "\r\n"},
+      {"changed in place, same size", "[MESSAGE]\r\nHello=Ho there\r\nLong=" + std::string(700, 'y') + "\r\n"},
+      {"another text", "[message]\nhello = \"quoted\" \n"},
+      {"removed again", ""},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.text.empty())
+      std::filesystem::remove(file);
+    else
+      testutil::WriteText(file, s.text);
+    for (const char* key : {"Hello", "Long", "Missing"})
+      for (const std::string& def : {std::string("fallback  "), std::string()})
+        EXPECT_EQ(ReadLangText(file, "MESSAGE", key, def), profile("MESSAGE", key, def)) << key;
+  }
 }
 
 TEST(Language, VendorCodeFromTheRegistry) {

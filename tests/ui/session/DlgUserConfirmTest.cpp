@@ -122,6 +122,32 @@ TEST_F(LoginDialog, KeypadAndKeyboardDigits) {
   EXPECT_EQ(dlg.PasswordLength(), 12);
 }
 
+// BackSpace takes the last digit back, whichever control has the focus; the
+// password left is the one checked.
+TEST_F(LoginDialog, BackSpaceRemovesTheLastDigit) {
+  CDlgUserConfirm dlg(Server(1));
+  dlg.show();
+  Type(dlg, "12399");
+  dlg.UserList()->setFocus();
+  QTest::keyClick(dlg.UserList(), Qt::Key_Backspace);
+  EXPECT_EQ(dlg.PasswordLength(), 4);
+  EXPECT_EQ(dlg.UserList()->currentIndex(), 0);
+  QTest::keyClick(&dlg, Qt::Key_Backspace);
+  EXPECT_EQ(dlg.PasswordLength(), 3);
+  QTest::keyClick(&dlg, Qt::Key_4);
+  QTest::keyClick(&dlg, Qt::Key_Return);
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(dlg.Result(), 0) << "1234 is the administrator's";
+  EXPECT_TRUE(boxes.empty());
+
+  // Nothing to take back: the field stays empty.
+  CDlgUserConfirm empty(Server(1));
+  empty.show();
+  QTest::keyClick(&empty, Qt::Key_Backspace);
+  EXPECT_EQ(empty.PasswordLength(), 0);
+  EXPECT_TRUE(empty.isVisible());
+}
+
 TEST_F(LoginDialog, AcceptedLoginSetsUserAndRights) {
   struct Case {
     int type;

@@ -158,22 +158,59 @@ TEST_F(LiveAudio, PacketsOfAnotherChannelOrOfABadSizeAreDroppedWithTheRingUntouc
   EXPECT_TRUE(requests.Stops().empty());
 }
 
+// A record is the selected channel's packet: its sound flag at byte 3 and
+// its second at bytes 8 to 3257, whatever byte 2 holds and however long the
+// record is beyond 3258 bytes. A shorter record, or one while no channel is
+// selected, is dropped with a log line.
 TEST_F(LiveAudio, RecordsAreReadByTheirLayout) {
   const std::vector<uint8_t> gsm = GsmSecond(2);
-  // Too short for its header, another channel, then a record without sound.
-  const std::vector<uint8_t> shortRecord(5, SVR_AUDIO_DATA);
-  mgr.OnAudioRecord(shortRecord.data(), shortRecord.size());
-  const std::vector<uint8_t> other = svr::AudioData(3, true, gsm.data());
-  mgr.OnAudioRecord(other.data(), other.size());
-  EXPECT_EQ(Log().size(), 2u);
-  EXPECT_TRUE(mgr.Ring().FirstPacket());
-  const std::vector<uint8_t> silent = svr::AudioData(2, false, nullptr);
+  auto record = [&](uint8_t byte2, bool sound, size_t extra) {
+    std::vector<uint8_t> r = svr::AudioData(byte2, sound, sound ? gsm.data() : nullptr);
+    r.resize(r.size() + extra, 0x5A);
+    return r;
+  };
+  const std::vector<uint8_t> full = record(2, true, 0);
+  const std::vector<uint8_t> oneShort(full.begin(), full.end() - 1);
+  struct Case {
+    const char* name;
+    int selected;
+    std::vector<uint8_t> rec;
+    bool kept;
+  } cases[] = {
+      {"byte 2 the selected channel", 2, record(2, true, 0), true},
+      {"byte 2 another channel", 2, record(3, true, 0), true},
+      {"byte 2 beyond the channels", 2, record(200, true, 0), true},
+      {"longer than 3258 bytes", 2, record(2, true, 100), true},
+      {"one byte short", 2, oneShort, false},
+      {"header only", 2, std::vector<uint8_t>(8, SVR_AUDIO_DATA), false},
+      {"no channel selected", -1, record(2, true, 0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    mgr.ClosePlayer();
+    mgr.ResetAudioReceive(0xFFFF);
+    mgr.SetAudioChannel(c.selected);
+    const size_t lines = Log().size();
+    mgr.OnAudioRecord(c.rec.data(), c.rec.size());
+    EXPECT_EQ(mgr.Ring().Playing(), c.kept);
+    EXPECT_EQ(mgr.Player().IsOpen(), c.kept);
+    if (c.kept) {
+      // The second after the leading second of silence is the camera's tone.
+      EXPECT_GT(tone::Rms(tone::Samples(mgr.Ring().Second(32000).data(), 32000)), 3000);
+    } else {
+      EXPECT_EQ(Log().size(), lines + 1);
+      EXPECT_EQ(mgr.Ring().WriteOffset(), 0u);
+    }
+  }
+  EXPECT_TRUE(requests.Stops().empty());
+  // A first record without sound asks the selected channel for the next.
+  mgr.ClosePlayer();
+  mgr.ResetAudioReceive(0xFFFF);
+  mgr.SetAudioChannel(2);
+  const std::vector<uint8_t> silent = record(7, false, 0);
   mgr.OnAudioRecord(silent.data(), silent.size());
   EXPECT_EQ(requests.Stops(), std::vector<int>{2});
-  const std::vector<uint8_t> sound = svr::AudioData(2, true, gsm.data());
-  mgr.OnAudioRecord(sound.data(), sound.size());
-  EXPECT_TRUE(mgr.Player().IsOpen());
-  EXPECT_GT(tone::Rms(tone::Samples(mgr.Ring().Second(32000).data(), 32000)), 3000);
+  EXPECT_FALSE(mgr.Player().IsOpen());
 }
 
 TEST_F(LiveAudio, ASecondTheDecoderCannotFillIsSilenceNotTheSecondBefore) {

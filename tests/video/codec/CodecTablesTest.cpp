@@ -124,8 +124,8 @@ TEST(Idct, FastAndReferenceVersionsAgreeEverywhere) {
     const int range = t % 4 == 0 ? 32767 : (t % 4 == 1 ? 2048 : 300);
     std::uniform_int_distribution<int> d(-range, range);
     for (int i = 0; i < 64; ++i) {
-      // Many zero rows, as real blocks have.
-      a[i] = (i >= 16 && t % 3 == 0) ? 0 : static_cast<int16_t>(d(rng));
+      // Many zero rows, as real blocks have; every fifth block a first row alone.
+      a[i] = (i >= 16 && t % 3 == 0) || (i >= 8 && t % 5 == 0) ? 0 : static_cast<int16_t>(d(rng));
       b[i] = a[i];
     }
     codec::Idct8x8(a);

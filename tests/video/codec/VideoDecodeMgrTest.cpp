@@ -8,10 +8,12 @@
 #include <random>
 #include <string>
 
+#include "protocol/DvrTypes.h"
 #include "tools/framegen/FrameSource.h"
 #include "tools/framegen/JpegFrames.h"
 #include "tools/framegen/OwnEncoder.h"
 #include "tools/framegen/TestPicture.h"
+#include "video/codec/PictureResampler.h"
 #include "video/codec/VideoDecodeMgr.h"
 
 using framegen::FramePayload;
@@ -593,3 +595,112 @@ TEST_F(DecodeMgr, NonsenseRecordsNeverBreakTheManager) {
 }
 
 }  // namespace
+
+namespace {
+
+// An output that has live pictures made as the display window does: at the
+// sizes its panes draw them at, or whole.
+struct RenderingOutput : IVideoOutput {
+  LiveViews views;
+  LiveImagePool pool;
+  std::vector<LivePicture> pictures;
+  int DisplayMode() const override { return kDisplayLive; }
+  void StretchPane(int, const VideoPicture&) override { ADD_FAILURE() << "live pictures come through ShowLive"; }
+  void ShowLive(int, ILivePictureSource& source) override {
+    LivePicture p;
+    if (source.Render(views, pool, &p)) pictures.push_back(p);
+  }
+  void DrawFrame(int, BYTE, int64_t, int, int, const VideoPicture&) override {}
+  int ConfigPageIndex() const override { return -1; }
+  int ConfigPageCamera(int) const override { return -1; }
+  void DrawLiveImage(int, const VideoPicture&) override {}
+};
+
+// Rows of 32-bit pixels of bottom-up 24-bit rows, resized as a pane draws them.
+QImage Resized(const std::vector<uint8_t>& bits, int w, int h, QSize size) {
+  QImage whole(w, h, QImage::Format_RGB32);
+  Bgr24ToRgb32(bits.data(), w, h, whole.bits(), static_cast<size_t>(whole.bytesPerLine()));
+  if (size == whole.size()) return whole;
+  QImage out(size, QImage::Format_RGB32);
+  PictureResampler r;
+  r.Setup(w, h, size.width(), size.height());
+  r.Scale(whole.constBits(), static_cast<size_t>(whole.bytesPerLine()), out.bits(),
+          static_cast<size_t>(out.bytesPerLine()));
+  return out;
+}
+
+}  // namespace
+
+// Live frames made at a pane's size carry the pixels the decoder gives for
+// them: the view is those pixels resized, and the picture itself (made
+// again when asked for) is exactly the decoder's, size fix included.
+TEST_F(DecodeMgr, LivePicturesAtAPaneSizeHoldTheDecodersPixels) {
+  framegen::COwnEncoder enc(80, 9);
+  auto own = [&](int w, int h) {
+    return Payload(32, enc.EncodeIntra(framegen::DrawTestPicture(2, w, h, At(2026, 1, 1, 0, 0, 0), 0)), w, h);
+  };
+  framegen::FrameSource::Options tiledOptions;
+  tiledOptions.tiled = true;
+  framegen::FrameSource tiled(1, 352, 240, tiledOptions);
+  const struct {
+    const char* what;
+    FramePayload frame;
+  } cases[] = {
+      {"own codec", own(352, 240)},
+      {"own codec, lines halved", own(704, 480)},
+      {"own codec, pixels doubled", own(176, 120)},
+      {"own codec, odd size", own(100, 60)},
+      {"own codec, tiled", tiled.NextLiveFrame(framegen::FrameForm::Own, At(2026, 1, 1, 0, 0, 1))},
+      {"Motion JPEG", Mjpeg(352, 240)},
+  };
+  const QSize sizes[] = {QSize(), QSize(208, 155), QSize(90, 40)};
+  for (const auto& c : cases) {
+    out.draws.clear();
+    Live(4, c.frame);
+    ASSERT_EQ(out.draws.size(), 1u) << c.what;
+    const Draw& expect = out.draws[0];
+    for (const QSize& size : sizes) {
+      RenderingOutput r;
+      r.views.size[0] = size;
+      mgr->SetOutput(&r);
+      Live(4, c.frame);
+      mgr->SetOutput(&out);
+      ASSERT_EQ(r.pictures.size(), 1u) << c.what;
+      const LivePicture& p = r.pictures[0];
+      EXPECT_EQ(p.width, expect.width) << c.what;
+      EXPECT_EQ(p.height, expect.height) << c.what;
+      std::vector<BYTE> bits;
+      ASSERT_TRUE(p.ToBits(&bits)) << c.what;
+      EXPECT_TRUE(bits == expect.bits) << c.what << " at " << size.width() << "x" << size.height();
+      const QSize drawn = size.isEmpty() ? QSize(expect.width, expect.height) : size;
+      const QImage made = size.isEmpty() ? p.WholeImage() : p.View(size);
+      ASSERT_FALSE(made.isNull()) << c.what;
+      EXPECT_TRUE(made == Resized(expect.bits, expect.width, expect.height, drawn))
+          << c.what << " at " << drawn.width() << "x" << drawn.height();
+    }
+  }
+}
+
+TEST(LiveImagePool, ImagesAreTakenAgainOnceNobodyHoldsThem) {
+  LiveImagePool pool;
+  QImage a = pool.Take(64, 32);
+  ASSERT_EQ(a.format(), QImage::Format_RGB32);
+  const uchar* first = a.constBits();
+  pool.Keep(a);
+  QImage held = a;  // a pane still shows it
+  a = QImage();
+  QImage b = pool.Take(64, 32);
+  EXPECT_NE(b.constBits(), first) << "an image someone holds is not written";
+  const uchar* second = b.constBits();
+  pool.Keep(b);
+  b = QImage();
+  QImage c = pool.Take(64, 32);
+  EXPECT_EQ(c.constBits(), second) << "an image only the pool holds is taken again";
+  EXPECT_TRUE(c.isDetached());
+  pool.Keep(c);
+  c = QImage();
+  held = QImage();
+  const QImage d = pool.Take(64, 32);
+  EXPECT_TRUE(d.constBits() == first || d.constBits() == second);
+  EXPECT_EQ(pool.Take(10, 10).size(), QSize(10, 10));
+}

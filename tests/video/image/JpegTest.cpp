@@ -181,6 +181,61 @@ TEST(JpegMark, CarrierOneBecomesTwoNeverZero) {
   }
 }
 
+// Marking MCUs in batches gives what marking them one by one gives: the same
+// coefficients and the same chain, with runs of MCUs without carriers (whose
+// digests pass on) inside a batch and across batches, with the vector
+// digests and without.
+TEST(JpegMark, BatchesMarkAsOneByOne) {
+  std::mt19937 rng(17);
+  constexpr int kMcus = 300;
+  std::vector<std::array<JBLOCK, 4>> blocks(kMcus);
+  std::vector<int> nblocks(kMcus);
+  for (int i = 0; i < kMcus; ++i) {
+    // Runs of flat MCUs (no coefficient from zig-zag 7 on) of every length.
+    const bool flat = (i % 37) < (i / 37) % 6;
+    nblocks[i] = 1 + static_cast<int>(rng() % 4);
+    for (auto& b : blocks[i])
+      for (int z = 0; z < DCTSIZE2; ++z) {
+        const bool carrierZone = z >= jpegmark::kFirstCarrier;
+        const int v = (carrierZone && (flat || rng() % 3 != 0)) ? 0 : static_cast<int>(rng() % 61) - 30;
+        b[jpegmark::kZigZagToNatural[z]] = static_cast<JCOEF>(v == 0 && !carrierZone ? 1 : v);
+      }
+    if (i % 11 == 0) blocks[i][0][jpegmark::kZigZagToNatural[9]] = -1023;
+  }
+  auto pointers = [](std::vector<std::array<JBLOCK, 4>>& bs, int i, JCOEF** out) {
+    for (int b = 0; b < 4; ++b) out[b] = bs[i][b];
+  };
+  std::vector<std::array<JBLOCK, 4>> one = blocks;
+  jpegmark::MarkChainState oneState;
+  for (int i = 0; i < kMcus; ++i) {
+    JCOEF* p[4];
+    pointers(one, i, p);
+    jpegmark::mark_embed_mcu(oneState, p, nblocks[i], kKey);
+  }
+  for (bool vector : {true, false}) {
+    jpegmark::UseVectorCode(vector);
+    for (int batch : {1, 7, 8, 9, 64, 100}) {
+      SCOPED_TRACE("batch " + std::to_string(batch) + (vector ? ", vector digests" : ", plain digests"));
+      std::vector<std::array<JBLOCK, 4>> batched = blocks;
+      jpegmark::MarkChainState state;
+      for (int from = 0; from < kMcus; from += batch) {
+        const int n = std::min(batch, kMcus - from);
+        std::vector<std::array<JCOEF*, 4>> p(static_cast<size_t>(n));
+        std::vector<JCOEF* const*> mcus(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+          pointers(batched, from + i, p[static_cast<size_t>(i)].data());
+          mcus[static_cast<size_t>(i)] = p[static_cast<size_t>(i)].data();
+        }
+        jpegmark::mark_embed_mcus(state, mcus.data(), nblocks.data() + from, n, kKey);
+      }
+      for (int i = 0; i < kMcus; ++i)
+        ASSERT_EQ(std::memcmp(batched[i].data(), one[i].data(), sizeof(JBLOCK) * 4), 0) << "MCU " << i;
+      EXPECT_EQ(std::memcmp(state.chain, oneState.chain, sizeof state.chain), 0);
+    }
+  }
+  jpegmark::UseVectorCode(true);
+}
+
 TEST(JpegMark, CarrierPositions) {
   JBLOCK b = {};
   int nat[2];
@@ -493,6 +548,59 @@ TEST_F(JpegFileTest, PicturesWithoutCarriersHaveNothingToVerify) {
   }
   EXPECT_STREQ(JpegMarkCheckText(JpegMarkCheck::NothingToVerify), "nothing to verify");
   EXPECT_EQ(JpegMarkCheckText(JpegMarkCheck::Checked), nullptr);
+}
+
+// Marked files byte for byte. Each is the plain file with its coefficients
+// marked by EmbedMark and coded again, and its digest was recorded from that
+// reference; sizes that need dummy blocks at the right and bottom edges,
+// flat MCUs passing their digest on, grey pictures and several qualities.
+TEST_F(JpegFileTest, MarkedFilesMatchTheReference) {
+  auto digest = [](const std::vector<uint8_t>& bytes) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (uint8_t b : bytes) {
+      h ^= b;
+      h *= 1099511628211ull;
+    }
+    return h;
+  };
+  struct Case {
+    const char* what;
+    int w, h, bits, quality;
+    std::vector<int> textured;
+    uint64_t marked;
+  } cases[] = {
+      {"720x480 q90", 720, 480, 24, 90, {}, 0xdb8d8a8ade8fe74ull},
+      {"dummy blocks right and below, q75", 97, 53, 24, -1, {}, 0xfe66082858428e9eull},
+      {"flat MCUs between textured ones",
+       80,
+       48,
+       24,
+       90,
+       {1, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 1, 0, 0, 0},
+       0x553d584e8531f3aull},
+      {"grey q95", 67, 45, 8, 95, {}, 0x2466d36e6a57f9c3ull},
+      {"grey q50 with flat areas", 64, 40, 8, 50, {0, 1, 0, 1, 1, 0, 0, 0, 1}, 0x77f56384e20526cbull},
+  };
+  for (const Case& c : cases)
+    for (bool vector : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (vector ? ", vector digests" : ", plain digests"));
+      jpegmark::UseVectorCode(vector);
+      CImageBuf img;
+      ASSERT_EQ(img.Alloc("", c.w, c.h, c.bits), 0);
+      pictest::FillAreas(img, c.textured, 4321);
+      img.SetResolution(96, 96, 0);
+      CJpegFile f;
+      f.AttachImage(&img);
+      ASSERT_EQ(f.Write(Path("plain.jpg"), 0, c.quality, kKey), CJpegFile::kWriteOk);
+      ASSERT_EQ(f.Write(Path("marked.jpg"), 1, c.quality, kKey), CJpegFile::kWriteOk);
+      pictest::WithCoefficients(Path("plain.jpg"), true, [](j_decompress_ptr cinfo, jvirt_barray_ptr* coefs) {
+        EXPECT_TRUE(jpegmark::EmbedMark(cinfo, coefs, kKey));
+      });
+      const std::vector<uint8_t> marked = testutil::ReadBytes(Path("marked.jpg"));
+      EXPECT_EQ(marked, testutil::ReadBytes(Path("plain.jpg")));
+      EXPECT_EQ(digest(marked), c.marked) << "now: 0x" << std::hex << digest(marked) << "ull";
+    }
+  jpegmark::UseVectorCode(true);
 }
 
 }  // namespace

@@ -489,4 +489,31 @@ TEST(SnapshotFiles, JpegPropertiesOfPictures) {
   EXPECT_LT(WriteJpegFromProperties(other), 0);
 }
 
+// Marked BMP files byte for byte, as the watermark library's reference
+// implementation wrote them: rows without padding (the library works on the
+// DIB's pixels) and padded rows (it works on a tight copy).
+TEST(SnapshotFiles, MarkedBmpFilesMatchTheReference) {
+  auto digest = [](const std::vector<uint8_t>& bytes) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (uint8_t b : bytes) {
+      h ^= b;
+      h *= 1099511628211ull;
+    }
+    return h;
+  };
+  struct Case {
+    int w, h;
+    uint64_t file;
+  } cases[] = {{720, 480, 0xe52222e18f727697ull}, {101, 83, 0x51baa7c30ad6108dull}, {352, 240, 0x12c16f847e2c1a7full}};
+  testutil::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    const auto px = FieldPicture(c.w, c.h);
+    const std::string path = dir.file("golden.bmp");
+    ASSERT_EQ(WriteMarkedBmp(path, px.data(), static_cast<size_t>(c.w) * 3, c.w, c.h), BmpResult::Ok);
+    const auto file = testutil::ReadBytes(path);
+    EXPECT_EQ(digest(file), c.file) << "now: 0x" << std::hex << digest(file) << "ull";
+  }
+}
+
 }  // namespace

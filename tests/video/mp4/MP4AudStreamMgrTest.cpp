@@ -2,6 +2,9 @@
 // rules, the wrap, and silence after a reset.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "tests/video/mp4/Mp4Fakes.h"
 #include "tools/framegen/TestSound.h"
 #include "video/mp4/MP4AudStreamMgr.h"
@@ -137,6 +140,45 @@ TEST_F(AudioRing, BadAudioFramesAreSkippedAndGroupsWithoutSoundOnlySetTheMark) {
   Put(0, 0, false);
   EXPECT_FALSE(ring.LastWasLive());
   EXPECT_EQ(ring.WriteOffset(), 0);
+}
+
+// The sound is closed and opened again while groups keep arriving on one
+// thread and the player pulls on another: each finds the ring open or
+// closed, never freed under it (the sanitizers watch).
+TEST_F(AudioRing, GroupsAndPullsWhileClosingAndOpeningNeverReachAFreedRing) {
+  framegen::Mp4GroupWriter w;
+  for (int i = 0; i < 3; ++i) w.AddAudio(VideoAt((1000 + static_cast<uint64_t>(i)) * 1000), adpcm);
+  const framegen::Mp4Group g = w.Take();
+  GOPSlot slot;
+  slot.frameCount = g.frameCount;
+  slot.desc = g.desc;
+  slot.data = g.data;
+  slot.dataSize = static_cast<uint32_t>(g.data.size());
+  std::atomic<bool> stop{false};
+  std::atomic<int> puts{0}, pulls{0};
+  std::thread putter([&] {
+    while (!stop) puts += ring.PutGOPAudio(slot, TRUE);
+  });
+  std::thread puller([&] {
+    int has = 0;
+    DWORD length = 0;
+    while (!stop) {
+      ring.GetNextPCM(&has, &length);
+      pulls += has;
+    }
+  });
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_TRUE(ring.Close());
+    ASSERT_TRUE(ring.Init(true));
+    std::this_thread::yield();
+  }
+  stop = true;
+  putter.join();
+  puller.join();
+  EXPECT_TRUE(ring.IsOpen());
+  EXPECT_GT(puts.load(), 0);
+  EXPECT_GT(pulls.load(), 0);
+  EXPECT_FALSE(ring.Close() && ring.Close()) << "a second Close finds it closed";
 }
 
 TEST(AudioRingClosed, WithoutSoundEveryCallDoesNothing) {

@@ -94,7 +94,7 @@ class Mp4Program : public testsim::SearchProgramTest {
     mp4sim = std::make_unique<dvrsim::Mp4Module>(*sim, sim->Search().Plan(), o.cameras, o.audioCameras, 352, 240, 15);
   }
   void AddParts(FrameParts& parts) override {
-    parts.audio = [this] { return MakeLiveAudio(*app); };
+    parts.audio = [this] { return MakeLiveAudio(*app, Mp4ControlSound()); };
     PlugMp4(parts, video->Output());
   }
   void TearDown() override {
@@ -181,7 +181,7 @@ TEST_F(Mp4Program, SearchOfFourCamerasPlaysForwardBackwardAndByFrame) {
   ASSERT_TRUE(testutil::WaitFor([&] { return sim->Search().GetCounters().monthMaps >= 1; }, 10000));
   Calendar().OnMonthDown();
   Calendar().OnMonthUp();
-  ASSERT_TRUE(testutil::WaitFor([&] { return app->Server().Info().m_nDayFlags[kYesterday.day - 1] != 0; }, 20000));
+  ASSERT_TRUE(testutil::WaitFor([&] { return views->HasRecords(CSearchViews::kPanel, kYesterday.day); }, 20000));
   const calendar::MonthGrid g = Calendar().Grid();
   const calendar::Corner c = g.corners[kYesterday.day - 1];
   ASSERT_TRUE(Calendar().OnDayClick(c.x + 8, c.y + 10));

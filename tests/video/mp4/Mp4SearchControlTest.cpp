@@ -2,7 +2,9 @@
 // calibration and the frame steps over several channels.
 #include <gtest/gtest.h>
 
+#include "support/TestUtil.h"
 #include "tests/video/mp4/Mp4SearchEnv.h"
+#include "video/mp4/Mp4HostLink.h"
 
 namespace {
 
@@ -107,6 +109,39 @@ TEST_F(SearchControl, FrameTimesPastTheYear9999AreRefused) {
     ASSERT_EQ(host.output.frames.size(), 1u);
     EXPECT_EQ(ctl.Player(0).CurrentTime(), static_cast<uint64_t>(SearchStartMs() + 10));
     EXPECT_EQ(host.base.load(), SearchStartMs());
+  }
+}
+
+// The machine's zone as the players compare it with the server's: the
+// standard offset, daylight saving apart. In a zone with daylight saving all
+// year (summer every day) a server of the same zone in summer is not
+// calibrated; one in winter time or in another zone is.
+TEST(Mp4Calibration, AServerOfTheSameZoneInSummerIsNotCalibrated) {
+  testutil::TimeZoneScope tz("CET-1CEST,0/0,J365/25");
+  std::atomic<int64_t> base{0};
+  CMp4HostLink host(base);  // no window host: the machine's own zone
+  int west = 0, daylight = 0;
+  host.LocalTimeZone(&west, &daylight);
+  EXPECT_EQ(west, -60);
+  EXPECT_EQ(daylight, 1);
+  const struct {
+    int zone;
+    uint32_t daylight;
+    bool calibrated;
+  } cases[] = {{-60, 1, false}, {-60, 0, true}, {-120, 1, true}, {-540, 0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.zone) + " " + std::to_string(c.daylight));
+    LogLines log;
+    CMp4SearchControl ctl(host, nullptr);
+    ctl.StartMp4Search(1, 0, 2026, 7, 1, 10, 0);
+    framegen::Mp4Group g = GroupAt({static_cast<uint64_t>(base.load()) + 5000}, 5000);
+    mp4::MP4FrameDesc d = mp4::ReadDesc(g.desc.data());
+    d.timeZone = static_cast<int16_t>(c.zone);
+    mp4::WriteDesc(d, g.desc.data());
+    ctl.OnGopFirst(0, g.frameCount, c.daylight, g.desc.data());
+    EXPECT_TRUE(ctl.Calibrated());
+    EXPECT_EQ(log.Has("PlayTime Calibration OK"), c.calibrated);
+    ctl.StopAllMp4Channels();
   }
 }
 

@@ -142,4 +142,65 @@ TEST_F(PtzProgram, PanRightForASecondThenAPresetTour) {
   EXPECT_GE(sim->Ptz().Exits(), 1);
 }
 
+// PAN/TILT steers the camera shown: camera 4 alone (its channel button),
+// then PAN/TILT, turns camera 4's head and leaves camera 1's; camera 2 has no
+// head (model "NONE"): the panel shows "X" and offers nothing.
+TEST_F(PtzProgram, OpensOnTheCameraShownWithItsHead) {
+  ASSERT_TRUE(testutil::WaitFor(
+      [&] {
+        return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238;
+      },
+      20000))
+      << "no login";
+  ASSERT_TRUE(
+      testutil::WaitFor([&] { return Display().Layout() == 2 && Display().LayoutPane(0).HasPicture(); }, 20000));
+  CMainMenuPanel& menu = frame->RightPanel().MainMenu();
+
+  // Camera 4 alone, then PAN/TILT.
+  QTest::mouseClick(&frame->ChannelPanel().Button(3), Qt::LeftButton);
+  ASSERT_EQ(Display().Layout(), 1);
+  ASSERT_EQ(Display().PaneCamera(0), 3);
+  QTest::mouseClick(&menu.PanTiltButton(), Qt::LeftButton);
+  ASSERT_EQ(app->ScreenMode(), kScreenPanTilt);
+  EXPECT_EQ(Panel().GetCurrentCamera(), 4);
+  EXPECT_EQ(Panel().NumberText(), "4");
+  EXPECT_EQ(Panel().ModelText(), "SCC-641");
+  EXPECT_TRUE(Panel().Button(kBtnPanRight).isEnabled());
+  Hold(Panel().Button(kBtnPanRight), 600);
+  ASSERT_TRUE(
+      testutil::WaitFor([&] { return sim->Ptz().State(3).moving == 0 && sim->Ptz().State(3).at.pan > 0; }, 5000));
+  EXPECT_EQ(sim->Ptz().State(0).at.pan, 0) << "camera 1 stays";
+  const uint64_t drawn = Display().Counters().drawn;
+  ASSERT_TRUE(testutil::WaitFor([&] { return Display().Counters().drawn > drawn + 3; }, 10000));
+  Shot("ptz_program_camera4.png");
+
+  // The presets panel steers the same camera.
+  QTest::mouseClick(&Panel().Button(kBtnPreset), Qt::LeftButton);
+  ASSERT_EQ(app->ScreenMode(), kScreenDetailPanTilt);
+  const double pan = sim->Ptz().State(3).at.pan;
+  Hold(Detail().Button(kDetPanLeft), 200);
+  ASSERT_TRUE(
+      testutil::WaitFor([&] { return sim->Ptz().State(3).moving == 0 && sim->Ptz().State(3).at.pan < pan; }, 5000));
+  EXPECT_EQ(sim->Ptz().State(0).at.pan, 0);
+  frame->RightPanel().OnExit();
+  frame->RightPanel().OnExit();
+  ASSERT_EQ(app->ScreenMode(), kScreenLive);
+
+  // Camera 2 alone: no head, nothing offered, nothing sent.
+  QTest::mouseClick(&frame->ChannelPanel().Button(1), Qt::LeftButton);
+  ASSERT_EQ(Display().PaneCamera(0), 1);
+  QTest::mouseClick(&menu.PanTiltButton(), Qt::LeftButton);
+  ASSERT_EQ(app->ScreenMode(), kScreenPanTilt);
+  EXPECT_EQ(Panel().GetCurrentCamera(), 2);
+  EXPECT_EQ(Panel().NumberText(), "X");
+  EXPECT_EQ(Panel().ModelText(), "NONE");
+  for (int b = 0; b < kPanTiltButtons; ++b)
+    EXPECT_FALSE(Panel().Button(static_cast<PanTiltButton>(b)).isEnabled()) << b;
+  const int commands = sim->Ptz().Commands();
+  Hold(Panel().Button(kBtnPanRight), 200);
+  Pause(300);
+  EXPECT_EQ(sim->Ptz().Commands(), commands);
+  Shot("ptz_program_camera2.png");
+}
+
 }  // namespace

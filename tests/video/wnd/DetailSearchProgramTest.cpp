@@ -116,7 +116,7 @@ TEST_F(DetailSearchProgram, ThumbnailsAdjustedSavedMarkedAndPrinted) {
   ASSERT_TRUE(testutil::WaitFor([&] { return sim->Search().GetCounters().monthMaps >= 2; }, 10000));
   Calendar().OnMonthDown();
   Calendar().OnMonthUp();
-  ASSERT_TRUE(testutil::WaitFor([&] { return app->Server().Info().m_nDayFlags[kYesterday.day - 1] != 0; }, 10000));
+  ASSERT_TRUE(testutil::WaitFor([&] { return views->HasRecords(CSearchViews::kPanel, kYesterday.day); }, 10000));
   const calendar::Corner c = Calendar().Grid().corners[kYesterday.day - 1];
   ASSERT_TRUE(Calendar().OnDayClick(c.x + 8, c.y + 10));
   CDlgSearchTime& tb = Calendar().TimeBar();
@@ -146,9 +146,11 @@ TEST_F(DetailSearchProgram, ThumbnailsAdjustedSavedMarkedAndPrinted) {
 
   // Playing fills the ring of thumbnails; meanwhile no picture operation runs.
   int dialogs = 0;
+  size_t boxesAtDialog = 0;
   std::string chosen;
   plat::SetSaveFileHandler([&](const plat::SaveFileRequest& r) {
     ++dialogs;
+    boxesAtDialog = boxes.size();
     EXPECT_EQ(r.initialName, "DvrName_CamName_Date_Time");
     return chosen;
   });
@@ -208,6 +210,37 @@ TEST_F(DetailSearchProgram, ThumbnailsAdjustedSavedMarkedAndPrinted) {
   detail.Redraw(true);
   EXPECT_EQ(detail.PaneRect(), base);
 
+  // A click on a thumbnail shows its picture large; it becomes camera 2's
+  // still and the image panel's values go back to 128. A second click
+  // unmarks it and leaves the picture.
+  int other = -1;
+  for (int i = 0; i < 27 && other < 0; ++i)
+    if (thumbs.Pane(i).SelectionState() != CVideoPane::kCurrent && thumbs.Pane(i).PictureTime() != detail.PictureTime())
+      other = i;
+  ASSERT_GE(other, 0);
+  CVideoPane& clicked = thumbs.Pane(other);
+  panel->OnCommand(CProcessingMenu::kContrastUp);
+  ASSERT_EQ(panel->Contrast(), 136);
+  QTest::mouseClick(&clicked, Qt::LeftButton);
+  EXPECT_EQ(clicked.SelectionState(), CVideoPane::kCurrent);
+  EXPECT_EQ(detail.PictureTime(), clicked.PictureTime());
+  EXPECT_EQ(detail.PictureMilliseconds(), clicked.PictureMilliseconds());
+  {
+    int tw = 0, th = 0, dw = 0, dh = 0;
+    const BYTE* tb = clicked.Picture(&tw, &th);
+    const BYTE* db = detail.Pane().Picture(&dw, &dh);
+    ASSERT_EQ(dw, tw);
+    ASSERT_EQ(dh, th);
+    EXPECT_TRUE(std::equal(tb, tb + static_cast<size_t>(tw) * th * 3, db));
+  }
+  EXPECT_EQ(Display().Model().StoredPicture(2).seconds, clicked.PictureTime());
+  EXPECT_EQ(panel->Contrast(), 128);
+  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/detail_search_clicked.png")));
+  QTest::mouseClick(&clicked, Qt::LeftButton);
+  EXPECT_EQ(clicked.SelectionState(), CVideoPane::kNotSelected);
+  EXPECT_EQ(detail.PictureTime(), clicked.PictureTime());
+  EXPECT_EQ(Display().ThumbnailMask(), 0u);
+
   // Three thumbnails marked; the panel saves them as BMP and as JPEG files.
   for (int i : {3, 10, 20}) Display().Model().SelectPane(i, DisplayModel::kThumbnail);
   EXPECT_EQ(Display().ThumbnailMask(), (1u << 3) | (1u << 10) | (1u << 20));
@@ -216,12 +249,18 @@ TEST_F(DetailSearchProgram, ThumbnailsAdjustedSavedMarkedAndPrinted) {
   const std::string folder = testutil::OutputDir() + "/detail_search_saved";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
+  // Cancelling the file dialog saves nothing and says nothing.
+  panel->OnCommand(CProcessingMenu::kSave);
+  EXPECT_TRUE(panel->SavedFiles().empty());
+  EXPECT_TRUE(boxes.empty());
   chosen = folder + "/snap.bmp";
   panel->OnCommand(CProcessingMenu::kSave);
   ASSERT_EQ(panel->SavedFiles().size(), 3u);
   EXPECT_EQ(panel->SavedFiles()[0], folder + "/snap_00.bmp");
   EXPECT_EQ(panel->SavedFiles()[2], folder + "/snap_02.bmp");
   for (const std::string& f : panel->SavedFiles()) EXPECT_TRUE(BmpMarked(f)) << f;
+  // Said once the files are written.
+  EXPECT_EQ(boxesAtDialog, 0u);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "3 pictures saved.");
   // Again: the next numbers, nothing written over.
@@ -237,8 +276,8 @@ TEST_F(DetailSearchProgram, ThumbnailsAdjustedSavedMarkedAndPrinted) {
   chosen = folder + "/SNAP.BMP";
   panel->OnCommand(CProcessingMenu::kSave);
   EXPECT_TRUE(panel->SavedFiles().empty());
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[1], "Choose a BMP or JPEG file name.");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Choose a BMP or JPEG file name.");
   EXPECT_FALSE(std::filesystem::exists(folder + "/SNAP.BMP"));
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(folder)) files += e.is_regular_file();

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
+#include <QPrinter>
 #include <QTest>
 #include <QThread>
 #include <algorithm>
@@ -22,6 +24,8 @@
 #include "support/TestUtil.h"
 #include "video/image/SnapshotWriter.h"
 #include "video/wnd/DisplayWnd.h"
+#include "video/wnd/DlgPreview.h"
+#include "video/wnd/PreviewLayout.h"
 
 namespace {
 
@@ -186,6 +190,99 @@ TEST_F(DisplayWndTest, BadAndHiddenPicturesAreDroppedBeforeTheHandOver) {
   ASSERT_TRUE(testutil::WaitFor([&] { return Drained(); }));
   EXPECT_EQ(wnd->Counters().drawn.load(), 0u);
   EXPECT_NE(wnd->Model().StoredPicture(3).bits[0], 2);
+}
+
+// A picture of random pixels (BGR, bottom-up).
+std::vector<BYTE> NoisePicture(int w, int h, unsigned seed) {
+  std::vector<BYTE> p(static_cast<size_t>(w) * h * 3);
+  for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<BYTE>((i * 2654435761u + seed) >> 13);
+  return p;
+}
+
+// What a pane showed before live pictures were made at its size: the
+// picture stretched over its place by Qt.
+QImage StretchedByQt(const std::vector<BYTE>& bits, int w, int h, QSize pane) {
+  QImage out(pane, QImage::Format_RGB32);
+  out.fill(Qt::black);
+  QPainter p(&out);
+  p.drawImage(QRect(2, 2, pane.width() - 4, pane.height() - 4),
+              Pic(bits, w, h).ToImage().convertToFormat(QImage::Format_RGB32));
+  return out;
+}
+
+// The rows of two images between the overlay texts, inside the frame.
+bool SameMiddle(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return false;
+  for (int y = 24; y < a.height() - 24; ++y)
+    for (int x = 2; x < a.width() - 2; ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) return false;
+  return true;
+}
+
+// Live pictures reach the panes as images of the size a pane draws them at
+// (or, enlarged, are stretched while drawn): the panes look as they did
+// with the picture stretched by Qt, and the picture itself is still there.
+TEST_F(DisplayWndTest, LivePicturesAtThePaneSizeLookAsStretchedAndKeepThePicture) {
+  const struct {
+    int layout, w, h;
+    bool view;  // made at the pane's size: smaller than the picture
+  } cases[] = {{4, 352, 240, true}, {1, 352, 240, false}, {2, 704, 240, true}, {2, 352, 240, false}};
+  for (const auto& c : cases) {
+    wnd->SetLayout(c.layout == 1 ? 5 : -1, c.layout);
+    CVideoPane& pane = wnd->LayoutPane(c.layout == 1 ? 0 : 5 % (c.layout * c.layout));
+    const int camera = pane.Camera();
+    ASSERT_GE(camera, 0);
+    const auto first = NoisePicture(c.w, c.h, 1), second = NoisePicture(c.w, c.h, 2);
+    for (const auto* bits : {&first, &second}) {
+      const uint64_t drawn = wnd->Counters().drawn;
+      OnWorker([&] { gate.StretchPane(camera, Pic(*bits, c.w, c.h)); });
+      ASSERT_TRUE(testutil::WaitFor([&] { return wnd->Counters().drawn > drawn; }));
+    }
+    const LiveViews views = wnd->LiveViewsOf(camera);
+    EXPECT_EQ(views.size[0], c.view ? QSize(pane.width() - 4, pane.height() - 4) : QSize()) << "layout " << c.layout;
+    pane.repaint();
+    EXPECT_TRUE(SameMiddle(pane.grab().toImage(), StretchedByQt(second, c.w, c.h, pane.size())))
+        << "layout " << c.layout;
+    int w = 0, h = 0;
+    const BYTE* bits = pane.Picture(&w, &h);
+    ASSERT_EQ(w, c.w);
+    ASSERT_EQ(h, c.h);
+    EXPECT_TRUE(std::equal(second.begin(), second.end(), bits)) << "layout " << c.layout;
+    const DisplayModel::Still& still = wnd->Model().StoredPicture(camera);
+    EXPECT_EQ(still.width, c.w);
+    EXPECT_TRUE(std::equal(second.begin(), second.end(), still.bits)) << "layout " << c.layout;
+  }
+}
+
+// A live picture the window would drop is not even decoded.
+TEST_F(DisplayWndTest, APictureThatWouldBeDroppedIsNotMade) {
+  struct CountingSource : ILivePictureSource {
+    std::vector<BYTE> bits = NoisePicture(320, 240, 3);
+    int made = 0;
+    VideoPicture Picture() override {
+      ++made;
+      return VideoPicture{bits.data(), 320, 240};
+    }
+    bool Render(const LiveViews& views, LiveImagePool& pool, LivePicture* out) override {
+      ++made;
+      PictureSource s(VideoPicture{bits.data(), 320, 240});
+      return s.Render(views, pool, out);
+    }
+  } source;
+  wnd->SetLayout(-1, 2);
+  OnWorker([&] {
+    gate.ShowLive(1, source);   // taken
+    gate.ShowLive(1, source);   // the first still waits: dropped
+    gate.ShowLive(9, source);   // not in the 2X2 layout
+    gate.ShowLive(16, source);  // no such camera
+  });
+  EXPECT_EQ(source.made, 1);
+  EXPECT_EQ(wnd->Counters().handedOver.load(), 1u);
+  EXPECT_EQ(wnd->Counters().droppedBusy.load(), 1u);
+  EXPECT_EQ(wnd->Counters().droppedHidden.load(), 1u);
+  EXPECT_EQ(wnd->Counters().droppedBad.load(), 1u);
+  ASSERT_TRUE(testutil::WaitFor([&] { return wnd->Counters().drawn == 1; }));
+  EXPECT_TRUE(wnd->LayoutPane(1).HasPicture());
 }
 
 TEST_F(DisplayWndTest, SearchPicturesFromAThreadTheLatestWins) {
@@ -501,4 +598,75 @@ TEST_F(DisplayWndTest, TimeStampInThePaneFontTitleInTheDefaultFont) {
       << "the two fonts must differ for this test to tell them apart";
 }
 
+// The print preview's paper: a drag shifts a zoomed paper and stays for
+// repaints and resizes; a zoom change starts from the plain place again.
+TEST_F(DisplayWndTest, PreviewZoomClearsTheDrag) {
+  CDlgPreview::SetPrinterSource([] {
+    auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    p->setOutputFormat(QPrinter::PdfFormat);
+    p->setPageSize(QPageSize(QPageSize::A4));
+    return p;
+  });
+  CDlgPreview dlg(*wnd, nullptr);
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  CPreviewPage& page = dlg.PageWindow();
+  auto plain = [&](int zoom) {
+    int ox = 0, oy = 0;
+    const preview::Rect r = preview::PaperPlace(page.width(), page.height(), 210, 297, zoom, &ox, &oy);
+    return QRect(r.left, r.top, r.Width(), r.Height());
+  };
+  auto drag = [&] {
+    QTest::mousePress(&page, Qt::LeftButton, {}, QPoint(300, 300));
+    QTest::mouseMove(&page, QPoint(250, 150));
+    QTest::mouseRelease(&page, Qt::LeftButton, {}, QPoint(250, 150));
+  };
+  const struct {
+    CDlgPreview::Command command;
+    int zoom;
+  } steps[] = {{CDlgPreview::kZoomIn, 14}, {CDlgPreview::kZoomOut, 12}};
+  dlg.OnCommand(CDlgPreview::kZoomIn);
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.zoom);
+    drag();
+    const QRect dragged = page.Paper().geometry();
+    ASSERT_LT(dragged.top(), plain(page.Zoom()).top()) << "the drag moved the paper up";
+    page.LayoutPaper();
+    EXPECT_EQ(page.Paper().geometry(), dragged) << "a repaint keeps the drag";
+    dlg.OnCommand(s.command);
+    ASSERT_EQ(dlg.Zoom(), s.zoom);
+    EXPECT_EQ(page.Paper().geometry(), plain(s.zoom));
+  }
+  dlg.hide();
+  CDlgPreview::SetPrinterSource(nullptr);
+}
+
 }  // namespace
+
+TEST(PrintPreviewText, AStampOnAPageShownSmallLooksAsWrittenAtThatSize) {
+  // A page shown at a third of its size: the outlined stamp is the one
+  // written with a third of the font in the window's own pixels, not eight
+  // black copies drifting a fraction of a pixel apart around the white text.
+  const QString stamp = "2026/03/14, 13:05:00.50";
+  QImage small(400, 40, QImage::Format_RGB32);
+  small.fill(QColor(200, 120, 120));
+  QImage direct = small;
+  QFont font("DejaVu Sans");
+  font.setBold(true);
+  {
+    QPainter p(&small);
+    p.setWindow(0, 0, 1200, 120);
+    p.setViewport(0, 0, 400, 40);
+    font.setPixelSize(30);
+    p.setFont(font);
+    CDlgPreview::DrawOutlinedText(p, QRect(0, 0, 1200, 120), Qt::AlignRight | Qt::AlignBottom, stamp, 1);
+  }
+  {
+    QPainter p(&direct);
+    font.setPixelSize(10);
+    p.setFont(font);
+    CDlgPreview::DrawOutlinedText(p, QRect(0, 0, 400, 40), Qt::AlignRight | Qt::AlignBottom, stamp, 1);
+  }
+  small.save(QString::fromStdString(testutil::OutputDir() + "/preview_stamp_small.png"));
+  EXPECT_EQ(small, direct);
+}

@@ -1,7 +1,8 @@
 // The client as its program puts it together (main window, display window,
 // connect dialog, decoder) against the simulator on 127.0.0.1: a command-line
-// connection, the login, 16 moving cameras in 4X4, and the live watchdog
-// bringing back a camera that fell silent.
+// connection, the login, 16 moving cameras in 4X4, the live watchdog
+// bringing back a camera that fell silent, and the server's end of the
+// session clearing the panes before its message.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -112,6 +113,27 @@ TEST_F(Program, SixteenMovingCamerasAndTheWatchdog) {
   ASSERT_TRUE(testutil::WaitFor([&] { return sim->GetStats().liveFrames[5] >= stats.liveFrames[5] + 5; }, 10000));
   EXPECT_EQ(login.logins, 1);
   EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+TEST_F(Program, TheServersEndClearsThePanesBeforeItsMessage) {
+  ASSERT_TRUE(testutil::WaitFor(
+      [&] { return app->Link().IsUp() && Display().Layout() == 2 && AllPanesShowPictures(4); }, 20000));
+  // The panes while the message is up: a live frame carries its camera's
+  // name, the cleared pane's logo none.
+  int withFrame = -1;
+  QImage underMessage;
+  plat::SetMessageBoxHandler([&](const plat::MessageBoxRequest& r) {
+    boxes.push_back(r.text);
+    withFrame = 0;
+    for (int i = 0; i < 4; ++i) withFrame += Display().LayoutPane(i).Title().empty() ? 0 : 1;
+    underMessage = frame->grab().toImage();
+    return plat::IDOK;
+  });
+  boxes.clear();
+  sim->TerminateAll();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !boxes.empty(); }, 20000));
+  EXPECT_EQ(withFrame, 0);
+  underMessage.save(QString::fromStdString(testutil::OutputDir() + "/program_terminated_message.png"));
 }
 
 }  // namespace
