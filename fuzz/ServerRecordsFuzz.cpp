@@ -80,7 +80,7 @@ class Windows : public IFrameLink,
     if (minutes) std::memcpy(dayMap, minutes, kMinutes);
   }
   void InvalidateTimeBar() override {}
-  void InvalidateCalendars() override {}
+  void InvalidateCalendars(uint32_t) override {}
   void StopPlayback() override {}
   // IRemoteBackupDialog
   bool IsBackupRunning() const override { return backupRunning; }
