@@ -17,14 +17,10 @@
 #include <string>
 #include <utility>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include "fuzz/FuzzInput.h"
+#include "fuzz/QuietMedia.h"
 #include "fuzz/Mp4HostStandIn.h"
 #include "fuzz/StepKinds.h"
-#include "platform/audio/AudioOutput.h"
 #include "session/AudioLinks.h"
 #include "session/DvrClientApp.h"
 #include "video/mp4/Mp4Streams.h"
@@ -130,8 +126,7 @@ class Windows : public IFrameLink,
 
 CDvrClientApp& App() {
   static CDvrClientApp* app = [] {
-    av_log_set_level(AV_LOG_QUIET);
-    plat::SetAudioOutputFactory([] { return std::unique_ptr<plat::IAudioOutput>(); });  // no sound device
+    fuzz::QuietMedia();
     CDvrClientApp::SetSessionFactory([] { return std::make_shared<QuietSession>(); });
     auto* a = new CDvrClientApp();
     const std::string folder = fuzz::TempRoot() + "/dvrfuzz-" + std::to_string(getpid()) + "-data";
