@@ -33,7 +33,7 @@ extern "C" {
 #include "protocol/DvrTypes.h"
 #include "tools/framegen/Mp4Groups.h"
 #include "video/mp4/MP4LiveMgr.h"
-#include "video/wnd/DisplayWnd.h"
+#include "ui/video/DisplayWnd.h"
 
 namespace {
 

@@ -32,8 +32,10 @@ set(DVR_LAYERS
   "dvr_ui:dvr_uikit dvr_session"
   "dvr_ui_session:dvr_ui"
   "dvr_ui_dialogs:dvr_ui"
-  "dvr_video_wnd:dvr_ui dvr_video_snapshot dvr_video_mp4"
-  "dvr_video_ptz:dvr_ui dvr_ptz"
+  # the display window, its panes and views, the MPEG-4 streams' window
+  # side; the pan/tilt panels
+  "dvr_ui_video:dvr_ui dvr_video_snapshot dvr_video_mp4"
+  "dvr_ui_ptz:dvr_ui dvr_ptz"
   # configuration: the schedule rules (plain C++) and grids, the families' stores
   "dvr_schedule:"
   "dvr_schedule_wnd:dvr_schedule"
@@ -59,7 +61,7 @@ set(DVR_LAYERS
   "dvr_backup_core:dvr_protocol dvr_platform"
   "dvr_backup_wnd:dvr_backup_core dvr_ui_dialogs dvr_ui"
   # programs
-  "client:dvr_ui_session dvr_ui_dialogs dvr_video_wnd dvr_video_ptz dvr_config dvr_kw_pages dvr_troz_pages dvr_zn_schedule_pages dvr_lx dvr_zn_pages dvr_search dvr_backup_wnd"
+  "client:dvr_ui_session dvr_ui_dialogs dvr_ui_video dvr_ui_ptz dvr_config dvr_kw_pages dvr_troz_pages dvr_zn_schedule_pages dvr_lx dvr_zn_pages dvr_search dvr_backup_wnd"
   # the simulator and the other tools: the protocol, never the session or a window
   "dvr_framegen:dvr_video_codec dvr_video_audio"
   "dvr_simfiles:dvr_protocol"
