@@ -339,16 +339,6 @@ void CDisplayWnd::DrawFrame(int channel, BYTE recordStatus, int64_t seconds, int
   if (!s.pending.exchange(true)) MarkReady(channel);
 }
 
-int CDisplayWnd::ConfigPageIndex() const {
-  IVideoOutput* pages = m_pConfigPages;
-  return pages ? pages->ConfigPageIndex() : -1;
-}
-
-int CDisplayWnd::ConfigPageCamera(int pageIndex) const {
-  IVideoOutput* pages = m_pConfigPages;
-  return pages ? pages->ConfigPageCamera(pageIndex) : -1;
-}
-
 void CDisplayWnd::DrawLiveImage(int pageIndex, const VideoPicture& picture) {
   if (IVideoOutput* pages = m_pConfigPages) pages->DrawLiveImage(pageIndex, picture);
 }

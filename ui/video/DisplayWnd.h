@@ -127,8 +127,6 @@ class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, 
   void ShowLive(int channel, ILivePictureSource& source) override;
   void DrawFrame(int channel, BYTE recordStatus, int64_t seconds, int milliseconds, int timeZoneMinutes,
                  const VideoPicture& picture) override;
-  int ConfigPageIndex() const override;
-  int ConfigPageCamera(int pageIndex) const override;
   void DrawLiveImage(int pageIndex, const VideoPicture& picture) override;
 
   // ---- what the panes ask (IVideoPaneOwner) ----

@@ -40,7 +40,7 @@ std::atomic<CMp4Control*> g_current{nullptr};
 CMp4Control::CMp4Control(CDvrClientApp& app, IVideoOutput* output)
     : m_app(app),
       m_pOutput(output),
-      m_pStreams(std::make_unique<CMp4Streams>(app.Streams().Decoder().m_nPlayTimeBase)),
+      m_pStreams(std::make_unique<CMp4Streams>(app.Streams().Decoder().PlayClock())),
       m_streams(*m_pStreams),
       m_pTimers(std::make_unique<TimerWnd>(m_streams)) {
   m_streams.Host().SetTarget(this);
@@ -246,7 +246,7 @@ int CMp4Control::MainViewCamera() const {
 
 IVideoOutput* CMp4Control::Output() { return m_pOutput; }
 
-std::atomic<int64_t>& CMp4Control::PlayTimeBase() { return m_app.Streams().Decoder().m_nPlayTimeBase; }
+std::atomic<int64_t>& CMp4Control::PlayTimeBase() { return m_app.Streams().Decoder().PlayClock(); }
 
 void CMp4Control::UpdatePlayTime() {
   OnWindowThread([this] { m_app.Streams().Decoder().UpdatePlayTime(); });

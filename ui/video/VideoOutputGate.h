@@ -37,14 +37,6 @@ class VideoOutputGate : public IVideoOutput {
     std::shared_lock<std::shared_mutex> lock(m_lock);
     if (m_pTarget) m_pTarget->DrawFrame(channel, recordStatus, seconds, milliseconds, timeZoneMinutes, picture);
   }
-  int ConfigPageIndex() const override {
-    std::shared_lock<std::shared_mutex> lock(m_lock);
-    return m_pTarget ? m_pTarget->ConfigPageIndex() : -1;
-  }
-  int ConfigPageCamera(int pageIndex) const override {
-    std::shared_lock<std::shared_mutex> lock(m_lock);
-    return m_pTarget ? m_pTarget->ConfigPageCamera(pageIndex) : -1;
-  }
   void DrawLiveImage(int pageIndex, const VideoPicture& picture) override {
     std::shared_lock<std::shared_mutex> lock(m_lock);
     if (m_pTarget) m_pTarget->DrawLiveImage(pageIndex, picture);
