@@ -371,7 +371,11 @@ const BYTE* CDisplayWnd::SaveBmpSnapshot(int thumbnail, int write, const std::st
   const snapshot::SnapshotNames names{m_pContext->ServerName(), m_pContext->CameraName(SelectedCamera()),
                                       m_pContext->CameraName(t.camera), t.camera};
   const BYTE* px = m_snapshot.SaveBmpSnapshot(pic, names, write, target, keepHeight);
-  if (!px) ShowSnapshotError(this, m_snapshot.LastError());
+  if (!px)
+    ShowSnapshotError(this, m_snapshot.LastError());
+  else if (write == 1 && !m_snapshot.LastMarkWritten())
+    DVR_LOG("Snapshot %s is written without a mark: the picture is too small to carry one",
+            m_snapshot.LastPath().c_str());
   return px;
 }
 

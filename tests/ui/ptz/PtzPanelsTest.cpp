@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "protocol/DvrTypes.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
 #include "ui/frame/FrameTestUtil.h"
@@ -308,6 +309,80 @@ TEST_F(PtzPanelsTest, DetailedPanelByModel) {
   EXPECT_TRUE(detail().Button(kDetTour).isEnabled());
   EXPECT_EQ(detail().NumberLabel().GetText(), "1");
   EXPECT_EQ(detail().ModelLabel().GetText(), "PELCO-D");
+}
+
+// Where a skin label shows its text: the box of the pixels the text changes.
+QRect InkOf(CSkinLabel& label) {
+  const std::string text = label.GetText();
+  label.SetText("");
+  const QImage blank = label.Render();
+  label.SetText(text);
+  const QImage shown = label.Render();
+  QRect ink;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x)
+      if (shown.pixel(x, y) != blank.pixel(x, y)) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+// A camera text in a skin label is readable: a label of text height, inside
+// its panel, covered by no other control, its text drawn whole and tall
+// enough to read.
+void ExpectReadable(CSkinLabel& label, const QWidget& panel, const std::string& text, const char* what) {
+  SCOPED_TRACE(what);
+  ASSERT_EQ(label.m_bCreated, 1);
+  EXPECT_TRUE(label.isVisible());
+  EXPECT_EQ(label.GetText(), text);
+  const QRect r = label.geometry();
+  EXPECT_TRUE(panel.rect().contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+  EXPECT_GE(r.height(), 16);
+  EXPECT_GE(label.m_nFontHeight, 11);
+  EXPECT_LE(label.m_nFontHeight, r.height());
+  for (const QObject* o : panel.children()) {
+    const auto* w = qobject_cast<const QWidget*>(o);
+    if (!w || w == &label || !w->isVisible() || w->isWindow()) continue;
+    EXPECT_FALSE(w->geometry().intersects(r)) << w->metaObject()->className() << " at " << w->x() << "," << w->y();
+  }
+  const QRect ink = InkOf(label);
+  EXPECT_GE(ink.height(), 8);
+  EXPECT_TRUE(QRect(1, 1, r.width() - 2, r.height() - 2).contains(ink)) << "text clipped";
+}
+
+bool HasColour(const QImage& img, const QRect& area, const QColor& c) {
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (img.pixelColor(x, y) == c) return true;
+  return false;
+}
+
+// The steered camera's number and its head's model, on both panels, in every
+// edition: in the skin's labels where the edition has them, else painted.
+TEST_F(PtzPanelsTest, CameraNumberAndModelReadableInEveryEdition) {
+  for (int vendor = 0; vendor <= 6; ++vendor) {
+    SCOPED_TRACE("edition " + std::to_string(vendor));
+    Start(vendor);
+    const bool labels = vendor != kEditionStandard && vendor != kEditionProduct;
+    EXPECT_EQ(pt().HasLabels(), labels);
+    EXPECT_EQ(pt().Slider() != nullptr, vendor == kEditionStandard || vendor == kEditionLight);
+    const std::string tag = "_e" + std::to_string(vendor);
+    env->Shot("ptz_panel" + tag);
+    const QImage panel = pt().grab().toImage();
+    panel.save(QString::fromStdString(testutil::OutputDir() + "/ptz_panel_alone" + tag + ".png"));
+    if (labels) {
+      ExpectReadable(pt().NumberLabel(), pt(), "1", "number");
+      ExpectReadable(pt().ModelLabel(), pt(), "PELCO-D", "model");
+    } else {
+      EXPECT_TRUE(HasColour(panel, QRect(40, 425, 50, 30), QColor(255, 255, 0))) << "number";
+      EXPECT_TRUE(HasColour(panel, QRect(40, 512, 80, 20), QColor(100, 100, 100))) << "model";
+    }
+    OpenDetail();
+    env->Shot("ptz_detail_panel" + tag);
+    detail().grab().toImage().save(
+        QString::fromStdString(testutil::OutputDir() + "/ptz_detail_panel_alone" + tag + ".png"));
+    ExpectReadable(detail().NumberLabel(), detail(), "1", "detail number");
+    ExpectReadable(detail().ModelLabel(), detail(), "PELCO-D", "detail model");
+    env.reset();
+  }
 }
 
 TEST_F(PtzPanelsTest, Screenshots) {

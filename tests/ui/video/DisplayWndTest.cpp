@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Fakes.h"
+#include "platform/DebugLog.h"
 #include "platform/MessageBox.h"
 #include "support/TestUtil.h"
 #include "video/image/SnapshotWriter.h"
@@ -405,7 +406,8 @@ TEST_F(DisplayWndTest, PaneMenuCommands) {
 // A thumbnail view with one 720 x 288 field picture of camera 3.
 class OneThumbnail : public IDetailSearchViews {
  public:
-  OneThumbnail() : pixels(TwoColourPicture(720, 288, qRgb(30, 90, 160), qRgb(160, 90, 30))) {}
+  OneThumbnail(int w = 720, int h = 288)
+      : width(w), height(h), pixels(TwoColourPicture(w, h, qRgb(30, 90, 160), qRgb(160, 90, 30))) {}
   void SetDetailCamera(int) override {}
   void ShowDetailFrame(int, BYTE, const std::string&, int64_t, int, int, int, const BYTE*) override {}
   void SetThumbnailCamera(int) override {}
@@ -415,11 +417,12 @@ class OneThumbnail : public IDetailSearchViews {
   void SelectInDetail(int, int) override {}
   bool GetThumbnail(int index, Thumbnail* out) const override {
     if (index != 0) return false;
-    *out = Thumbnail{pixels.data(), 720, 288, 1090308439, 50, 3};  // 2004-07-20 07:27:19.05 UTC
+    *out = Thumbnail{pixels.data(), width, height, 1090308439, 50, 3};  // 2004-07-20 07:27:19.05 UTC
     return true;
   }
   void PlaceDetailPane(int, int, double) override {}
   void EndDetailDrag(int) override {}
+  int width, height;
   std::vector<BYTE> pixels;
 };
 
@@ -469,6 +472,32 @@ TEST_F(DisplayWndTest, SnapshotsOfAThumbnail) {
   else
     unsetenv("TZ");
   tzset();
+}
+
+// A thumbnail too small to carry the mark is saved without it, and the log says so.
+TEST_F(DisplayWndTest, SnapshotTooSmallForTheMarkIsSavedUnmarked) {
+  std::vector<std::string> boxes, lines;
+  plat::SetMessageBoxHandler([&](const plat::MessageBoxRequest& r) {
+    boxes.push_back(r.text);
+    return plat::IDOK;
+  });
+  std::mutex m;
+  SetDebugLogSink([&](const LogEntry& e) {
+    std::lock_guard<std::mutex> g(m);
+    lines.push_back(e.message);
+  });
+  testutil::TempDir dir;
+  OneThumbnail views(32, 24);
+  wnd->SetDetailViews(&views);
+  ASSERT_NE(wnd->SaveBmpSnapshot(0, 1, dir.file("small.bmp"), 0), nullptr);
+  EXPECT_FALSE(testutil::ReadBytes(dir.file("small.bmp")).empty());
+  EXPECT_FALSE(wnd->SnapshotWriter().LastMarkWritten());
+  EXPECT_TRUE(boxes.empty());
+  SetDebugLogSink({});
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("without a mark") != std::string::npos; }));
+  wnd->SetDetailViews(nullptr);
+  plat::SetMessageBoxHandler(nullptr);
 }
 
 TEST(VideoPaneLogo, TheGeneratedLogoAndBrokenFiles) {
