@@ -281,7 +281,7 @@ TEST(LiveFrame, NextRequestFollowsTheShownCameras) {
   EXPECT_FALSE(asked(5));
   EXPECT_FALSE(asked(4)) << "shown, but the server has no camera 4";
   h.app.Shown().SetDisplayMode(kDisplayConfiguration);
-  h.app.Shown().SetPageCamera(7);
+  h.app.Shown().SetLivePage(5, 7);
   EXPECT_FALSE(asked(2));
   EXPECT_TRUE(asked(7));
   h.app.Shown().Release(&h);
