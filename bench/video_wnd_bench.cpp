@@ -29,8 +29,8 @@
 #include "support/sim/LiveMainFrame.h"
 #include "support/sim/LoopbackConnect.h"
 #include "tools/framegen/TestPicture.h"
-#include "video/wnd/AppDisplayContext.h"
-#include "video/wnd/DisplayWnd.h"
+#include "ui/video/AppDisplayContext.h"
+#include "ui/video/DisplayWnd.h"
 
 namespace {
 

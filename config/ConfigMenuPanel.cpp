@@ -223,7 +223,7 @@ void CConfigMenuPanel::UpdatePageCamera() {
   int camera = -1;
   if (current >= 0 && current == table.livePage)
     if (CConfigPage* p = Page(current)) camera = p->LiveCamera();
-  App().Shown().SetPageCamera(camera);
+  App().Shown().SetLivePage(current, camera);
 }
 
 void CConfigMenuPanel::ReportFailedSave() {

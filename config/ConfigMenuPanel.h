@@ -101,9 +101,11 @@ class CConfigMenuPanel : public CRegionWnd,
   int DisplayMode() const override { return kDisplayConfiguration; }
   void StretchPane(int, const VideoPicture&) override {}
   void DrawFrame(int, BYTE, int64_t, int, int, const VideoPicture&) override {}
-  int ConfigPageIndex() const override { return m_nCurrentPage.load(); }
-  int ConfigPageCamera(int pageIndex) const override;
   void DrawLiveImage(int pageIndex, const VideoPicture& picture) override;
+  // The current page index (-1 for none) and the camera that the page with
+  // that index shows (-1 while the page does not exist); any thread.
+  int ConfigPageIndex() const { return m_nCurrentPage.load(); }
+  int ConfigPageCamera(int pageIndex) const;
 
   struct LiveCounters {
     std::atomic<uint64_t> handedOver{0};   // copied and posted

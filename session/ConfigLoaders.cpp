@@ -24,21 +24,24 @@ std::string FilePath(const std::string& folder, const ConfigFileSet& set, int in
   return plat::JoinPath(folder, set[index]);
 }
 
-int ReadInt(const char* section, const char* key, int def, const std::string& path) {
-  return static_cast<int>(plat::GetPrivateProfileInt(section, key, def, path));
+// Every value of the files is read through one batch: each file is read
+// once, however many values it gives, with the profile functions' rules.
+int ReadInt(plat::ProfileBatch& files, const char* section, const char* key, int def, const std::string& path) {
+  return static_cast<int>(files.GetInt(section, key, def, path));
 }
 
-std::string ReadString(const char* section, const char* key, const char* def, const std::string& path,
-                       size_t maxChars = kStringChars) {
-  std::vector<char> buf(maxChars + 1, 0);
-  plat::GetPrivateProfileString(section, key, def, buf.data(), static_cast<DWORD>(buf.size()), path);
-  return std::string(buf.data());
+// At most maxChars bytes, as the 500-character buffer of the profile read gives them.
+std::string ReadString(plat::ProfileBatch& files, const char* section, const char* key, const char* def,
+                       const std::string& path, size_t maxChars = kStringChars) {
+  std::string value = files.GetString(section, key, def, path);
+  if (value.size() > maxChars) value.resize(maxChars);
+  return value;
 }
 
 template <class T>
-bool ReadStruct(const char* section, const char* key, T* value, const std::string& path) {
+bool ReadStruct(plat::ProfileBatch& files, const char* section, const char* key, T* value, const std::string& path) {
   T v{};
-  if (!plat::GetPrivateProfileStruct(section, key, &v, sizeof(v), path)) return false;
+  if (!files.GetStruct(section, key, &v, sizeof(v), path)) return false;
   *value = v;
   return true;
 }
@@ -68,16 +71,17 @@ void ZnFrameSize(int code, bool older, CCameraInfo* cam) {
 namespace loaders {
 
 void LoadZn(CServerInfo& info, int serverType, const std::string& dataFolder, const TROZConfigRecord*) {
+  plat::ProfileBatch files;
   const bool older = serverType == kModelOlderZN;
   const ConfigFileSet& set = older ? OlderZnFileSet() : ZnFileSet();
   const std::string main = FilePath(dataFolder, set, 0);
-  info.m_nDvrType = ReadInt(zn::key::kGeneral, zn::key::kDvrType, 0, main);
-  info.m_nCameraCount = ClampCameraCount(
-      static_cast<int>(plat::GetPrivateProfileInt(zn::key::kGeneral, zn::key::kCamNum, 16, main)), set[0].c_str());
-  info.m_nRotationInterval = ReadInt(zn::key::kLayout, zn::key::kRotInterval, 5, main);
+  info.m_nDvrType = ReadInt(files, zn::key::kGeneral, zn::key::kDvrType, 0, main);
+  info.m_nCameraCount =
+      ClampCameraCount(static_cast<int>(files.GetInt(zn::key::kGeneral, zn::key::kCamNum, 16, main)), set[0].c_str());
+  info.m_nRotationInterval = ReadInt(files, zn::key::kLayout, zn::key::kRotInterval, 5, main);
   for (int c = 0; c < 8; ++c) {
     const std::string key = zn::key::AudioEnableKey(c);
-    info.m_bAudioEnable[c] = static_cast<uint32_t>(ReadInt(zn::key::kAudio, key.c_str(), 0, main));
+    info.m_bAudioEnable[c] = static_cast<uint32_t>(ReadInt(files, zn::key::kAudio, key.c_str(), 0, main));
   }
   if (older) {
     info.m_nUserCount = 3;
@@ -93,13 +97,13 @@ void LoadZn(CServerInfo& info, int serverType, const std::string& dataFolder, co
     for (int u = 0; u < 7; ++u) {
       const std::string userSection = zn::key::UserSection(u);
       const char* section = userSection.c_str();
-      info.m_strUserName[u] = ReadString(section, zn::key::kUserName, section, main);
+      info.m_strUserName[u] = ReadString(files, section, zn::key::kUserName, section, main);
       info.m_nUserCameraMask[u] =
-          u == 0 ? kAllCameras : static_cast<uint32_t>(ReadInt(section, zn::key::kUserCamera, 0, main));
+          u == 0 ? kAllCameras : static_cast<uint32_t>(ReadInt(files, section, zn::key::kUserCamera, 0, main));
       uint32_t rights = 0;
-      if (ReadInt(section, zn::key::kUserPtz, 0, main)) rights = 8;
-      if (ReadInt(section, zn::key::kUserBackup, 0, main)) rights |= 4;
-      if (ReadInt(section, zn::key::kUserSearch, 0, main)) rights |= 2;
+      if (ReadInt(files, section, zn::key::kUserPtz, 0, main)) rights = 8;
+      if (ReadInt(files, section, zn::key::kUserBackup, 0, main)) rights |= 4;
+      if (ReadInt(files, section, zn::key::kUserSearch, 0, main)) rights |= 2;
       if (u == 0) rights |= 1;
       info.m_nUserRights[u] = rights;
     }
@@ -107,11 +111,11 @@ void LoadZn(CServerInfo& info, int serverType, const std::string& dataFolder, co
   for (int c = 0; c < info.m_nCameraCount; ++c) {
     const std::string file = FilePath(dataFolder, set, 3 + c);
     CCameraInfo& cam = info.m_Camera[c];
-    cam.m_bPresent = static_cast<uint32_t>(ReadInt(zn::key::kGeneral, zn::key::kEnable, older ? 1 : 0, file));
-    cam.m_strName = ReadString(zn::key::kGeneral, zn::key::kName, "", file);
-    ZnFrameSize(ReadInt(zn::key::kFrame, zn::key::kSize, 1, file), older, &cam);
-    cam.m_strPtzModel = ReadString(zn::key::kRx, zn::key::kModel, "NONE", file);
-    cam.m_nPtzModelInfo = ReadInt(zn::key::kRx, zn::key::kModelInfo, -1, file);
+    cam.m_bPresent = static_cast<uint32_t>(ReadInt(files, zn::key::kGeneral, zn::key::kEnable, older ? 1 : 0, file));
+    cam.m_strName = ReadString(files, zn::key::kGeneral, zn::key::kName, "", file);
+    ZnFrameSize(ReadInt(files, zn::key::kFrame, zn::key::kSize, 1, file), older, &cam);
+    cam.m_strPtzModel = ReadString(files, zn::key::kRx, zn::key::kModel, "NONE", file);
+    cam.m_nPtzModelInfo = ReadInt(files, zn::key::kRx, zn::key::kModelInfo, -1, file);
   }
 }
 
@@ -160,56 +164,57 @@ void LoadTroz(CServerInfo& info, int serverType, const std::string&, const TROZC
 }
 
 void LoadKw(CServerInfo& info, int, const std::string& dataFolder, const TROZConfigRecord*) {
+  plat::ProfileBatch files;
   const ConfigFileSet& set = KwFileSet();
   const std::string main = FilePath(dataFolder, set, 0);
-  info.m_nDvrType = ReadInt(kw::key::kGeneral, kw::key::kDvrType, 0, main);
-  info.m_nCameraCount = ClampCameraCount(
-      static_cast<int>(plat::GetPrivateProfileInt(kw::key::kGeneral, kw::key::kCamNum, 16, main)), set[0].c_str());
-  info.m_nRotationInterval = ReadInt(kw::key::kLayout, kw::key::kRotateInterval, 5, main);
+  info.m_nDvrType = ReadInt(files, kw::key::kGeneral, kw::key::kDvrType, 0, main);
+  info.m_nCameraCount =
+      ClampCameraCount(static_cast<int>(files.GetInt(kw::key::kGeneral, kw::key::kCamNum, 16, main)), set[0].c_str());
+  info.m_nRotationInterval = ReadInt(files, kw::key::kLayout, kw::key::kRotateInterval, 5, main);
   info.m_nUserCount = 8;
   for (int u = 0; u < 8; ++u) {
     const std::string section = kw::UserSection(u);
-    info.m_strUserName[u] = ReadString(section.c_str(), kw::key::kName, "Unknown", main);
-    info.m_nUserRights[u] = static_cast<uint32_t>(ReadInt(section.c_str(), kw::key::kAuthority, 0, main));
+    info.m_strUserName[u] = ReadString(files, section.c_str(), kw::key::kName, "Unknown", main);
+    info.m_nUserRights[u] = static_cast<uint32_t>(ReadInt(files, section.c_str(), kw::key::kAuthority, 0, main));
     info.m_nUserCameraMask[u] = kAllCameras;
   }
   for (int c = 0; c < info.m_nCameraCount; ++c) {
     const std::string file = FilePath(dataFolder, set, 3 + c);
     CCameraInfo& cam = info.m_Camera[c];
-    cam.m_bPresent = static_cast<uint32_t>(ReadInt(kw::key::kGeneral, kw::key::kEnable, 1, file));
-    cam.m_strName = ReadString(kw::key::kGeneral, kw::key::kName, "", file);
-    info.m_bAudioEnable[c] = static_cast<uint32_t>(ReadInt(kw::key::kGeneral, kw::key::kAudioEnable, 1, file));
-    cam.m_strPtzModel = ReadString(kw::key::kPtz, kw::key::kModel, "NONE", file);
-    cam.m_nPtzModelInfo = ReadInt(kw::key::kPtz, kw::key::kModelInfo, -1, file);
+    cam.m_bPresent = static_cast<uint32_t>(ReadInt(files, kw::key::kGeneral, kw::key::kEnable, 1, file));
+    cam.m_strName = ReadString(files, kw::key::kGeneral, kw::key::kName, "", file);
+    info.m_bAudioEnable[c] = static_cast<uint32_t>(ReadInt(files, kw::key::kGeneral, kw::key::kAudioEnable, 1, file));
+    cam.m_strPtzModel = ReadString(files, kw::key::kPtz, kw::key::kModel, "NONE", file);
+    cam.m_nPtzModelInfo = ReadInt(files, kw::key::kPtz, kw::key::kModelInfo, -1, file);
   }
 }
 
 void LoadLx(CServerInfo& info, int, const std::string& dataFolder, const TROZConfigRecord*) {
+  plat::ProfileBatch files;
   // Every value but names is a profile structure.
   const ConfigFileSet& set = LxFileSet();
   const std::string main = FilePath(dataFolder, set, 0);
   info.m_nDvrType = 0;
   int32_t count = 0;
-  if (ReadStruct(lxkey::kCameraCount.section, lxkey::kCameraCount.key, &count, main))
+  if (ReadStruct(files, lxkey::kCameraCount.section, lxkey::kCameraCount.key, &count, main))
     info.m_nCameraCount = ClampCameraCount(count, set[0].c_str());
   int32_t rot = 5;
-  info.m_nRotationInterval = ReadStruct(lxkey::kRotTime.section, lxkey::kRotTime.key, &rot, main) ? rot : 5;
+  info.m_nRotationInterval = ReadStruct(files, lxkey::kRotTime.section, lxkey::kRotTime.key, &rot, main) ? rot : 5;
 
   int16_t users = 0;
-  if (!ReadStruct(lxkey::kUserNumber.section, lxkey::kUserNumber.key, &users, main)) {
+  if (!ReadStruct(files, lxkey::kUserNumber.section, lxkey::kUserNumber.key, &users, main)) {
     // No user table: a single guest user that sees and may do everything
     // the cameras allow is written into the local file.
     uint32_t bits = CameraBits(info.m_nCameraCount);
     int16_t one = 1;
     uint32_t guestRights = 0;
-    plat::WritePrivateProfileStruct(lxkey::kUserNumber.section, lxkey::kUserNumber.key, &one, sizeof(one), main);
-    plat::WritePrivateProfileString(lxkey::kUserSection, LxUserNameKey(0).c_str(), info.m_strGuestName.c_str(), main);
-    plat::WritePrivateProfileStruct(lxkey::kGuestCamAuthor.section, lxkey::kGuestCamAuthor.key, &bits, sizeof(bits),
-                                    main);
-    plat::WritePrivateProfileStruct(lxkey::kGuestAuthor.section, lxkey::kGuestAuthor.key, &guestRights,
-                                    sizeof(guestRights), main);
-    plat::WritePrivateProfileStruct(lxkey::kUserSection, LxUserCamAuthorityKey(0).c_str(), &bits, sizeof(bits), main);
-    plat::WritePrivateProfileStruct(lxkey::kUserSection, LxUserAuthorityKey(0).c_str(), &bits, sizeof(bits), main);
+    files.WriteStruct(lxkey::kUserNumber.section, lxkey::kUserNumber.key, &one, sizeof(one), main);
+    files.WriteString(lxkey::kUserSection, LxUserNameKey(0).c_str(), info.m_strGuestName, main);
+    files.WriteStruct(lxkey::kGuestCamAuthor.section, lxkey::kGuestCamAuthor.key, &bits, sizeof(bits), main);
+    files.WriteStruct(lxkey::kGuestAuthor.section, lxkey::kGuestAuthor.key, &guestRights, sizeof(guestRights), main);
+    files.WriteStruct(lxkey::kUserSection, LxUserCamAuthorityKey(0).c_str(), &bits, sizeof(bits), main);
+    files.WriteStruct(lxkey::kUserSection, LxUserAuthorityKey(0).c_str(), &bits, sizeof(bits), main);
+    if (!files.Commit()) DVR_LOG("%s: the guest user cannot be written", set[0].c_str());
     users = 1;
   }
   if (users < 0 || users > CServerInfo::kMaxUsers) {
@@ -218,31 +223,32 @@ void LoadLx(CServerInfo& info, int, const std::string& dataFolder, const TROZCon
   }
   info.m_nUserCount = users;
   uint8_t hw = 255;
-  info.m_nHardwareModel = ReadStruct(lxkey::kHWModel.section, lxkey::kHWModel.key, &hw, main) ? hw : 255;
+  info.m_nHardwareModel = ReadStruct(files, lxkey::kHWModel.section, lxkey::kHWModel.key, &hw, main) ? hw : 255;
   uint32_t guestMask = kAllCameras, guestRights = 0;
-  info.m_nGuestCameraMask = ReadStruct(lxkey::kGuestCamAuthor.section, lxkey::kGuestCamAuthor.key, &guestMask, main)
-                                ? guestMask
-                                : kAllCameras;
+  info.m_nGuestCameraMask =
+      ReadStruct(files, lxkey::kGuestCamAuthor.section, lxkey::kGuestCamAuthor.key, &guestMask, main) ? guestMask
+                                                                                                      : kAllCameras;
   info.m_nGuestRights =
-      ReadStruct(lxkey::kGuestAuthor.section, lxkey::kGuestAuthor.key, &guestRights, main) ? guestRights : 0;
+      ReadStruct(files, lxkey::kGuestAuthor.section, lxkey::kGuestAuthor.key, &guestRights, main) ? guestRights : 0;
   for (int u = 0; u < info.m_nUserCount; ++u) {
-    info.m_strUserName[u] = ReadString(lxkey::kUserSection, LxUserNameKey(u).c_str(), "", main, 255);
+    info.m_strUserName[u] = ReadString(files, lxkey::kUserSection, LxUserNameKey(u).c_str(), "", main, 255);
     uint32_t mask = 0, rights = 0;
     uint16_t id = 0;
-    info.m_nUserCameraMask[u] = ReadStruct(lxkey::kUserSection, LxUserCamAuthorityKey(u).c_str(), &mask, main)
+    info.m_nUserCameraMask[u] = ReadStruct(files, lxkey::kUserSection, LxUserCamAuthorityKey(u).c_str(), &mask, main)
                                     ? mask
                                     : (u == 0 ? kAllCameras : 0);
-    info.m_nUserRights[u] =
-        ReadStruct(lxkey::kUserSection, LxUserAuthorityKey(u).c_str(), &rights, main) ? rights : (u == 0 ? 15u : 0u);
-    info.m_nUserId[u] = ReadStruct(lxkey::kUserSection, LxUserIdKey(u).c_str(), &id, main) ? id : 0;
+    info.m_nUserRights[u] = ReadStruct(files, lxkey::kUserSection, LxUserAuthorityKey(u).c_str(), &rights, main)
+                                ? rights
+                                : (u == 0 ? 15u : 0u);
+    info.m_nUserId[u] = ReadStruct(files, lxkey::kUserSection, LxUserIdKey(u).c_str(), &id, main) ? id : 0;
   }
   for (int c = 0; c < info.m_nCameraCount; ++c) {
     const std::string file = FilePath(dataFolder, set, 3 + c);
     CCameraInfo& cam = info.m_Camera[c];
     uint32_t enable = 0;
-    cam.m_bPresent = ReadStruct(lxkey::kCamEnable.section, lxkey::kCamEnable.key, &enable, file) ? enable : 0;
-    cam.m_strName = ReadString(lxkey::kCamName.section, lxkey::kCamName.key, "", file);
-    std::string size = ReadString(lxkey::kFrameSize.section, lxkey::kFrameSize.key, "", file);
+    cam.m_bPresent = ReadStruct(files, lxkey::kCamEnable.section, lxkey::kCamEnable.key, &enable, file) ? enable : 0;
+    cam.m_strName = ReadString(files, lxkey::kCamName.section, lxkey::kCamName.key, "", file);
+    std::string size = ReadString(files, lxkey::kFrameSize.section, lxkey::kFrameSize.key, "", file);
     int w = 0, h = 0;
     if (ParseLxFrameSize(size, &w, &h)) {
       cam.m_nWidth = w;
@@ -250,10 +256,11 @@ void LoadLx(CServerInfo& info, int, const std::string& dataFolder, const TROZCon
     } else if (!size.empty()) {
       DVR_LOG("camera %d: frame size text not understood", c);
     }
-    cam.m_strPtzModel = ReadString(lxkey::kRxType.section, lxkey::kRxType.key, "NONE", file);
-    cam.m_nPtzModelInfo = ReadInt(lxkey::kModelInfo.section, lxkey::kModelInfo.key, -1, file);
+    cam.m_strPtzModel = ReadString(files, lxkey::kRxType.section, lxkey::kRxType.key, "NONE", file);
+    cam.m_nPtzModelInfo = ReadInt(files, lxkey::kModelInfo.section, lxkey::kModelInfo.key, -1, file);
     uint32_t audio = 0;
-    info.m_bAudioEnable[c] = ReadStruct(lxkey::kAudioEnable.section, lxkey::kAudioEnable.key, &audio, file) ? audio : 0;
+    info.m_bAudioEnable[c] =
+        ReadStruct(files, lxkey::kAudioEnable.section, lxkey::kAudioEnable.key, &audio, file) ? audio : 0;
     if (info.m_nHardwareModel != 255) info.m_bAudioEnable[c] = 0;
     if (cam.m_bPresent) (c < 8 ? info.m_nEnabledCamerasLow : info.m_nEnabledCamerasHigh) += 1;
   }

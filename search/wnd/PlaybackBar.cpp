@@ -567,7 +567,7 @@ void CPlaybackBar::OnFrameTimer() {
     InvalidateBufferingStrip();
   }
   CVideoDecodeMgr& decoder = App().Streams().Decoder();
-  decoder.m_nPlayTimeBase += tick.clockStep;
+  decoder.AdvancePlayTime(tick.clockStep);
   decoder.UpdatePlayTime();
 }
 

@@ -310,6 +310,31 @@ TEST_F(PageBar, TheMotionPageAsksForItsOwnCameraAndKeepsItShown) {
   EXPECT_EQ(bar().Page(5), nullptr);
 }
 
+// Each server type's live pictures go to its family's live-image page: the
+// page bar names that page and its camera in the shown cameras, which the
+// decoder follows; any other page names none.
+TEST_F(PageBar, EachTypeNamesItsFamilysLivePageForTheDecoder) {
+  const struct {
+    int type, page;
+  } rows[] = {{kModelZN, 5},    {kModelOlderZN, 5}, {kModelZN4, 5},   {kModelZN5, 5}, {kModelZN6, 5},
+              {kModelTroz3, 1}, {kModelTroz7, 1},   {kModelTroz8, 1}, {kModelLX, 0},  {kModelKW, 5}};
+  liveCamera = 2;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.type);
+    env.reset();
+    factory.Clear();
+    Start(r.type);
+    Unlock();
+    bar().ShowPage(r.page);
+    ASSERT_EQ(bar().CurrentPage(), r.page);
+    EXPECT_EQ(app().Shown().LivePage(), r.page);
+    EXPECT_EQ(app().Shown().LivePageOf(2), r.page);
+    EXPECT_EQ(app().Shown().LivePageOf(3), -1);
+    bar().ShowPage(r.page == 0 ? 2 : 0);
+    EXPECT_EQ(app().Shown().LivePageOf(2), -1) << "another page";
+  }
+}
+
 TEST_F(PageBar, AFailedSaveIsToldAndKeptUntilTheUpload) {
   Start(kModelZN);
   Unlock();

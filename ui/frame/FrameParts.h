@@ -175,9 +175,10 @@ class IConfigMenuPanel {
   virtual void UploadStarting() = 0;
   // Shows or hides the six page buttons.
   virtual void ShowPageButtons(bool show) = 0;
-  // While the family's live-image page is shown, the page bar writes its
-  // camera into the application's shown cameras (CShownCameras::SetPageCamera;
-  // -1 when the page goes), so that the live requests keep it.
+  // While the family's live-image page is shown, the page bar writes it and
+  // its camera into the application's shown cameras (CShownCameras::SetLivePage;
+  // -1 when the page goes), so that the live requests keep the camera and the
+  // decoder draws its pictures on that page.
 };
 
 // The remote connect dialog (skin "Data18"), owned by the main menu.

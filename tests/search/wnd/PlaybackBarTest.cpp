@@ -204,33 +204,33 @@ TEST_F(PlaybackBarTest, Mp4PlayersTimersAndTheClock) {
   EXPECT_FALSE(bar().IsTimerRunning(CPlaybackBar::kStartTimer));
   EXPECT_TRUE(bar().IsTimerRunning(CPlaybackBar::kFrameTimer));
   // Each tick pulls a frame of every camera and moves the clock 31 ms.
-  decoder.m_nPlayTimeBase = 1000000;
+  decoder.SetPlayTimeBase(1000000);
   bar().OnFrameTimer();
-  EXPECT_EQ(decoder.m_nPlayTimeBase.load(), 1000031);
+  EXPECT_EQ(decoder.PlayTimeBase(), 1000031);
   EXPECT_EQ(mp4.pulls.back(), 1);
   // A camera waiting for its group holds the clock and shows the buffering mark.
   mp4.results[0] = 4;
   bar().OnFrameTimer();
   bar().OnFrameTimer();
-  EXPECT_EQ(decoder.m_nPlayTimeBase.load(), 1000031);
+  EXPECT_EQ(decoder.PlayTimeBase(), 1000031);
   EXPECT_TRUE(mp4.buffering);
   mp4.results[0] = 2;
   bar().OnFrameTimer();
   EXPECT_FALSE(mp4.buffering);
-  EXPECT_EQ(decoder.m_nPlayTimeBase.load(), 1000062);
+  EXPECT_EQ(decoder.PlayTimeBase(), 1000062);
   // The speed list's other items: 500 ms ticks of 1000 ms, Play restarted.
   bar().OnSpeedChange(3);
   EXPECT_EQ(bar().Mp4PlayMode(), 1);
   EXPECT_TRUE(bar().PlayLit());
   EXPECT_TRUE(bar().IsTimerRunning(CPlaybackBar::kFrameTimer));
   bar().OnFrameTimer();
-  EXPECT_EQ(decoder.m_nPlayTimeBase.load(), 1001062);
+  EXPECT_EQ(decoder.PlayTimeBase(), 1001062);
   bar().OnSpeedChange(0);
   // BackPlay: always 500 ms ticks, pulling backwards.
   bar().OnBackPlay();
   EXPECT_TRUE(mp4.Has("backward 1"));
   bar().OnFrameTimer();
-  EXPECT_EQ(decoder.m_nPlayTimeBase.load(), 1000562);
+  EXPECT_EQ(decoder.PlayTimeBase(), 1000562);
   EXPECT_EQ(mp4.pulls.back(), 2);
   // Every camera at its end: stop.
   mp4.results[0] = 3;

@@ -281,7 +281,7 @@ TEST(LiveFrame, NextRequestFollowsTheShownCameras) {
   EXPECT_FALSE(asked(5));
   EXPECT_FALSE(asked(4)) << "shown, but the server has no camera 4";
   h.app.Shown().SetDisplayMode(kDisplayConfiguration);
-  h.app.Shown().SetPageCamera(7);
+  h.app.Shown().SetLivePage(5, 7);
   EXPECT_FALSE(asked(2));
   EXPECT_TRUE(asked(7));
   h.app.Shown().Release(&h);
@@ -638,7 +638,7 @@ TEST(Mp4SearchClock, FollowsTheServersZoneInSummerAndWinter) {
     mp4::WriteDesc(d, desc.data());
     h.Dispatch(svr::Mp4GopFirst(0, 1, c.daylight, desc.data()));
     CVideoDecodeMgr& decoder = h.app.Streams().Decoder();
-    decoder.m_nPlayTimeBase = c.utc * 1000 + 250;
+    decoder.SetPlayTimeBase(c.utc * 1000 + 250);
     decoder.UpdatePlayTime();
     EXPECT_EQ(TheSearchClock().hour.load(), c.hour);
     EXPECT_EQ(TheSearchClock().minute.load(), 0);
@@ -650,7 +650,7 @@ TEST(Mp4SearchClock, FollowsTheServersZoneInSummerAndWinter) {
   h.app.Server().Info().m_nLocalTimeZone = 300;
   h.app.Server().Info().m_nLocalDaylight = 0;
   CVideoDecodeMgr& decoder = h.app.Streams().Decoder();
-  decoder.m_nPlayTimeBase = winter * 1000;
+  decoder.SetPlayTimeBase(winter * 1000);
   decoder.UpdatePlayTime();
   EXPECT_EQ(TheSearchClock().hour.load(), 7);
   Bytes desc(mp4::kDescSize);
