@@ -133,7 +133,7 @@ class Live {
     testsim::StartSession(app_);
     if (!RunUntil([&] { return testsim::ConfigurationDone(app_); }, 15000)) return Fail("no configuration");
     app_.LoadServerInfo();
-    app_.Server().Info().m_nCurrentUser = 0;
+    app_.Server().SetCurrentUser(0);
     return true;
   }
 

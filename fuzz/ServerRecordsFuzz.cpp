@@ -162,8 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A user logged in who sees every camera, the display as a login leaves it.
   fuzz::Input in(data, size);
   app.Server().SetType(in.Byte());
-  app.Server().Info().m_nCurrentUser = 0;
-  app.Server().Info().m_nUserCameraMask[0] = 0xFFFF;
+  app.Server().SetCurrentUser(0);
+  app.Server().EditInfo().m_nUserCameraMask[0] = 0xFFFF;
   app.Shown().SetDisplayMode(kDisplayLive);
   app.Shown().SetLayout(4);
   app.Streams().SetMp4LiveChannel(-1);

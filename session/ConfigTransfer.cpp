@@ -190,7 +190,7 @@ void CConfigTransfer::OnConfigFile(const BYTE* rec, size_t n) {
       DVR_LOG("Configuration file count %u gives no cameras", usable);
       cameras = 0;
     }
-    m_server.Info().m_nCameraCount = cameras;
+    m_server.EditInfo().m_nCameraCount = cameras;
   }
   // 4. Progress for the connect dialog, then the next file. The count is
   // published with the file in place, so that a one-file set is never taken
@@ -234,7 +234,7 @@ void CConfigTransfer::OnTrozRecord(const plat::RecordReader& r, const BYTE* data
     return;
   }
   // The record is in place before the count tells the connect dialog.
-  m_server.Info().m_nCameraCount = record->CameraCount();
+  m_server.EditInfo().m_nCameraCount = record->CameraCount();
   StoreTrozRecord(std::move(record), recordIndex);
   m_nFileIndex = index;
   m_nFileCount = count;

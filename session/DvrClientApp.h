@@ -208,7 +208,7 @@ class CDvrClientApp {
 
   // ---- configuration ----
   // Reads the downloaded configuration of the connected server (its type,
-  // the data folder, its TROZ record) into Server().Info(). GUI thread.
+  // the data folder, its TROZ record) into Server().EditInfo(). GUI thread.
   int LoadServerInfo();
 
   // ---- user-grade wait ----

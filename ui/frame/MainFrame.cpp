@@ -314,7 +314,8 @@ void CMainFrame::RequestLive(int camera) { m_app.RequestShownLive(camera); }
 
 void CMainFrame::UpdateServerButtons() {
   const int n = CameraCount();
-  CServerInfo& info = m_app.Server().Info();
+  CServerState& server = m_app.Server();
+  const CServerInfo& info = server.Info();
   // 1. Layouts that fit the camera count.
   CLayoutMenu& menu = LayoutMenu();
   for (int i = 0; i < 12; ++i) {
@@ -334,7 +335,7 @@ void CMainFrame::UpdateServerButtons() {
     ChannelPanel().Button(c).Redraw();
   }
   // 3.-4. Alarm outputs linked to the cameras.
-  for (auto& link : info.m_nLinkedOutputs) link = 0;
+  for (int b = 0; b < 8; ++b) server.SetLinkedOutput(b, false);
   for (int i = 0; i < 8; ++i) {
     AlarmBar().Lamp(i).m_bEnabled = 0;
     AlarmBar().Lamp(i).Redraw();
@@ -344,7 +345,7 @@ void CMainFrame::UpdateServerButtons() {
     const uint32_t mask = family.linkedOutputs(m_strDataFolder, c);
     for (int b = 0; b < 8; ++b) {
       if (!((mask >> b) & 1)) continue;
-      info.m_nLinkedOutputs[b] = 1;
+      server.SetLinkedOutput(b, true);
       if (!AlarmBar().Lamp(b).m_bEnabled) {
         AlarmBar().Lamp(b).m_bEnabled = 1;
         AlarmBar().Lamp(b).Redraw();
@@ -352,7 +353,7 @@ void CMainFrame::UpdateServerButtons() {
     }
   }
   if (TraitsOf(m_app.Vendor()).alarmPrograms)
-    for (auto& link : info.m_nLinkedOutputs) link = 1;
+    for (int b = 0; b < 8; ++b) server.SetLinkedOutput(b, true);
   // 5. Audio buttons of the cameras with audio (none without sound).
   for (int c = 0; c < 16; ++c) {
     const bool on = info.m_bAudioEnable[c] != 0 && m_pAudio->Ready();

@@ -18,7 +18,7 @@ class PlaybackBarTest : public testing::Test {
     env = std::make_unique<SearchEnv>(vendor, 16, type);
     env->frame().RightPanel().MainMenu().EnterSearch(true);
     // Cameras 0 and 1 are the user's, the 2X2 layout shows 0 to 3.
-    env->app().Server().Info().m_nUserCameraMask[0] = 0x3;
+    env->app().Server().EditInfo().m_nUserCameraMask[0] = 0x3;
     env->frame().LayoutMenu().SelectLayout(2);
     env->app().Search().SetId(5);
     TheSearchClock().Set(2005, 3, 14, 13, 5);
@@ -152,7 +152,7 @@ TEST_F(PlaybackBarTest, HourMinuteSliderAndCameraControls) {
   EXPECT_EQ(bar().TimeSlider().GetPos(), 105);
   // Camera steppers wrap within the server's cameras.
   IDisplayWnd& d = *env->frame().Display();
-  env->app().Server().Info().m_nUserCameraMask[0] = 0xFFFF;
+  env->app().Server().EditInfo().m_nUserCameraMask[0] = 0xFFFF;
   d.SetSelectedCamera(15);
   bar().OnChannelUp();
   EXPECT_EQ(d.SelectedCamera(), 0);
@@ -160,7 +160,7 @@ TEST_F(PlaybackBarTest, HourMinuteSliderAndCameraControls) {
   bar().OnChannelDown();
   EXPECT_EQ(d.SelectedCamera(), 15);
   // A server without cameras: the steppers do nothing.
-  env->app().Server().Info().m_nCameraCount = 0;
+  env->app().Server().EditInfo().m_nCameraCount = 0;
   bar().OnChannelUp();
   bar().OnChannelDown();
   EXPECT_EQ(d.SelectedCamera(), 15);

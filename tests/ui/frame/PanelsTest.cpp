@@ -100,7 +100,7 @@ TEST_F(Panels, BadLayoutNumbersAndCamerasChangeNothing) {
   EXPECT_EQ(app().QueuedCount(), 0u);
   for (const auto& r : env->session->Sent()) ADD_FAILURE() << "record " << int(r[0]) << " sent";
   // A server that claims 200 cameras is treated as one of 16.
-  app().Server().Info().m_nCameraCount = 200;
+  app().Server().EditInfo().m_nCameraCount = 200;
   f().UpdateServerButtons();
   f().ChannelPanel().UpdateChannelCount();
   EXPECT_EQ(f().CameraCount(), 16);
@@ -110,11 +110,11 @@ TEST_F(Panels, BadLayoutNumbersAndCamerasChangeNothing) {
   menu().Rotate();
   for (int i = 0; i < 16; ++i) EXPECT_LT(d().PaneCamera(i), 16);
   // A negative count is none.
-  app().Server().Info().m_nCameraCount = -4;
+  app().Server().EditInfo().m_nCameraCount = -4;
   f().UpdateServerButtons();
   for (int c = 0; c < 16; ++c) EXPECT_EQ(f().ChannelPanel().Button(c).m_bEnabled, 0);
   // A user index beyond the table sees nothing.
-  app().Server().Info().m_nCurrentUser = 100000;
+  app().Server().EditInfo().m_nCurrentUser = 100000;
   EXPECT_FALSE(f().CameraPermitted(0));
   f().repaint();
 }
@@ -122,7 +122,7 @@ TEST_F(Panels, BadLayoutNumbersAndCamerasChangeNothing) {
 TEST_F(Panels, UpdateServerButtonsDisablesLayoutsThatDoNotFit) {
   Start(16);
   for (int cameras : {4, 8, 16}) {
-    app().Server().Info().m_nCameraCount = cameras;
+    app().Server().EditInfo().m_nCameraCount = cameras;
     f().UpdateServerButtons();
     const uint32_t off = DisabledLayoutButtons(cameras);
     for (int i = 0; i < 12; ++i) {

@@ -67,7 +67,7 @@ class LiveLoop : public testing::Test {
     testsim::StartSession(app);
     ASSERT_TRUE(testutil::WaitFor([&] { return testsim::ConfigurationDone(app); }, 15000));
     app.LoadServerInfo();
-    app.Server().Info().m_nCurrentUser = 0;  // the administrator sees every camera
+    app.Server().EditInfo().m_nCurrentUser = 0;  // the administrator sees every camera
     ASSERT_EQ(app.Server().Info().m_nCameraCount, 16);
   }
 

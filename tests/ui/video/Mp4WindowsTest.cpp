@@ -66,7 +66,7 @@ class LiveCancel : public Mp4Windows, public testing::WithParamInterface<bool> {
 
 TEST_P(LiveCancel, EndsTheStreamAndAsksForStillPicturesOnlyOfAPermittedCamera) {
   const bool permitted = GetParam();
-  if (!permitted) app().Server().Info().m_nUserCameraMask[0] = 0xFFFF & ~(1u << 2);
+  if (!permitted) app().Server().EditInfo().m_nUserCameraMask[0] = 0xFFFF & ~(1u << 2);
   Mp4().Live().StartLiveStreaming(2);
   QApplication::processEvents();
   ASSERT_TRUE(Dialog().isVisible());
