@@ -74,7 +74,7 @@ set(DVR_LAYERS
   "skingen:dvr_skintable"
   # the setup programs
   "dvr_setup_common:dvr_platform"
-  "dvr_setupaid:dvr_setup_common"
+  "dvr_setupaid:dvr_setup_common dvr_protocol"
   "setupaid:dvr_setupaid"
   "dvr_remover:dvr_setup_common"
   "remover:dvr_remover"

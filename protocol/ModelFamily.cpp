@@ -75,6 +75,7 @@ ModelFamily MakeTROZ() {
 
 ModelFamily MakeKW() {
   ModelFamily f = Make(ServerFamily::kKW, "KW", &KwFileSet());
+  f.searchOpenWithValue = true;
   f.checkLogin = passwords::KwLogin;
   f.verifyAdmin = passwords::RecordAdmin;
   return f;

@@ -28,6 +28,9 @@ struct ModelFamily {
   const ConfigFileSet* files = nullptr;
   // The holiday list's file name in the data folder (file 1 of the set).
   const char* holidayList = "znholiday.lst";
+  // The search of a user with the search grade opens with the KW record
+  // (search open with a value) instead of the plain one.
+  bool searchOpenWithValue = false;
   // An empty password file in the download is replaced by this many default
   // entries (ZN); 0: the file is stored as it came.
   int downloadDefaultPasswords = 0;
