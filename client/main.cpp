@@ -28,6 +28,7 @@
 #include "video/wnd/DisplayWnd.h"
 #include "video/wnd/Mp4Control.h"
 #include "video/wnd/ProcessingMenu.h"
+#include "video/ffmpeg/FfmpegLib.h"
 #include "video/wnd/VideoOutputGate.h"
 
 namespace {
@@ -50,6 +51,9 @@ class ConnectDialog : public IConnectDialog {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // FFmpeg loads while the main window is built; the sound check and the
+  // video decoder wait for it.
+  ffmpeg::Preload();
   QApplication qapp(argc, argv);
   QApplication::setFont(QFont("DejaVu Sans", 9));
   kit::InstallAppLook();
