@@ -51,10 +51,11 @@ class ConnectDialog : public IConnectDialog {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // FFmpeg loads while the main window is built; the sound check and the
-  // video decoder wait for it.
-  ffmpeg::Preload();
   QApplication qapp(argc, argv);
+  // FFmpeg loads while the main window is built; the sound check and the
+  // video decoder wait for it. Not before the application object: its
+  // platform plugin would wait for the load.
+  ffmpeg::Preload();
   QApplication::setFont(QFont("DejaVu Sans", 9));
   kit::InstallAppLook();
   CDvrClientApp app;
