@@ -139,12 +139,18 @@ void CSkin::GetRect(DWORD id, SkinRect& rect) {
 void CSkin::CreateButton(std::string caption, DWORD id, int toggle, int autoRepeat, CSkinButton& button, UINT ctrlId) {
   const SkinElement* e = Find(id);
   if (e && !VendorTakesAnyButton(m_nVendorCode) && e->kind != SkinElement::kKindButton) e = nullptr;
-  QImage strip;
+  // The strip's headers are checked now, its pixels read when first painted.
+  SkinImage strip;
   QPolygon poly;
   bool hasRegion = false;
   if (e && e->hasBitmap > 0) {
-    strip = ReadBitmap(*e);
-    if (strip.isNull()) e = nullptr;
+    int w = 0, h = 0;
+    if (CheckSkinBitmapFile(m_strContainerPath, e->bitmapOffset, &w, &h)) {
+      strip.SetSource(m_strContainerPath, e->bitmapOffset);
+    } else {
+      DVR_LOG("skin %s: element %u has no readable bitmap", m_strContainerPath.c_str(), e->id);
+      e = nullptr;
+    }
   }
   if (e) Polygon(*e, false, &poly, &hasRegion);
   if (!e) {
