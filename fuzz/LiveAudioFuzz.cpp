@@ -10,13 +10,9 @@
 #include <cstdlib>
 #include <vector>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include "fuzz/FuzzInput.h"
+#include "fuzz/QuietMedia.h"
 #include "fuzz/StepKinds.h"
-#include "platform/audio/AudioOutput.h"
 #include "video/audio/AudioMgr.h"
 
 namespace {
@@ -39,8 +35,7 @@ void CheckRing(const CLiveAudioRing& ring) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool once = [] {
-    av_log_set_level(AV_LOG_QUIET);
-    plat::SetAudioOutputFactory([] { return std::unique_ptr<plat::IAudioOutput>(); });  // no sound device
+    fuzz::QuietMedia();
     return true;
   }();
   (void)once;

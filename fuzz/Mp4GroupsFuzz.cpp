@@ -13,14 +13,10 @@
 #include <cstdlib>
 #include <map>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include "fuzz/FuzzInput.h"
+#include "fuzz/QuietMedia.h"
 #include "fuzz/Mp4HostStandIn.h"
 #include "fuzz/StepKinds.h"
-#include "platform/audio/AudioOutput.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/Mp4Frames.h"
 #include "video/mp4/Mp4Streams.h"
@@ -42,8 +38,7 @@ void CheckPlayTime(int64_t ms) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool once = [] {
-    av_log_set_level(AV_LOG_QUIET);
-    plat::SetAudioOutputFactory([] { return std::unique_ptr<plat::IAudioOutput>(); });  // no sound device
+    fuzz::QuietMedia();
     return true;
   }();
   (void)once;

@@ -16,12 +16,9 @@ class PictureSink : public IVideoOutput {
   int DisplayMode() const override { return mode; }
   void StretchPane(int, const VideoPicture& p) override { Take(p); }
   void DrawFrame(int, BYTE, int64_t, int, int, const VideoPicture& p) override { Take(p); }
-  int ConfigPageIndex() const override { return page; }
-  int ConfigPageCamera(int) const override { return camera; }
   void DrawLiveImage(int, const VideoPicture& p) override { Take(p); }
 
   std::atomic<int> mode{1};
-  int page = -1, camera = -1;
   uint64_t pictures = 0, sum = 0;
 
  private:

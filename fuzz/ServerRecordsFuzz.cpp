@@ -17,14 +17,10 @@
 #include <string>
 #include <utility>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include "fuzz/FuzzInput.h"
+#include "fuzz/QuietMedia.h"
 #include "fuzz/Mp4HostStandIn.h"
 #include "fuzz/StepKinds.h"
-#include "platform/audio/AudioOutput.h"
 #include "session/AudioLinks.h"
 #include "session/DvrClientApp.h"
 #include "video/mp4/Mp4Streams.h"
@@ -130,8 +126,7 @@ class Windows : public IFrameLink,
 
 CDvrClientApp& App() {
   static CDvrClientApp* app = [] {
-    av_log_set_level(AV_LOG_QUIET);
-    plat::SetAudioOutputFactory([] { return std::unique_ptr<plat::IAudioOutput>(); });  // no sound device
+    fuzz::QuietMedia();
     CDvrClientApp::SetSessionFactory([] { return std::make_shared<QuietSession>(); });
     auto* a = new CDvrClientApp();
     const std::string folder = fuzz::TempRoot() + "/dvrfuzz-" + std::to_string(getpid()) + "-data";
@@ -167,8 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A user logged in who sees every camera, the display as a login leaves it.
   fuzz::Input in(data, size);
   app.Server().SetType(in.Byte());
-  app.Server().Info().m_nCurrentUser = 0;
-  app.Server().Info().m_nUserCameraMask[0] = 0xFFFF;
+  app.Server().SetCurrentUser(0);
+  app.Server().EditInfo().m_nUserCameraMask[0] = 0xFFFF;
   app.Shown().SetDisplayMode(kDisplayLive);
   app.Shown().SetLayout(4);
   app.Streams().SetMp4LiveChannel(-1);

@@ -10,6 +10,7 @@
 #include "platform/FileReplace.h"
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelFamily.h"
 
 namespace {
 
@@ -80,9 +81,7 @@ bool HolidayEntry::Valid() const {
   return false;
 }
 
-const char* HolidayList::FileName(int serverType) {
-  return serverType == kModelKW ? "kwdvrholiday.lst" : "znholiday.lst";
-}
+const char* HolidayList::FileName(int serverType) { return ModelFamilyOf(serverType).holidayList; }
 
 HolidayList HolidayList::FromBytes(const uint8_t* data, size_t size, HolidayReadReport* report) {
   HolidayReadReport local;

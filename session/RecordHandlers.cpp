@@ -339,7 +339,7 @@ void CDvrClientApp::OnSearchOpened(const BYTE* rec, size_t n) {
 void CDvrClientApp::OnMonthMap(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
   const uint32_t mask = r.u32(22);
-  m_Server.Info().SetDayFlags(mask);
+  m_Server.EditInfo().SetDayFlags(mask);
   if (ISearchViews* v = m_Links.SearchViews()) v->InvalidateCalendars(mask);
 }
 

@@ -95,7 +95,7 @@ TEST_F(Upload, YesSendsFileZeroWithTheSetsCountAndStartsTheClock) {
 
   // The server stays silent: 30 s later the upload ends with a message, and
   // the window is usable again without a reload.
-  env->app->Server().Info().m_Camera[0].m_strName = "as before";
+  env->app->Server().EditInfo().m_Camera[0].m_strName = "as before";
   env->boxes.Clear();
   panel().OnTimer(CRightPanel::kUploadTimer);
   EXPECT_FALSE(panel().UploadInProgress());
@@ -196,7 +196,7 @@ TEST_F(Upload, TheSessionEndingMidUploadLeavesTheWindowUsable) {
     Start(kModelZN);
     Leave(plat::IDYES);
     ASSERT_TRUE(panel().UploadInProgress());
-    env->app->Server().Info().m_Camera[0].m_strName = "as before";
+    env->app->Server().EditInfo().m_Camera[0].m_strName = "as before";
     std::thread([&] {
       if (ending == 0)
         env->app->DirectPlayMessageHandler(nullptr, plat::dp::DPN_MSGID_TERMINATE_SESSION, nullptr);

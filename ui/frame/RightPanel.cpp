@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelFamily.h"
 #include "protocol/PtzCommands.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/TrozConfigRecord.h"
@@ -261,7 +262,8 @@ bool CRightPanel::StartUpload(std::string* problem) {
   CDvrClientApp& app = m_frame.App();
   const int type = app.Server().Type();
   IConfigMenuPanel* bar = m_frame.BottomBar().PageBar();
-  if (TROZConfigRecord::IsTrozType(type)) {
+  const ModelFamily& family = ModelFamilyOf(type);
+  if (family.record) {
     m_nFilesToSend = 1;
     if (m_pUpload) m_pUpload->SetRange(1, 1, 1);
     // The record and its code word as they are now; a download may replace
@@ -276,8 +278,8 @@ bool CRightPanel::StartUpload(std::string* problem) {
     app.SendConfigData(1, codeWord, static_cast<uint32_t>(record->Size()), record->Data());
     return true;
   }
-  if (FamilyOf(type) == ServerFamily::kKW && bar) bar->SetKWTooltips(false);
-  const ConfigFileSet* set = FileSetForServerType(type);
+  if (bar) bar->UploadStarting();
+  const ConfigFileSet* set = family.files;
   if (!set) {
     *problem = "The server's model has no configuration files; nothing was sent to the server.";
     return false;
@@ -344,23 +346,7 @@ void CRightPanel::LeaveConfiguration() {
   // 3. Back to live.
   m_frame.EnablePanels(true);
   if (bar) {
-    switch (FamilyOf(type)) {
-      case ServerFamily::kLX:
-        bar->CreateLXPages(false);
-        break;
-      case ServerFamily::kZN:
-      case ServerFamily::kOlderZN:
-        bar->CreateZNPages(false);
-        break;
-      case ServerFamily::kTROZ:
-        bar->CreateTROZPages(false);
-        break;
-      case ServerFamily::kKW:
-        bar->CreateKWPages(false);
-        break;
-      default:
-        break;
-    }
+    bar->CreateServerPages(type, false);
     bar->ShowPageHost(false);
   }
   m_frame.BottomBar().SetupButton().show();

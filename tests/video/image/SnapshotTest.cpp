@@ -493,14 +493,7 @@ TEST(SnapshotFiles, JpegPropertiesOfPictures) {
 // implementation wrote them: rows without padding (the library works on the
 // DIB's pixels) and padded rows (it works on a tight copy).
 TEST(SnapshotFiles, MarkedBmpFilesMatchTheReference) {
-  auto digest = [](const std::vector<uint8_t>& bytes) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (uint8_t b : bytes) {
-      h ^= b;
-      h *= 1099511628211ull;
-    }
-    return h;
-  };
+  const auto digest = testutil::Fnv1a;
   struct Case {
     int w, h;
     uint64_t file;
