@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <sys/resource.h>
@@ -43,6 +44,20 @@ long StatusKb(const char* key) {
   return kb;
 }
 
+// With STARTUP_PROBE_SMAPS naming a file, the process's memory map with the
+// resident size of each part is copied there (for finding where memory goes).
+void CopySmaps() {
+  const char* to = std::getenv("STARTUP_PROBE_SMAPS");
+  if (!to || !*to) return;
+  std::FILE* in = std::fopen("/proc/self/smaps", "r");
+  std::FILE* out = in ? std::fopen(to, "w") : nullptr;
+  char buf[4096];
+  size_t n;
+  while (out && (n = std::fread(buf, 1, sizeof buf, in)) > 0) std::fwrite(buf, 1, n, out);
+  if (out) std::fclose(out);
+  if (in) std::fclose(in);
+}
+
 void Report() {
   const long long now = NowNs();
   rusage ru{};
@@ -52,6 +67,7 @@ void Report() {
   std::printf("startup-probe: app_ns=%lld shown_ns=%lld cpu_us=%lld rss_kb=%ld hwm_kb=%ld\n", g_appNs, now, cpu,
               StatusKb("VmRSS"), StatusKb("VmHWM"));
   std::fflush(stdout);
+  CopySmaps();
   _exit(0);
 }
 

@@ -29,6 +29,7 @@
 #include "ui/video/Mp4Control.h"
 #include "ui/video/ProcessingMenu.h"
 #include "ui/video/VideoOutputGate.h"
+#include "video/ffmpeg/FfmpegLib.h"
 
 namespace {
 
@@ -51,6 +52,10 @@ class ConnectDialog : public IConnectDialog {
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
+  // FFmpeg loads while the main window is built; the sound check and the
+  // video decoder wait for it. Not before the application object: its
+  // platform plugin would wait for the load.
+  ffmpeg::Preload();
   QApplication::setFont(QFont("DejaVu Sans", 9));
   kit::InstallAppLook();
   CDvrClientApp app;

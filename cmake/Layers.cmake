@@ -17,9 +17,11 @@ set(DVR_LAYERS
   "Inkseal:dvr_inkseal_core"
   # the DVR protocol as data
   "dvr_protocol:dvr_platform"
-  # media below the session: codecs, decoder, shown cameras, sound, pictures
-  "dvr_video_codec:dvr_protocol dvr_platform"
-  "dvr_video_audio:dvr_protocol dvr_platform_audio dvr_platform"
+  # media below the session: FFmpeg loaded on use, codecs, decoder, shown
+  # cameras, sound, pictures
+  "dvr_ffmpeg:"
+  "dvr_video_codec:dvr_protocol dvr_platform dvr_ffmpeg"
+  "dvr_video_audio:dvr_protocol dvr_platform_audio dvr_platform dvr_ffmpeg"
   "dvr_video_image:dvr_platform Inkseal"
   "dvr_video_snapshot:dvr_video_image"
   "dvr_video_mp4:dvr_video_codec dvr_video_audio dvr_protocol dvr_platform dvr_platform_audio"

@@ -36,7 +36,7 @@ QImage CRepeatButton::CurrentFace() const {
   img.fill(Qt::black);
   if (m_bHasBitmap) {
     QPainter p(&img);
-    p.drawImage(0, 0, m_strip, FaceFrame() * width(), 0, width(), height());
+    p.drawImage(0, 0, m_strip.Image(), FaceFrame() * width(), 0, width(), height());
   }
   return img;
 }

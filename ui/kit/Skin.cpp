@@ -105,17 +105,26 @@ void CSkin::LoadBitmap(DWORD id, CSkinBitmap& bitmap) {
     return;
   }
   if (e->hasBitmap == 0) return;
-  QImage img = ReadBitmap(*e);
-  if (img.isNull()) {  // a damaged bitmap counts as missing
+  // The headers are checked now, the pixels read when first painted.
+  int w = 0, h = 0;
+  if (!CheckSkinBitmapFile(m_strContainerPath, e->bitmapOffset, &w, &h)) {  // a damaged bitmap counts as missing
+    DVR_LOG("skin %s: element %u has no readable bitmap", m_strContainerPath.c_str(), e->id);
     bitmap.m_bitmap = QImage();
     bitmap.m_nWidth = bitmap.m_nHeight = 0;
     bitmap.m_rect = SkinRect();
     return;
   }
-  bitmap.m_bitmap = img;
-  bitmap.m_nWidth = img.width();
-  bitmap.m_nHeight = img.height();
+  bitmap.m_bitmap.SetSource(m_strContainerPath, e->bitmapOffset);
+  bitmap.m_nWidth = w;
+  bitmap.m_nHeight = h;
   bitmap.m_rect = e->Rect();
+}
+
+void SkinImage::Read() const {
+  if (!ReadSkinBitmapFile(m_strPath, m_nOffset, &m_image))
+    DVR_LOG("skin %s: the bitmap at %llu can no longer be read", m_strPath.c_str(),
+            static_cast<unsigned long long>(m_nOffset));
+  m_strPath.clear();
 }
 
 void CSkin::GetRect(DWORD id, SkinRect& rect) {
@@ -130,12 +139,18 @@ void CSkin::GetRect(DWORD id, SkinRect& rect) {
 void CSkin::CreateButton(std::string caption, DWORD id, int toggle, int autoRepeat, CSkinButton& button, UINT ctrlId) {
   const SkinElement* e = Find(id);
   if (e && !VendorTakesAnyButton(m_nVendorCode) && e->kind != SkinElement::kKindButton) e = nullptr;
-  QImage strip;
+  // The strip's headers are checked now, its pixels read when first painted.
+  SkinImage strip;
   QPolygon poly;
   bool hasRegion = false;
   if (e && e->hasBitmap > 0) {
-    strip = ReadBitmap(*e);
-    if (strip.isNull()) e = nullptr;
+    int w = 0, h = 0;
+    if (CheckSkinBitmapFile(m_strContainerPath, e->bitmapOffset, &w, &h)) {
+      strip.SetSource(m_strContainerPath, e->bitmapOffset);
+    } else {
+      DVR_LOG("skin %s: element %u has no readable bitmap", m_strContainerPath.c_str(), e->id);
+      e = nullptr;
+    }
   }
   if (e) Polygon(*e, false, &poly, &hasRegion);
   if (!e) {

@@ -85,6 +85,12 @@ void SkinButtonBase::SetStrip(const QImage& strip) {
   update();
 }
 
+void SkinButtonBase::SetStrip(const SkinImage& strip) {
+  m_strip = strip;
+  m_bHasBitmap = strip.isNull() ? 0 : 1;
+  update();
+}
+
 void SkinButtonBase::Hold() {
   if (!logic_.Press()) return;
   held_ = logic_.enabled && !logic_.pressed;
@@ -167,7 +173,7 @@ QImage CSkinButton::CurrentFace() const {
   QPainter p(&img);
   const int frame = FaceFrame();
   if (m_bHasBitmap) {
-    p.drawImage(0, 0, m_strip, frame * w, 0, w, h);
+    p.drawImage(0, 0, m_strip.Image(), frame * w, 0, w, h);
     if (m_bCaptionOverStrip && !m_strCaption.empty()) {
       const COLORREF c = frame == 1   ? kit::theme::kButtonLitText
                          : frame == 2 ? kit::theme::kButtonDisabledText

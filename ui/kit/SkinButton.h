@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/WindowMessage.h"
+#include "ui/kit/SkinBitmap.h"
 #include "ui/kit/SkinTypes.h"
 
 // Timers as the button logic sees them, so a test can run them on a fake clock.
@@ -71,6 +72,8 @@ class SkinButtonBase : public plat::CWnd, private IButtonTimers {
   ~SkinButtonBase() override;
 
   void SetStrip(const QImage& strip);
+  // A skin's strip whose pixels are read when the button is first painted.
+  void SetStrip(const SkinImage& strip);
   UINT GetDlgCtrlID() const { return m_nID; }
   SkinButtonLogic& Logic() { return logic_; }
 
@@ -99,7 +102,7 @@ class SkinButtonBase : public plat::CWnd, private IButtonTimers {
   void changeEvent(QEvent*) override;
   void hideEvent(QHideEvent*) override;
 
-  QImage m_strip;
+  SkinImage m_strip;
   int m_bHasBitmap = 0;
 
  private:
@@ -138,7 +141,7 @@ class CSkinButton : public SkinButtonBase {
     update();
   }
   bool HasBitmap() const { return m_bHasBitmap != 0; }
-  const QImage& Strip() const { return m_strip; }
+  const QImage& Strip() const { return m_strip.Image(); }
   // The picture of the current state (strip frame or the plain face).
   QImage CurrentFace() const;
 

@@ -177,32 +177,62 @@ bool DecodeSkinBitmap(const uint8_t* data, size_t size, uint64_t offset, QImage*
   return !out->isNull();
 }
 
+namespace {
+
+// An open container and the checked layout of the bitmap at offset.
+class OpenBitmap {
+ public:
+  OpenBitmap(const std::string& path, uint64_t offset) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (m_fd < 0) return;
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0 || st.st_size < 0) return;
+    const uint64_t end = static_cast<uint64_t>(st.st_size);
+    if (offset > end) return;
+    const uint64_t available = end - offset;
+    if (available < kFileHeader + kInfoHeader) return;
+    uint8_t headers[kFileHeader + kInfoHeader];
+    if (!ReadAt(m_fd, headers, sizeof headers, offset)) return;
+    m_bOk = CheckBmp(headers, available, &m_layout);
+  }
+  ~OpenBitmap() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  OpenBitmap(const OpenBitmap&) = delete;
+  OpenBitmap& operator=(const OpenBitmap&) = delete;
+
+  bool Ok() const { return m_bOk; }
+  int Fd() const { return m_fd; }
+  const BmpLayout& Layout() const { return m_layout; }
+
+ private:
+  int m_fd;
+  bool m_bOk = false;
+  BmpLayout m_layout;
+};
+
+}  // namespace
+
 bool ReadSkinBitmapFile(const std::string& path, uint64_t offset, QImage* out) {
   *out = QImage();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct FdCloser {
-    int fd;
-    ~FdCloser() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || st.st_size < 0) return false;
-  const uint64_t end = static_cast<uint64_t>(st.st_size);
-  if (offset > end) return false;
-  const uint64_t available = end - offset;
-  if (available < kFileHeader + kInfoHeader) return false;
-  uint8_t headers[kFileHeader + kInfoHeader];
-  if (!ReadAt(fd, headers, sizeof headers, offset)) return false;
-  BmpLayout b;
-  if (!CheckBmp(headers, available, &b)) return false;
+  const OpenBitmap bmp(path, offset);
+  if (!bmp.Ok()) return false;
+  const BmpLayout& b = bmp.Layout();
   // The pixel bytes go through a buffer the thread keeps: a skin reads
   // hundreds of bitmaps one after another.
   thread_local std::vector<uint8_t> bits;
   const size_t n = b.fileSize - b.bitsOffset;
   if (bits.size() < n) bits.resize(n);
-  if (!ReadAt(fd, bits.data(), n, offset + b.bitsOffset)) return false;
+  if (!ReadAt(bmp.Fd(), bits.data(), n, offset + b.bitsOffset)) return false;
   *out = ImageFromBits(b, bits.data());
   return !out->isNull();
+}
+
+bool CheckSkinBitmapFile(const std::string& path, uint64_t offset, int* width, int* height) {
+  const OpenBitmap bmp(path, offset);
+  if (!bmp.Ok()) return false;
+  *width = bmp.Layout().width;
+  *height = bmp.Layout().height < 0 ? -bmp.Layout().height : bmp.Layout().height;
+  return true;
 }
 
 std::vector<uint8_t> EncodeSkinBitmap(const QImage& image) {

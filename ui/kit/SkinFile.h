@@ -30,6 +30,9 @@ std::vector<uint8_t> BuildSkinIndex(const std::vector<SkinElement>& elements);
 bool DecodeSkinBitmap(const uint8_t* data, size_t size, uint64_t offset, QImage* out);
 // The same, reading only the needed bytes from a container file.
 bool ReadSkinBitmapFile(const std::string& path, uint64_t offset, QImage* out);
+// Whether ReadSkinBitmapFile would take the bitmap there, from its headers
+// alone, and its size.
+bool CheckSkinBitmapFile(const std::string& path, uint64_t offset, int* width, int* height);
 
 // A complete 24-bit bottom-up BMP file of an image (what the generator stores).
 std::vector<uint8_t> EncodeSkinBitmap(const QImage& image);

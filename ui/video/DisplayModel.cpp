@@ -209,13 +209,21 @@ void DisplayModel::SelectPane(int i, int kind) {
 void DisplayModel::StoreLogoPictures() {
   int w = 0, h = 0;
   const BYTE* logo = Pane(0).Picture(&w, &h);
+  if (!logo || !FitsStore(w, h)) return;
+  // One copy of the logo; a camera's store takes it when first read. Stores
+  // left out this time keep the logo they were given.
   const int count = m_pContext->CameraCount();
+  for (int c = count < 0 ? 0 : count; c < kCameras; ++c)
+    if (m_bLogoPending[c]) {
+      std::memcpy(m_Still[c].bits, m_logo.data(), m_logo.size());
+      m_bLogoPending[c] = false;
+    }
+  m_logo.assign(logo, logo + static_cast<size_t>(w) * h * 3);
   for (int c = 0; c < count && c < kCameras; ++c) {
-    if (!logo || !FitsStore(w, h)) continue;
     m_LiveStill[c] = LivePicture{};
     m_Still[c].width = w;
     m_Still[c].height = h;
-    std::memcpy(m_Still[c].bits, logo, static_cast<size_t>(w) * h * 3);
+    m_bLogoPending[c] = true;
   }
 }
 
@@ -249,6 +257,10 @@ void DisplayModel::ResetView() {
 
 const DisplayModel::Still& DisplayModel::StoredPicture(int camera) const {
   Still& s = m_Still[camera];
+  if (m_bLogoPending[camera]) {
+    std::memcpy(s.bits, m_logo.data(), m_logo.size());
+    m_bLogoPending[camera] = false;
+  }
   LivePicture& live = m_LiveStill[camera];
   if (!live.Empty()) {
     std::vector<BYTE> bits;
@@ -290,6 +302,7 @@ bool DisplayModel::ShowLivePicture(int camera, const LivePicture& picture) {
 bool DisplayModel::StretchPane(int camera, const BYTE* bits, int width, int height) {
   if (!bits || !LiveAllowed(camera, width, height)) return false;
   m_LiveStill[camera] = LivePicture{};
+  m_bLogoPending[camera] = false;
   Still& s = m_Still[camera];
   s.status = 0;
   s.seconds = 0;
@@ -311,6 +324,7 @@ bool DisplayModel::StorePicture(int camera, BYTE status, int64_t seconds, int mi
                                 const BYTE* bits) {
   if (!bits || !ValidCamera(camera) || !FitsStore(width, height)) return false;
   m_LiveStill[camera] = LivePicture{};
+  m_bLogoPending[camera] = false;
   Still& s = m_Still[camera];
   s.status = status;
   s.seconds = seconds & 0xFFFFFFFFll;
@@ -328,6 +342,7 @@ bool DisplayModel::DrawFrame(int camera, BYTE status, int64_t seconds, int milli
   if ((mode != kDisplaySearch && mode != kDisplayDetailSearch) || !ValidCamera(camera)) return false;
   if (!bits || !FitsStore(width, height)) return false;
   m_LiveStill[camera] = LivePicture{};
+  m_bLogoPending[camera] = false;
   Still& s = m_Still[camera];
   s.status = status;
   s.seconds = seconds & 0xFFFFFFFFll;

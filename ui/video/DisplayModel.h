@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "platform/WinTypes.h"
 #include "protocol/DvrTypes.h"
@@ -156,4 +157,8 @@ class DisplayModel {
   // A camera's stored picture; a live picture not copied into it yet.
   mutable std::array<Still, kCameras> m_Still{};
   mutable std::array<LivePicture, kCameras> m_LiveStill{};
+  // The logo that a camera's store holds but has not been copied into it
+  // yet (copied when the picture is first asked for).
+  std::vector<BYTE> m_logo;
+  mutable std::array<bool, kCameras> m_bLogoPending{};
 };

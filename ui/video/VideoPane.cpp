@@ -38,6 +38,19 @@ void ConvertToView(const BYTE* src, int width, int height, QImage& view) {
   pane::ConvertToRgb32(src, width, height, view.bits(), static_cast<size_t>(view.bytesPerLine()));
 }
 
+// The 32-bit picture of a shared logo, converted once for every pane that
+// shows it (panes paint on the window thread only).
+QImage LogoView(const std::shared_ptr<const std::vector<BYTE>>& logo, int width, int height) {
+  static std::weak_ptr<const std::vector<BYTE>> source;
+  static QImage view;
+  if (source.lock() != logo || view.width() != width || view.height() != height) {
+    view = QImage();
+    ConvertToView(logo->data(), width, height, view);
+    source = logo;
+  }
+  return view;
+}
+
 // The logo of every pane from one read of its file; read again when the
 // file is another or has changed (or cannot be looked at).
 std::shared_ptr<const std::vector<BYTE>> SharedLogo(const std::string& path) {
@@ -263,6 +276,8 @@ void CVideoPane::UpdateView() {
   if (!m_bViewDirty) return;
   if (!m_live.Empty())
     m_view = m_live.WholeImage();
+  else if (m_bShowsLogo)
+    m_view = LogoView(m_logo, m_nWidth, m_nHeight);
   else
     ConvertToView(Shown(), m_nWidth, m_nHeight, m_view);
   m_bViewDirty = false;

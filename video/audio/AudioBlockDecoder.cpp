@@ -1,21 +1,15 @@
 #include "video/audio/AudioBlockDecoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/channel_layout.h>
-}
-
 #include <cstring>
-#include <mutex>
 #include <vector>
+
+#include "video/ffmpeg/FfmpegLib.h"
 
 namespace {
 
-void QuietLibraries() {
-  static std::once_flag once;
-  // Decode errors come back as results; the library need not print.
-  std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
+// FFmpeg's functions once a decoder is open: it opens only when they were
+// loaded.
+const ffmpeg::Lib& Ff() { return *ffmpeg::Get(); }
 
 }  // namespace
 
@@ -27,9 +21,9 @@ struct AudioBlockDecoder::Impl {
   size_t blockAlign = 0;
 
   ~Impl() {
-    if (ctx) avcodec_free_context(&ctx);
-    if (frame) av_frame_free(&frame);
-    if (packet) av_packet_free(&packet);
+    if (ctx) Ff().avcodec_free_context(&ctx);
+    if (frame) Ff().av_frame_free(&frame);
+    if (packet) Ff().av_packet_free(&packet);
   }
 };
 
@@ -38,20 +32,21 @@ AudioBlockDecoder::~AudioBlockDecoder() = default;
 
 bool AudioBlockDecoder::Open(const char* name, int sampleRate, int blockAlign, int bitsPerCodedSample) {
   Close();
-  QuietLibraries();
   if (sampleRate <= 0 || blockAlign <= 0) return false;
-  const AVCodec* codec = avcodec_find_decoder_by_name(name);
+  const ffmpeg::Lib* ff = ffmpeg::Get();
+  if (!ff) return false;
+  const AVCodec* codec = ff->avcodec_find_decoder_by_name(name);
   if (!codec) return false;
   auto d = std::make_unique<Impl>();
-  d->ctx = avcodec_alloc_context3(codec);
-  d->frame = av_frame_alloc();
-  d->packet = av_packet_alloc();
+  d->ctx = Ff().avcodec_alloc_context3(codec);
+  d->frame = Ff().av_frame_alloc();
+  d->packet = Ff().av_packet_alloc();
   if (!d->ctx || !d->frame || !d->packet) return false;
   d->ctx->sample_rate = sampleRate;
   d->ctx->block_align = blockAlign;
   d->ctx->bits_per_coded_sample = bitsPerCodedSample;
-  av_channel_layout_default(&d->ctx->ch_layout, 1);
-  if (avcodec_open2(d->ctx, codec, nullptr) < 0) return false;
+  Ff().av_channel_layout_default(&d->ctx->ch_layout, 1);
+  if (Ff().avcodec_open2(d->ctx, codec, nullptr) < 0) return false;
   d->blockAlign = static_cast<size_t>(blockAlign);
   d->padded.assign(d->blockAlign + AV_INPUT_BUFFER_PADDING_SIZE, 0);
   m_pImpl = std::move(d);
@@ -67,25 +62,25 @@ int AudioBlockDecoder::DecodeBlock(const uint8_t* block, size_t size, int16_t* o
   Impl& d = *m_pImpl;
   std::memcpy(d.padded.data(), block, size);
   std::memset(d.padded.data() + size, 0, d.padded.size() - size);
-  av_packet_unref(d.packet);
+  Ff().av_packet_unref(d.packet);
   d.packet->data = d.padded.data();
   d.packet->size = static_cast<int>(size);
-  if (avcodec_send_packet(d.ctx, d.packet) < 0) return -1;
+  if (Ff().avcodec_send_packet(d.ctx, d.packet) < 0) return -1;
   int written = 0;
   for (;;) {
-    const int r = avcodec_receive_frame(d.ctx, d.frame);
+    const int r = Ff().avcodec_receive_frame(d.ctx, d.frame);
     if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) break;
     if (r < 0) return -1;
     const AVSampleFormat fmt = static_cast<AVSampleFormat>(d.frame->format);
     const size_t n = static_cast<size_t>(d.frame->nb_samples);
     const bool s16 = fmt == AV_SAMPLE_FMT_S16 || fmt == AV_SAMPLE_FMT_S16P;
     if (!s16 || d.frame->ch_layout.nb_channels != 1 || written + n > maxSamples) {
-      av_frame_unref(d.frame);
+      Ff().av_frame_unref(d.frame);
       return -1;
     }
     std::memcpy(out + written, d.frame->data[0], n * sizeof(int16_t));
     written += static_cast<int>(n);
-    av_frame_unref(d.frame);
+    Ff().av_frame_unref(d.frame);
   }
   return written;
 }

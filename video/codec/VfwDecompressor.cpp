@@ -2,19 +2,16 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/log.h>
-#include <libswscale/swscale.h>
-}
 
 #include "video/codec/PictureResampler.h"
 #include "video/codec/Yuv420Rgb32.h"
+#include "video/ffmpeg/FfmpegLib.h"
 
 namespace {
+
+// FFmpeg's functions once a decompressor exists: it is opened only when
+// they were loaded.
+const ffmpeg::Lib& Ff() { return *ffmpeg::Get(); }
 
 int CodecFor(DWORD handler) {
   switch (FourCCUpper(handler)) {
@@ -31,14 +28,6 @@ int CodecFor(DWORD handler) {
     default:
       return AV_CODEC_ID_NONE;
   }
-}
-
-void QuietLibraries() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    // Decode errors come back as result codes; the library need not print.
-    av_log_set_level(AV_LOG_QUIET);
-  });
 }
 
 // The planar format without the full-range "J" naming, and whether it was one.
@@ -85,27 +74,27 @@ struct CVfwDecompressor::Impl {
 
   ~Impl() { Close(); }
   void Close() {
-    if (sws) sws_freeContext(sws);
+    if (sws) Ff().sws_freeContext(sws);
     sws = nullptr;
-    if (ctx) avcodec_free_context(&ctx);
-    if (frame) av_frame_free(&frame);
-    if (packet) av_packet_free(&packet);
+    if (ctx) Ff().avcodec_free_context(&ctx);
+    if (frame) Ff().av_frame_free(&frame);
+    if (packet) Ff().av_packet_free(&packet);
   }
   // A converter of the frame at its size into dst (the full-range planar
   // formats read as such); false when there is none.
   bool Convert(AVPixelFormat dst, SwsContext** context) {
     bool full = false;
     const AVPixelFormat plain = PlainFormat(static_cast<AVPixelFormat>(frame->format), &full);
-    *context = sws_getCachedContext(*context, frame->width, frame->height, plain, frame->width, frame->height, dst,
-                                    SWS_POINT, nullptr, nullptr, nullptr);
+    *context = Ff().sws_getCachedContext(*context, frame->width, frame->height, plain, frame->width, frame->height, dst,
+                                         SWS_POINT, nullptr, nullptr, nullptr);
     if (!*context) return false;
     if (full) {
       int* invTable;
       int* table;
       int srcRange, dstRange, brightness, contrast, saturation;
-      if (sws_getColorspaceDetails(*context, &invTable, &srcRange, &table, &dstRange, &brightness, &contrast,
-                                   &saturation) >= 0)
-        sws_setColorspaceDetails(*context, invTable, 1, table, dstRange, brightness, contrast, saturation);
+      if (Ff().sws_getColorspaceDetails(*context, &invTable, &srcRange, &table, &dstRange, &brightness, &contrast,
+                                        &saturation) >= 0)
+        Ff().sws_setColorspaceDetails(*context, invTable, 1, table, dstRange, brightness, contrast, saturation);
     }
     return true;
   }
@@ -118,11 +107,11 @@ CVfwDecompressor::~CVfwDecompressor() { End(); }
 
 bool CVfwDecompressor::Supports(DWORD fccHandler) {
   const int id = CodecFor(fccHandler);
-  return id != AV_CODEC_ID_NONE && avcodec_find_decoder(static_cast<AVCodecID>(id)) != nullptr;
+  const ffmpeg::Lib* ff = id != AV_CODEC_ID_NONE ? ffmpeg::Get() : nullptr;
+  return ff && ff->avcodec_find_decoder(static_cast<AVCodecID>(id)) != nullptr;
 }
 
 std::unique_ptr<CVfwDecompressor> CVfwDecompressor::Open(DWORD fccType, DWORD fccHandler, UINT mode) {
-  QuietLibraries();
   if (FourCCUpper(fccType) != FourCCUpper(FOURCC_VIDC)) return nullptr;
   if (mode != ICMODE_DECOMPRESS && mode != ICMODE_FASTDECOMPRESS) return nullptr;
   if (!Supports(fccHandler)) return nullptr;
@@ -150,12 +139,12 @@ LRESULT CVfwDecompressor::Begin(const BITMAPINFOHEADER& in, const BITMAPINFOHEAD
   const bool rgb = out.biCompression == BI_RGB && out.biBitCount == 24;
   const bool yuy2 = FourCCUpper(out.biCompression) == FOURCC_YUY2 && out.biBitCount == 16;
   if (!rgb && !yuy2) return ICERR_BADFORMAT;
-  const AVCodec* codec = avcodec_find_decoder(static_cast<AVCodecID>(m_nCodecId));
+  const AVCodec* codec = Ff().avcodec_find_decoder(static_cast<AVCodecID>(m_nCodecId));
   if (!codec) return ICERR_UNSUPPORTED;
   Impl& d = *m_pImpl;
-  d.ctx = avcodec_alloc_context3(codec);
-  d.frame = av_frame_alloc();
-  d.packet = av_packet_alloc();
+  d.ctx = Ff().avcodec_alloc_context3(codec);
+  d.frame = Ff().av_frame_alloc();
+  d.packet = Ff().av_packet_alloc();
   if (!d.ctx || !d.frame || !d.packet) {
     d.Close();
     return ICERR_MEMORY;
@@ -168,7 +157,7 @@ LRESULT CVfwDecompressor::Begin(const BITMAPINFOHEADER& in, const BITMAPINFOHEAD
   if (m_nCodecId != AV_CODEC_ID_MSMPEG4V2) d.ctx->max_pixels = 2 * static_cast<int64_t>(w + 64) * (h + 64);
   d.ctx->thread_count = 1;
   d.ctx->flags |= AV_CODEC_FLAG_LOW_DELAY;
-  if (avcodec_open2(d.ctx, codec, nullptr) < 0) {
+  if (Ff().avcodec_open2(d.ctx, codec, nullptr) < 0) {
     d.Close();
     return ICERR_ERROR;
   }
@@ -196,7 +185,7 @@ LRESULT CVfwDecompressor::Decompress(DWORD /*flags*/, const BITMAPINFOHEADER& in
   const LRESULT r = DecodeFrame(data, size);
   if (r != ICERR_OK) return r;
   const LRESULT result = ConvertFrame(out, bits, capacity);
-  av_frame_unref(m_pImpl->frame);
+  Ff().av_frame_unref(m_pImpl->frame);
   return result;
 }
 
@@ -204,14 +193,14 @@ LRESULT CVfwDecompressor::DecodeFrame(const void* data, size_t size) {
   if (!m_bBegun) return ICERR_ERROR;
   if (!data || size == 0 || size > (64u << 20)) return ICERR_BADSIZE;
   Impl& d = *m_pImpl;
-  av_frame_unref(d.frame);
+  Ff().av_frame_unref(d.frame);
   d.padded.assign(size + AV_INPUT_BUFFER_PADDING_SIZE, 0);
   std::memcpy(d.padded.data(), data, size);
-  av_packet_unref(d.packet);
+  Ff().av_packet_unref(d.packet);
   d.packet->data = d.padded.data();
   d.packet->size = static_cast<int>(size);
-  if (avcodec_send_packet(d.ctx, d.packet) < 0) return ICERR_ERROR;
-  if (avcodec_receive_frame(d.ctx, d.frame) < 0) return ICERR_ERROR;
+  if (Ff().avcodec_send_packet(d.ctx, d.packet) < 0) return ICERR_ERROR;
+  if (Ff().avcodec_receive_frame(d.ctx, d.frame) < 0) return ICERR_ERROR;
   return ICERR_OK;
 }
 
@@ -266,7 +255,7 @@ LRESULT CVfwDecompressor::ConvertFrame(const BITMAPINFOHEADER& out, void* bits, 
         dstPlanes[0] = outBytes + static_cast<size_t>(hAbs - 1) * w * 3;
         dstStride[0] = -static_cast<int>(w * 3);
       }
-      if (sws_scale(d.sws, f->data, f->linesize, 0, hAbs, dstPlanes, dstStride) != hAbs) result = ICERR_ERROR;
+      if (Ff().sws_scale(d.sws, f->data, f->linesize, 0, hAbs, dstPlanes, dstStride) != hAbs) result = ICERR_ERROR;
     }
   }
   return result;
@@ -278,8 +267,8 @@ namespace {
 // (the frame's buffers are shared, not copied).
 class FrameBits : public ILivePictureBits {
  public:
-  FrameBits(const AVFrame* frame, const Yuv420Coefficients& k) : m_pFrame(av_frame_clone(frame)), m_K(k) {}
-  ~FrameBits() override { av_frame_free(&m_pFrame); }
+  FrameBits(const AVFrame* frame, const Yuv420Coefficients& k) : m_pFrame(Ff().av_frame_clone(frame)), m_K(k) {}
+  ~FrameBits() override { Ff().av_frame_free(&m_pFrame); }
   FrameBits(const FrameBits&) = delete;
   FrameBits& operator=(const FrameBits&) = delete;
   bool Make(std::vector<BYTE>* bits, int* width, int* height) const override {
@@ -330,14 +319,14 @@ bool CVfwDecompressor::Impl::OwnConversion() {
   // The extremes too.
   for (int x = 0; x < 8 && x < w / 2; ++x) us[static_cast<size_t>(x)] = static_cast<uint8_t>(x & 1 ? 255 : 0);
   SwsContext* probe =
-      sws_getContext(w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
+      Ff().sws_getContext(w, h, AV_PIX_FMT_YUV420P, w, h, AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
   if (!probe) return false;
   int* invTable;
   int* table;
   int srcRange, dstRange, brightness, contrast, saturation;
-  if (sws_getColorspaceDetails(probe, &invTable, &srcRange, &table, &dstRange, &brightness, &contrast, &saturation) <
-      0) {
-    sws_freeContext(probe);
+  if (Ff().sws_getColorspaceDetails(probe, &invTable, &srcRange, &table, &dstRange, &brightness, &contrast,
+                                    &saturation) < 0) {
+    Ff().sws_freeContext(probe);
     return false;
   }
   coefficients = Yuv420Coefficients::From(invTable, srcRange, brightness, contrast, saturation);
@@ -346,8 +335,8 @@ bool CVfwDecompressor::Impl::OwnConversion() {
   const int srcStride[4] = {w, w / 2, w / 2, 0};
   uint8_t* dst[4] = {rgb.data(), nullptr, nullptr, nullptr};
   const int dstStride[4] = {w * 3, 0, 0, 0};
-  const bool converted = sws_scale(probe, src, srcStride, 0, h, dst, dstStride) == h;
-  sws_freeContext(probe);
+  const bool converted = Ff().sws_scale(probe, src, srcStride, 0, h, dst, dstStride) == h;
+  Ff().sws_freeContext(probe);
   if (!converted) return false;
   std::vector<uint32_t> row(static_cast<size_t>(w));
   for (int y = 0; y < h; ++y) {
