@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "tests/video/mp4/Mp4Fakes.h"
@@ -167,9 +168,13 @@ TEST_F(AudioRing, GroupsAndPullsWhileClosingAndOpeningNeverReachAFreedRing) {
       pulls += has;
     }
   });
-  for (int i = 0; i < 300; ++i) {
+  // At least 300 rounds, and on until the puller has had a second (the
+  // scheduler may keep it off the lock for a while on a busy machine).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int i = 0; i < 300 || (pulls == 0 && std::chrono::steady_clock::now() < deadline); ++i) {
     ASSERT_TRUE(ring.Close());
     ASSERT_TRUE(ring.Init(true));
+    if (i >= 300) std::this_thread::sleep_for(std::chrono::microseconds(200));
     std::this_thread::yield();
   }
   stop = true;
