@@ -248,15 +248,15 @@ void CSearchCalendarPanel::OnDetailSearch() {
   const int camera = d->SelectedCamera();
   if (!App().Server().CameraAllowed(camera)) return;
   StopBarQuietly();
-  App().SetScreenMode(kScreenDetailSearch);
-  d->ShowDetailSearch(camera);
-  f->ChannelPanel().SelectChannel(camera);
-  CLayoutMenu& menu = f->LayoutMenu();
-  for (int i = 1; i < framelogic::kLayoutButtons; ++i) {
-    menu.Button(i).m_bEnabled = 0;
-    menu.Button(i).Redraw();
-  }
-  f->SetScreenMode(kScreenDetailSearch);
+  f->Modes().Enter(kScreenDetailSearch, [&] {
+    d->ShowDetailSearch(camera);
+    f->ChannelPanel().SelectChannel(camera);
+    CLayoutMenu& menu = f->LayoutMenu();
+    for (int i = 1; i < framelogic::kLayoutButtons; ++i) {
+      menu.Button(i).m_bEnabled = 0;
+      menu.Button(i).Redraw();
+    }
+  });
 }
 
 void CSearchCalendarPanel::OnDaylightToggle() {

@@ -106,7 +106,7 @@ void ConfigClient::ShowPage(int index) {
 
 bool ConfigClient::LeaveAndWaitForUploads(int timeoutMs) {
   frame->RightPanel().OnExit();
-  return testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, timeoutMs);
+  return testutil::WaitFor([&] { return !frametest::UploadRunning(*frame); }, timeoutMs);
 }
 
 void ConfigClient::Screenshot(const std::string& file) {

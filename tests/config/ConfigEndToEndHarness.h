@@ -17,6 +17,7 @@
 #include "support/TestUtil.h"
 #include "support/sim/ProgramParts.h"
 #include "tools/dvrsim/Simulator.h"
+#include "ui/frame/FrameTestUtil.h"
 #include "ui/frame/MainFrame.h"
 #include "video/wnd/ClientVideo.h"
 #include "video/wnd/VideoOutputGate.h"

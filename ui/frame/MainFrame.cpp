@@ -50,7 +50,7 @@ CMainFrame::~CMainFrame() {
   if (m_app.Links().Frame() == this) m_app.Links().SetFrameLink(nullptr);
   if (m_app.Links().Audio() == this) m_app.Links().SetAudioLink(nullptr);
   m_app.Links().SetUserMessages(nullptr);
-  m_app.Links().SetConfigPageBar(nullptr);
+  if (m_app.Links().UploadView() == &m_modes.Upload()) m_app.Links().SetUploadView(nullptr);
   m_app.EndUserGradeWait();
   m_pMessageDlg.reset();
   m_pBuffering.reset();
@@ -106,7 +106,7 @@ bool CMainFrame::LoadFrame() {
   SetTimer(kTimerWatchdog, framelogic::kWatchdogPeriodMs);
   SetTimer(kTimerPump, 10);
   // 12.-13.
-  SetScreenMode(m_app.ScreenMode());
+  m_modes.Enter(m_app.ScreenMode());
   UpdateServerButtons();
   // 14. The message dialog, hidden.
   m_pMessageDlg = std::make_unique<CDlgMessage>();
@@ -152,7 +152,7 @@ bool CMainFrame::LoadFrame() {
   m_app.Links().SetFrameLink(this);
   m_app.Links().SetAudioLink(this);
   m_app.Links().SetUserMessages(this);
-  m_app.Links().SetConfigPageBar(&m_wndRightPanel);
+  m_app.Links().SetUploadView(&m_modes.Upload());
   // 21. The MPEG-4 buffering dialog, hidden.
   m_pBuffering = parts.mp4Buffering(*this);
   if (m_pBuffering && m_pBuffering->Widget()) m_pBuffering->Widget()->hide();
@@ -255,59 +255,6 @@ void CMainFrame::EnablePanels(bool on) {
   if (IDetailPanTiltMenu* p = m_wndRightPanel.DetailPanTilt()) p->Window().setEnabled(on);
   if (IProcessingMenu* p = m_wndRightPanel.ImagePanel()) p->Window().setEnabled(on);
   if (ISearchCalendarPanel* p = m_wndRightPanel.SearchCalendar()) p->Window().setEnabled(on);
-}
-
-void CMainFrame::SetScreenMode(int mode) {
-  if (QThread::currentThread() != thread()) {
-    // The session's notice handler: the application's mode changes with it.
-    RunOnWindowThread([this, mode] {
-      m_app.SetScreenMode(mode);
-      SetScreenMode(mode);
-    });
-    return;
-  }
-  switch (mode) {
-    case kScreenLive:
-    case kScreenSearch:
-    case kScreenPanTilt:
-    case kScreenConfiguration:
-      m_wndRightPanel.SetMode(mode);
-      m_wndBottomBar.SetMode(mode);
-      break;
-    case kScreenDetailSearch:
-    case kScreenDetailPanTilt:
-      m_wndRightPanel.SetMode(mode);
-      break;
-    default:
-      break;
-  }
-  DrawModeBackground(mode);
-  LayoutMenu().update();
-}
-
-void CMainFrame::DrawModeBackground(int mode) {
-  switch (mode) {
-    case kScreenLive:
-    case kScreenPlain:
-      m_nModeBackground = 4;
-      break;
-    case kScreenSearch:
-      m_nModeBackground = 5;
-      break;
-    case kScreenDetailSearch:
-      m_nModeBackground = 6;
-      break;
-    case kScreenPanTilt:
-    case kScreenDetailPanTilt:
-      m_nModeBackground = 7;
-      break;
-    case kScreenConfiguration:
-      m_nModeBackground = 8;
-      break;
-    default:
-      return;  // nothing drawn
-  }
-  update();
 }
 
 bool CMainFrame::IsChannelShown(int camera) const { return m_app.IsCameraShown(camera); }
@@ -515,7 +462,8 @@ void CMainFrame::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(0x12, 0x15, 0x1A));
   for (int i = 0; i < 4; ++i) m_bitmaps[i].Draw(p);
-  if (m_nModeBackground >= 4 && m_nModeBackground <= 8) m_bitmaps[m_nModeBackground].Draw(p);
+  const int background = m_modes.Background();
+  if (background >= 4 && background <= 8) m_bitmaps[background].Draw(p);
   // The user line: light text with a dark outline.
   p.setFont(UserLineFont());
   const QString line = QString::fromStdString(UserLine());
@@ -700,8 +648,7 @@ void CMainFrame::SelectLayout(int layout) {
 
 void CMainFrame::LeaveConfiguration() {
   RunOnWindowThread([this] {
-    m_app.SetScreenMode(kScreenLive);
-    SetScreenMode(kScreenLive);
+    m_modes.Enter(kScreenLive);
     if (m_pDisplay) m_pDisplay->ResetView();
     if (IConfigMenuPanel* bar = m_wndBottomBar.PageBar()) {
       bar->HideAllPages();
@@ -715,8 +662,7 @@ void CMainFrame::LeaveConfiguration() {
 void CMainFrame::LeaveSearch() {
   RunOnWindowThread([this] {
     if (IPlaybackBar* bar = PlaybackBarInUse()) bar->KillPlayTimer();
-    m_app.SetScreenMode(kScreenLive);
-    SetScreenMode(kScreenLive);
+    m_modes.Enter(kScreenLive);
   });
 }
 

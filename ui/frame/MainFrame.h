@@ -29,6 +29,7 @@
 #include "ui/frame/FrameParts.h"
 #include "ui/frame/LogoWnd.h"
 #include "ui/frame/RightPanel.h"
+#include "ui/frame/ScreenModes.h"
 #include "ui/kit/Skin.h"
 #include "ui/kit/SkinDialog.h"
 
@@ -106,9 +107,10 @@ class CMainFrame : public plat::CWnd,
 
   // ---- operations ----
   void EnablePanels(bool on);
-  // Shows the panels of a screen mode (the application's mode is set by the caller).
-  void SetScreenMode(int mode) override;
-  void DrawModeBackground(int mode);
+  // The screen mode and its transitions, the upload's window side.
+  CScreenModes& Modes() { return m_modes; }
+  // IFrameLink: the mode changes through Modes() (any thread).
+  void SetScreenMode(int mode) override { m_modes.Enter(mode); }
   // Any thread: the camera is shown (CDvrClientApp::IsCameraShown).
   bool IsChannelShown(int camera) const override;
   // Any thread: queues live requests for a shown camera, or 255 for all
@@ -232,7 +234,6 @@ class CMainFrame : public plat::CWnd,
   // Rectangles of the layout (OnSize).
   void PlaceChildren();
   QRect GrabStrip() const { return m_rcGrab; }
-  int ModeBackground() const { return m_nModeBackground; }
 
   // The line drawn at the top left: the logged-in user and the buffering mark.
   std::string UserLine() const;
@@ -263,6 +264,7 @@ class CMainFrame : public plat::CWnd,
   CBottomBar m_wndBottomBar;
   CRightPanel m_wndRightPanel;
   CLogoWnd m_wndLogo;
+  CScreenModes m_modes{*this};
   std::unique_ptr<IOwnedWindow> m_pBuffering;
   std::unique_ptr<IOwnedWindow> m_pRemoteBackup;
   CSkinBitmap m_bitmaps[10];
@@ -282,7 +284,6 @@ class CMainFrame : public plat::CWnd,
   QRect m_rcGrab;
   QRect m_rcWindow;
   QPoint m_ptWindowAtGrab;
-  int m_nModeBackground = 0;
   std::atomic<int> m_bWaitingRecordMap{0};
   bool m_bDestroyed = false;
   std::function<void(int)> m_quit;

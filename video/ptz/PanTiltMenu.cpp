@@ -17,15 +17,15 @@ using namespace ptz;
 namespace {
 
 constexpr UINT kButtonIds[kPanTiltButtons] = {
-    CPanTiltMenu::kZoomInCommand,  CPanTiltMenu::kZoomOutCommand,  CPanTiltMenu::kFocusInCommand,
-    CPanTiltMenu::kFocusOutCommand, CPanTiltMenu::kPresetCommand,  CPanTiltMenu::kExtraCommand,
-    CPanTiltMenu::kLightCommand,   CPanTiltMenu::kWiperCommand,    CPanTiltMenu::kAutoRunCommand,
-    CPanTiltMenu::kTiltUpCommand,  CPanTiltMenu::kTiltDownCommand, CPanTiltMenu::kPanLeftCommand,
+    CPanTiltMenu::kZoomInCommand,   CPanTiltMenu::kZoomOutCommand,  CPanTiltMenu::kFocusInCommand,
+    CPanTiltMenu::kFocusOutCommand, CPanTiltMenu::kPresetCommand,   CPanTiltMenu::kExtraCommand,
+    CPanTiltMenu::kLightCommand,    CPanTiltMenu::kWiperCommand,    CPanTiltMenu::kAutoRunCommand,
+    CPanTiltMenu::kTiltUpCommand,   CPanTiltMenu::kTiltDownCommand, CPanTiltMenu::kPanLeftCommand,
     CPanTiltMenu::kPanRightCommand};
 
 // Tooltip keys of [TT_PanTilt]; the extra function has none.
-constexpr const char* kTipKeys[kPanTiltButtons] = {"ZoomIn", "ZoomOut",  "FocusIn", "FocusOut", "Preset",
-                                                   nullptr,  "Light",    "Wiper",   "AutoRun",  "TiltUp",
+constexpr const char* kTipKeys[kPanTiltButtons] = {"ZoomIn",   "ZoomOut", "FocusIn", "FocusOut", "Preset",
+                                                   nullptr,    "Light",   "Wiper",   "AutoRun",  "TiltUp",
                                                    "TiltDown", "PanLeft", "PanRight"};
 
 constexpr PanTiltButton kToggleButtons[] = {kBtnExtra, kBtnLight, kBtnWiper, kBtnAutoRun};
@@ -48,7 +48,8 @@ CPanTiltMenu::~CPanTiltMenu() {
 
 int CPanTiltMenu::OnCreate() {
   m_skin.Open(plat::ProgramFolder(), "Data12", this);
-  for (int b = 0; b < kPanTiltButtons; ++b) m_skin.CreateButton("", static_cast<DWORD>(b), 0, 0, m_buttons[b], kButtonIds[b]);
+  for (int b = 0; b < kPanTiltButtons; ++b)
+    m_skin.CreateButton("", static_cast<DWORD>(b), 0, 0, m_buttons[b], kButtonIds[b]);
   m_skin.LoadBitmap(13, m_bitmapTop);
   m_skin.LoadBitmap(14, m_bitmapBottom);
   // Labels and the speed slider by edition.
@@ -208,8 +209,7 @@ LRESULT CPanTiltMenu::OnMessage(UINT msg, WPARAM wParam, LPARAM) {
 }
 
 void CPanTiltMenu::OnPreset() {
-  m_frame.App().SetScreenMode(kScreenDetailPanTilt);
-  m_frame.SetScreenMode(kScreenDetailPanTilt);
+  m_frame.Modes().Enter(kScreenDetailPanTilt);
   Refresh();
 }
 

@@ -372,9 +372,7 @@ TEST_F(Panels, ExitFromDetailSearchReturnsToSearchWithTheEarlierLayout) {
   f().RightPanel().MainMenu().EnterSearch(true);
   f().ChannelPanel().SelectChannel(3);  // single view, remembers 2X2
   ASSERT_EQ(d().Layout(), 1);
-  app().SetScreenMode(3);
-  d().SetDisplayMode(kDisplayDetailSearch);
-  f().SetScreenMode(3);
+  f().Modes().Enter(3, [&] { d().SetDisplayMode(kDisplayDetailSearch); });
   EXPECT_TRUE(f().RightPanel().ImagePanel()->Window().isVisible());
   f().RightPanel().OnExit();
   EXPECT_EQ(app().ScreenMode(), 2);
@@ -411,7 +409,7 @@ TEST_F(Panels, ConfigurationExitWithoutChangesAsksNothing) {
   EXPECT_TRUE(d().Widget()->isVisible());
   EXPECT_EQ(d().DisplayMode(), kDisplayLive);
   EXPECT_TRUE(env->session->Sent(CMD_CONFIG_DATA).empty());
-  EXPECT_FALSE(f().RightPanel().UploadInProgress());
+  EXPECT_FALSE(frametest::UploadRunning(f()));
 }
 
 TEST_F(Panels, ConfigurationExitWithChangesSendsFileZero) {
@@ -433,21 +431,22 @@ TEST_F(Panels, ConfigurationExitWithChangesSendsFileZero) {
   EXPECT_EQ(sent[0][3] | sent[0][4] << 8, 0);  // file 0
   EXPECT_EQ(sent[0].size(), 9 + body.size());
   EXPECT_EQ(std::string(sent[0].begin() + 9, sent[0].end()), body);
-  CDlgSendProgress* dlg = f().RightPanel().UploadDialog();
+  CDlgSendProgress* dlg = f().Modes().Upload().Dialog();
   ASSERT_NE(dlg, nullptr);
   EXPECT_TRUE(dlg->isVisible());
   EXPECT_EQ(dlg->Title(), "Sending Configuration Data...");
-  EXPECT_TRUE(f().RightPanel().UploadInProgress());
-  EXPECT_EQ(f().RightPanel().UploadSubCode(), 7);
+  EXPECT_TRUE(frametest::UploadRunning(f()));
+  EXPECT_EQ(app().Transfer().UploadSubCode(), 7);
   EXPECT_FALSE(f().isEnabled());
   EXPECT_EQ(app().ScreenMode(), 0);
   // The session steps and ends the upload from its receive thread.
-  IConfigPageBar* bar = &f().RightPanel();
+  IConfigUploadView* bar = &f().Modes().Upload();
   std::thread([&] {
     bar->StepUploadProgress();
+    app().Transfer().StopUpload();  // as the transfer ends it
     bar->EndUpload();
   }).join();
-  ASSERT_TRUE(testutil::WaitFor([&] { return !f().RightPanel().UploadInProgress(); }));
+  ASSERT_TRUE(testutil::WaitFor([&] { return !frametest::UploadRunning(f()); }));
   EXPECT_EQ(dlg->Pos(), 1);
   EXPECT_FALSE(dlg->isVisible());
   EXPECT_TRUE(f().isEnabled());
@@ -468,7 +467,8 @@ TEST_F(Panels, ConfigurationUploadOfATrozRecordAndOfAMissingFile) {
   EXPECT_EQ(sent[0][3], 6);
   EXPECT_EQ(sent[0].size(), 9u + TROZConfigRecord::kType8Size);
   EXPECT_EQ(sent[0][9], 0x5A);
-  f().RightPanel().EndUpload();
+  app().Transfer().StopUpload();
+  f().Modes().Upload().EndUpload();
 
   // A ZN server whose file 0 is gone: nothing is sent, the user is told and
   // the window is usable again.
@@ -480,7 +480,7 @@ TEST_F(Panels, ConfigurationUploadOfATrozRecordAndOfAMissingFile) {
   f().RightPanel().OnExit();
   EXPECT_TRUE(env->session->Sent(CMD_CONFIG_DATA).empty());
   EXPECT_EQ(env->boxes.Texts().size(), 2u);
-  EXPECT_FALSE(f().RightPanel().UploadInProgress());
+  EXPECT_FALSE(frametest::UploadRunning(f()));
   EXPECT_TRUE(f().isEnabled());
   EXPECT_EQ(app().ScreenMode(), 0);
 }
