@@ -1,7 +1,8 @@
 # Script mode (cmake -DMANIFEST=<file> -P CheckIncludes.cmake): every quoted
 # #include of every target's sources names a header of the target itself or
 # of a library it may use (cmake/Layers.cmake writes the manifest). Fails
-# with one line per include that reaches outside.
+# with one line per include that reaches outside. A header marked PRIVATE_<path>
+# may be included only by files of its own folder.
 cmake_minimum_required(VERSION 3.25)
 include(${MANIFEST})
 set(errors "")
@@ -15,6 +16,14 @@ foreach(t ${TARGETS})
       set(inc "${CMAKE_MATCH_1}")
       if(NOT EXISTS "${ROOT}/${inc}")
         continue()  # beside the file, or not one of ours
+      endif()
+      if(PRIVATE_${inc})
+        get_filename_component(incdir "${inc}" DIRECTORY)
+        get_filename_component(fdir "${f}" DIRECTORY)
+        if(NOT fdir STREQUAL incdir)
+          list(APPEND errors "${f}: ${inc} is private to ${incdir}")
+          continue()
+        endif()
       endif()
       set(owner "${OWNER_${inc}}")
       if(NOT owner)

@@ -56,7 +56,7 @@ bool ConfigClient::Launch(const std::string& dataDir, uint16_t port, CConfigPage
   } else {
     parts.pageBar = [&factory] { return std::make_unique<CConfigMenuPanel>(factory); };
   }
-  parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
+  parts.connectDialog = [this](CMainMenuPanel& menu, IFrameServices& f) {
     return std::make_unique<testsim::ConnectDialogPart>(*app, f, menu);
   };
   SetFrameParts(std::move(parts));

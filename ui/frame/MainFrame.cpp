@@ -59,7 +59,7 @@ CMainFrame::~CMainFrame() {
   g_frame.compare_exchange_strong(self, nullptr);
 }
 
-CMainFrame* CMainFrame::Get() { return g_frame.load(); }
+IFrameServices* FrameServices() { return g_frame.load(); }
 
 // ---- creation ----------------------------------------------------------------
 
@@ -183,9 +183,9 @@ void CMainFrame::ReadClientConfig() {
   defaults.viewerPath = framelogic::DefaultViewerPath(m_app.AppName(), m_app.Vendor());
   defaults.ipServerAddress = ipserver::DefaultAddress();
   const ClientSettings s = clientconfig::Read(clientconfig::PathIn(m_strDataFolder), defaults);
-  m_bDoBeepEnable = s.doBeepEnable;
-  m_bDoBeepMotion = s.doBeepMotion;
-  m_strWavePath = s.wavePath;
+  m_alarmBeep.enabled = s.doBeepEnable;
+  m_alarmBeep.onMotion = s.doBeepMotion;
+  m_alarmBeep.SetWavePath(s.wavePath);
   CServerInfo& info = m_app.Server().Info();
   info.m_nSearchTimerInterval = s.timerInterval;
   info.m_nLiveScale = s.liveScale;
@@ -240,6 +240,35 @@ bool CMainFrame::AnyPanTiltCamera() const {
 
 IPlaybackBar* CMainFrame::PlaybackBarInUse() {
   return TraitsOf(m_nVendor).remoteBackup ? m_wndRightPanel.PlaybackBar() : m_wndBottomBar.PlaybackBar();
+}
+
+ISearchCalendarPanel* CMainFrame::SearchCalendar() { return m_wndRightPanel.SearchCalendar(); }
+
+ICalendarWnd* CMainFrame::CalendarStrip() { return m_wndBottomBar.Calendar(); }
+
+IProcessingMenu* CMainFrame::ImagePanel() { return m_wndRightPanel.ImagePanel(); }
+
+IConnectDialog* CMainFrame::ConnectDialog() { return m_wndRightPanel.MainMenu().ConnectDialog(); }
+
+void CMainFrame::DisableLayoutButtons() {
+  CLayoutMenu& menu = LayoutMenu();
+  for (int i = 1; i < framelogic::kLayoutButtons; ++i) {
+    menu.Button(i).m_bEnabled = 0;
+    menu.Button(i).Redraw();
+  }
+}
+
+void CMainFrame::ShowBusyPopup(QWidget* parent, const std::string& text) {
+  m_wndRightPanel.ShowBusyPopup(parent, text);
+}
+
+void CMainFrame::HideBusyPopup() { m_wndRightPanel.HideBusyPopup(); }
+
+void CMainFrame::PlayWaitAnimation(bool play) {
+  if (play)
+    m_wndRightPanel.Animation().Play();
+  else
+    m_wndRightPanel.Animation().Stop();
 }
 
 // ---- operations ----------------------------------------------------------------
@@ -382,9 +411,9 @@ void CMainFrame::StartUserGradeWait(uint32_t grade) {
 }
 
 void CMainFrame::StopAlarmSound() {
-  if ((m_bDoBeepEnable || m_bDoBeepMotion) && m_bAlarmSoundPlaying) {
+  if ((m_alarmBeep.enabled || m_alarmBeep.onMotion) && m_alarmBeep.playing) {
     if (m_pAlarmSound) m_pAlarmSound->StopAll();
-    m_bAlarmSoundPlaying = 0;
+    m_alarmBeep.playing = 0;
   }
 }
 
@@ -699,8 +728,8 @@ void CMainFrame::SetAlarmLamp(int output, AlarmLamp state) {
 
 void CMainFrame::StartAlarmSound() {
   RunOnWindowThread([this] {
-    if (!m_bDoBeepEnable || m_bAlarmSoundPlaying || !m_pAlarmSound) return;
-    if (m_pAlarmSound->PlayLooped(m_strWavePath)) m_bAlarmSoundPlaying = 1;
+    if (!m_alarmBeep.enabled || m_alarmBeep.playing || !m_pAlarmSound) return;
+    if (m_pAlarmSound->PlayLooped(m_alarmBeep.WavePath())) m_alarmBeep.playing = 1;
   });
 }
 

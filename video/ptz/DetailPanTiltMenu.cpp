@@ -6,7 +6,8 @@
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
 #include "session/DvrClientApp.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 #include "video/ptz/PanTiltMenu.h"
 #include "video/ptz/PtzPanelKit.h"
 
@@ -21,16 +22,11 @@ struct FunctionButton {
 };
 // In DetailButton order.
 constexpr FunctionButton kFunctions[kDetailButtons] = {
-    {14, CDetailPanTiltMenu::kSetCommand, "Set"},
-    {15, CDetailPanTiltMenu::kClearCommand, "Clear"},
-    {16, CDetailPanTiltMenu::kMoveCommand, "Move"},
-    {17, CDetailPanTiltMenu::kTourCommand, "PresetTour"},
-    {18, CPanTiltMenu::kTiltUpCommand, "TiltUp"},
-    {19, CPanTiltMenu::kTiltDownCommand, "TiltDown"},
-    {20, CPanTiltMenu::kPanLeftCommand, "PanLeft"},
-    {21, CPanTiltMenu::kPanRightCommand, "PanRight"},
-    {22, CPanTiltMenu::kZoomInCommand, "ZoomIn"},
-    {23, CPanTiltMenu::kZoomOutCommand, "ZoomOut"},
+    {14, CDetailPanTiltMenu::kSetCommand, "Set"},   {15, CDetailPanTiltMenu::kClearCommand, "Clear"},
+    {16, CDetailPanTiltMenu::kMoveCommand, "Move"}, {17, CDetailPanTiltMenu::kTourCommand, "PresetTour"},
+    {18, CPanTiltMenu::kTiltUpCommand, "TiltUp"},   {19, CPanTiltMenu::kTiltDownCommand, "TiltDown"},
+    {20, CPanTiltMenu::kPanLeftCommand, "PanLeft"}, {21, CPanTiltMenu::kPanRightCommand, "PanRight"},
+    {22, CPanTiltMenu::kZoomInCommand, "ZoomIn"},   {23, CPanTiltMenu::kZoomOutCommand, "ZoomOut"},
 };
 
 // The buttons whose press the panel looks at first.
@@ -60,13 +56,15 @@ int CDetailPanTiltMenu::OnCreate() {
   m_skin.Open(plat::ProgramFolder(), "Data11", this);
   for (int i = 0; i < kPresets; ++i)
     m_skin.CreateButton("", static_cast<DWORD>(i), 0, 0, m_presets[i], kFirstPresetCommand + static_cast<UINT>(i));
-  for (int b = 0; b < kDetailButtons; ++b) m_skin.CreateButton("", kFunctions[b].element, 0, 0, m_buttons[b], kFunctions[b].id);
+  for (int b = 0; b < kDetailButtons; ++b)
+    m_skin.CreateButton("", kFunctions[b].element, 0, 0, m_buttons[b], kFunctions[b].id);
   m_skin.LoadBitmap(24, m_bitmapTop);
   m_skin.LoadBitmap(25, m_bitmapBottom);
   m_tooltip.Create(this);
   const std::string point = m_frame.Text("DetailPanTilt", "Point");
   for (int i = 0; i < kPresets; ++i) m_tooltip.AddTool(&m_presets[i], point + " : " + std::to_string(i + 1));
-  for (int b = 0; b < kDetailButtons; ++b) m_tooltip.AddTool(&m_buttons[b], m_frame.Text("TT_PanTilt", kFunctions[b].tip));
+  for (int b = 0; b < kDetailButtons; ++b)
+    m_tooltip.AddTool(&m_buttons[b], m_frame.Text("TT_PanTilt", kFunctions[b].tip));
   m_skin.CreateLabel(26, m_labelDwell);
   m_skin.CreateLabel(27, m_labelNumber);
   m_skin.CreateLabel(28, m_labelModel);
@@ -84,7 +82,8 @@ void CDetailPanTiltMenu::paintEvent(QPaintEvent*) {
   m_bitmapTop.Draw(p);
   ptzkit::DrawFromColumn80(p, m_bitmapBottom);
   const DWORD vendor = m_frame.VendorCode();
-  if (!m_labelNumber.m_bCreated || !m_labelModel.m_bCreated) ptzkit::DrawCameraTexts(p, vendor, m_strNumber, m_strModel);
+  if (!m_labelNumber.m_bCreated || !m_labelModel.m_bCreated)
+    ptzkit::DrawCameraTexts(p, vendor, m_strNumber, m_strModel);
   if (m_labelDwell.m_bCreated) return;
   const QString text = QString::fromStdString(DwellText());
   QFont f("DejaVu Sans");

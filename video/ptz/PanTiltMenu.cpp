@@ -8,7 +8,8 @@
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
 #include "session/DvrClientApp.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 #include "video/ptz/DetailPanTiltMenu.h"
 #include "video/ptz/PtzPanelKit.h"
 
@@ -209,7 +210,7 @@ LRESULT CPanTiltMenu::OnMessage(UINT msg, WPARAM wParam, LPARAM) {
 }
 
 void CPanTiltMenu::OnPreset() {
-  m_frame.Modes().Enter(kScreenDetailPanTilt);
+  m_frame.EnterScreenMode(kScreenDetailPanTilt);
   Refresh();
 }
 

@@ -32,7 +32,7 @@ class CMp4Control : public IMp4Control, public IMp4Host, public IMp4LiveLink, pu
   static CMp4Control* Current();
 
   // IMp4Control
-  void Create(CMainFrame& frame) override;
+  void Create(IFrameServices& frame) override;
   void EndLiveStreaming() override;
   void CheckCameraVisible() override;
   bool Buffering() const override;
@@ -57,8 +57,7 @@ class CMp4Control : public IMp4Control, public IMp4Host, public IMp4LiveLink, pu
   void RequestMp4Live(int channel) override;
   void SelectMp4LiveChannel(int channel) override;
   void RequestMp4Gop(uint8_t direction, uint16_t channel, uint8_t speed, uint8_t flag) override;
-  void SendMp4SearchStart(uint16_t channel, uint8_t flag, int year, int month, int day, int hour,
-                          int minute) override;
+  void SendMp4SearchStart(uint16_t channel, uint8_t flag, int year, int month, int day, int hour, int minute) override;
   void SetTimer(int id, int ms) override;
   void KillTimer(int id) override;
   void ShowBuffering(const char* caption, int mode, int range) override;
@@ -103,7 +102,7 @@ class CMp4Control : public IMp4Control, public IMp4Host, public IMp4LiveLink, pu
   IVideoOutput* m_pOutput;
   std::unique_ptr<CMp4Streams> m_pStreams;
   CMp4Streams& m_streams;
-  CMainFrame* m_pFrame = nullptr;
+  IFrameServices* m_pFrame = nullptr;
   CDlgMp4Buffering* m_pDialog = nullptr;
   std::unique_ptr<TimerWnd> m_pTimers;
   std::atomic<int> m_nSpeed{1};

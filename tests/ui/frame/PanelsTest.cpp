@@ -511,7 +511,7 @@ TEST_F(Panels, NetworkDisconnectAsksThenDeletesTheDownloadedFiles) {
 TEST_F(Panels, CommandLineConnectsAutomaticallyOnlyTheFirstTime) {
   int opened = 0, automatic = 0;
   FrameParts parts;
-  parts.connectDialog = [&](CMainMenuPanel&, CMainFrame&) {
+  parts.connectDialog = [&](CMainMenuPanel&, IFrameServices&) {
     return std::make_unique<frametest::FakeConnectDialog>(&opened, &automatic);
   };
   FrameEnv e(0, std::move(parts), "127.0.0.1:6073");
@@ -668,13 +668,13 @@ TEST_F(Panels, ClientSettingsAndTheViewerPathByEdition) {
     EXPECT_EQ(e.app->Server().Info().m_strExtAppName[0], "App 1");
     EXPECT_EQ(e.app->Server().Info().m_nSearchTimerInterval, 100);
     EXPECT_EQ(e.app->Server().Info().m_nLiveQuality, 12);
-    EXPECT_EQ(e.frame->m_bDoBeepEnable, 1);
+    EXPECT_EQ(e.frame->AlarmBeep().enabled, 1);
   }
   FrameEnv e(
       0, FrameParts(), "",
       {{"ClientConfig.ini", "[DOBeep]\r\nEnable=0\r\nMotion=1\r\n[Search]\r\nLiveScale=2\r\nLiveQuality=5\r\n"}});
-  EXPECT_EQ(e.frame->m_bDoBeepEnable, 0);
-  EXPECT_EQ(e.frame->m_bDoBeepMotion, 1);
+  EXPECT_EQ(e.frame->AlarmBeep().enabled, 0);
+  EXPECT_EQ(e.frame->AlarmBeep().onMotion, 1);
   EXPECT_EQ(e.app->Server().Info().LiveSettings(), 0x52);
 }
 
