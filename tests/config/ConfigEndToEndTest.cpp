@@ -474,7 +474,7 @@ TEST_F(ConfigMode, ServerDroppingOrSilentDuringTheUpload) {
   const size_t before = sim->Config().Uploads().size();
   Unlock();
   frame->RightPanel().OnExit();
-  ASSERT_TRUE(testutil::WaitFor([&] { return frame->m_bSessionLost.load() == 1; }, 15000));
+  ASSERT_TRUE(testutil::WaitFor([&] { return frame->Marks().SessionLost(); }, 15000));
   ASSERT_TRUE(testutil::WaitFor([&] { return !frametest::UploadRunning(*frame); }, 5000));
   EXPECT_EQ(sim->Config().Uploads().size(), before + 2);
   EXPECT_TRUE(frame->isEnabled());

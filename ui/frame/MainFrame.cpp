@@ -407,7 +407,7 @@ void CMainFrame::EnableMenuByRights() {
 }
 
 void CMainFrame::StartUserGradeWait(uint32_t grade) {
-  if (!m_app.StartUserGradeWait(grade)) m_bSearchGradeRequest = 0;
+  if (!m_app.StartUserGradeWait(grade)) m_marks.ClearSearchGrade();
 }
 
 void CMainFrame::StopAlarmSound() {
@@ -595,8 +595,8 @@ void CMainFrame::OnTimer(uintptr_t id) {
   switch (id) {
     case kTimerDiag: {
       char buf[96];
-      const uint32_t frames = m_nFrameCount.exchange(0);
-      const uint32_t kbits = m_nBitRate.exchange(0);
+      const uint32_t frames = m_counters.TakeFrames();
+      const uint32_t kbits = m_counters.TakeKbits();
       if (StreamsMpeg4(m_app.Server().Type()))
         std::snprintf(buf, sizeof buf, "Total FPS : %.2u, MP4 Bitrate : %u kbps", frames, kbits);
       else
@@ -639,7 +639,7 @@ uint32_t CMainFrame::RunWatchdog() {
     in.cameraExists = CameraExists(c);
     in.shown = in.cameraExists && IsChannelShown(c);
     in.permitted = CameraPermitted(c);
-    in.secondsSinceFrame = now - m_nLastLiveFrame[static_cast<size_t>(c)];
+    in.secondsSinceFrame = now - m_counters.LastFrame(c);
     in.mp4LiveCamera = m_app.Streams().Mp4LiveChannel() == c;
     if (!framelogic::WatchdogRetries(in)) continue;
     DVR_LOG("Live Video TimeOut Ch:%d - Retry", c);
@@ -658,14 +658,9 @@ bool CMainFrame::ExitRequested() const { return m_wndRightPanel.ExitRequested();
 
 bool CMainFrame::IsBusyPopupShown() const { return m_wndRightPanel.BusyPopupShown(); }
 
-void CMainFrame::AddFrameCounters(uint32_t frames, uint32_t kbits) {
-  m_nFrameCount += frames;
-  m_nBitRate += kbits;
-}
+void CMainFrame::AddFrameCounters(uint32_t frames, uint32_t kbits) { m_counters.Add(frames, kbits); }
 
-void CMainFrame::SetLastLiveFrameTime(int channel, int64_t seconds) {
-  if (channel >= 0 && channel < 16) m_nLastLiveFrame[static_cast<size_t>(channel)] = seconds;
-}
+void CMainFrame::SetLastLiveFrameTime(int channel, int64_t seconds) { m_counters.SetLastFrame(channel, seconds); }
 
 void CMainFrame::UpdateChannelCount() {
   RunOnWindowThread([this] { ChannelPanel().UpdateChannelCount(); });
@@ -799,7 +794,7 @@ void CMainFrame::ShowFramePanels(bool show) {
   m_wndRightPanel.setVisible(show);
   m_wndLogo.setVisible(show);
   if (show && TraitsOf(m_nVendor).remoteBackup && m_app.ScreenMode() != kScreenLive) m_wndLogo.hide();
-  if (!m_bSessionLost) {
+  if (!m_marks.SessionLost()) {
     m_labelDate.setVisible(show);
     m_labelTime.setVisible(show);
   }

@@ -28,9 +28,11 @@
 #include "ui/frame/DlgMessage.h"
 #include "ui/frame/FrameParts.h"
 #include "ui/frame/FrameServices.h"
+#include "ui/frame/LiveCounters.h"
 #include "ui/frame/LogoWnd.h"
 #include "ui/frame/RightPanel.h"
 #include "ui/frame/ScreenModes.h"
+#include "ui/frame/SessionMarks.h"
 #include "ui/kit/Skin.h"
 #include "ui/kit/SkinDialog.h"
 
@@ -167,16 +169,9 @@ class CMainFrame : public plat::CWnd,
   void OnSessionTerminated();
   void OnSessionLost();
 
-  // ---- state ----
-  std::atomic<uint32_t> m_nFrameCount{0};
-  std::atomic<uint32_t> m_nBitRate{0};
-  std::array<std::atomic<int64_t>, 16> m_nLastLiveFrame{};
-  std::atomic<int> m_bSearchGradeRequest{0};
-  std::atomic<int> m_bSessionLost{0};
-  std::atomic<int> m_bRotation{0};
-  int m_nClockPercent = 0;       // the clock panel's gauge
-  std::time_t m_tClockTime = 0;  // the clock panel's time
-  std::string m_strDiagLine;     // timer 1's line ("Total FPS ...")
+  // ---- owned state ----
+  CLiveCounters& Counters() { return m_counters; }
+  CSessionMarks& Marks() { return m_marks; }
 
   // ---- test seams ----
   // The clock of timers 3 and 4 (null: the system clock).
@@ -197,7 +192,7 @@ class CMainFrame : public plat::CWnd,
   void AddFrameCounters(uint32_t frames, uint32_t kbits) override;
   void SetLastLiveFrameTime(int channel, int64_t seconds) override;
   bool SignalUserGradeEvent() override { return false; }
-  bool TakeSearchGradeRequest() override { return m_bSearchGradeRequest.exchange(0) != 0; }
+  bool TakeSearchGradeRequest() override { return m_marks.TakeSearchGrade(); }
   void UpdateChannelCount() override;
   void SelectLayout(int layout) override;
   void LeaveConfiguration() override;
@@ -273,6 +268,9 @@ class CMainFrame : public plat::CWnd,
   CLogoWnd m_wndLogo;
   CScreenModes m_modes{*this};
   CAlarmBeep m_alarmBeep;
+  CLiveCounters m_counters;
+  CSessionMarks m_marks;
+  std::string m_strDiagLine;  // timer 1's line ("Total FPS ...")
   std::unique_ptr<IOwnedWindow> m_pBuffering;
   std::unique_ptr<IOwnedWindow> m_pRemoteBackup;
   CSkinBitmap m_bitmaps[10];

@@ -149,7 +149,7 @@ void CMainFrame::OnSessionLost() {
   menu.NetworkButton().Redraw();
   menu.DisableSessionButtons(true);
   if (m_pDisplay) ChannelPanel().UpdateButtons(m_pDisplay->Layout());
-  m_bSessionLost = 1;
+  m_marks.SetSessionLost();
   m_app.Server().SetUserGrade(kGradeUnanswered);
   // The dead session is over: Network then connects anew instead of asking
   // to disconnect. Before the session was up the connect dialog handles it.

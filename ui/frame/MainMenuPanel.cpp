@@ -97,7 +97,7 @@ void CMainMenuPanel::OnSearch() {
   CDvrClientApp& app = m_frame.App();
   if (!app.Link().IsUp()) return;  // no server to ask
   if (IsTroz8(app.Server().Type())) {
-    m_frame.m_bSearchGradeRequest = 1;
+    m_frame.Marks().RequestSearchGrade();
     const uint32_t grade = framelogic::SearchGrade(8, app.Server().ConfigRight(), app.Server().SearchRight(), false);
     if (grade) m_frame.StartUserGradeWait(grade);
   } else {

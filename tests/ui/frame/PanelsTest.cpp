@@ -141,7 +141,7 @@ TEST_F(Panels, RotationPagesInTheWindow) {
   EXPECT_EQ(menu().Button(kBtnRotation).m_bEnabled, 1);
   menu().ToggleRotation();
   EXPECT_TRUE(menu().IsTimerRunning(CLayoutMenu::kRotationTimer));
-  EXPECT_EQ(f().m_bRotation, 1);
+  EXPECT_TRUE(f().LayoutMenu().Rotating());
   for (int first : {4, 8, 12, 0}) {
     DrainQueue(app());
     menu().Rotate();
@@ -155,7 +155,7 @@ TEST_F(Panels, RotationPagesInTheWindow) {
   menu().SelectLayout(4);
   EXPECT_FALSE(menu().IsTimerRunning(CLayoutMenu::kRotationTimer));
   EXPECT_EQ(menu().Button(kBtnRotation).m_bPressed, 0);
-  EXPECT_EQ(f().m_bRotation, 0);
+  EXPECT_FALSE(f().LayoutMenu().Rotating());
 }
 
 TEST_F(Panels, RotationOfSixCamerasAndOfOnePage) {
@@ -326,11 +326,11 @@ TEST_F(Panels, WatchdogRetriesOnlyShownSilentCameras) {
   CMainFrame::SetClock([&] { return now; });
   menu().SelectLayout(2);  // cameras 0 to 3
   DrainQueue(app());
-  for (int c = 0; c < 16; ++c) f().m_nLastLiveFrame[static_cast<size_t>(c)] = now - 10;
-  f().m_nLastLiveFrame[1] = now - 61;  // shown and silent
-  f().m_nLastLiveFrame[2] = now - 60;  // not silent long enough
-  f().m_nLastLiveFrame[9] = now - 61;  // silent but hidden by the layout
-  app().Pacer().SetPendingLive(1, 1);  // its request went unanswered
+  for (int c = 0; c < 16; ++c) f().Counters().SetLastFrame(c, now - 10);
+  f().Counters().SetLastFrame(1, now - 61);  // shown and silent
+  f().Counters().SetLastFrame(2, now - 60);  // not silent long enough
+  f().Counters().SetLastFrame(9, now - 61);  // silent but hidden by the layout
+  app().Pacer().SetPendingLive(1, 1);        // its request went unanswered
   EXPECT_EQ(f().RunWatchdog(), 1u << 1);
   EXPECT_EQ(app().QueuedCount(), 1u);
   EXPECT_EQ(app().Pacer().PendingLive(1), 1);

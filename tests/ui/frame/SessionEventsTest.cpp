@@ -67,7 +67,7 @@ TEST_F(SessionEvents, LostSessionReturnsToLiveAndClearsTheBookkeeping) {
   EXPECT_TRUE(f().RightPanel().MainMenu().isVisible());
   ExpectBookkeepingCleared();
   EXPECT_EQ(app().Server().UserGrade(), 238);
-  EXPECT_EQ(f().m_bSessionLost, 1);
+  EXPECT_TRUE(f().Marks().SessionLost());
   EXPECT_TRUE(Contains(env.boxes.Texts(), f().Text("MESSAGE", "zndvr_13")));
   CMainMenuPanel& menu = f().RightPanel().MainMenu();
   for (CSkinButton* b : {&menu.SearchButton(), &menu.ConfigButton()}) {
@@ -293,8 +293,8 @@ TEST_F(SessionEvents, ReceiveThreadLiveRequestsAndCounters) {
   EXPECT_EQ(app().QueuedCount(), 4u);
   for (int c = 0; c < 4; ++c) EXPECT_TRUE(f().LayoutMenu().LiveRequested(c)) << c;
   EXPECT_FALSE(f().LayoutMenu().LiveRequested(4));
-  EXPECT_EQ(f().m_nFrameCount, 3u);
-  EXPECT_EQ(f().m_nLastLiveFrame[2], 12345);
+  EXPECT_EQ(f().Counters().Frames(), 3u);
+  EXPECT_EQ(f().Counters().LastFrame(2), 12345);
   EXPECT_TRUE(app().Shown().IsInPanes(3, 16));
   EXPECT_FALSE(app().Shown().IsInPanes(5, 16));  // 2X2 shows four panes only
   EXPECT_FALSE(app().Shown().IsInPanes(16, 16));
