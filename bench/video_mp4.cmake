@@ -2,8 +2,8 @@
 # live manager: the groups taken in, every frame decoded and handed to a
 # counting output or to the display window's pane, beside FFmpeg's decode
 # and one swscale conversion of the same frames.
-if(TARGET dvr_video_wnd)
+if(TARGET dvr_ui_video)
   dvr_add_bench(video_mp4_bench
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/video_mp4_bench.cpp
-    LIBS dvr_video_mp4 dvr_video_wnd dvr_framegen PkgConfig::FFMPEG Qt6::Widgets)
+    LIBS dvr_video_mp4 dvr_ui_video dvr_framegen PkgConfig::FFMPEG Qt6::Widgets)
 endif()

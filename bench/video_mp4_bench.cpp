@@ -33,7 +33,7 @@ extern "C" {
 #include "protocol/DvrTypes.h"
 #include "tools/framegen/Mp4Groups.h"
 #include "video/mp4/MP4LiveMgr.h"
-#include "video/wnd/DisplayWnd.h"
+#include "ui/video/DisplayWnd.h"
 
 namespace {
 
@@ -53,8 +53,6 @@ class CountingOutput : public IVideoOutput {
     benchmark::DoNotOptimize(p.bits[p.Size() / 2]);
   }
   void DrawFrame(int, BYTE, int64_t, int, int, const VideoPicture&) override {}
-  int ConfigPageIndex() const override { return -1; }
-  int ConfigPageCamera(int) const override { return -1; }
   void DrawLiveImage(int, const VideoPicture&) override {}
   long shown = 0;
 };

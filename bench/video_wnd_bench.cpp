@@ -29,8 +29,8 @@
 #include "support/sim/LiveMainFrame.h"
 #include "support/sim/LoopbackConnect.h"
 #include "tools/framegen/TestPicture.h"
-#include "video/wnd/AppDisplayContext.h"
-#include "video/wnd/DisplayWnd.h"
+#include "ui/video/AppDisplayContext.h"
+#include "ui/video/DisplayWnd.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ class Live {
     testsim::StartSession(app_);
     if (!RunUntil([&] { return testsim::ConfigurationDone(app_); }, 15000)) return Fail("no configuration");
     app_.LoadServerInfo();
-    app_.Server().Info().m_nCurrentUser = 0;
+    app_.Server().SetCurrentUser(0);
     return true;
   }
 

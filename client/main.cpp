@@ -24,12 +24,12 @@
 #include "ui/frame/MainWindowHolder.h"
 #include "ui/kit/AppLook.h"
 #include "ui/session/DlgRemoteConnect.h"
-#include "video/ptz/PtzPanels.h"
-#include "video/wnd/ClientVideo.h"
-#include "video/wnd/DisplayWnd.h"
-#include "video/wnd/Mp4Control.h"
-#include "video/wnd/ProcessingMenu.h"
-#include "video/wnd/VideoOutputGate.h"
+#include "ui/ptz/PtzPanels.h"
+#include "ui/video/ClientVideo.h"
+#include "ui/video/DisplayWnd.h"
+#include "ui/video/Mp4Control.h"
+#include "ui/video/ProcessingMenu.h"
+#include "ui/video/VideoOutputGate.h"
 
 namespace {
 

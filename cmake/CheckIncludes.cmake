@@ -1,13 +1,90 @@
 # Script mode (cmake -DMANIFEST=<file> -P CheckIncludes.cmake): every quoted
 # #include of every target's sources names a header of the target itself or
-# of a library it may use (cmake/Layers.cmake writes the manifest). Fails
-# with one line per include that reaches outside. A header marked PRIVATE_<path>
-# may be included only by files of its own folder.
+# of a library it may use; and a window-free target (NO_WIDGETS_<target>)
+# includes no header of a widget library (<QtWidgets/...>, or a class header
+# such as <QWidget> found in WIDGET_HEADER_DIRS), neither itself nor through
+# a header of ours; and a header marked PRIVATE_<path> is included only by
+# files of its own folder. cmake/Layers.cmake writes the manifest. Fails with
+# one line per include that reaches outside.
 cmake_minimum_required(VERSION 3.25)
 include(${MANIFEST})
+
+# TRUE when <inc> is a widget library's header.
+function(_widget_header inc out)
+  set(widget FALSE)
+  if(inc MATCHES "^(QtWidgets|QtPrintSupport)/")
+    set(widget TRUE)
+  elseif(inc MATCHES "^Q[A-Za-z0-9]+$")  # a class header such as <QWidget>
+    foreach(dir ${WIDGET_HEADER_DIRS})
+      if(EXISTS "${dir}/${inc}" AND NOT IS_DIRECTORY "${dir}/${inc}")
+        set(widget TRUE)
+      endif()
+    endforeach()
+  endif()
+  set(${out} ${widget} PARENT_SCOPE)
+endfunction()
+
+# The first widget header that our header file includes, itself or through
+# the headers of ours it includes ("" for none). Answers are kept; a header
+# met again while it is being read counts as none.
+function(_widget_reach file out)
+  get_property(known GLOBAL PROPERTY "REACH_${file}" SET)
+  if(known)
+    get_property(found GLOBAL PROPERTY "REACH_${file}")
+    set(${out} "${found}" PARENT_SCOPE)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY "REACH_${file}" "")
+  set(found "")
+  file(STRINGS "${ROOT}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  foreach(line ${lines})
+    if(line MATCHES "<([^>]+)>")
+      _widget_header("${CMAKE_MATCH_1}" widget)
+      if(widget)
+        set(found "<${CMAKE_MATCH_1}>")
+        break()
+      endif()
+    elseif(line MATCHES "\"([^\"]+)\"")
+      set(inc "${CMAKE_MATCH_1}")
+      if(EXISTS "${ROOT}/${inc}")
+        _widget_reach("${inc}" below)
+        if(below)
+          set(found "${below}")
+          break()
+        endif()
+      endif()
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY "REACH_${file}" "${found}")
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
 set(errors "")
 foreach(t ${TARGETS})
   foreach(f ${FILES_${t}})
+    if(NO_WIDGETS_${t})
+      file(STRINGS "${ROOT}/${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+      foreach(line ${lines})
+        if(line MATCHES "<([^>]+)>")
+          set(inc "${CMAKE_MATCH_1}")
+          _widget_header("${inc}" widget)
+          if(widget)
+            list(APPEND errors "${f}: ${t} includes <${inc}>, a widget header, in a folder without windows")
+          endif()
+        elseif(line MATCHES "\"([^\"]+)\"")
+          set(inc "${CMAKE_MATCH_1}")
+          set(reached "")
+          if(EXISTS "${ROOT}/${inc}")
+            _widget_reach("${inc}" reached)
+          endif()
+          if(reached)
+            string(CONCAT error "${f}: ${t} includes ${inc}, which reaches ${reached}, a widget header, in a folder "
+                                "without windows")
+            list(APPEND errors "${error}")
+          endif()
+        endif()
+      endforeach()
+    endif()
     file(STRINGS "${ROOT}/${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line ${lines})
       if(NOT line MATCHES "\"([^\"]+)\"")

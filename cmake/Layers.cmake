@@ -41,8 +41,10 @@ set(DVR_LAYERS
   "dvr_ui:dvr_uikit dvr_session"
   "dvr_ui_session:dvr_ui"
   "dvr_ui_dialogs:dvr_ui"
-  "dvr_video_wnd:dvr_ui dvr_video_snapshot dvr_video_mp4"
-  "dvr_video_ptz:dvr_ui dvr_ptz"
+  # the display window, its panes and views, the MPEG-4 streams' window
+  # side; the pan/tilt panels
+  "dvr_ui_video:dvr_ui dvr_video_snapshot dvr_video_mp4"
+  "dvr_ui_ptz:dvr_ui dvr_ptz"
   # configuration: the schedule rules (plain C++) and grids, the families' stores
   "dvr_schedule:"
   "dvr_schedule_wnd:dvr_schedule"
@@ -68,7 +70,7 @@ set(DVR_LAYERS
   "dvr_backup_core:dvr_protocol dvr_platform"
   "dvr_backup_wnd:dvr_backup_core dvr_ui_dialogs dvr_ui"
   # programs
-  "client:dvr_ui_session dvr_ui_dialogs dvr_video_wnd dvr_video_ptz dvr_config dvr_kw_pages dvr_troz_pages dvr_zn_schedule_pages dvr_lx dvr_zn_pages dvr_search dvr_backup_wnd"
+  "client:dvr_ui_session dvr_ui_dialogs dvr_ui_video dvr_ui_ptz dvr_config dvr_kw_pages dvr_troz_pages dvr_zn_schedule_pages dvr_lx dvr_zn_pages dvr_search dvr_backup_wnd"
   # the simulator and the other tools: the protocol, never the session or a window
   "dvr_framegen:dvr_video_codec dvr_video_audio"
   "dvr_simfiles:dvr_protocol"
@@ -81,11 +83,19 @@ set(DVR_LAYERS
   "skingen:dvr_skintable"
   # the setup programs
   "dvr_setup_common:dvr_platform"
-  "dvr_setupaid:dvr_setup_common"
+  "dvr_setupaid:dvr_setup_common dvr_protocol"
   "setupaid:dvr_setupaid"
   "dvr_remover:dvr_setup_common"
   "remover:dvr_remover"
 )
+
+# Folders whose libraries hold no windows: such a library links no widget
+# library, uses no library that links one (the platform's stand-ins aside,
+# which every layer uses) and includes no header of one, whatever its line
+# above says. Pictures through Qt Gui (QImage) are not windows.
+set(DVR_WINDOW_FREE_FOLDERS video)
+set(DVR_WIDGET_LIBRARIES Qt6::Widgets Qt6::PrintSupport)
+set(DVR_WIDGET_STANDINS dvr_platform)
 
 # Every library and program target below dir, tests and benchmarks left out.
 function(_dvr_collect_targets dir out)
@@ -162,10 +172,57 @@ function(dvr_check_layers)
     endforeach()
   endforeach()
 
+  # Window-free folders: no widget library linked, none used through another.
+  set(window_libs "")
+  foreach(t ${targets})
+    get_target_property(links ${t} LINK_LIBRARIES)
+    foreach(w ${DVR_WIDGET_LIBRARIES})
+      if(links AND w IN_LIST links AND NOT t IN_LIST DVR_WIDGET_STANDINS)
+        list(APPEND window_libs ${t})
+        set(_widgets_${t} ${w})
+        break()
+      endif()
+    endforeach()
+  endforeach()
+  set(window_free "")
+  foreach(t ${targets})
+    get_target_property(srcdir ${t} SOURCE_DIR)
+    file(RELATIVE_PATH reldir ${CMAKE_SOURCE_DIR} ${srcdir})
+    foreach(folder ${DVR_WINDOW_FREE_FOLDERS})
+      if(reldir MATCHES "^${folder}(/|$)")
+        list(APPEND window_free ${t})
+        if(t IN_LIST window_libs)
+          message(FATAL_ERROR "Layers: ${t} (${reldir}/) links ${_widgets_${t}}; the libraries of ${folder}/ hold no "
+                              "windows: move its windows to the window layer.")
+        endif()
+        foreach(d ${_allowed_${t}})
+          if(d IN_LIST window_libs)
+            message(FATAL_ERROR "Layers: ${t} (${reldir}/) may use ${d}, which links ${_widgets_${d}}; the libraries "
+                                "of ${folder}/ hold no windows.")
+          endif()
+        endforeach()
+        break()
+      endif()
+    endforeach()
+  endforeach()
+  set(widget_dirs "")
+  foreach(w ${DVR_WIDGET_LIBRARIES})
+    if(TARGET ${w})
+      string(REPLACE "Qt6::" "Qt" module ${w})
+      get_target_property(dirs ${w} INTERFACE_INCLUDE_DIRECTORIES)
+      foreach(d ${dirs})
+        if(d MATCHES "/${module}$")
+          list(APPEND widget_dirs ${d})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+
   # Includes, checked at build time: which target owns each header, and what
   # each target may include.
   set(manifest "${CMAKE_BINARY_DIR}/layers/manifest.cmake")
   set(text "# Written by cmake/Layers.cmake.\nset(ROOT \"${CMAKE_SOURCE_DIR}\")\nset(TARGETS \"\")\n")
+  string(APPEND text "set(WIDGET_HEADER_DIRS \"${widget_dirs}\")\n")
   set(all_sources "")
   foreach(t ${targets})
     get_target_property(srcdir ${t} SOURCE_DIR)
@@ -188,6 +245,9 @@ function(dvr_check_layers)
     endforeach()
     string(APPEND text "list(APPEND TARGETS ${t})\nset(FILES_${t} \"${files}\")\n"
                        "set(ALLOWED_${t} \"${_allowed_${t}}\")\nlist(APPEND \"FOLDER_${reldir}\" ${t})\n")
+    if(t IN_LIST window_free)
+      string(APPEND text "set(NO_WIDGETS_${t} 1)\n")
+    endif()
   endforeach()
   foreach(h ${DVR_PRIVATE_HEADERS})
     string(APPEND text "set(\"PRIVATE_${h}\" 1)\n")

@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelFamily.h"
 #include "protocol/TrozConfigRecord.h"
 #include "session/DvrClientApp.h"
 #include "ui/frame/FrameParts.h"
@@ -21,16 +22,6 @@ struct WaitCursor {
   WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
   ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-constexpr const char* kStandardTips[6] = {"ConfigCamera",     "ConfigSensor", "ConfigSchedule",
-                                          "ConfigDOSchedule", "ConfigSpeed",  "ConfigMotion"};
-constexpr const char* kKWTips[6] = {"ConfigCamera",  "ConfigKWSensor", "ConfigSchedule",
-                                    "ConfigKWAlarm", "ConfigKWRecord", "ConfigKWMotion"};
-
-// The page buttons' captions (faces without words) and the TROZ tooltips.
-constexpr const char* kStandardCaptions[6] = {"CAMERA", "SENSOR", "REC.\nSCHED.", "D/O\nSCHED.", "SPEED", "MOTION"};
-constexpr const char* kTrozCaptions[6] = {"DISPLAY", "RECORD", "SYSTEM", "", "", ""};
-constexpr const char* kTrozTips[3] = {"ConfigTROZDisplay", "ConfigTROZRecord", "ConfigTROZSystem"};
 
 constexpr const char* kSaveFailedText =
     "The configuration could not be written to the local files; nothing is sent to the server.";
@@ -70,24 +61,22 @@ int CConfigMenuPanel::OnCreate() {
     m_pPassword = nullptr;
   }
   m_tooltip.Create(this);
-  for (int i = 0; i < kButtons; ++i) m_tooltip.AddTool(&m_buttons[i], Text("TT_Bottom", kStandardTips[i]));
+  const PageFamilyTable& usual = FamilyTable(PageFamily::kNone);
+  for (int i = 0; i < kButtons; ++i) m_tooltip.AddTool(&m_buttons[i], Text("TT_Bottom", usual.tips[i]));
   SetFamilyLook(PageFamily::kNone);
   return 0;
 }
 
 void CConfigMenuPanel::SetFamilyLook(PageFamily family) {
-  const bool troz = family == PageFamily::kTROZ;
+  const PageFamilyTable& table = FamilyTable(family);
   for (int i = 0; i < kButtons; ++i) {
-    m_buttons[i].SetCaption(troz ? kTrozCaptions[i] : kStandardCaptions[i]);
+    m_buttons[i].SetCaption(table.captions[i]);
     m_buttons[i].SetCaptionOverStrip(true);
   }
-  if (troz == m_bTrozTips) return;
-  m_bTrozTips = troz;
-  // The KW tooltips, when wanted, were set before the KW pages are made.
-  for (int i = 0; i < 3; ++i)
-    m_tooltip.UpdateTipText(&m_buttons[i], Text("TT_Bottom", troz                        ? kTrozTips[i]
-                                                             : family == PageFamily::kKW ? kKWTips[i]
-                                                                                         : kStandardTips[i]));
+  if (table.ownLook == m_bOwnTips) return;
+  m_bOwnTips = table.ownLook;
+  // The entry tooltips, when wanted, were set before the pages are made.
+  for (int i = 0; i < 3; ++i) m_tooltip.UpdateTipText(&m_buttons[i], Text("TT_Bottom", table.tips[i]));
 }
 
 void CConfigMenuPanel::paintEvent(QPaintEvent*) {
@@ -105,16 +94,18 @@ QRect CConfigMenuPanel::PageRect(PageFamily family) const {
 // ---- creating and destroying ---------------------------------------------------
 
 void CConfigMenuPanel::CreatePages(PageFamily family, bool create) {
+  if (family == PageFamily::kNone) return;
   const PageFamilyTable& table = FamilyTable(family);
   if (!create) {
     DestroyAllPages();
     if (m_pPassword) m_pPassword->hide();
     for (int b : table.buttons) m_buttons[b].hide();
-    // Leaving without an upload keeps no KW tooltips for the next server.
-    if (family == PageFamily::kKW) SetKWTooltips(false);
-    if (family == PageFamily::kTROZ) SetFamilyLook(PageFamily::kNone);
+    // Leaving without an upload keeps no entry tooltips for the next server.
+    if (table.entryTips) SetEntryTooltips(family, false);
+    if (table.ownLook) SetFamilyLook(PageFamily::kNone);
     return;
   }
+  if (table.entryTips) SetEntryTooltips(family, true);
   // Pages left from a session that ended without leaving configuration.
   DestroyAllPages();
   m_family = family;
@@ -200,82 +191,25 @@ void CConfigMenuPanel::LoadAllPages() {
 void CConfigMenuPanel::ShowPage(int page) {
   WaitCursor wait;
   const int current = m_nCurrentPage.load();
-  auto hideAllBut = [this](int keep) {
-    if (m_pPassword) m_pPassword->hide();
-    for (int i = 0; i < kPages; ++i)
-      if (m_pages[i] && i != keep) m_pages[i]->hide();
-  };
-  auto show = [this](int index) {
-    if (CConfigPage* p = Page(index)) {
-      p->show();
-      p->raise();
-    }
-  };
-  switch (m_family) {
-    case PageFamily::kLX:
-      if (page == -1) {
-        hideAllBut(-1);
-      } else if (page == 0 || page == 2 || page == 3) {
-        hideAllBut(page);
-        show(page);
-        // A schedule page shown again keeps its grid as the user left it.
-        if (page == 0 || page != current)
-          if (CConfigPage* p = Page(page)) p->RefreshPage();
-      }
-      break;
-    case PageFamily::kZN:
-      // The page left writes its values; the page shown again keeps its edits.
-      if (current != page && current >= 0 && current < kPages)
-        if (CConfigPage* p = Page(current))
-          if (!p->SaveConfig()) ReportFailedSave();
-      if (page >= -1 && page < kPages) {
-        hideAllBut(page);
-        if (page != current && (page == 2 || page == 3))
-          if (CConfigPage* p = Page(page)) p->LoadConfig();
-        show(page);
-      }
-      break;
-    case PageFamily::kTROZ:
-      if (CConfigPage* p = Page(0)) p->CollectActiveFlags();
-      // The record page reloads whenever it shows: it writes its values
-      // first when it is left or shown again, so no edit is lost.
-      if (current == 1)
-        if (CConfigPage* p = Page(1))
-          if (!p->SaveConfig()) ReportFailedSave();
-      if (page >= -1 && page <= 2) {
-        hideAllBut(page);
-        if (page == 1)
-          if (CConfigPage* p = Page(1)) p->LoadConfig();
-        show(page);
-      }
-      break;
-    case PageFamily::kKW:
-      if (page >= -1 && page < kPages) {
-        hideAllBut(page);
-        if (page == 1) {
-          show(1);
-          if (CConfigPage* p = Page(1)) {
-            p->UpdateLinkCaptions(1);
-            p->UpdateLinkCaptions(2);
-          }
-        } else if (page == 5) {
-          // The page's own camera (the first enabled one after loading), never
-          // a camera 0 that may be disabled.
-          if (CConfigPage* p = Page(5)) p->SelectCamera(p->LiveCamera() >= 0 ? p->LiveCamera() : 0);
-          show(5);
-        } else {
-          show(page);
-        }
-      }
-      break;
-    default:
-      break;
-  }
+  if (const auto show = FamilyTable(m_family).showPage) show(*this, page, current);
   for (int i = 0; i < kButtons; ++i) {
     m_buttons[i].m_bPressed = i == page ? 1 : 0;
     m_buttons[i].Redraw();
   }
   SetCurrentPage(page);
+}
+
+void CConfigMenuPanel::HideAllBut(int keep) {
+  if (m_pPassword) m_pPassword->hide();
+  for (int i = 0; i < kPages; ++i)
+    if (m_pages[i] && i != keep) m_pages[i]->hide();
+}
+
+void CConfigMenuPanel::ShowOne(int index) {
+  if (CConfigPage* p = Page(index)) {
+    p->show();
+    p->raise();
+  }
 }
 
 void CConfigMenuPanel::SetCurrentPage(int page) {
@@ -290,7 +224,7 @@ void CConfigMenuPanel::UpdatePageCamera() {
   int camera = -1;
   if (current >= 0 && current == table.livePage)
     if (CConfigPage* p = Page(current)) camera = p->LiveCamera();
-  App().Shown().SetPageCamera(camera);
+  App().Shown().SetLivePage(current, camera);
 }
 
 void CConfigMenuPanel::ReportFailedSave() {
@@ -301,7 +235,7 @@ void CConfigMenuPanel::ReportFailedSave() {
 bool CConfigMenuPanel::SaveAllPages() {
   bool ok = !m_bSaveFailed;
   const PageFamilyTable& table = FamilyTable(m_family);
-  if (m_family == PageFamily::kZN) {
+  if (table.saveCurrentOnly) {
     // The other pages were saved when they were left.
     if (CConfigPage* p = Page(m_nCurrentPage.load())) ok = p->SaveConfig() && ok;
   } else {
@@ -314,12 +248,13 @@ bool CConfigMenuPanel::SaveAllPages() {
 void CConfigMenuPanel::TakeSnapshot() {
   m_snapshot.Clear();
   const int type = App().Server().Type();
-  if (TROZConfigRecord::IsTrozType(type)) {
+  const ModelFamily& family = ModelFamilyOf(type);
+  if (family.record) {
     if (const std::unique_ptr<TROZConfigRecord> copy = App().Transfer().CopyTrozRecord(type))
       m_snapshot.TakeRecord(*copy);
     return;
   }
-  if (const ConfigFileSet* set = FileSetForServerType(type)) {
+  if (const ConfigFileSet* set = family.files) {
     std::vector<std::string> names;
     for (int i = 0; i < ConfigFileSet::kUsed; ++i) names.push_back((*set)[i]);
     m_snapshot.TakeFiles(DataFolder(), names);
@@ -328,7 +263,7 @@ void CConfigMenuPanel::TakeSnapshot() {
 
 void CConfigMenuPanel::RestoreConfig() {
   const int type = App().Server().Type();
-  if (TROZConfigRecord::IsTrozType(type)) {
+  if (ModelFamilyOf(type).record) {
     bool restored = false;
     App().Transfer().EditTrozRecord(type,
                                     [&](TROZConfigRecord& record) { restored = m_snapshot.RestoreRecord(record); });
@@ -342,7 +277,8 @@ void CConfigMenuPanel::OnPasswordAccepted() {
   TakeSnapshot();
   m_bSaveFailed = false;
   LoadAllPages();
-  if (m_family == PageFamily::kLX) RequestPageLive(0);
+  const PageFamilyTable& table = FamilyTable(m_family);
+  if (table.liveOnUnlock) RequestPageLive(table.livePage);
   ShowPage(0);
   EnablePageButtons(true);
 }
@@ -381,9 +317,16 @@ void CConfigMenuPanel::SetModified(bool on) {
   if (m_pPassword) m_pPassword->m_bUnlocked = on ? TRUE : FALSE;
 }
 
-void CConfigMenuPanel::SetKWTooltips(bool kw) {
-  for (int i : {1, 3, 4, 5})
-    m_tooltip.UpdateTipText(&m_buttons[i], Text("TT_Bottom", kw ? kKWTips[i] : kStandardTips[i]));
+void CConfigMenuPanel::SetEntryTooltips(PageFamily family, bool on) {
+  const PageFamilyTable& usual = FamilyTable(PageFamily::kNone);
+  const PageFamilyTable& table = FamilyTable(family);
+  for (int i = 0; i < kButtons; ++i)
+    if (std::string(table.tips[i]) != usual.tips[i])
+      m_tooltip.UpdateTipText(&m_buttons[i], Text("TT_Bottom", on ? table.tips[i] : usual.tips[i]));
+}
+
+void CConfigMenuPanel::UploadStarting() {
+  if (FamilyTable(m_family).entryTips) SetEntryTooltips(m_family, false);
 }
 
 void CConfigMenuPanel::ShowPageButtons(bool show) {
@@ -399,41 +342,22 @@ void CConfigMenuPanel::RequestPageLive(int index) {
   App().RequestLiveVideo(static_cast<uint8_t>(camera));
 }
 
-void CConfigMenuPanel::OnConfigCamera() {
-  ShowPage(0);
-  if (m_family != PageFamily::kLX) return;
-  if (CConfigPage* p = Page(3)) p->StoreGridRows(p->GridIndex());
-  if (CConfigPage* p = Page(2)) {
-    p->StoreGridRows(p->GridIndex());
-    p->StoreCameraList();
-  }
-  RequestPageLive(0);
+void CConfigMenuPanel::OnPageButton(int page) {
+  ShowPage(page);
+  if (const auto after = FamilyTable(m_family).afterCommand) after(*this, page);
 }
 
-void CConfigMenuPanel::OnConfigSensor() { ShowPage(1); }
+void CConfigMenuPanel::OnConfigCamera() { OnPageButton(0); }
 
-void CConfigMenuPanel::OnConfigSchedule() {
-  ShowPage(2);
-  if (m_family == PageFamily::kLX)
-    if (CConfigPage* p = Page(3)) p->StoreGridRows(p->GridIndex());
-}
+void CConfigMenuPanel::OnConfigSensor() { OnPageButton(1); }
 
-void CConfigMenuPanel::OnConfigDOSchedule() {
-  ShowPage(3);
-  if (m_family == PageFamily::kLX)
-    if (CConfigPage* p = Page(2)) {
-      p->StoreGridRows(p->GridIndex());
-      p->StoreCameraList();
-    }
-}
+void CConfigMenuPanel::OnConfigSchedule() { OnPageButton(2); }
 
-void CConfigMenuPanel::OnConfigSpeed() { ShowPage(4); }
+void CConfigMenuPanel::OnConfigDOSchedule() { OnPageButton(3); }
 
-void CConfigMenuPanel::OnConfigMotion() {
-  ShowPage(5);
-  // The motion page's own camera, which need not be camera 0.
-  if (m_family == PageFamily::kZN || m_family == PageFamily::kKW) RequestPageLive(5);
-}
+void CConfigMenuPanel::OnConfigSpeed() { OnPageButton(4); }
+
+void CConfigMenuPanel::OnConfigMotion() { OnPageButton(5); }
 
 LRESULT CConfigMenuPanel::OnMessage(UINT msg, WPARAM wParam, LPARAM) {
   if (msg != plat::WM_COMMAND) return 0;
@@ -525,6 +449,6 @@ std::string CConfigMenuPanel::Text(const std::string& section, const std::string
 QWidget* CConfigMenuPanel::MainWindow() { return m_pFrame ? m_pFrame->MainWindow() : nullptr; }
 
 int CConfigMenuPanel::DisplayCameraActive(int camera) const {
-  const CConfigPage* display = m_family == PageFamily::kTROZ ? Page(0) : nullptr;
+  const CConfigPage* display = Page(FamilyTable(m_family).activeFlagsPage);
   return display ? display->IsCameraActive(camera) : 0;
 }

@@ -30,7 +30,11 @@
 class IFrameServices;
 class CFrmPassword;
 
-class CConfigMenuPanel : public CRegionWnd, public IConfigMenuPanel, public IVideoOutput, public IConfigPageHost {
+class CConfigMenuPanel : public CRegionWnd,
+                         public IConfigMenuPanel,
+                         public IVideoOutput,
+                         public IConfigPageHost,
+                         private IPageSteps {
  public:
   static constexpr UINT kFirstCommand = 8101;  // button i: 8101 + i
   static constexpr int kButtons = 6;
@@ -44,10 +48,8 @@ class CConfigMenuPanel : public CRegionWnd, public IConfigMenuPanel, public IVid
 
   // ---- IConfigMenuPanel ----
   CRegionWnd& Window() override { return *this; }
-  void CreateLXPages(bool create) override { CreatePages(PageFamily::kLX, create); }
-  void CreateZNPages(bool create) override { CreatePages(PageFamily::kZN, create); }
-  void CreateTROZPages(bool create) override { CreatePages(PageFamily::kTROZ, create); }
-  void CreateKWPages(bool create) override { CreatePages(PageFamily::kKW, create); }
+  // The pages of a server model type's family (nothing for an unknown type).
+  void CreateServerPages(int modelType, bool create) override { CreatePages(PageFamilyOf(modelType), create); }
   void ShowPage(int page) override;
   bool SaveAllPages() override;
   void RestoreConfig() override;
@@ -56,21 +58,28 @@ class CConfigMenuPanel : public CRegionWnd, public IConfigMenuPanel, public IVid
   void ShowPageHost(bool show) override;
   bool Modified() const override;
   void SetModified(bool on) override;
-  void SetKWTooltips(bool kw) override;
-  // The page buttons' captions and tooltips of a family (TROZ: DISPLAY,
-  // RECORD, SYSTEM; the others the standard ones).
+  void UploadStarting() override;
+  // The buttons whose tooltip in the family differs from the usual one get
+  // the family's (on) or the usual ones back (KW from the entry into
+  // configuration until its pages go or the upload starts).
+  void SetEntryTooltips(PageFamily family, bool on);
+  // The page buttons' captions of a family, and its first three tooltips
+  // when its look is its own or was (TROZ: DISPLAY, RECORD, SYSTEM).
   void SetFamilyLook(PageFamily family);
   void ShowPageButtons(bool show) override;
 
   // ---- the rest of the bar ----
   // TRUE: the family's pages, hidden, behind the password page; FALSE: they
-  // go. A TRUE creator first destroys whatever pages are left.
+  // go. A TRUE creator first destroys whatever pages are left. Nothing for
+  // kNone.
   void CreatePages(PageFamily family, bool create);
   void LoadAllPages();
   void EnablePageButtons(bool enable);
   // The password page accepted the password: the copy of the local
   // configuration, the pages loaded, page 0 shown, the buttons enabled.
   void OnPasswordAccepted();
+  // A page button: its page shown, then the family's step after it.
+  void OnPageButton(int page);
   void OnConfigCamera();
   void OnConfigSensor();
   void OnConfigSchedule();
@@ -92,9 +101,11 @@ class CConfigMenuPanel : public CRegionWnd, public IConfigMenuPanel, public IVid
   int DisplayMode() const override { return kDisplayConfiguration; }
   void StretchPane(int, const VideoPicture&) override {}
   void DrawFrame(int, BYTE, int64_t, int, int, const VideoPicture&) override {}
-  int ConfigPageIndex() const override { return m_nCurrentPage.load(); }
-  int ConfigPageCamera(int pageIndex) const override;
   void DrawLiveImage(int pageIndex, const VideoPicture& picture) override;
+  // The current page index (-1 for none) and the camera that the page with
+  // that index shows (-1 while the page does not exist); any thread.
+  int ConfigPageIndex() const { return m_nCurrentPage.load(); }
+  int ConfigPageCamera(int pageIndex) const;
 
   struct LiveCounters {
     std::atomic<uint64_t> handedOver{0};   // copied and posted
@@ -127,14 +138,18 @@ class CConfigMenuPanel : public CRegionWnd, public IConfigMenuPanel, public IVid
     std::atomic<uint32_t> generation{0};  // counts the pages that took this index
     std::atomic<bool> busy{false};        // a picture waits to be drawn
   };
+  // ---- IPageSteps: what the families' steps use ----
+  void HideAllBut(int keep) override;
+  void ShowOne(int index) override;
+  void ReportFailedSave() override;
+  // The live camera of a page, or camera 0 when it shows none.
+  void RequestPageLive(int index) override;
+
   void DestroyAllPages();
   void SetCurrentPage(int page);
   // The shown cameras follow the live page while it is the current one.
   void UpdatePageCamera();
-  // The live camera of a page, or camera 0 when it shows none.
-  void RequestPageLive(int index);
   void TakeSnapshot();
-  void ReportFailedSave();
 
   CConfigPageFactory& m_factory;
   IFrameServices* m_pFrame = nullptr;
@@ -150,5 +165,5 @@ class CConfigMenuPanel : public CRegionWnd, public IConfigMenuPanel, public IVid
   LiveCounters m_counters;
   ConfigSnapshot m_snapshot;
   bool m_bSaveFailed = false;  // a page could not save when it was left
-  bool m_bTrozTips = false;    // buttons 0-2 carry the TROZ tooltips
+  bool m_bOwnTips = false;     // buttons 0-2 carry a family's own tooltips (TROZ)
 };

@@ -33,8 +33,6 @@ struct LiveOutput : IVideoOutput {
     p.ToBits(&bits);
   }
   void DrawFrame(int, BYTE, int64_t, int, int, const VideoPicture&) override {}
-  int ConfigPageIndex() const override { return -1; }
-  int ConfigPageCamera(int) const override { return -1; }
   void DrawLiveImage(int, const VideoPicture&) override {}
 };
 

@@ -10,18 +10,25 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzInput.h"
+#include "fuzz/StepKinds.h"
 #include "platform/PrivateProfile.h"
 #include "platform/dp/Wire.h"
 #include "protocol/DirectoryRecords.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/HolidayList.h"
 #include "protocol/ServerAddressBook.h"
 #include "protocol/ServerRecords.h"
 #include "protocol/TrozConfigRecord.h"
 #include "tools/framegen/FrameSource.h"
+#include "tests/search/backup/StreamServer.h"
 #include "tools/framegen/JpegFrames.h"
+#include "tools/framegen/Mp4Groups.h"
 #include "tools/framegen/TestPicture.h"
+#include "tools/framegen/TestSound.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/kit/AviClip.h"
+#include "ui/frame/ClientConfig.h"
 #include "ui/kit/SkinFile.h"
 #include "video/image/ImageBuf.h"
 #include "video/image/JpegFile.h"
@@ -51,6 +58,33 @@ Bytes FileBytes(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Steps of the targets that play sequences.
+struct Steps {
+  Bytes bytes;
+  Steps& Add(uint8_t kind, const Bytes& b) {
+    fuzz::AppendStep(&bytes, kind, b);
+    return *this;
+  }
+};
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// One second of a camera's tone in GSM 6.10 (3250 bytes), or empty.
+Bytes GsmSecond(int camera) {
+  framegen::CGsmEncoder gsm(16000);
+  framegen::CToneSource tone(framegen::ToneFrequency(camera), 16000);
+  std::vector<int16_t> pcm(16000);
+  tone.Next(pcm.data(), pcm.size());
+  return gsm.Ok() ? gsm.Encode(pcm.data(), pcm.size()) : Bytes();
+}
+
+// 2026-01-02 10:00:00 UTC.
+constexpr uint64_t kGroupSeconds = 1767348000ull;
+
 SYSTEMTIME Noon() {
   SYSTEMTIME t{};
   t.wYear = 2024, t.wMonth = 5, t.wDay = 17, t.wHour = 12, t.wMinute = 30, t.wSecond = 15;
@@ -58,9 +92,11 @@ SYSTEMTIME Noon() {
 }
 
 void ServerRecords() {
+  using namespace fuzz::recordstep;
   const SYSTEMTIME t = Noon();
+  // One record, as the sequence of one step.
   auto seed = [](const char* name, uint8_t type, const Bytes& rec) {
-    Seed("server_records", name, Prefixed({type}, rec));
+    Seed("server_records", name, Prefixed({type}, Steps().Add(kRecord, rec).bytes));
   };
   seed("notice", kModelZN, svr::Notice(3));
   seed("server-info", kModelZN, svr::ServerInfo(1, kModelZN, 2, 1));
@@ -104,6 +140,173 @@ void ServerRecords() {
        framegen::BuildLiveFrameRecord(1, t, cam.NextLiveFrame(framegen::FrameForm::MotionJpeg, t)));
   seed("search-own", kModelZN,
        framegen::BuildSearchFrameRecord(0, 99, 16, 1, 16, t, 0, cam.NextSearchFrame(framegen::FrameForm::Own, t)));
+
+  // Sequences: the live sound of camera 1; an MPEG-4 search and live stream
+  // of camera 0 with real groups.
+  const Bytes tone = GsmSecond(1);
+  if (tone.size() == svr::kAudioGsmBytes) {
+    Steps sound;
+    sound.Add(kUser, {0, 2}).Add(kRecord, svr::AudioReset(1, 1));
+    for (int i = 0; i < 3; ++i) sound.Add(kRecord, svr::AudioData(1, true, tone.data()));
+    sound.Add(kRecord, svr::AudioData(1, false, tone.data()));
+    Seed("server_records", "sequence-sound", Prefixed({kModelZN}, sound.bytes));
+  }
+  framegen::Mp4Camera mp4cam(0, 176, 144, 2);
+  Steps search;
+  search.Add(kWindows, {kDisplaySearch, 4, 0}).Add(kUser, {1, 1});
+  for (int i = 0; i < 2; ++i) {
+    const framegen::Mp4Group g = mp4cam.Group(kGroupSeconds + i, -540, 5000, true);
+    search.Add(kRecord, svr::Mp4GopFirst(0, g.frameCount, 0, g.desc.data()))
+        .Add(kRecord, svr::Mp4GopNext(0, g.data.data(), static_cast<uint32_t>(g.data.size())));
+  }
+  search.Add(kRecord, svr::Mp4Buffering(0));
+  Seed("server_records", "sequence-mp4-search", Prefixed({kModelKW}, search.bytes));
+  Steps live;
+  live.Add(kWindows, {kDisplayLive, 0, 0}).Add(kUser, {2, 0}).Add(kRecord, svr::Mp4LiveReply(0, 1));
+  for (int i = 0; i < 2; ++i) {
+    const framegen::Mp4Group g = mp4cam.Group(kGroupSeconds + 10 + i, 0, 0, true);
+    live.Add(kRecord, svr::Mp4LiveHeader(0, g.frameCount, 0, g.desc.data()))
+        .Add(kRecord, svr::Mp4LiveData(0, g.data.data(), static_cast<uint32_t>(g.data.size())))
+        .Add(kRecord, svr::Mp4LiveEnd(0));
+  }
+  live.Add(kUser, {3, 31}).Add(kUser, {3, 31});
+  Seed("server_records", "sequence-mp4-live", Prefixed({kModelKW}, live.bytes));
+  Steps searchFrames;
+  searchFrames.Add(kWindows, {kDisplaySearch, 4, 0}).Add(kRecord, svr::SearchOpened(0, 99, 17));
+  for (int i = 0; i < 3; ++i)
+    searchFrames.Add(kRecord, framegen::BuildSearchFrameRecord(0, 99, 16, 1, 16, t, 0,
+                                                               cam.NextSearchFrame(framegen::FrameForm::Own, t)));
+  Seed("server_records", "sequence-search", Prefixed({kModelZN}, searchFrames.bytes));
+}
+
+void Mp4Groups() {
+  using namespace fuzz::mp4step;
+  framegen::Mp4Camera cam(1, 176, 144, 2);
+  auto channelAnd = [](uint8_t channel, uint8_t daylight, const Bytes& b) { return Prefixed({channel, daylight}, b); };
+  Steps search;
+  search.Add(kSettings, {1, 1, 0x88, 0xFD, 0, kDisplaySearch}).Add(kSearchStart, {0x2, 0, 0, 4});
+  for (int i = 0; i < 3; ++i) {
+    const framegen::Mp4Group g = cam.Group(kGroupSeconds + i, -540, 7000, true);
+    search.Add(kGopFirst, channelAnd(1, 0, g.desc)).Add(kGopNext, Prefixed({1}, g.data));
+  }
+  search.Add(kBuffering, {1}).Add(kPlay, {0, 0x2, 0}).Add(kPlay, {8, 0x2, 0}).Add(kPlay, {3, 0x2, 0});
+  search.Add(kSound, {3, 0}).Add(kPlay, {4, 0x2, 0}).Add(kPlay, {7, 0, 0});
+  Seed("mp4_groups", "search", search.bytes);
+
+  Steps live;
+  live.Add(kLiveStart, {1, 1, 1});
+  for (int i = 0; i < 3; ++i) {
+    const framegen::Mp4Group g = cam.Group(kGroupSeconds + 20 + i, 0, 0, true);
+    live.Add(kLiveHeader, channelAnd(1, 0, g.desc)).Add(kLiveData, Prefixed({1}, g.data)).Add(kLiveEnd, {1, 1});
+  }
+  live.Add(kLiveTimer, {1, 1}).Add(kLiveTimer, {0, 40}).Add(kSound, {2, 0}).Add(kLiveEnd, {1, 0, 1});
+  Seed("mp4_groups", "live", live.bytes);
+}
+
+void LiveAudio() {
+  using namespace fuzz::audiostep;
+  const Bytes tone = GsmSecond(2);
+  if (tone.size() != svr::kAudioGsmBytes) return;
+  Steps s;
+  s.Add(kSelect, {3});
+  for (int i = 0; i < 4; ++i) s.Add(kRecord, svr::AudioData(2, i != 3, tone.data()));
+  s.Add(kTake, {1, 3}).Add(kReset, {2, 0}).Add(kPacket, Prefixed({2, 1}, Bytes(tone.begin(), tone.begin() + 650)));
+  s.Add(kTake, {0, 2}).Add(kClose, {});
+  Seed("live_audio", "sound", s.bytes);
+}
+
+void BackupStreams() {
+  using backuptest::Entry;
+  const Bytes stream = backuptest::StreamBytes(
+      {Entry{backuptest::Pattern(300, 1)}, Entry{{}, true}, Entry{backuptest::Pattern(5000, 9)}, Entry{{}, false}});
+  Seed("backup_stream", "whole", Prefixed({0, 0, 0, 0, 0, 255, 0}, stream));
+  Seed("backup_stream", "pieces", Prefixed({7, 200, 1, 0, 0, 255, 1}, stream));
+  Seed("backup_stream", "stopped", Prefixed({0, 0, 0, 0, 3, 255, 0}, stream));
+  Seed("backup_stream", "disk-full", Prefixed({0, 0, 0, 0, 0, 4, 0}, stream));
+  Seed("backup_stream", "cut", Prefixed({0, 0, 0, 0, 0, 255, 0}, Bytes(stream.begin(), stream.end() - 2000)));
+}
+
+void HolidayLists() {
+  HolidayList list;
+  list.Add(HolidayEntry::Date(2026, 1, 1));
+  list.Add(HolidayEntry::Date(2024, 2, 29));
+  list.Add(HolidayEntry::Yearly(12, 25));
+  list.Add(HolidayEntry::Yearly(2, 29));
+  list.Add(HolidayEntry::Monthly(31));
+  Seed("holiday_list", "list", Prefixed({3, 0x05}, list.ToBytes()));
+  simfiles::FileSetOptions o;
+  o.serverType = kModelKW;
+  const auto files = simfiles::BuildFileSet(o);
+  if (files.size() > 1) Seed("holiday_list", "demo", Prefixed({0, 0}, files[1].bytes));
+}
+
+void TrozRecords() {
+  for (int type : {kModelTroz3, kModelTroz7, kModelTroz8}) {
+    simfiles::TrozRecordOptions o;
+    o.cameras = type == kModelTroz3 ? 16 : 9;
+    o.resolutionErrorCamera = type == kModelTroz8 ? 3 : -1;
+    const auto record = simfiles::BuildTrozRecord(type, o);
+    // The edits: a few bytes that change something on every page.
+    const Bytes edits = {0x80, 0, 0, 200, 0, 0, 130, 0x81, 0x90, 0, 0xFF, 4, 'N', 'A', 'M', 'E'};
+    const uint8_t pick = type == kModelTroz3 ? 0 : type == kModelTroz7 ? 1 : 2;
+    Seed("troz_record", "type-" + std::to_string(type),
+         Concat({{pick, static_cast<uint8_t>(edits.size()), 0}, edits, record->Bytes()}));
+  }
+}
+
+void ConfigFiles() {
+  // The model types in the target's order.
+  const int types[] = {kModelLX,  kModelZN, kModelOlderZN, kModelZN4,   kModelZN5,
+                       kModelZN6, kModelKW, kModelTroz3,   kModelTroz7, kModelTroz8};
+  for (uint8_t pick = 0; pick < sizeof types / sizeof types[0]; ++pick) {
+    const int type = types[pick];
+    Steps s;
+    if (IsTrozModel(type)) {
+      const auto record = simfiles::BuildTrozRecord(type, 6, 2);
+      s.Add(fuzz::kConfigTrozRecord, Prefixed({0}, record->Bytes()));
+    } else {
+      simfiles::FileSetOptions o;
+      o.serverType = type;
+      o.cameras = 3;
+      const auto files = simfiles::BuildFileSet(o);
+      for (size_t i = 0; i < files.size(); ++i)
+        if (i != 1 && i != 2)
+          s.Add(static_cast<uint8_t>(i), Prefixed({type == kModelLX ? uint8_t{1} : uint8_t{0}}, files[i].bytes));
+    }
+    Seed("config_files", "type-" + std::to_string(type), Prefixed({pick}, s.bytes));
+  }
+}
+
+void ClientFiles() {
+  const std::string path = (fs::path(g_root) / "ClientConfig.ini").string();
+  ClientSettings c;
+  c.wavePath = "C:\\Sounds\\alarm.wav";
+  c.timerInterval = 250;
+  c.liveScale = 1;
+  c.liveQuality = 9;
+  c.extAppPath = {"C:\\Tools\\one.exe", "", "Viewer.exe"};
+  c.ipServerEnable = 1;
+  c.ipServerAddress = "192.168.0.10";
+  clientconfig::WriteDoBeep(path, c);
+  clientconfig::WriteTimerInterval(path, c.timerInterval);
+  clientconfig::WriteLiveScale(path, c.liveScale);
+  clientconfig::WriteLiveQuality(path, c.liveQuality);
+  clientconfig::WriteExtApps(path, c);
+  clientconfig::WriteIpServer(path, c);
+  Seed("client_files", "client-config", Prefixed({0}, FileBytes(path)));
+  fs::remove(path);
+  const std::string install = (fs::path(g_root) / "Install.ini").string();
+  plat::WriteProfileString("Install", "ProductCount", "3", install);
+  const char* names[] = {"ZN 16", "KW 9", "LX 4"};
+  for (int i = 1; i <= 3; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "Product%02d", i);
+    plat::WriteProfileString("Install", key, std::to_string(i * 3), install);
+    plat::WriteProfileString("Install", std::string(key) + "Name", names[i - 1], install);
+  }
+  plat::WriteProfileString("General", "Privacy", "1", install);
+  Seed("client_files", "install", Prefixed({1}, FileBytes(install)));
+  fs::remove(install);
 }
 
 void TransportFrames() {
@@ -141,16 +344,16 @@ void Ini() {
   doc.Set("Search", "TimerInterval", "0x64");
   const std::string text = doc.Text();
   for (uint8_t size : {8, 64, 255})
-    Seed("ini", "document-" + std::to_string(size), Prefixed({size}, Bytes(text.begin(), text.end())));
+    Seed("ini", "document-" + std::to_string(size), Prefixed({size, size, 1}, Bytes(text.begin(), text.end())));
   const std::string path = (fs::path(g_root) / "struct.ini").string();
   const uint8_t value[6] = {1, 2, 3, 4, 5, 6};
   plat::WritePrivateProfileStruct("DO", "LinkedDO", value, sizeof value, path);
-  Seed("ini", "struct", Prefixed({16}, FileBytes(path)));
+  Seed("ini", "struct", Prefixed({16, 0, 0}, FileBytes(path)));
   fs::remove(path);
   simfiles::FileSetOptions o;
   for (const auto& f : simfiles::BuildFileSet(o))
     if (f.name.size() > 4 && f.name.compare(f.name.size() - 4, 4, ".ini") == 0)
-      Seed("ini", f.name, Prefixed({100}, f.bytes));
+      Seed("ini", f.name, Prefixed({100, 2, 3}, f.bytes));
 }
 
 QImage Solid(int w, int h, QRgb c) {
@@ -298,5 +501,12 @@ int main(int argc, char** argv) {
   Jpeg();
   AddressBooks();
   DirectoryStream();
+  Mp4Groups();
+  LiveAudio();
+  BackupStreams();
+  HolidayLists();
+  TrozRecords();
+  ConfigFiles();
+  ClientFiles();
   return 0;
 }

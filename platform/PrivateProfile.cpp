@@ -27,6 +27,9 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
+// A name or value as the Windows functions take it: up to its first NUL.
+std::string UpToNul(const std::string& s) { return s.substr(0, s.find('\0')); }
+
 bool SameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
 }
@@ -148,11 +151,15 @@ IniDocument::Line IniDocument::Classify(const std::string& text) {
 
 IniDocument IniDocument::Parse(const std::string& text) {
   IniDocument doc;
+  // Windows reads the text up to its first NUL byte; the rest is kept for a write.
+  const size_t stop = std::min(text.find('\0'), text.size());
+  doc.tail_ = text.substr(stop);
   bool haveEol = false;
   size_t start = 0;
-  while (start < text.size()) {
+  while (start < stop) {
     size_t end = text.find_first_of("\r\n", start);
-    doc.lines_.push_back(Classify(text.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+    if (end >= stop) end = std::string::npos;
+    doc.lines_.push_back(Classify(text.substr(start, end == std::string::npos ? stop - start : end - start)));
     if (end == std::string::npos) break;
     size_t len = text.compare(end, 2, "\r\n") == 0 ? 2 : 1;
     doc.lines_.back().eol = text.substr(end, len);
@@ -194,7 +201,7 @@ std::string IniDocument::Text() const {
     // A line that lost its place at the end gets the file's ending.
     out += l.eol.empty() && i + 1 < lines_.size() ? eol_ : l.eol;
   }
-  return out;
+  return out + tail_;
 }
 
 bool IniDocument::Save(const std::string& path) const {
@@ -248,9 +255,10 @@ bool IniDocument::Get(const std::string& section, const std::string& key, std::s
   return true;
 }
 
-bool IniDocument::Set(const std::string& section, const std::string& key, const std::string& value) {
-  std::string k = Trim(key);
-  std::string v = Trim(value);
+bool IniDocument::Set(const std::string& sectionText, const std::string& key, const std::string& value) {
+  const std::string section = UpToNul(sectionText);
+  std::string k = Trim(UpToNul(key));
+  std::string v = Trim(UpToNul(value));
   int h = FindSection(section);
   if (h < 0) {
     lines_.push_back(NewLine("[" + Trim(section) + "]"));
@@ -258,7 +266,7 @@ bool IniDocument::Set(const std::string& section, const std::string& key, const 
     lastHeader_ = -1;
     return true;
   }
-  int at = FindKey(h, key);
+  int at = FindKey(h, k);
   if (at >= 0) {
     if (lines_[at].value == v) return false;
     std::string eol = lines_[at].eol;
@@ -274,7 +282,8 @@ bool IniDocument::Set(const std::string& section, const std::string& key, const 
   return true;
 }
 
-void IniDocument::EnsureSection(const std::string& section) {
+void IniDocument::EnsureSection(const std::string& sectionText) {
+  const std::string section = UpToNul(sectionText);
   if (FindSection(section) < 0) {
     lines_.push_back(NewLine("[" + Trim(section) + "]"));
     lastHeader_ = -1;

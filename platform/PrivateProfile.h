@@ -14,6 +14,8 @@
 //   place as "key=value" and keeps every other line as it stands; the file is
 //   replaced atomically. A write that keeps the value (a structure: the same
 //   bytes) leaves the line and the file alone.
+// - The text ends at its first NUL byte, as Windows reads it: what follows
+//   is neither a line nor a name, and a write keeps it as it stands.
 // - CRLF, LF and a lone CR all end a line when read. Every line keeps its own
 //   ending; new lines take the file's (the first it has; CRLF for a new file).
 // - A file that exists but cannot be read is never written.
@@ -104,6 +106,7 @@ class IniDocument {
   int FindKey(int header, const std::string& key) const;
   std::vector<Line> lines_;
   std::string eol_ = "\r\n";  // of new lines: the text's first ending, else CRLF
+  std::string tail_;          // from the text's first NUL byte on: never read, written back as it was
   // The section found last (the usual case is many keys of one section).
   mutable int lastHeader_ = -1;
 };

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "protocol/DvrTypes.h"
+#include "protocol/ModelFamily.h"
 
 namespace {
 
@@ -41,17 +41,4 @@ const ConfigFileSet& KwFileSet() {
   return set;
 }
 
-const ConfigFileSet* FileSetForServerType(int serverType) {
-  switch (FamilyOf(serverType)) {
-    case ServerFamily::kLX:
-      return &LxFileSet();
-    case ServerFamily::kZN:
-      return &ZnFileSet();
-    case ServerFamily::kOlderZN:
-      return &OlderZnFileSet();
-    case ServerFamily::kKW:
-      return &KwFileSet();
-    default:
-      return nullptr;
-  }
-}
+const ConfigFileSet* FileSetForServerType(int serverType) { return ModelFamilyOf(serverType).files; }

@@ -18,7 +18,8 @@ const ConfigFileSet& ZnFileSet();       // types 1, 4, 5, 6
 const ConfigFileSet& OlderZnFileSet();  // type 2
 const ConfigFileSet& KwFileSet();       // type 9
 
-// The set of a server model type, or null for TROZ (3, 7, 8) and unknown types.
+// The set of a server model type (its family's, protocol/ModelFamily.h), or
+// null for TROZ (3, 7, 8) and unknown types.
 const ConfigFileSet* FileSetForServerType(int serverType);
 
 // Directory-server settings in ClientConfig.ini.

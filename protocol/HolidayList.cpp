@@ -10,6 +10,7 @@
 #include "platform/FileReplace.h"
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelFamily.h"
 
 namespace {
 
@@ -80,9 +81,7 @@ bool HolidayEntry::Valid() const {
   return false;
 }
 
-const char* HolidayList::FileName(int serverType) {
-  return serverType == kModelKW ? "kwdvrholiday.lst" : "znholiday.lst";
-}
+const char* HolidayList::FileName(int serverType) { return ModelFamilyOf(serverType).holidayList; }
 
 HolidayList HolidayList::FromBytes(const uint8_t* data, size_t size, HolidayReadReport* report) {
   HolidayReadReport local;
@@ -167,11 +166,15 @@ bool HolidayList::Load(const std::string& path, HolidayReadReport* report) {
   if (!in) return false;
   // Room for twice the entries the list takes, so that duplicates and bad
   // entries among them do not hide good ones; a file longer still is cut.
-  std::vector<uint8_t> bytes(4 + 2 * kMaxEntries * kEntrySize);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  // Read in pieces: a list of a few entries costs a few bytes.
+  const size_t limit = 4 + 2 * kMaxEntries * kEntrySize;
+  std::vector<uint8_t> bytes;
+  char piece[16384];
+  while (bytes.size() < limit &&
+         in.read(piece, static_cast<std::streamsize>(std::min(sizeof piece, limit - bytes.size()))).gcount() > 0)
+    bytes.insert(bytes.end(), piece, piece + in.gcount());
   if (in.bad()) return false;
-  bytes.resize(static_cast<size_t>(in.gcount()));
-  const bool more = bytes.size() == 4 + 2 * kMaxEntries * kEntrySize && in.peek() != std::char_traits<char>::eof();
+  const bool more = bytes.size() == limit && in.peek() != std::char_traits<char>::eof();
   *this = FromBytes(bytes.data(), bytes.size(), &rep);
   if (more && rep.truncated) {
     DVR_LOG("holiday list %s: entries beyond %zu are left out", path.c_str(), 2 * kMaxEntries);

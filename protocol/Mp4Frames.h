@@ -20,6 +20,9 @@ constexpr int kMaxWidth = 4096;
 constexpr int kMaxHeight = 2160;
 // IMA ADPCM bytes of one audio frame (eight 508-byte blocks).
 constexpr uint32_t kAudioBytes = 4064;
+// The latest frame time taken: 9999-12-31 23:59:59 UTC. A later one is
+// refused before it is turned into milliseconds.
+constexpr uint64_t kMaxSeconds = 253402300799ull;
 
 struct MP4FrameDesc {
   uint8_t type = 0;
@@ -34,7 +37,10 @@ struct MP4FrameDesc {
   uint16_t height = 0;
   uint64_t seconds = 0;  // since 1970-01-01 00:00 UTC
 
-  uint64_t TimeMs() const { return seconds * 1000 + milliseconds; }
+  // The time lies within the years up to 9999.
+  bool TimeValid() const { return seconds <= kMaxSeconds; }
+  // Milliseconds since 1970; 0 for a time TimeValid refuses.
+  uint64_t TimeMs() const { return TimeValid() ? seconds * 1000 + milliseconds : 0; }
   bool IsVideo() const { return type == kFrameVideo; }
   bool IsAudio() const { return type == kFrameAudio; }
 };

@@ -16,6 +16,7 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelFamily.h"
 #include "protocol/TrozConfigRecord.h"
 
 namespace {
@@ -282,81 +283,92 @@ bool StoreUserPassword(const std::string& dataFolder, uint32_t user, const std::
   return true;
 }
 
+// ---- the families' checks ------------------------------------------------------
+
+namespace passwords {
+
+bool RecordLogin(const PasswordContext& ctx, const std::string& password, int user, LoginGrant*) {
+  return CheckRecordStore(ctx, password, user);
+}
+
+bool KwLogin(const PasswordContext& ctx, const std::string& password, int user, LoginGrant*) {
+  // The first login on a server without a password file sets the password.
+  std::string path = InFolder(ctx.dataFolder, kUserPasswordFile);
+  if (!FileExists(path) && user >= 0 && !StoreUserPassword(ctx.dataFolder, static_cast<uint32_t>(user), password))
+    return false;
+  return CheckRecordStore(ctx, password, user);
+}
+
+namespace {
+
+bool ZnFileLogin(const PasswordContext& ctx, const char* name, int count, const std::string& password, int user) {
+  std::string path = InFolder(ctx.dataFolder, name);
+  if (!FileExists(path) && !WriteDefaultZnPasswordFile(path, count, ctx.defaults))
+    DVR_LOG("cannot write the default password file %s", path.c_str());
+  std::vector<ZnPasswordEntry> entries;
+  if (!ReadZnPasswordFile(path, count, &entries)) return false;
+  return CheckZnEntry(entries, password, user);
+}
+
+}  // namespace
+
+bool ZnLogin(const PasswordContext& ctx, const std::string& password, int user, LoginGrant*) {
+  return ZnFileLogin(ctx, kZnPasswordFile, kZnPasswordEntries, password, user);
+}
+
+bool OlderZnLogin(const PasswordContext& ctx, const std::string& password, int user, LoginGrant*) {
+  return ZnFileLogin(ctx, kOlderZnPasswordFile, kOlderZnPasswordEntries, password, user);
+}
+
+bool TrozLogin(const PasswordContext& ctx, const std::string& password, int user, LoginGrant* grant) {
+  if (!IsTroz8(ctx.serverType)) return CheckTrozField(ctx.troz, ctx.serverType, password, 0);
+  if (user < 0 || user > 2) return false;
+  if (!CheckTrozField(ctx.troz, kModelTroz8, password, user)) return false;
+  if (grant) {
+    grant->rightsSet = true;
+    grant->configRight = user == 0;
+    grant->searchRight = user == 1;
+  }
+  return true;
+}
+
+bool NoLogin(const PasswordContext&, const std::string&, int, LoginGrant*) { return false; }
+
+AdminCheck RecordAdmin(const PasswordContext& ctx, const std::string& password, int user) {
+  return CheckRecordStore(ctx, password, user) ? AdminCheck::Accepted : AdminCheck::Refused;
+}
+
+AdminCheck ZnAdmin(const PasswordContext& ctx, const std::string& password, int user) {
+  std::string path = InFolder(ctx.dataFolder, kZnPasswordFile);
+  std::vector<ZnPasswordEntry> entries;
+  if (!FileExists(path) || !ReadZnPasswordFile(path, 3, &entries)) return AdminCheck::ZnFileMissing;
+  if (user != 0) return AdminCheck::NotAdministrator;
+  return CheckZnEntry(entries, password, 0) ? AdminCheck::Accepted : AdminCheck::Refused;
+}
+
+AdminCheck OlderZnAdmin(const PasswordContext& ctx, const std::string& password, int user) {
+  std::string path = InFolder(ctx.dataFolder, kOlderZnPasswordFile);
+  if (!FileExists(path) && !WriteDefaultZnPasswordFile(path, kOlderZnPasswordEntries, ctx.defaults))
+    DVR_LOG("cannot write the default password file %s", path.c_str());
+  std::vector<ZnPasswordEntry> entries;
+  if (!ReadZnPasswordFile(path, kOlderZnPasswordEntries, &entries)) return AdminCheck::Refused;
+  return user >= 0 && user < kOlderZnPasswordEntries && CheckZnEntry(entries, password, user) ? AdminCheck::Accepted
+                                                                                              : AdminCheck::Refused;
+}
+
+AdminCheck TrozAdmin(const PasswordContext& ctx, const std::string& password, int) {
+  return CheckTrozField(ctx.troz, ctx.serverType, password, 0) ? AdminCheck::Accepted : AdminCheck::Refused;
+}
+
+AdminCheck NoAdmin(const PasswordContext&, const std::string&, int) { return AdminCheck::Refused; }
+
+}  // namespace passwords
+
 bool CheckLoginPassword(const PasswordContext& ctx, const std::string& password, int user, LoginGrant* grant) {
   if (grant) *grant = LoginGrant();
-  switch (ctx.serverType) {
-    case kModelLX:
-      return CheckRecordStore(ctx, password, user);
-    case kModelKW: {
-      // The first login on a server without a password file sets the password.
-      std::string path = InFolder(ctx.dataFolder, kUserPasswordFile);
-      if (!FileExists(path) && user >= 0 && !StoreUserPassword(ctx.dataFolder, static_cast<uint32_t>(user), password))
-        return false;
-      return CheckRecordStore(ctx, password, user);
-    }
-    case kModelZN:
-    case kModelZN4:
-    case kModelZN5:
-    case kModelZN6:
-    case kModelOlderZN: {
-      bool older = ctx.serverType == kModelOlderZN;
-      const char* name = older ? kOlderZnPasswordFile : kZnPasswordFile;
-      int count = older ? kOlderZnPasswordEntries : kZnPasswordEntries;
-      std::string path = InFolder(ctx.dataFolder, name);
-      if (!FileExists(path) && !WriteDefaultZnPasswordFile(path, count, ctx.defaults))
-        DVR_LOG("cannot write the default password file %s", path.c_str());
-      std::vector<ZnPasswordEntry> entries;
-      if (!ReadZnPasswordFile(path, count, &entries)) return false;
-      return CheckZnEntry(entries, password, user);
-    }
-    case kModelTroz3:
-    case kModelTroz7:
-      return CheckTrozField(ctx.troz, ctx.serverType, password, 0);
-    case kModelTroz8: {
-      if (user < 0 || user > 2) return false;
-      if (!CheckTrozField(ctx.troz, kModelTroz8, password, user)) return false;
-      if (grant) {
-        grant->rightsSet = true;
-        grant->configRight = user == 0;
-        grant->searchRight = user == 1;
-      }
-      return true;
-    }
-    default:
-      return false;
-  }
+  return ModelFamilyOf(ctx.serverType).checkLogin(ctx, password, user, grant);
 }
 
 AdminCheck VerifyAdminPassword(const PasswordContext& ctx, const std::string& password, int user) {
-  auto result = [](bool ok) { return ok ? AdminCheck::Accepted : AdminCheck::Refused; };
-  switch (ctx.serverType) {
-    case kModelLX:
-    case kModelKW:
-      return result(CheckRecordStore(ctx, password, user));
-    case kModelZN:
-    case kModelZN4:
-    case kModelZN5:
-    case kModelZN6: {
-      std::string path = InFolder(ctx.dataFolder, kZnPasswordFile);
-      std::vector<ZnPasswordEntry> entries;
-      if (!FileExists(path) || !ReadZnPasswordFile(path, 3, &entries)) return AdminCheck::ZnFileMissing;
-      if (user != 0) return AdminCheck::NotAdministrator;
-      return result(CheckZnEntry(entries, password, 0));
-    }
-    case kModelOlderZN: {
-      std::string path = InFolder(ctx.dataFolder, kOlderZnPasswordFile);
-      if (!FileExists(path) && !WriteDefaultZnPasswordFile(path, kOlderZnPasswordEntries, ctx.defaults))
-        DVR_LOG("cannot write the default password file %s", path.c_str());
-      std::vector<ZnPasswordEntry> entries;
-      if (!ReadZnPasswordFile(path, kOlderZnPasswordEntries, &entries)) return AdminCheck::Refused;
-      return result(user >= 0 && user < kOlderZnPasswordEntries && CheckZnEntry(entries, password, user));
-    }
-    case kModelTroz3:
-    case kModelTroz7:
-      return result(CheckTrozField(ctx.troz, ctx.serverType, password, 0));
-    case kModelTroz8:
-      return result(CheckTrozField(ctx.troz, kModelTroz8, password, 0));
-    default:
-      return AdminCheck::Refused;
-  }
+  return ModelFamilyOf(ctx.serverType).verifyAdmin(ctx, password, user);
 }

@@ -111,3 +111,19 @@ enum class AdminCheck {
 };
 // The check before the configuration pages open, for the logged-in user.
 AdminCheck VerifyAdminPassword(const PasswordContext& ctx, const std::string& password, int user);
+
+// The families' checks, which the family descriptors (protocol/ModelFamily.h)
+// hold; the two checks above ask the descriptor of ctx.serverType.
+namespace passwords {
+bool RecordLogin(const PasswordContext& ctx, const std::string& password, int user, LoginGrant* grant);   // LX
+bool KwLogin(const PasswordContext& ctx, const std::string& password, int user, LoginGrant* grant);       // KW
+bool ZnLogin(const PasswordContext& ctx, const std::string& password, int user, LoginGrant* grant);       // ZN
+bool OlderZnLogin(const PasswordContext& ctx, const std::string& password, int user, LoginGrant* grant);  // older ZN
+bool TrozLogin(const PasswordContext& ctx, const std::string& password, int user, LoginGrant* grant);     // TROZ
+bool NoLogin(const PasswordContext& ctx, const std::string& password, int user, LoginGrant* grant);
+AdminCheck RecordAdmin(const PasswordContext& ctx, const std::string& password, int user);  // LX, KW
+AdminCheck ZnAdmin(const PasswordContext& ctx, const std::string& password, int user);
+AdminCheck OlderZnAdmin(const PasswordContext& ctx, const std::string& password, int user);
+AdminCheck TrozAdmin(const PasswordContext& ctx, const std::string& password, int user);
+AdminCheck NoAdmin(const PasswordContext& ctx, const std::string& password, int user);
+}  // namespace passwords

@@ -88,9 +88,11 @@ class BookScanner {
 bool ReadFileText(const std::string& path, std::string* text, bool* cut) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  text->assign(kMaxFileBytes + 1, '\0');
-  in.read(&(*text)[0], static_cast<std::streamsize>(text->size()));
-  text->resize(static_cast<size_t>(in.gcount()));
+  // In pieces: a book of a few hundred bytes costs a few hundred bytes.
+  text->clear();
+  char piece[16384];
+  while (text->size() <= kMaxFileBytes && in.read(piece, sizeof piece).gcount() > 0)
+    text->append(piece, static_cast<size_t>(in.gcount()));
   *cut = text->size() > kMaxFileBytes;
   if (*cut) text->resize(kMaxFileBytes);
   return true;

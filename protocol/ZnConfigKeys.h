@@ -32,6 +32,7 @@ inline constexpr char kRecord[] = "Record";
 inline constexpr char kDvrType[] = "DVRType";
 inline constexpr char kCamNum[] = "CamNum";
 inline constexpr char kCamType[] = "CamType";  // 1 NTSC, else PAL
+inline constexpr char kPrivacy[] = "Privacy";  // written by setupaid from Install.ini
 inline constexpr char kVender[] = "Vender";
 // [Layout]
 inline constexpr char kRotInterval[] = "RotInterval";

@@ -100,7 +100,7 @@ void CDvrClientApp::SelectMp4LiveChannel(int channel) { SendPacket(cmd::Mp4LiveS
 void CDvrClientApp::RequestLiveVideo(uint8_t channel) {
   if (channel >= kChannels) return;
   if (m_Streams.Mp4LiveChannel() == channel) return;  // that channel streams MPEG-4 live
-  m_Pacer.QueueLive(channel, m_Server.Info().LiveSettings(), m_Link.IsModem());
+  m_Pacer.QueueLive(channel, m_Settings.LiveSettings(), m_Link.IsModem());
 }
 
 void CDvrClientApp::RequestShownLive(int camera) {

@@ -12,6 +12,7 @@
 #include "protocol/CommandRecords.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelFamily.h"
 #include "protocol/PasswordStores.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
@@ -140,13 +141,14 @@ void CConfigTransfer::OnConfigFile(const BYTE* rec, size_t n) {
     return;
   }
   const int type = m_server.Type();
+  const ModelFamily& family = ModelFamilyOf(type);
 
-  if (TROZConfigRecord::IsTrozType(type)) {
+  if (family.record) {
     OnTrozRecord(r, data, len);
     return;
   }
 
-  const ConfigFileSet* set = FileSetForServerType(type);
+  const ConfigFileSet* set = family.files;
   if (!set) {
     DVR_LOG("Configuration file for server type %d: no file set, nothing stored", type);
     return;
@@ -168,11 +170,9 @@ void CConfigTransfer::OnConfigFile(const BYTE* rec, size_t n) {
   const std::string& name = (*set)[index];
   const std::string path = plat::ResolveCaseInsensitive(plat::JoinPath(m_dataFolder, name));
   bool written;
-  if (index == 2 && len == 0 && IsZnFamily(type)) {
+  if (index == 2 && len == 0 && family.downloadDefaultPasswords > 0) {
     // An empty ZN password file: the default passwords take its place.
-    written = WriteDefaultZnPasswordFile(
-        path, type == kModelOlderZN ? kOlderZnDownloadDefaultEntries : kZnDownloadDefaultEntries,
-        DefaultPasswordSource());
+    written = WriteDefaultZnPasswordFile(path, family.downloadDefaultPasswords, DefaultPasswordSource());
   } else {
     written = plat::ReplaceFileContents(path, data, len, index == 2 ? 0600 : 0644);
   }
@@ -190,7 +190,7 @@ void CConfigTransfer::OnConfigFile(const BYTE* rec, size_t n) {
       DVR_LOG("Configuration file count %u gives no cameras", usable);
       cameras = 0;
     }
-    m_server.Info().m_nCameraCount = cameras;
+    m_server.EditInfo().m_nCameraCount = cameras;
   }
   // 4. Progress for the connect dialog, then the next file. The count is
   // published with the file in place, so that a one-file set is never taken
@@ -234,7 +234,7 @@ void CConfigTransfer::OnTrozRecord(const plat::RecordReader& r, const BYTE* data
     return;
   }
   // The record is in place before the count tells the connect dialog.
-  m_server.Info().m_nCameraCount = record->CameraCount();
+  m_server.EditInfo().m_nCameraCount = record->CameraCount();
   StoreTrozRecord(std::move(record), recordIndex);
   m_nFileIndex = index;
   m_nFileCount = count;
@@ -246,7 +246,8 @@ bool CConfigTransfer::StartUpload(const std::string& folder, int fileCount, std:
   const int type = m_server.Type();
   // The mark is up before file 0 goes out: the server may answer at once.
   m_bUpload = true;
-  if (TROZConfigRecord::IsTrozType(type)) {
+  const ModelFamily& family = ModelFamilyOf(type);
+  if (family.record) {
     m_nUploadFiles = 1;
     // The record and its code word as they are now; a download may replace
     // the stored one while this copy goes out.
@@ -262,7 +263,7 @@ bool CConfigTransfer::StartUpload(const std::string& folder, int fileCount, std:
     return true;
   }
   m_nUploadFiles = fileCount;
-  const ConfigFileSet* set = FileSetForServerType(type);
+  const ConfigFileSet* set = family.files;
   if (!set) {
     *problem = "The server's model has no configuration files; nothing was sent to the server.";
     m_bUpload = false;
@@ -311,7 +312,8 @@ void CConfigTransfer::OnConfigApplyResult(const BYTE* rec, size_t n) {
   }
   const uint16_t result = r.u16(2);
   const int type = m_server.Type();
-  const bool troz = TROZConfigRecord::IsTrozType(type);
+  const ModelFamily& family = ModelFamilyOf(type);
+  const bool troz = family.record;
   IConfigUploadView* view = m_links.UploadView();
   IUserMessages* messages = m_links.Messages();
 
@@ -343,7 +345,7 @@ void CConfigTransfer::OnConfigApplyResult(const BYTE* rec, size_t n) {
     return;
   }
 
-  const ConfigFileSet* set = FileSetForServerType(type);
+  const ConfigFileSet* set = family.files;
   if (!set) {
     DVR_LOG("Configuration apply result %u for server type %d ignored", result, type);
     return;

@@ -9,6 +9,8 @@
 //   Transfer()  the configuration download and upload, the TROZ records
 //   Server()    what is known of the connected server: type, configuration,
 //               user, grade and rights
+//   Settings()  the client's own settings (search step, live scale and
+//               quality, external programs)
 //   Search()    the server's search session: id, step, reply counters
 //   Streams()   the video decoder and the other stream services
 //   Shown()     the cameras the display shows (written by the display)
@@ -32,6 +34,7 @@
 #include "protocol/RecordCodes.h"
 #include "session/AudioLinks.h"
 #include "session/ClientLinks.h"
+#include "session/ClientSettings.h"
 #include "session/ConfigTransfer.h"
 #include "session/DecoderLinks.h"
 #include "session/IpServerClient.h"
@@ -92,6 +95,8 @@ class CDvrClientApp {
   const CConfigTransfer& Transfer() const { return m_Transfer; }
   CServerState& Server() { return m_Server; }
   const CServerState& Server() const { return m_Server; }
+  CClientSettings& Settings() { return m_Settings; }
+  const CClientSettings& Settings() const { return m_Settings; }
   CSearchState& Search() { return m_Search; }
   const CSearchState& Search() const { return m_Search; }
   CStreamServices& Streams() { return m_Streams; }
@@ -203,7 +208,7 @@ class CDvrClientApp {
 
   // ---- configuration ----
   // Reads the downloaded configuration of the connected server (its type,
-  // the data folder, its TROZ record) into Server().Info(). GUI thread.
+  // the data folder, its TROZ record) into Server().EditInfo(). GUI thread.
   int LoadServerInfo();
 
   // ---- user-grade wait ----
@@ -262,6 +267,7 @@ class CDvrClientApp {
   CClientLinks m_Links;
   CSessionLink m_Link;
   CServerState m_Server;
+  CClientSettings m_Settings;
   CSearchState m_Search;
   CRequestPacer m_Pacer;
   CShownCameras m_Shown;

@@ -8,6 +8,7 @@
 #include "platform/ByteIO.h"
 #include "platform/DebugLog.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelFamily.h"
 #include "protocol/PtzCommands.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
@@ -261,7 +262,7 @@ void CDvrClientApp::OnUserGrade(const BYTE* rec, size_t n) {
   }
   const int now = m_Server.UserGrade();
   if (now == 1 || now == 2) {
-    if (m_Server.Family() == ServerFamily::kKW)
+    if (ModelFamilyOf(m_Server.Family()).searchOpenWithValue)
       OpenSearchKW(0, kThisServer, 99);
     else
       OpenSearch(0, kThisServer);
@@ -338,7 +339,7 @@ void CDvrClientApp::OnSearchOpened(const BYTE* rec, size_t n) {
 void CDvrClientApp::OnMonthMap(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
   const uint32_t mask = r.u32(22);
-  m_Server.Info().SetDayFlags(mask);
+  m_Server.EditInfo().SetDayFlags(mask);
   if (ISearchViews* v = m_Links.SearchViews()) v->InvalidateCalendars(mask);
 }
 

@@ -1,5 +1,7 @@
-// What the client knows of the connected server: its cameras, users, rights
-// and the client's own live and search settings.
+// What the client knows of the connected server: the configuration loaded
+// from its family's files or record (cameras, users, rights), the day flags
+// of the searched month and the logged-in user. The client's own settings
+// are a separate object (session/ClientSettings.h).
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -40,14 +42,7 @@ class CServerInfo {
   // Bit d-1: day d of the asked month has recordings. Written by the month
   // reply on a receive thread; the calendars get a copy on the GUI thread.
   std::atomic<uint32_t> m_nDayFlags{0};
-  // The client's settings (ClientConfig.ini); scale and quality are read by
-  // the receive threads for every live request.
-  std::atomic<int> m_nSearchTimerInterval{100};
-  std::atomic<int> m_nLiveScale{0};
-  std::atomic<int> m_nLiveQuality{12};
   uint32_t m_nLinkedOutputs[8] = {};
-  std::string m_strExtAppName[3];
-  std::string m_strExtAppPath[3];
   int16_t m_nUserCount = 0;
   uint16_t m_nUserId[kMaxUsers] = {};
   std::string m_strUserName[kMaxUsers];
@@ -70,10 +65,6 @@ class CServerInfo {
   // 0 for a day outside 1-31.
   int HasRecordOnDay(int year, int month, int day) const;
   void SetDayFlags(uint32_t mask) { m_nDayFlags = mask; }
-
-  // The live request's settings byte: scale in the low four bits, quality in
-  // the high four bits.
-  uint8_t LiveSettings() const { return static_cast<uint8_t>((m_nLiveScale & 0x0F) | ((m_nLiveQuality & 0x0F) << 4)); }
 };
 
 // Server seconds since 1970 with the server's time zone (minutes west of UTC,

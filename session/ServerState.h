@@ -39,8 +39,14 @@ class CServerState {
   void SetName(const std::string& name);
 
   // ---- configuration ----
-  CServerInfo& Info() { return m_Info; }
+  // The configuration loaded from the server's files or record, read-only
+  // to the windows; the session's load (and a test's set-up) edit it.
   const CServerInfo& Info() const { return m_Info; }
+  CServerInfo& EditInfo() { return m_Info; }
+  // Marks alarm output 0-7 as linked to a camera (the frame's lamps).
+  void SetLinkedOutput(int output, bool linked) {
+    if (output >= 0 && output < 8) m_Info.m_nLinkedOutputs[output] = linked ? 1 : 0;
+  }
   // The server's camera count as the windows use it, 0 to 16.
   int CameraCount() const;
   // The server has camera c (below the count, present).

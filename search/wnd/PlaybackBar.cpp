@@ -278,7 +278,7 @@ void CPlaybackBar::OnPlay() {
   m_nPlayState = playback::kPlayingForward;
   m_nPlayDirection = 1;
   if (!Mp4Server()) {
-    SetTimer(kStepTimer, static_cast<UINT>(playback::ClampInterval(App().Server().Info().m_nSearchTimerInterval)));
+    SetTimer(kStepTimer, static_cast<UINT>(playback::ClampInterval(App().Settings().SearchTimerInterval())));
     return;
   }
   IMp4Control* mp4 = Mp4();
@@ -300,7 +300,7 @@ void CPlaybackBar::OnBackPlay() {
   m_nPlayState = playback::kPlayingBackward;
   m_nPlayDirection = -1;
   if (!Mp4Server()) {
-    SetTimer(kStepTimer, static_cast<UINT>(playback::ClampInterval(App().Server().Info().m_nSearchTimerInterval)));
+    SetTimer(kStepTimer, static_cast<UINT>(playback::ClampInterval(App().Settings().SearchTimerInterval())));
     return;
   }
   if (IMp4Control* mp4 = Mp4()) mp4->PlayBackward(GetPlayChannelMask());
@@ -568,7 +568,7 @@ void CPlaybackBar::OnFrameTimer() {
     InvalidateBufferingStrip();
   }
   CVideoDecodeMgr& decoder = App().Streams().Decoder();
-  decoder.m_nPlayTimeBase += tick.clockStep;
+  decoder.AdvancePlayTime(tick.clockStep);
   decoder.UpdatePlayTime();
 }
 

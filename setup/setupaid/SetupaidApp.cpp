@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Registry.h"
+#include "protocol/ZnConfigKeys.h"
 #include "setup/common/ProductTable.h"
 #include "setup/common/SetupText.h"
 #include "setup/setupaid/ModelDlg.h"
@@ -169,10 +170,10 @@ void CSetupaidApp::SetupSystem() {
 
   const std::string conf = m_Drive.Local(WinPath("zndvrconf.ini"));
   if (conf.empty()) return;
-  plat::WriteProfileInt("General", "DVRType", m_nServerType, conf);
-  plat::WriteProfileInt("General", "CamNum", m_nCameraCount, conf);
-  plat::WriteProfileInt("General", "CamType", 1, conf);
-  plat::WriteProfileInt("General", "Privacy", m_nPrivacy, conf);
+  plat::WriteProfileInt(zn::key::kGeneral, zn::key::kDvrType, m_nServerType, conf);
+  plat::WriteProfileInt(zn::key::kGeneral, zn::key::kCamNum, m_nCameraCount, conf);
+  plat::WriteProfileInt(zn::key::kGeneral, zn::key::kCamType, 1, conf);
+  plat::WriteProfileInt(zn::key::kGeneral, zn::key::kPrivacy, m_nPrivacy, conf);
 }
 
 void CSetupaidApp::WaitOnTimer(int ms) {

@@ -13,7 +13,7 @@
 #include "WholeProgram.h"
 #include "search/core/CalendarLogic.h"
 #include "search/core/CalendarStrip.h"
-#include "video/ptz/PanTiltMenu.h"
+#include "ui/ptz/PanTiltMenu.h"
 
 namespace {
 

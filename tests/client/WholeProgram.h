@@ -19,13 +19,13 @@
 #include "search/wnd/SearchCalendarPanel.h"
 #include "search/wnd/SearchViews.h"
 #include "support/sim/ProgramRun.h"
-#include "video/ptz/PtzPanels.h"
-#include "video/wnd/ClientVideo.h"
-#include "video/wnd/DisplayLayouts.h"
-#include "video/wnd/DisplayWnd.h"
-#include "video/wnd/Mp4Control.h"
-#include "video/wnd/ProcessingMenu.h"
-#include "video/wnd/VideoOutputGate.h"
+#include "ui/ptz/PtzPanels.h"
+#include "ui/video/ClientVideo.h"
+#include "ui/video/DisplayLayouts.h"
+#include "ui/video/DisplayWnd.h"
+#include "ui/video/Mp4Control.h"
+#include "ui/video/ProcessingMenu.h"
+#include "ui/video/VideoOutputGate.h"
 
 namespace clienttest {
 

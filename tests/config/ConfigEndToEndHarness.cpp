@@ -7,7 +7,7 @@
 
 #include "platform/Registry.h"
 #include "tools/simfiles/SimFileSet.h"
-#include "video/wnd/DisplayWnd.h"
+#include "ui/video/DisplayWnd.h"
 
 namespace configtest {
 void ConfigServer::SetUpEnvironment(int vendor) {

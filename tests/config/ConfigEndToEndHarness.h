@@ -19,8 +19,8 @@
 #include "tools/dvrsim/Simulator.h"
 #include "ui/frame/FrameTestUtil.h"
 #include "ui/frame/MainFrame.h"
-#include "video/wnd/ClientVideo.h"
-#include "video/wnd/VideoOutputGate.h"
+#include "ui/video/ClientVideo.h"
+#include "ui/video/VideoOutputGate.h"
 
 namespace configtest {
 

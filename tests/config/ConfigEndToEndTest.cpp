@@ -35,8 +35,8 @@
 #include "support/TestUtil.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/MainFrame.h"
-#include "video/wnd/DisplayWnd.h"
-#include "video/wnd/VideoPane.h"
+#include "ui/video/DisplayWnd.h"
+#include "ui/video/VideoPane.h"
 
 namespace {
 

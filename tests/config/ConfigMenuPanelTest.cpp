@@ -250,7 +250,7 @@ TEST_F(PageBar, KwTooltipsWhileItsPagesExist) {
   EXPECT_EQ(tipOf(4), env->frame->Text("TT_Bottom", "ConfigKWRecord"));
   EXPECT_EQ(tipOf(1), env->frame->Text("TT_Bottom", "ConfigKWSensor"));
   EXPECT_EQ(tipOf(0), env->frame->Text("TT_Bottom", "ConfigCamera"));
-  bar().SetKWTooltips(false);
+  bar().SetEntryTooltips(PageFamily::kKW, false);
   EXPECT_EQ(tipOf(4), env->frame->Text("TT_Bottom", "ConfigSpeed"));
   EXPECT_NE(tipOf(4), tipOf(5));
 }
@@ -271,14 +271,14 @@ TEST_F(PageBar, ButtonCaptionsAndTooltipsByFamily) {
   EXPECT_EQ(tipOf(0), text("ConfigTROZDisplay"));
   EXPECT_EQ(tipOf(2), text("ConfigTROZSystem"));
   EXPECT_FALSE(text("ConfigTROZRecord").empty());
-  bar().CreateTROZPages(false);
+  bar().CreatePages(PageFamily::kTROZ, false);
   EXPECT_EQ(bar().Button(0).Caption(), "CAMERA");
   EXPECT_EQ(tipOf(1), text("ConfigSensor"));
 
   // TROZ pages left by a lost session, then a KW server: its tooltips stay.
-  bar().CreateTROZPages(true);
-  bar().SetKWTooltips(true);
-  bar().CreateKWPages(true);
+  bar().CreatePages(PageFamily::kTROZ, true);
+  bar().SetEntryTooltips(PageFamily::kKW, true);
+  bar().CreatePages(PageFamily::kKW, true);
   EXPECT_EQ(bar().Button(2).Caption(), "REC.\nSCHED.");
   EXPECT_EQ(tipOf(0), text("ConfigCamera"));
   EXPECT_EQ(tipOf(1), text("ConfigKWSensor"));
@@ -308,6 +308,31 @@ TEST_F(PageBar, TheMotionPageAsksForItsOwnCameraAndKeepsItShown) {
   bar().ShowPageHost(false);
   EXPECT_EQ(bar().ConfigPageCamera(5), -1);
   EXPECT_EQ(bar().Page(5), nullptr);
+}
+
+// Each server type's live pictures go to its family's live-image page: the
+// page bar names that page and its camera in the shown cameras, which the
+// decoder follows; any other page names none.
+TEST_F(PageBar, EachTypeNamesItsFamilysLivePageForTheDecoder) {
+  const struct {
+    int type, page;
+  } rows[] = {{kModelZN, 5},    {kModelOlderZN, 5}, {kModelZN4, 5},   {kModelZN5, 5}, {kModelZN6, 5},
+              {kModelTroz3, 1}, {kModelTroz7, 1},   {kModelTroz8, 1}, {kModelLX, 0},  {kModelKW, 5}};
+  liveCamera = 2;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.type);
+    env.reset();
+    factory.Clear();
+    Start(r.type);
+    Unlock();
+    bar().ShowPage(r.page);
+    ASSERT_EQ(bar().CurrentPage(), r.page);
+    EXPECT_EQ(app().Shown().LivePage(), r.page);
+    EXPECT_EQ(app().Shown().LivePageOf(2), r.page);
+    EXPECT_EQ(app().Shown().LivePageOf(3), -1);
+    bar().ShowPage(r.page == 0 ? 2 : 0);
+    EXPECT_EQ(app().Shown().LivePageOf(2), -1) << "another page";
+  }
 }
 
 TEST_F(PageBar, AFailedSaveIsToldAndKeptUntilTheUpload) {
@@ -389,7 +414,7 @@ TEST_F(PageBar, PlaceholdersUntilAFamilyRegistersItsPages) {
   }
   // A registered maker replaces one index only.
   factory.Register(PageFamily::kZN, 3, [this](IConfigPageHost& h) { return new RecordingPage(h, log, "mine", -1); });
-  bar().CreateZNPages(true);
+  bar().CreatePages(PageFamily::kZN, true);
   EXPECT_NE(dynamic_cast<RecordingPage*>(bar().Page(3)), nullptr);
   EXPECT_NE(dynamic_cast<CPlaceholderPage*>(bar().Page(2)), nullptr);
   env->Shot("config_placeholder_password");
@@ -435,14 +460,14 @@ TEST_F(PageBar, PicturesWhilePagesComeAndGo) {
     }
   });
   for (int round = 0; round < 30; ++round) {
-    bar().CreateZNPages(true);
+    bar().CreatePages(PageFamily::kZN, true);
     bar().OnPasswordAccepted();
     bar().ShowPage(5);
     QCoreApplication::processEvents();
     if (round % 3 == 0)
       bar().ShowPageHost(false);
     else
-      bar().CreateZNPages(false);
+      bar().CreatePages(PageFamily::kZN, false);
     QCoreApplication::processEvents();
   }
   stop = true;

@@ -96,7 +96,7 @@ TEST_F(Upload, YesSendsFileZeroWithTheSetsCountAndStartsTheClock) {
 
   // The server stays silent: 30 s later the upload ends with a message, and
   // the window is usable again without a reload.
-  env->app->Server().Info().m_Camera[0].m_strName = "as before";
+  env->app->Server().EditInfo().m_Camera[0].m_strName = "as before";
   env->boxes.Clear();
   upload().OnSilence();
   EXPECT_FALSE(frametest::UploadRunning(*env->frame));
@@ -197,7 +197,7 @@ TEST_F(Upload, TheSessionEndingMidUploadLeavesTheWindowUsable) {
     Start(kModelZN);
     Leave(plat::IDYES);
     ASSERT_TRUE(frametest::UploadRunning(*env->frame));
-    env->app->Server().Info().m_Camera[0].m_strName = "as before";
+    env->app->Server().EditInfo().m_Camera[0].m_strName = "as before";
     std::thread([&] {
       if (ending == 0)
         env->app->DirectPlayMessageHandler(nullptr, plat::dp::DPN_MSGID_TERMINATE_SESSION, nullptr);

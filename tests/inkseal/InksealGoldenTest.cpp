@@ -12,17 +12,9 @@
 
 #include "inkseal/Inkseal.h"
 #include "inkseal/InksealCore.h"
+#include "support/TestUtil.h"
 
 namespace {
-
-uint64_t Digest(const std::vector<uint8_t>& bytes) {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a
-  for (uint8_t b : bytes) {
-    h ^= b;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
 
 enum class Kind {
   kCamera,    // gradients, edges and sensor noise
@@ -139,11 +131,12 @@ TEST(InksealGolden, MarkedBytesAndDetectorMatchTheReference) {
       const int edited = inkseal::CheckScore(direct.data(), g.rows, g.cols, g.bpp, &agree);
       std::vector<uint8_t> embedded = original;
       inkseal::Embed(embedded.data(), g.rows, g.cols, g.bpp);
-      const bool same = score == g.score && result == g.result && Digest(px) == g.marked &&
-                        Digest(embedded) == g.embedded && edited == g.editedScore && Digest(agree) == g.blocks;
-      EXPECT_TRUE(same) << "now: " << score << ", " << result << ", 0x" << std::hex << Digest(px) << "ull, 0x"
-                        << Digest(embedded) << "ull, " << std::dec << edited << ", 0x" << std::hex << Digest(agree)
-                        << "ull";
+      const bool same = score == g.score && result == g.result && testutil::Fnv1a(px) == g.marked &&
+                        testutil::Fnv1a(embedded) == g.embedded && edited == g.editedScore &&
+                        testutil::Fnv1a(agree) == g.blocks;
+      EXPECT_TRUE(same) << "now: " << score << ", " << result << ", 0x" << std::hex << testutil::Fnv1a(px) << "ull, 0x"
+                        << testutil::Fnv1a(embedded) << "ull, " << std::dec << edited << ", 0x" << std::hex
+                        << testutil::Fnv1a(agree) << "ull";
     }
   }
   inkseal::UseVectorCode(true);

@@ -99,6 +99,36 @@ TEST(AddressBook, MissingFileGivesEntryZeroOnly) {
   EXPECT_EQ(phones.Count(), 1u);
 }
 
+// A book is read in pieces up to 4 MB: a short book reads whole, and one
+// that goes on past the limit keeps its entries before it.
+TEST(AddressBook, BooksAreReadUpToTheLimit) {
+  testutil::TempDir dir;
+  const std::string first = "2\r\n\r\nNorth\r\n10\r\n0\r\n0\r\n1\r\n6073\r\n\r\nSouth\r\n";
+  const std::string values = "10\r\n0\r\n0\r\n2\r\n6073\r\n";
+  const size_t limit = 4u << 20;
+  // Blanks before the second entry's first value, as many as the case needs.
+  auto book = [&](size_t blanks) { return first + std::string(blanks, ' ') + values; };
+  struct Case {
+    const char* what;
+    std::string file;
+    size_t entries;  // entry 0 included
+    bool truncated;
+  } cases[] = {
+      {"short", book(0), 3, false},
+      {"ending at the limit", book(limit - first.size() - values.size()), 3, false},
+      {"going on past the limit", book(limit), 2, true},
+  };
+  for (const Case& c : cases) {
+    testutil::WriteText(dir.file("ip.lst"), c.file);
+    CIpServerBook ip;
+    BookReadReport rep;
+    ASSERT_TRUE(ip.Read(dir.file("ip.lst"), &rep)) << c.what;
+    EXPECT_EQ(ip.Count(), c.entries) << c.what;
+    EXPECT_EQ(rep.truncated, c.truncated) << c.what;
+    EXPECT_EQ(ip.Entry(1).name, "North") << c.what;
+  }
+}
+
 // Book files as a user or another program may leave them. Every case keeps
 // its good entries; bad ones are skipped or clamped, never read past.
 TEST(AddressBook, BadIpBookFiles) {

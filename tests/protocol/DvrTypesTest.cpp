@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/PrivateProfile.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelFamily.h"
 #include "protocol/TrozConfigRecord.h"
+#include "support/TestUtil.h"
 
 namespace {
 
@@ -25,6 +28,44 @@ TEST(DvrTypes, FamilyOfEveryModelType) {
     EXPECT_EQ(StreamsMpeg4(type), type == 9);
   }
   EXPECT_EQ(FamilyOf(-1), ServerFamily::kNone);
+}
+
+// Each family's descriptor is found under its own key, and the record and
+// the file set exclude each other.
+TEST(DvrTypes, OneDescriptorPerFamily) {
+  for (ServerFamily key : {ServerFamily::kLX, ServerFamily::kZN, ServerFamily::kOlderZN, ServerFamily::kTROZ,
+                           ServerFamily::kKW, ServerFamily::kNone}) {
+    const ModelFamily& f = ModelFamilyOf(key);
+    SCOPED_TRACE(f.name);
+    EXPECT_EQ(f.key, key);
+    EXPECT_EQ(f.record, key == ServerFamily::kTROZ);
+    EXPECT_EQ(f.files != nullptr, !f.record && key != ServerFamily::kNone);
+    EXPECT_NE(f.linkedOutputs, nullptr);
+    EXPECT_NE(f.checkLogin, nullptr);
+    EXPECT_NE(f.verifyAdmin, nullptr);
+    EXPECT_EQ(f.downloadDefaultPasswords > 0, key == ServerFamily::kZN || key == ServerFamily::kOlderZN);
+  }
+  EXPECT_EQ(&ModelFamilyOf(kModelZN5), &ModelFamilyOf(ServerFamily::kZN));
+  EXPECT_EQ(&ModelFamilyOf(200), &ModelFamilyOf(ServerFamily::kNone));
+}
+
+// The alarm outputs linked to a camera: LX keeps them as a structure in its
+// DVRCam file, the other families as a number in the zncam file.
+TEST(DvrTypes, LinkedOutputsFromTheFamilysCameraFile) {
+  testutil::TempDir dir;
+  const uint32_t lxMask = 0x81;
+  ASSERT_TRUE(plat::WritePrivateProfileStruct("DO", "LinkedDO", &lxMask, sizeof lxMask, dir.file("DVRCam02.ini")));
+  testutil::WriteText(dir.file("zncam02.ini"), "[Link]\r\nDO=6\r\n");
+  const struct {
+    int type;
+    int camera;
+    uint32_t mask;
+  } cases[] = {
+      {kModelLX, 2, 0x81}, {kModelLX, 1, 0},  {kModelZN, 2, 6},  {kModelOlderZN, 2, 6},
+      {kModelZN, 3, 0},    {kModelLX, -1, 0}, {kModelZN, 16, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ModelFamilyOf(c.type).linkedOutputs(dir.path(), c.camera), c.mask) << c.type << " " << c.camera;
 }
 
 TEST(DvrTypes, EditionTraits) {

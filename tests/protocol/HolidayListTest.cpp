@@ -217,6 +217,24 @@ TEST(HolidayList, ALongFileIsKeptWhole) {
   EXPECT_FALSE(rep.overLimit);
 }
 
+// The file is read up to twice the list's limit: entries beyond that are
+// reported as left out, a file that ends right there is read whole.
+TEST(HolidayList, FileReadUpToTwiceTheLimit) {
+  const size_t room = 2 * HolidayList::kMaxEntries;
+  testutil::TempDir dir;
+  for (const size_t count : {room, room + 1}) {
+    SCOPED_TRACE(count);
+    std::vector<std::vector<uint8_t>> entries(count, Entry(1, 2000, 12, 25));
+    testutil::WriteBytes(dir.file("h.lst"), File(static_cast<uint32_t>(count), entries));
+    HolidayList list;
+    HolidayReadReport rep;
+    ASSERT_TRUE(list.Load(dir.file("h.lst"), &rep));
+    EXPECT_EQ(list.Count(), 1u);
+    EXPECT_EQ(rep.overLimit, count > room);
+    EXPECT_FALSE(rep.truncated);
+  }
+}
+
 TEST(HolidayList, MissingFileIsAnEmptyListAndTheNameFollowsTheServerType) {
   testutil::TempDir dir;
   HolidayList list;

@@ -29,6 +29,16 @@ std::string ReadText(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& data);
 void WriteText(const std::string& path, const std::string& text);
 
+// FNV-1a digest of a byte string: golden outputs are recorded as these.
+inline uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t b : bytes) {
+    h ^= b;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
 // Runs the Qt event loop until pred() is true or ms have passed.
 bool WaitFor(const std::function<bool()>& pred, int ms = 5000);
 

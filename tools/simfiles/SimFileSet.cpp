@@ -657,50 +657,63 @@ bool DemoCameraHasPtz(int serverType, int camera) {
   return std::string(PtzModel(camera)) != "NONE";
 }
 
+namespace {
+
+std::vector<DemoUser> LxUsers(int) {
+  return {{"Administrator", 15, 0xFFFF}, {"Operator", 10, 0x000F}, {"Guard", 0, 0x0003}};
+}
+
+std::vector<DemoUser> ZnUsers(int) {
+  return {{"Administrator", 15, 0xFFFF},
+          {"Operator", 10, 0x000F},
+          {"Guard", 0, 0x0003},
+          {"Viewer", 2, 0x0001},
+          {"USER04", 0, 0},
+          {"USER05", 0, 0},
+          {"USER06", 0, 0}};
+}
+
+std::vector<DemoUser> OlderZnUsers(int) {
+  return {{"Administrator", 15, 0xFFFF}, {"Search User", 2, 0xFFFF}, {"Client User", 0, 0xFFFF}};
+}
+
+std::vector<DemoUser> KwUsers(int) {
+  return {{"Administrator", 15, 0xFFFF}, {"Operator", 10, 0xFFFF}, {"Guard", 0, 0xFFFF}};
+}
+
+std::vector<DemoUser> TrozUsers(int serverType) {
+  if (IsTroz8(serverType)) return {{"Administrator", 15, 0xFFFF}, {"Search", 10, 0xFFFF}, {"Display", 0, 0xFFFF}};
+  return {{"Administrator", 15, 0xFFFF}};
+}
+
+// The simulator's part of each model family's descriptor
+// (protocol/ModelFamily.h): its demo users and its demo file set.
+struct DemoFamily {
+  std::vector<DemoUser> (*users)(int serverType) = nullptr;
+  std::vector<ConfigFile> (*files)(const FileSetOptions& o) = nullptr;  // null: a record, or no configuration
+};
+
+const DemoFamily& DemoFamilyOf(int serverType) {
+  // In the order of ServerFamily.
+  static const DemoFamily kFamilies[] = {{LxUsers, LxFiles},   {ZnUsers, ZnFiles}, {OlderZnUsers, ZnFiles},
+                                         {TrozUsers, nullptr}, {KwUsers, KwFiles}, {nullptr, nullptr}};
+  static_assert(static_cast<size_t>(ServerFamily::kNone) == std::size(kFamilies) - 1);
+  return kFamilies[static_cast<size_t>(FamilyOf(serverType))];
+}
+
+}  // namespace
+
 std::vector<DemoUser> DemoUsers(int serverType) {
-  switch (serverType) {
-    case kModelLX:
-      return {{"Administrator", 15, 0xFFFF}, {"Operator", 10, 0x000F}, {"Guard", 0, 0x0003}};
-    case kModelZN:
-    case kModelZN4:
-    case kModelZN5:
-    case kModelZN6:
-      return {{"Administrator", 15, 0xFFFF},
-              {"Operator", 10, 0x000F},
-              {"Guard", 0, 0x0003},
-              {"Viewer", 2, 0x0001},
-              {"USER04", 0, 0},
-              {"USER05", 0, 0},
-              {"USER06", 0, 0}};
-    case kModelOlderZN:
-      return {{"Administrator", 15, 0xFFFF}, {"Search User", 2, 0xFFFF}, {"Client User", 0, 0xFFFF}};
-    case kModelKW:
-      return {{"Administrator", 15, 0xFFFF}, {"Operator", 10, 0xFFFF}, {"Guard", 0, 0xFFFF}};
-    case kModelTroz3:
-    case kModelTroz7:
-      return {{"Administrator", 15, 0xFFFF}};
-    case kModelTroz8:
-      return {{"Administrator", 15, 0xFFFF}, {"Search", 10, 0xFFFF}, {"Display", 0, 0xFFFF}};
-    default:
-      return {};
-  }
+  const DemoFamily& family = DemoFamilyOf(serverType);
+  return family.users ? family.users(serverType) : std::vector<DemoUser>{};
 }
 
 std::vector<ConfigFile> BuildFileSet(const FileSetOptions& options) {
   FileSetOptions o = options;
   if (o.cameras < 0) o.cameras = 0;
   if (o.cameras > 16) o.cameras = 16;
-  switch (FamilyOf(o.serverType)) {
-    case ServerFamily::kLX:
-      return LxFiles(o);
-    case ServerFamily::kZN:
-    case ServerFamily::kOlderZN:
-      return ZnFiles(o);
-    case ServerFamily::kKW:
-      return KwFiles(o);
-    default:
-      return {};
-  }
+  const DemoFamily& family = DemoFamilyOf(o.serverType);
+  return family.files ? family.files(o) : std::vector<ConfigFile>{};
 }
 
 uint8_t TrozReservedByte(int type, int offset) {

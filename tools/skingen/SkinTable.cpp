@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <set>
+#include <string_view>
 
 namespace skingen {
 namespace {
@@ -19,7 +20,7 @@ SkinRow R(const char* skin, int index, Look look, int x, int y, int w, int h, co
 
 std::vector<SkinRow> BuildRows() {
   using L = Look;
-  return {
+  std::vector<SkinRow> rows = {
       // Main window, 1024 x 768.
       R("data01", 0, L::kPanel, 0, 24, 16, 640),
       R("data01", 1, L::kTopBar, 0, 0, 869, 24),
@@ -159,7 +160,10 @@ std::vector<SkinRow> BuildRows() {
       R("Data11", 27, L::kLabel, 20, 550, 115, 26).Extra(18).Colour(kAmber),
       R("Data11", 28, L::kLabel, 20, 582, 115, 20).Extra(12).Colour(kText),
 
-      // Pan/tilt panel, 155 x 622.
+      // Pan/tilt panel, 155 x 622: the camera's number right of the caption
+      // and its head's model below, then the speed slider of the edition
+      // that has both. Edition 0 has its speed slider in place of the
+      // labels (Data12_e0, below).
       R("Data12", 0, L::kButton, 12, 40, 62, 28, "ZOOM +|ZOOM -|FOCUS +|FOCUS -").Grid(4, 2, 68, 34),
       R("Data12", 4, L::kButton, 12, 108, 130, 28, "PRESET"),
       R("Data12", 5, L::kButton, 12, 142, 40, 28, "AUX|LIGHT|WIPER").Grid(3, 3, 45, 0),
@@ -170,8 +174,8 @@ std::vector<SkinRow> BuildRows() {
       R("Data12", 12, L::kButton, 100, 256, 42, 42, "@right"),
       R("Data12", 13, L::kPanel, 0, 0, 155, 400, "PAN / TILT"),
       R("Data12", 14, L::kPanel, 0, 400, 155, 222, "@camera").Source(80),
-      R("Data12", 15, L::kTrack, 20, 400, 115, 12).Extra(1),
-      R("Data12", 16, L::kThumb, 20, 400, 12, 12).Link(10),
+      R("Data12", 15, L::kLabel, 56, 427, 80, 28).Extra(18).Colour(kAmber),
+      R("Data12", 16, L::kLabel, 20, 513, 115, 22).Extra(13).Colour(kText),
       R("Data12", 17, L::kTrack, 20, 400, 115, 12).Extra(1),
       R("Data12", 18, L::kThumb, 20, 400, 12, 12).Link(10),
 
@@ -400,7 +404,7 @@ std::vector<SkinRow> BuildRows() {
       R("Data11_e3", 27, L::kLabel, 10, 550, 105, 26).Extra(18).Colour(kAmber),
       R("Data11_e3", 28, L::kLabel, 10, 582, 105, 20).Extra(12).Colour(kText),
 
-      // Pan/tilt panel, 125 x 646 (the camera texts are drawn by the panel).
+      // Pan/tilt panel, 125 x 646.
       R("Data12_e3", 0, L::kButton, 8, 40, 52, 28, "ZOOM +|ZOOM -|FOCUS +|FOCUS -").Grid(4, 2, 57, 34),
       R("Data12_e3", 4, L::kButton, 8, 108, 109, 28, "PRESET"),
       R("Data12_e3", 5, L::kButton, 8, 142, 35, 28, "AUX|LIGHT|WIPER").Grid(3, 3, 37, 0),
@@ -410,7 +414,9 @@ std::vector<SkinRow> BuildRows() {
       R("Data12_e3", 11, L::kButton, 4, 256, 40, 42, "@left"),
       R("Data12_e3", 12, L::kButton, 81, 256, 40, 42, "@right"),
       R("Data12_e3", 13, L::kPanel, 0, 0, 125, 400, "PAN / TILT"),
-      R("Data12_e3", 14, L::kPanel, 0, 400, 125, 246).Source(80),
+      R("Data12_e3", 14, L::kPanel, 0, 400, 125, 246, "@camera").Source(80),
+      R("Data12_e3", 15, L::kLabel, 52, 427, 64, 28).Extra(18).Colour(kAmber),
+      R("Data12_e3", 16, L::kLabel, 10, 513, 105, 22).Extra(13).Colour(kText),
 
       // Image processing panel, 125 x 494, above the playback bar.
       R("Data13_e3", 0, L::kButton, 87, 187, 30, 24, "+"),
@@ -462,6 +468,18 @@ std::vector<SkinRow> BuildRows() {
       // Month strip, 600 x 74.
       R("Data23_e3", 0, L::kPanel, 0, 0, 600, 74),
   };
+  // Edition 0's pan/tilt panel: the common one with the speed slider in
+  // place of the camera labels (the panel paints the camera's texts).
+  const size_t common = rows.size();
+  for (size_t i = 0; i < common; ++i) {
+    if (std::string_view(rows[i].skin) != "Data12" || rows[i].index > 14) continue;
+    SkinRow r = rows[i];
+    r.skin = "Data12_e0";
+    rows.push_back(r);
+  }
+  rows.push_back(R("Data12_e0", 15, L::kTrack, 20, 400, 115, 12).Extra(1));
+  rows.push_back(R("Data12_e0", 16, L::kThumb, 20, 400, 12, 12).Link(10));
+  return rows;
 }
 
 int KindOf(Look look) {

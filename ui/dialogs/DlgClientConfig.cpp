@@ -135,11 +135,11 @@ void CDlgClientConfig::SetCaption(UINT id, const char* key, const char* def) {
 }
 
 BOOL CDlgClientConfig::OnInitDialog() {
-  CServerInfo& info = m_frame.App().Server().Info();
+  const CClientSettings& settings = m_frame.App().Settings();
   // 1. The running values into the dialog's data and its controls.
-  m_nTimerInterval = info.m_nSearchTimerInterval;
-  m_nLiveScale = clientconfig::ClampLiveScale(info.m_nLiveScale);
-  m_nLiveQuality = clientconfig::ClampLiveQuality(info.m_nLiveQuality);
+  m_nTimerInterval = settings.SearchTimerInterval();
+  m_nLiveScale = clientconfig::ClampLiveScale(settings.LiveScale());
+  m_nLiveQuality = clientconfig::ClampLiveQuality(settings.LiveQuality());
   Get<QSlider>(kQualitySlider)->setValue(m_nLiveQuality);
   Get<QLineEdit>(kIntervalEdit)->setText(QString::number(m_nTimerInterval));
   m_scaleGroup.button(m_nLiveScale)->setChecked(true);
@@ -184,8 +184,8 @@ BOOL CDlgClientConfig::OnInitDialog() {
     Control(id)->setVisible(!programs);
   if (programs) {
     for (int k = 0; k < 3; ++k) {
-      Get<QLineEdit>(kProgramName[k])->setText(QString::fromStdString(info.m_strExtAppName[k]));
-      Get<QLineEdit>(kProgramPath[k])->setText(QString::fromStdString(info.m_strExtAppPath[k]));
+      Get<QLineEdit>(kProgramName[k])->setText(QString::fromStdString(settings.ProgramName(k)));
+      Get<QLineEdit>(kProgramPath[k])->setText(QString::fromStdString(settings.ProgramPath(k)));
     }
   }
 
@@ -256,7 +256,7 @@ void CDlgClientConfig::OnIntervalKillFocus() {
   const int ms = clientconfig::ClampTypedInterval(static_cast<int>(std::clamp<long>(v, -1, 1000000)));
   m_nTimerInterval = ms;
   Get<QLineEdit>(kIntervalEdit)->setText(QString::number(ms));
-  m_frame.App().Server().Info().m_nSearchTimerInterval = ms;
+  m_frame.App().Settings().SetSearchTimerInterval(ms);
 }
 
 void CDlgClientConfig::OnIpServerClicked() {
@@ -278,7 +278,7 @@ bool CDlgClientConfig::TakeInterval() {
 void CDlgClientConfig::OnOK() {
   const std::string file = clientconfig::PathIn(m_frame.DataFolder());
   CDvrClientApp& app = m_frame.App();
-  CServerInfo& info = app.Server().Info();
+  CClientSettings& settings = app.Settings();
 
   // 1. The alarm beep and its sound ("Default Sound" stands for none).
   ClientSettings s;
@@ -300,7 +300,7 @@ void CDlgClientConfig::OnOK() {
     return;
   }
   clientconfig::WriteTimerInterval(file, m_nTimerInterval);
-  info.m_nSearchTimerInterval = m_nTimerInterval;
+  settings.SetSearchTimerInterval(m_nTimerInterval);
 
   // 3. Live scale: only a server that scales takes another size than the original.
   m_nLiveScale = m_scaleGroup.checkedId() < 0 ? 0 : m_scaleGroup.checkedId();
@@ -310,12 +310,12 @@ void CDlgClientConfig::OnOK() {
     plat::MessageBox(this, kNoScaleMessage);
   }
   clientconfig::WriteLiveScale(file, scale);
-  info.m_nLiveScale = scale;
+  settings.SetLiveScale(scale);
 
   // 4. Live quality.
   m_nLiveQuality = clientconfig::ClampLiveQuality(Get<QSlider>(kQualitySlider)->value());
   clientconfig::WriteLiveQuality(file, m_nLiveQuality);
-  info.m_nLiveQuality = m_nLiveQuality;
+  settings.SetLiveQuality(m_nLiveQuality);
 
   // 5. The external programs (editions 5 and 6).
   if (TraitsOf(m_frame.VendorCode()).alarmPrograms) {
@@ -324,10 +324,7 @@ void CDlgClientConfig::OnOK() {
       s.extAppPath[k] = Get<QLineEdit>(kProgramPath[k])->text().toStdString();
     }
     s = clientconfig::Clamped(s);
-    for (int k = 0; k < 3; ++k) {
-      info.m_strExtAppName[k] = s.extAppName[k];
-      info.m_strExtAppPath[k] = s.extAppPath[k];
-    }
+    for (int k = 0; k < 3; ++k) settings.SetProgram(k, s.extAppName[k], s.extAppPath[k]);
     clientconfig::WriteExtApps(file, s);
   }
 

@@ -70,7 +70,7 @@ void CAlarmBar::OnLamp(int n) {
 
 void CAlarmBar::OnProgram(int k) {
   if (k < 0 || k >= 3) return;
-  const std::string path = plat::NormalizeSeparators(m_frame.App().Server().Info().m_strExtAppPath[k]);
+  const std::string path = plat::NormalizeSeparators(m_frame.App().Settings().ProgramPath(k));
   if (path.empty()) return;
   // The program starts in its own folder, with an argument list and no shell;
   // the client's current folder stays as it was.

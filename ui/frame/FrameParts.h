@@ -151,12 +151,9 @@ class IConfigMenuPanel {
  public:
   virtual ~IConfigMenuPanel() = default;
   virtual CRegionWnd& Window() = 0;
-  // TRUE creates the family's pages (hidden) behind the password page, FALSE
-  // destroys them.
-  virtual void CreateLXPages(bool create) = 0;
-  virtual void CreateZNPages(bool create) = 0;
-  virtual void CreateTROZPages(bool create) = 0;
-  virtual void CreateKWPages(bool create) = 0;
+  // TRUE creates the pages of the model type's family (hidden) behind the
+  // password page, FALSE destroys them; nothing for an unknown type.
+  virtual void CreateServerPages(int modelType, bool create) = 0;
   virtual void ShowPage(int page) = 0;  // -1: none
   // Every page writes its values into the local files (or the TROZ record);
   // false when one could not (nothing may be sent then).
@@ -173,13 +170,15 @@ class IConfigMenuPanel {
   // configuration is saved and sent only then.
   virtual bool Modified() const = 0;
   virtual void SetModified(bool on) = 0;
-  // The tooltips of four page buttons: the KW family's (true) or the usual ones.
-  virtual void SetKWTooltips(bool kw) = 0;
+  // The upload of the edited configuration starts: the page buttons give up
+  // the tooltips their family has only while configuring.
+  virtual void UploadStarting() = 0;
   // Shows or hides the six page buttons.
   virtual void ShowPageButtons(bool show) = 0;
-  // While the family's live-image page is shown, the page bar writes its
-  // camera into the application's shown cameras (CShownCameras::SetPageCamera;
-  // -1 when the page goes), so that the live requests keep it.
+  // While the family's live-image page is shown, the page bar writes it and
+  // its camera into the application's shown cameras (CShownCameras::SetLivePage;
+  // -1 when the page goes), so that the live requests keep the camera and the
+  // decoder draws its pictures on that page.
 };
 
 // The remote connect dialog (skin "Data18"), owned by the main menu.

@@ -7,6 +7,7 @@
 
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelFamily.h"
 #include "session/DvrClientApp.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/kit/VolumeSlider.h"
@@ -78,6 +79,11 @@ CImagePanelStandIn::CImagePanelStandIn()
     : CSkinPanelStandIn("Data13", {{12, 0}, {13, 80}, {14, 0}, {15, 0}}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {}
 
 CPageBarStandIn::CPageBarStandIn() : CSkinPanelStandIn("Data06", {{6, 0}}, {0, 1, 2, 3, 4, 5}) {}
+
+void CPageBarStandIn::CreateServerPages(int modelType, bool create) {
+  const ModelFamily& f = ModelFamilyOf(modelType);
+  if (f.key != ServerFamily::kNone) family = create ? f.name : "";
+}
 
 void CPageBarStandIn::ShowPageHost(bool show) {
   hostShown = show;

@@ -111,10 +111,7 @@ class CPageBarStandIn : public CSkinPanelStandIn, public IConfigMenuPanel {
  public:
   CPageBarStandIn();
   CRegionWnd& Window() override { return *this; }
-  void CreateLXPages(bool create) override { Pages("LX", create); }
-  void CreateZNPages(bool create) override { Pages("ZN", create); }
-  void CreateTROZPages(bool create) override { Pages("TROZ", create); }
-  void CreateKWPages(bool create) override { Pages("KW", create); }
+  void CreateServerPages(int modelType, bool create) override;
   void ShowPage(int page) override { shownPage = page; }
   bool SaveAllPages() override {
     ++saves;
@@ -126,21 +123,19 @@ class CPageBarStandIn : public CSkinPanelStandIn, public IConfigMenuPanel {
   void ShowPageHost(bool show) override;
   bool Modified() const override { return modified; }
   void SetModified(bool on) override { modified = on; }
-  void SetKWTooltips(bool kw) override { kwTips = kw; }
+  void UploadStarting() override {}
   void ShowPageButtons(bool show) override { buttonsShown = show; }
 
-  std::string family;  // family whose pages exist ("" none)
+  std::string family;  // name of the family whose pages exist ("" none)
   int shownPage = -1;
   int saves = 0;
   int restores = 0;
   int hides = 0;
   bool modified = false;
-  bool kwTips = false;
   bool hostShown = false;
   bool buttonsShown = true;
 
  private:
-  void Pages(const char* f, bool create) { family = create ? f : ""; }
   std::unique_ptr<CSkinPanelStandIn> m_host;  // the page host over the display's place
 };
 

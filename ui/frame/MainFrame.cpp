@@ -16,6 +16,7 @@
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelFamily.h"
 #include "session/AudioLinks.h"
 #include "ui/frame/ClientConfig.h"
 #include "ui/frame/DlgAbout.h"
@@ -186,14 +187,11 @@ void CMainFrame::ReadClientConfig() {
   m_alarmBeep.enabled = s.doBeepEnable;
   m_alarmBeep.onMotion = s.doBeepMotion;
   m_alarmBeep.SetWavePath(s.wavePath);
-  CServerInfo& info = m_app.Server().Info();
-  info.m_nSearchTimerInterval = s.timerInterval;
-  info.m_nLiveScale = s.liveScale;
-  info.m_nLiveQuality = s.liveQuality;
-  for (int k = 0; k < 3; ++k) {
-    info.m_strExtAppName[k] = s.extAppName[k];
-    info.m_strExtAppPath[k] = s.extAppPath[k];
-  }
+  CClientSettings& settings = m_app.Settings();
+  settings.SetSearchTimerInterval(s.timerInterval);
+  settings.SetLiveScale(s.liveScale);
+  settings.SetLiveQuality(s.liveQuality);
+  for (int k = 0; k < CClientSettings::kPrograms; ++k) settings.SetProgram(k, s.extAppName[k], s.extAppPath[k]);
 }
 
 void CMainFrame::DestroyFrame() {
@@ -292,7 +290,8 @@ void CMainFrame::RequestLive(int camera) { m_app.RequestShownLive(camera); }
 
 void CMainFrame::UpdateServerButtons() {
   const int n = CameraCount();
-  CServerInfo& info = m_app.Server().Info();
+  CServerState& server = m_app.Server();
+  const CServerInfo& info = server.Info();
   // 1. Layouts that fit the camera count.
   CLayoutMenu& menu = LayoutMenu();
   for (int i = 0; i < 12; ++i) {
@@ -312,27 +311,17 @@ void CMainFrame::UpdateServerButtons() {
     ChannelPanel().Button(c).Redraw();
   }
   // 3.-4. Alarm outputs linked to the cameras.
-  for (auto& link : info.m_nLinkedOutputs) link = 0;
+  for (int b = 0; b < 8; ++b) server.SetLinkedOutput(b, false);
   for (int i = 0; i < 8; ++i) {
     AlarmBar().Lamp(i).m_bEnabled = 0;
     AlarmBar().Lamp(i).Redraw();
   }
-  char name[32];
+  const ModelFamily& family = ModelFamilyOf(m_app.Server().Type());
   for (int c = 0; c < n; ++c) {
-    uint32_t mask = 0;
-    if (FamilyOf(m_app.Server().Type()) == ServerFamily::kLX) {
-      std::snprintf(name, sizeof name, "DVRCam%.2d.ini", c);
-      const std::string file = plat::ResolveCaseInsensitive(plat::JoinPath(m_strDataFolder, name));
-      uint32_t value = 0;
-      if (plat::GetPrivateProfileStruct("DO", "LinkedDO", &value, sizeof value, file)) mask = value;
-    } else {
-      std::snprintf(name, sizeof name, "zncam%.2d.ini", c);
-      const std::string file = plat::ResolveCaseInsensitive(plat::JoinPath(m_strDataFolder, name));
-      mask = plat::GetPrivateProfileInt("Link", "DO", 0, file);
-    }
+    const uint32_t mask = family.linkedOutputs(m_strDataFolder, c);
     for (int b = 0; b < 8; ++b) {
       if (!((mask >> b) & 1)) continue;
-      info.m_nLinkedOutputs[b] = 1;
+      server.SetLinkedOutput(b, true);
       if (!AlarmBar().Lamp(b).m_bEnabled) {
         AlarmBar().Lamp(b).m_bEnabled = 1;
         AlarmBar().Lamp(b).Redraw();
@@ -340,7 +329,7 @@ void CMainFrame::UpdateServerButtons() {
     }
   }
   if (TraitsOf(m_app.Vendor()).alarmPrograms)
-    for (auto& link : info.m_nLinkedOutputs) link = 1;
+    for (int b = 0; b < 8; ++b) server.SetLinkedOutput(b, true);
   // 5. Audio buttons of the cameras with audio (none without sound).
   for (int c = 0; c < 16; ++c) {
     const bool on = info.m_bAudioEnable[c] != 0 && m_pAudio->Ready();

@@ -35,25 +35,7 @@ void CMainFrame::OnServerDisconnect(WPARAM kind) {
 }
 
 void CMainFrame::OnServerConfigChanged() {
-  if (IConfigMenuPanel* bar = m_wndBottomBar.PageBar()) {
-    switch (FamilyOf(m_app.Server().Type())) {
-      case ServerFamily::kLX:
-        bar->CreateLXPages(false);
-        break;
-      case ServerFamily::kZN:
-      case ServerFamily::kOlderZN:
-        bar->CreateZNPages(false);
-        break;
-      case ServerFamily::kTROZ:
-        bar->CreateTROZPages(false);
-        break;
-      case ServerFamily::kKW:
-        bar->CreateKWPages(false);
-        break;
-      default:
-        break;
-    }
-  }
+  if (IConfigMenuPanel* bar = m_wndBottomBar.PageBar()) bar->CreateServerPages(m_app.Server().Type(), false);
   UpdateServerButtons();
 }
 

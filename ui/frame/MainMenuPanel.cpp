@@ -168,24 +168,7 @@ void CMainMenuPanel::OnConfig() {
   IConfigMenuPanel* bar = m_frame.BottomBar().PageBar();
   if (bar) {
     bar->ShowPageHost(true);
-    switch (FamilyOf(type)) {
-      case ServerFamily::kLX:
-        bar->CreateLXPages(true);
-        break;
-      case ServerFamily::kZN:
-      case ServerFamily::kOlderZN:
-        bar->CreateZNPages(true);
-        break;
-      case ServerFamily::kTROZ:
-        bar->CreateTROZPages(true);
-        break;
-      case ServerFamily::kKW:
-        bar->SetKWTooltips(true);
-        bar->CreateKWPages(true);
-        break;
-      default:
-        break;
-    }
+    bar->CreateServerPages(type, true);
     bar->SetModified(false);
   }
   m_frame.BottomBar().SetupButton().hide();

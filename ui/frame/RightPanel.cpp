@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelFamily.h"
 #include "protocol/PtzCommands.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/TrozConfigRecord.h"
@@ -263,23 +264,7 @@ void CRightPanel::LeaveConfiguration() {
   // 3. Back to live.
   m_frame.EnablePanels(true);
   if (bar) {
-    switch (FamilyOf(type)) {
-      case ServerFamily::kLX:
-        bar->CreateLXPages(false);
-        break;
-      case ServerFamily::kZN:
-      case ServerFamily::kOlderZN:
-        bar->CreateZNPages(false);
-        break;
-      case ServerFamily::kTROZ:
-        bar->CreateTROZPages(false);
-        break;
-      case ServerFamily::kKW:
-        bar->CreateKWPages(false);
-        break;
-      default:
-        break;
-    }
+    bar->CreateServerPages(type, false);
     bar->ShowPageHost(false);
   }
   m_frame.BottomBar().SetupButton().show();

@@ -6,6 +6,7 @@
 #include "platform/DebugLog.h"
 #include "platform/MessageBox.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelFamily.h"
 #include "ui/frame/DlgSendProgress.h"
 #include "ui/frame/MainFrame.h"
 
@@ -34,7 +35,7 @@ void CConfigUploadUi::SaveAndSend(IConfigMenuPanel& bar, QWidget* dialogParent) 
                      "Configuration");
     return;
   }
-  if (FamilyOf(m_frame.App().Server().Type()) == ServerFamily::kKW) bar.SetKWTooltips(false);
+  if (!ModelFamilyOf(m_frame.App().Server().Type()).record) bar.UploadStarting();
   std::string problem;
   if (Start(dialogParent, &problem)) {
     m_timer.Set(kSilenceTimer, kSilenceTimeoutMs);

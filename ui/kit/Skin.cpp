@@ -24,7 +24,7 @@ void ApplyMask(QWidget& w, const QPolygon& poly) {
 }
 
 // Suffix of the skins an edition has of its own, beside the common ones.
-const char* EditionSkinSuffix(DWORD vendor) { return TraitsOf(vendor).remoteBackup ? "_e3" : ""; }
+std::string EditionSkinSuffix(DWORD vendor) { return "_e" + std::to_string(vendor); }
 
 }  // namespace
 
@@ -35,7 +35,7 @@ void CSkin::Open(std::string folder, std::string name, QWidget* owner) {
   // The edition's own skin of that name, when there is one, in its place.
   const std::string own = name + EditionSkinSuffix(m_nVendorCode);
   std::error_code ec;
-  if (own != name && fs::exists(plat::JoinPath(rsc, own + ".dsc"), ec)) name = own;
+  if (fs::exists(plat::JoinPath(rsc, own + ".dsc"), ec)) name = own;
   m_strIndexPath = plat::JoinPath(rsc, name + ".dsc");
   std::string suffix;
   switch (GetLanguageIndex()) {

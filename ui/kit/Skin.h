@@ -31,8 +31,8 @@ class CSkin {
   CSkin() = default;
   virtual ~CSkin() = default;
 
-  // Reads <folder>/rsc/<name>.dsc; the backup edition reads its own skin
-  // <name>_e3 instead where the folder has one.
+  // Reads <folder>/rsc/<name>.dsc; an edition reads its own skin
+  // <name>_e<vendor code> instead where the folder has one.
   void Open(std::string folder, std::string name, QWidget* owner);
 
   void LoadBitmap(DWORD id, CSkinBitmap& bitmap);

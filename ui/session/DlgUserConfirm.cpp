@@ -45,6 +45,7 @@ LoginTarget CDlgUserConfirm::TargetFor(CDvrClientApp& app) {
   t.serverInfo = &app.Server().Info();
   t.troz = app.Transfer().CopyTrozRecord(t.serverType);
   CServerState& server = app.Server();
+  t.setCurrentUser = [&server](int user) { server.SetCurrentUser(user); };
   t.setRights = [&server](bool config, bool search) {
     server.SetConfigRight(config);
     server.SetSearchRight(search);
@@ -123,7 +124,7 @@ void CDlgUserConfirm::FillUserList() {
   m_pUsers->clear();
   const int type = m_Target.serverType;
   m_nFirstUser = (IsTroz8(type) && TraitsOf(m_Target.vendor).productCode) ? 1 : 0;
-  if (CServerInfo* info = m_Target.serverInfo) {
+  if (const CServerInfo* info = m_Target.serverInfo) {
     int count = info->m_nUserCount;
     if (count > CServerInfo::kMaxUsers) count = CServerInfo::kMaxUsers;
     for (int u = m_nFirstUser; u < count; ++u) m_pUsers->addItem(QString::fromStdString(info->m_strUserName[u]));
@@ -172,7 +173,7 @@ int CDlgUserConfirm::CheckPassword(const std::string& password, int row) {
   if (IsTroz8(ctx.serverType)) {
     user = row + m_nFirstUser;
     m_nResult = user;
-    if (m_Target.serverInfo) m_Target.serverInfo->m_nCurrentUser = user;
+    if (m_Target.setCurrentUser) m_Target.setCurrentUser(user);
   }
   LoginGrant grant;
   bool ok = CheckLoginPassword(ctx, password, user, &grant);
@@ -189,8 +190,8 @@ void CDlgUserConfirm::OnOK() {
   if (CheckPassword(m_strPassword, row)) {
     if (!IsTroz8(m_Target.serverType)) {
       m_nResult = row;
-      CServerInfo* info = m_Target.serverInfo;
-      if (info) info->m_nCurrentUser = row;
+      const CServerInfo* info = m_Target.serverInfo;
+      if (m_Target.setCurrentUser) m_Target.setCurrentUser(row);
       uint32_t rights = (info && row < CServerInfo::kMaxUsers) ? info->m_nUserRights[row] : 0;
       bool both = m_Target.serverType == kModelTroz3 || m_Target.serverType == kModelTroz7;
       if (m_Target.setRights) m_Target.setRights(both || (rights & 1), both || (rights & 2));
@@ -200,7 +201,7 @@ void CDlgUserConfirm::OnOK() {
     return;
   }
   m_nResult = -1;
-  if (m_Target.serverInfo) m_Target.serverInfo->m_nCurrentUser = -1;
+  if (m_Target.setCurrentUser) m_Target.setCurrentUser(-1);
   plat::MessageBox(this, Text("MESSAGE", "DlgUserConfirm_1"), "DVR Client");
   OnReset();
 }

@@ -29,10 +29,12 @@ struct LoginTarget {
   int serverType = kModelUnknown;
   DWORD vendor = 0;
   std::string dataFolder;
-  CServerInfo* serverInfo = nullptr;             // users and rights; m_nCurrentUser is set
+  const CServerInfo* serverInfo = nullptr;       // users and rights
   std::shared_ptr<const TROZConfigRecord> troz;  // a copy of the record of the server's type (TROZ)
   // Sets the configuration and search rights (rights bits 1 and 2).
   std::function<void(bool configRight, bool searchRight)> setRights;
+  // Sets the logged-in user (-1: none).
+  std::function<void(int user)> setCurrentUser;
   DefaultPasswordSource defaults;  // empty: the settings
 };
 

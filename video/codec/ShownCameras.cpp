@@ -4,6 +4,8 @@
 
 namespace {
 bool ValidCamera(int c) { return c >= 0 && c < CShownCameras::kCameras; }
+int PageOf(uint32_t packed) { return static_cast<int>(packed >> 16) - 1; }
+int CameraOf(uint32_t packed) { return static_cast<int>(packed & 0xFFFF) - 1; }
 }  // namespace
 
 CShownCameras::CShownCameras() {
@@ -16,13 +18,27 @@ void CShownCameras::Claim(const void* display) {
   m_nLayout = kLayoutAll;
   for (int i = 0; i < kCameras; ++i) m_nPaneCamera[i] = i;
   m_nMainCamera = 0;
-  m_nPageCamera = -1;
+  m_nLivePage = 0;
   m_nDisplayMode = kDisplayLive;
 }
 
 void CShownCameras::Release(const void* display) {
   const void* expected = display;
   if (m_pDisplay.compare_exchange_strong(expected, nullptr)) m_nDisplayMode = kDisplayNone;
+}
+
+void CShownCameras::SetLivePage(int page, int camera) {
+  if (page < 0 || page > 0xFFFE || camera < 0 || camera > 0xFFFE) page = camera = -1;
+  m_nLivePage = static_cast<uint32_t>(page + 1) << 16 | static_cast<uint32_t>(camera + 1);
+}
+
+int CShownCameras::PageCamera() const { return CameraOf(m_nLivePage); }
+
+int CShownCameras::LivePage() const { return PageOf(m_nLivePage); }
+
+int CShownCameras::LivePageOf(int camera) const {
+  const uint32_t packed = m_nLivePage;
+  return camera >= 0 && CameraOf(packed) == camera ? PageOf(packed) : -1;
 }
 
 void CShownCameras::SetPaneCamera(int pane, int camera) {
@@ -41,7 +57,7 @@ bool CShownCameras::IsShown(int camera) const {
       if (m_nPaneCamera[i] == camera) return true;
     return LayoutWithMainView(layout) && m_nMainCamera == camera;
   }
-  if (mode == kDisplayConfiguration) return m_nPageCamera == camera;
+  if (mode == kDisplayConfiguration) return PageCamera() == camera;
   return false;
 }
 

@@ -1,6 +1,6 @@
 // What the display shows, as the receive threads see it: the display mode,
 // the layout, the cameras of the layout's panes and of the main view, and
-// the camera of the configuration page that shows a live picture; beside
+// the configuration page that shows a live picture with its camera; beside
 // them the layout menu's live-requested marks and the search layout's
 // per-channel ready flags.
 //
@@ -31,9 +31,9 @@ class CShownCameras {
   // Camera -1 for none; panes outside 0 to 15 are ignored.
   void SetPaneCamera(int pane, int camera);
   void SetMainViewCamera(int camera) { m_nMainCamera = camera; }
-  // The camera of the family's live-image page while that page is shown, -1
-  // otherwise (the page bar).
-  void SetPageCamera(int camera) { m_nPageCamera = camera; }
+  // The family's live-image page and its camera while that page is shown;
+  // page and camera -1 otherwise (the page bar). Both change at once.
+  void SetLivePage(int page, int camera);
 
   // ---- readers (any thread) ----
   int DisplayMode() const { return m_nDisplayMode; }
@@ -41,7 +41,11 @@ class CShownCameras {
   // -1 for none and for a pane outside 0 to 15.
   int PaneCamera(int pane) const;
   int MainViewCamera() const { return m_nMainCamera; }
-  int PageCamera() const { return m_nPageCamera; }
+  // The live page's camera and index, -1 while no such page is shown.
+  int PageCamera() const;
+  int LivePage() const;
+  // The index of the live page while it shows camera, -1 otherwise.
+  int LivePageOf(int camera) const;
   // Live mode: the camera is in one of the layout's panes or in the main
   // view of a layout that has one. Configuration: the live page shows it.
   // Whether the server has the camera is the caller's to check.
@@ -65,7 +69,8 @@ class CShownCameras {
   std::atomic<int> m_nLayout{4};
   std::array<std::atomic<int>, kCameras> m_nPaneCamera;
   std::atomic<int> m_nMainCamera{0};
-  std::atomic<int> m_nPageCamera{-1};
+  // (page + 1) << 16 | (camera + 1): the two read together.
+  std::atomic<uint32_t> m_nLivePage{0};
   std::atomic<uint32_t> m_nLiveRequested{0};
   std::array<std::atomic<uint8_t>, kCameras> m_bChannelReady;
 };

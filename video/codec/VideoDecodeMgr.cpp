@@ -17,23 +17,6 @@ std::atomic<const BYTE*> g_lastSearchPicture{nullptr};
 std::atomic<int64_t> g_lastSearchSeconds{0};
 std::atomic<int> g_lastSearchMs{0};
 
-// Configuration page that shows a live picture, by server model type.
-int LivePageIndex(int serverType) {
-  switch (FamilyOf(serverType)) {
-    case ServerFamily::kZN:
-    case ServerFamily::kOlderZN:
-      return 5;
-    case ServerFamily::kTROZ:
-      return 1;
-    case ServerFamily::kLX:
-      return 0;
-    case ServerFamily::kKW:
-      return 5;
-    default:
-      return -1;
-  }
-}
-
 }  // namespace
 
 std::atomic<int>& CVideoDecodeMgr::SearchBusy() {
@@ -306,7 +289,7 @@ void CVideoDecodeMgr::OnLiveFrame(BYTE* data, BYTE streamType, DWORD size, int c
   WORD tw = 0, th = 0;
   const BOOL tiled = DetectTiledFrame(streamType, data, size, &tw, &th);
   IVideoOutput* output = m_pOutput;
-  if (output && channel >= 0 && channel < kChannels && output->DisplayMode() == kDisplayLive) {
+  if (output && channel >= 0 && channel < kChannels && m_pShown.load()->DisplayMode() == kDisplayLive) {
     LiveSource source(*this, data, streamType, size, tiled, channel);
     output->ShowLive(channel, source);
     return;
@@ -318,15 +301,14 @@ void CVideoDecodeMgr::OnLiveFrame(BYTE* data, BYTE streamType, DWORD size, int c
 
 void CVideoDecodeMgr::DispatchLive(int channel, const VideoPicture& picture) {
   IVideoOutput* output = m_pOutput;
-  IVideoSession* session = m_pSession;
   if (!output) return;
-  const int mode = output->DisplayMode();
+  const CShownCameras& shown = *m_pShown.load();
+  const int mode = shown.DisplayMode();
   if (mode == kDisplayLive) {
     output->StretchPane(channel, picture);
   } else if (mode == kDisplayConfiguration) {
-    const int page = LivePageIndex(session ? session->ServerType() : -1);
-    if (page < 0 || output->ConfigPageIndex() != page) return;
-    if (output->ConfigPageCamera(page) != channel) return;
+    const int page = shown.LivePageOf(channel);
+    if (page < 0) return;
     VideoPicture tagged = picture;
     tagged.channel = channel;
     output->DrawLiveImage(page, tagged);
@@ -426,7 +408,7 @@ void CVideoDecodeMgr::OnSearchFrame(const BYTE* record, size_t recordSize, BYTE*
   auto clearBlue = [session] {
     if (session) session->ClearBlueFrame();
   };
-  const int mode = output ? output->DisplayMode() : kDisplayNone;
+  const int mode = output ? m_pShown.load()->DisplayMode() : kDisplayNone;
   if (!IsSearchDisplay(mode)) {
     clearBlue();
     return;
@@ -497,7 +479,7 @@ void CVideoDecodeMgr::OnSearchFrame(const BYTE* record, size_t recordSize, BYTE*
     }
     if (h > 300 && w > 400) HalveLines(picture, w, &h);
     const VideoPicture pic{picture, w, h};
-    const int nowMode = output->DisplayMode();
+    const int nowMode = m_pShown.load()->DisplayMode();
     if ((nowMode == 3 || nowMode == 4) && noDraw == 0)
       output->DrawFrame(channel, status, seconds, time.wMilliseconds, 0, pic);
     if (blue) {

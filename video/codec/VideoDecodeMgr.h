@@ -46,8 +46,9 @@ class CVideoDecodeMgr {
   void SetOutput(IVideoOutput* output) { m_pOutput = output; }
   void SetSearchTimeView(ISearchTimeView* view) { m_pTimeView = view; }
   void SetSession(IVideoSession* session) { m_pSession = session; }
-  // The shown-cameras model whose ready flags the search path sets and reads
-  // (null: the manager's own).
+  // The shown-cameras model the manager follows: the display mode, the
+  // configuration page that shows a channel live, and the search path's
+  // ready flags (null: the manager's own).
   void SetShownCameras(CShownCameras* shown) { m_pShown = shown ? shown : &m_OwnShown; }
   CShownCameras& Shown() { return *m_pShown; }
 
@@ -64,8 +65,18 @@ class CVideoDecodeMgr {
   // One search frame: record is the received record (recordSize bytes, at
   // least its 38-byte header), data the copy of its frame data.
   void OnSearchFrame(const BYTE* record, size_t recordSize, BYTE* data, size_t dataSize);
-  // Moves the search clock, calendar and playback bar to m_nPlayTimeBase.
+  // Moves the search clock, calendar and playback bar to the play time.
   void UpdatePlayTime();
+
+  // Milliseconds since 1970 of the shown search frame (or MPEG-4 play time).
+  int64_t PlayTimeBase() const { return m_nPlayTimeBase.load(); }
+  void SetPlayTimeBase(int64_t ms) { m_nPlayTimeBase = ms; }
+  void AdvancePlayTime(int64_t ms) { m_nPlayTimeBase += ms; }
+  // The same clock for the MPEG-4 players, which move it themselves.
+  std::atomic<int64_t>& PlayClock() { return m_nPlayTimeBase; }
+
+  // The still-picture decompressor (its last error, for the tests).
+  const CLXDecompress& Decompressor() const { return m_Decompressor; }
 
   // Tiled form: "BULJ" frames of kinds 1 and 2 (rewritten to "MJPG") and
   // own-codec frames of kinds 32-34 whose width and height are both above
@@ -85,11 +96,6 @@ class CVideoDecodeMgr {
   // Process-wide: set while a search frame is in the Video for Windows path.
   static std::atomic<int>& SearchBusy();
 
-  CLXDecompress m_Decompressor;
-  // Milliseconds since 1970 of the shown search frame (or MPEG-4 play time).
-  std::atomic<int64_t> m_nPlayTimeBase{0};
-  std::atomic<BOOL> m_bPlayTimeCalibrated{FALSE};
-
   // Per channel references of the own codec (search path).
   FrameReferences& ChannelReferences(int channel) { return m_Refs[channel]; }
 
@@ -102,6 +108,9 @@ class CVideoDecodeMgr {
   // Today's live picture: decoded to 24-bit rows, untiled, its size fixed.
   bool DecodeLive(BYTE* data, BYTE streamType, DWORD size, bool tiled, VideoPicture* picture);
   void DispatchLive(int channel, const VideoPicture& picture);
+
+  CLXDecompress m_Decompressor;
+  std::atomic<int64_t> m_nPlayTimeBase{0};
 
   std::unique_ptr<CVfwDecompressor> m_hStartup;
   BYTE m_StartupIn[44] = {};

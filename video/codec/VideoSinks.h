@@ -145,11 +145,8 @@ class IVideoOutput {
   // frame's local time as a calendar time), milliseconds 0..999.
   virtual void DrawFrame(int channel, BYTE recordStatus, int64_t seconds, int milliseconds, int timeZoneMinutes,
                          const VideoPicture& picture) = 0;
-  // Configuration mode: the page bar's current page index (-1 for none), the
-  // camera that the page with that index shows (-1 while the page does not
-  // exist), and the page's live picture.
-  virtual int ConfigPageIndex() const = 0;
-  virtual int ConfigPageCamera(int pageIndex) const = 0;
+  // Configuration mode: the live picture of the page with that index (the
+  // one the shown cameras name for the picture's channel).
   virtual void DrawLiveImage(int pageIndex, const VideoPicture& picture) = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -106,7 +107,13 @@ std::string JpegSnapshotPath(const std::string& target, const std::string& serve
   return target;
 }
 
+namespace {
+// The edge of the library's square blocks that carry the mark.
+constexpr int kMarkBlock = 40;
+}  // namespace
+
 int MarkDib(CDib& dib) {
+  if (dib.GetWidth() < kMarkBlock || std::abs(dib.GetHeight()) < kMarkBlock) return kDibTooSmallToMark;
   // The library takes 8 bits as grey levels and otherwise red, green, blue
   // without padding: palette pictures, top-down and compressed rows are not that.
   if (!dib.ConvertTo24Bit()) return INKSEAL_REFUSED;
@@ -160,7 +167,8 @@ BmpResult WriteMarkedBmp(const std::string& path, const uint8_t* pixels, size_t 
   f = std::fopen(path.c_str(), "rb");
   const size_t taken = f ? dib.Read(f) : 0;
   if (f) std::fclose(f);
-  if (taken == 0 || dib.GetWidth() != width || dib.GetHeight() != height || MarkDib(dib) == INKSEAL_REFUSED) {
+  const int mark = taken == 0 || dib.GetWidth() != width || dib.GetHeight() != height ? INKSEAL_REFUSED : MarkDib(dib);
+  if (mark == INKSEAL_REFUSED) {
     RemoveQuietly(path);
     return BmpResult::MarkFailed;
   }
@@ -175,7 +183,7 @@ BmpResult WriteMarkedBmp(const std::string& path, const uint8_t* pixels, size_t 
     RemoveQuietly(path);
     return BmpResult::MarkFailed;
   }
-  return BmpResult::Ok;
+  return mark == kDibTooSmallToMark ? BmpResult::Unmarked : BmpResult::Ok;
 }
 
 bool MarkJpegFile(const std::string& path, CImageBuf& image, uint8_t key, JpegReadBack* readBack) {

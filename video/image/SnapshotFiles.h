@@ -50,21 +50,29 @@ std::string BmpSnapshotPath(const std::string& target, const std::string& server
 std::string JpegSnapshotPath(const std::string& target, const std::string& server, const std::string& camera,
                              int cameraNumber, const SnapshotTime& t);
 
-// Results of the BMP writer.
-enum class BmpResult { Ok, CannotCreate, CannotWrite, CannotClose, MarkFailed };
+// Results of the BMP writer. Unmarked: the file is written, without a mark
+// (the picture is too small to carry one).
+enum class BmpResult { Ok, CannotCreate, CannotWrite, CannotClose, MarkFailed, Unmarked };
+
+// MarkDib's result for a picture narrower or lower than one block of the
+// library's mark (40 pixels): the library would find no block, change the
+// pixels anyway and call them marked.
+constexpr int kDibTooSmallToMark = 2;
 
 // Marks a DIB's picture with the watermark library. Palette pictures and
 // top-down rows are first made plain 24-bit rows (CDib::ConvertTo24Bit), so
 // the library never sees palette indices as grey levels; a compressed
 // bitmap is refused. Returns the library's result: INKSEAL_MARKED,
-// INKSEAL_ALREADY_MARKED, or INKSEAL_REFUSED with the DIB unchanged.
+// INKSEAL_ALREADY_MARKED, or INKSEAL_REFUSED with the DIB unchanged; or
+// kDibTooSmallToMark with the DIB unchanged.
 int MarkDib(CDib& dib);
 
 // Writes a 24-bit BMP (pixel offset 58, one zero colour entry, rows padded
 // to 4 bytes), reads it back into a CDib, has the watermark library mark the
 // pixels and writes the DIB over the file (pixel offset 54). pixels: height
 // rows of width x 3 bytes, bottom row first, stride bytes apart. On any
-// failure the file is removed.
+// failure the file is removed. A picture too small to carry a mark is
+// written the same way without one (Unmarked).
 BmpResult WriteMarkedBmp(const std::string& path, const uint8_t* pixels, size_t stride, int width, int height);
 
 // What reading a JPEG file back found.

@@ -90,6 +90,8 @@ const uint8_t* CSnapshotWriter::SaveBmpSnapshot(const SnapshotPicture& picture, 
     case BmpResult::Ok:
       m_markWritten = true;
       return m_rgb.data();
+    case BmpResult::Unmarked:
+      return m_rgb.data();
     case BmpResult::CannotCreate:
       m_error = SnapshotError::CannotCreate;
       break;

@@ -79,7 +79,8 @@ class CSnapshotWriter {
   SnapshotError LastError() const { return m_error; }
   const std::string& LastPath() const { return m_path; }
   // JPEG: whether the read-back and the marked write succeeded; when not, the
-  // file keeps the unmarked first JPEG.
+  // file keeps the unmarked first JPEG. BMP: whether the file carries the
+  // mark; a picture too small to carry one is written without it.
   bool LastMarkWritten() const { return m_markWritten; }
   // What the JPEG read-back found: its mark check, the share of the picture
   // in altered areas, the library's first warning.

@@ -141,7 +141,7 @@ CMP4GOPMgr::Choice CMP4GOPMgr::CurrentChoice() const {
 }
 
 bool CMP4GOPMgr::Eligible(const mp4::MP4FrameDesc& d, const Choice& c, int64_t base) const {
-  if (!d.IsVideo()) return false;
+  if (!d.IsVideo() || !d.TimeValid()) return false;
   if (c.speed != 1 || c.direction == -1) return d.mark == mp4::kMarkKey;
   if (c.direction == 1) return static_cast<int64_t>(d.TimeMs()) > base - kBehindMs;
   return true;

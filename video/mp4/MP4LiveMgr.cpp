@@ -123,7 +123,7 @@ void CMP4LiveMgr::OnTimer(int id) {
       const GOPSlot& s = m_Slots[static_cast<size_t>(m_nPlaySlot)];
       if (s.frameCount > 0) {
         const mp4::MP4FrameDesc d = s.Desc(0);
-        m_nPlayClock = d.TimeMs();
+        if (d.TimeValid()) m_nPlayClock = d.TimeMs();
         m_nTimeZone = d.timeZone;
       }
     }
@@ -142,9 +142,9 @@ int CMP4LiveMgr::NextVideo(const GOPSlot& slot, int from) const {
     const mp4::MP4FrameDesc d = slot.Desc(k);
     if (!d.IsVideo()) continue;
     uint32_t start = 0, length = 0;
-    if (!mp4::VideoSpan(d, 0, slot.dataSize, &start, &length)) {
-      DVR_LOG("MP4 live frame %d skipped (offset %u, size %u, %ux%u, group data %u)", k, d.offset, d.size, d.width,
-              d.height, slot.dataSize);
+    if (!d.TimeValid() || !mp4::VideoSpan(d, 0, slot.dataSize, &start, &length)) {
+      DVR_LOG("MP4 live frame %d skipped (offset %u, size %u, %ux%u, group data %u, time %llu)", k, d.offset, d.size,
+              d.width, d.height, slot.dataSize, static_cast<unsigned long long>(d.seconds));
       continue;
     }
     return k;
@@ -193,7 +193,7 @@ int CMP4LiveMgr::PlayNextFrame() {
     FreeSlot((m_nPlaySlot + 1) % kSlots);
     m_nPlaySlot = (m_nPlaySlot + 2) % kSlots;
     const GOPSlot& s = m_Slots[static_cast<size_t>(m_nPlaySlot)];
-    if (s.frameCount > 0) m_nPlayClock = s.Desc(0).TimeMs() - 30;
+    if (s.frameCount > 0 && s.Desc(0).TimeValid()) m_nPlayClock = s.Desc(0).TimeMs() - 30;
     DVR_LOG("XXXXXXX Play가 느려 GOP 두개를 삭제함(Delete 2 GOP) Play:%d, Write:%d", m_nPlaySlot, m_nWriteSlot);
   }
   const int first = NextVideo(m_Slots[static_cast<size_t>(m_nPlaySlot)], 0);

@@ -163,8 +163,12 @@ void CMp4SearchControl::OnGopFirst(uint16_t channel, uint16_t frameCount, uint32
     m_bPlayTimeCalibrated = true;
     int localZone = 0, localDaylight = 0;
     m_host.LocalTimeZone(&localZone, &localDaylight);
-    if (localZone != zone || static_cast<uint32_t>(localDaylight) != daylight) {
-      m_host.PlayTimeBase() = static_cast<int64_t>(slot.Desc(0).seconds) * 1000;
+    const mp4::MP4FrameDesc first = slot.Desc(0);
+    if (!first.TimeValid()) {
+      DVR_LOG("MP4 search group of channel %u: frame time %llu refused, the play time stays", channel,
+              static_cast<unsigned long long>(first.seconds));
+    } else if (localZone != zone || static_cast<uint32_t>(localDaylight) != daylight) {
+      m_host.PlayTimeBase() = static_cast<int64_t>(first.seconds) * 1000;
       DVR_LOG("PlayTime Calibration OK");
     }
   }

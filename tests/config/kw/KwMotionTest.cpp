@@ -414,7 +414,7 @@ TEST_F(KwMotionPage, PicturesWhileThePageComesAndGoes) {
     if (round % 4 == 3) {
       bar().ShowPageHost(false);
       QApplication::processEvents();
-      bar().CreateKWPages(true);
+      bar().CreatePages(PageFamily::kKW, true);
       bar().OnPasswordAccepted();
       bar().ShowPage(5);
     }

@@ -30,7 +30,7 @@
 #include "support/TestUtil.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/frame/MainFrame.h"
-#include "video/wnd/DisplayWnd.h"
+#include "ui/video/DisplayWnd.h"
 
 namespace {
 

@@ -45,7 +45,7 @@ class LxCameraPage : public testing::Test {
             {"DVRConfig.ini", main}, {"DVRCam00.ini", kCam00}, {"DVRCam01.ini", kCam01}, {"DVRCam02.ini", kCam02}});
     ASSERT_TRUE(env->created);
     env->Connect(3, kModelLX);
-    env->app->Server().Info().m_nHardwareModel = 2;
+    env->app->Server().EditInfo().m_nHardwareModel = 2;
     env->frame->RightPanel().MainMenu().OnConfig();
     configtest::Bar(*env).OnPasswordAccepted();
     page = dynamic_cast<CFrmLXCamera*>(configtest::Bar(*env).Page(0));

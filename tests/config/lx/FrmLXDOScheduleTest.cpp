@@ -61,7 +61,7 @@ class LxOutputPage : public testing::Test {
     env = std::make_unique<frametest::FrameEnv>(0, configtest::PartsWithPageBar(factory), "", files);
     ASSERT_TRUE(env->created);
     env->Connect(3, kModelLX);
-    env->app->Server().Info().m_nHardwareModel = 2;
+    env->app->Server().EditInfo().m_nHardwareModel = 2;
     env->frame->RightPanel().MainMenu().OnConfig();
     configtest::Bar(*env).OnPasswordAccepted();
     plat::SetMessageBoxHandler([](const plat::MessageBoxRequest&) { return plat::IDOK; });

@@ -95,7 +95,7 @@ class LxSchedulePage : public testing::Test {
     env = std::make_unique<frametest::FrameEnv>(0, configtest::PartsWithPageBar(factory), "", files);
     ASSERT_TRUE(env->created);
     env->Connect(4, kModelLX);
-    CServerInfo& info = env->app->Server().Info();
+    CServerInfo& info = env->app->Server().EditInfo();
     info.m_nHardwareModel = 2;
     info.m_nEnabledCamerasLow = 0;
     for (int c = 0; c < 4; ++c) {

@@ -37,8 +37,8 @@ class ZnPages : public testing::Test {
     ASSERT_TRUE(env->created);
     env->Connect(cameras, type);
     for (auto& [c, w, h] : sizes) {
-      env->app->Server().Info().m_Camera[c].m_nWidth = w;
-      env->app->Server().Info().m_Camera[c].m_nHeight = h;
+      env->app->Server().EditInfo().m_Camera[c].m_nWidth = w;
+      env->app->Server().EditInfo().m_Camera[c].m_nHeight = h;
     }
     env->frame->RightPanel().MainMenu().OnConfig();
     configtest::Bar(*env).OnPasswordAccepted();

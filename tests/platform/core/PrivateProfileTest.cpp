@@ -256,6 +256,52 @@ TEST_F(IniTest, FileNameWithoutFolderLiesInWindowsFolder) {
   EXPECT_EQ(testutil::ReadText(Path("ClientConfig.ini")), "[DOBeep]\r\nEnable=1\r\n");
 }
 
+// Windows reads a profile up to its first NUL byte, so nothing after it is a
+// line or a name (a file written with its closing zero lists no extra entry);
+// a write keeps those bytes as they stand. A line without '=' is listed as it
+// stands wherever it lies.
+TEST_F(IniTest, TextEndsAtItsFirstNulByte) {
+  using namespace std::string_literals;
+  const std::string wine =
+      "[section1]\r\nname1=val1\r\nname2=\r\nname3\r\nname4=val4\r\n[section2]\r\n[section3]\r\n=val5\r\n\0"s;
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* section;  // null: the section names
+    std::string want;
+    DWORD ret;
+  } cases[] = {
+      {"closing zero after the last line", wine, "section3", "=val5\0\0"s, 6},
+      {"names with the closing zero", wine, nullptr, "section1\0section2\0section3\0\0"s, 27},
+      {"bare name before the closing zero", "[T]\r\nname1=val1\r\nname3\0"s, "T", "name1=val1\0name3\0\0"s, 17},
+      {"bare name closing the file", "[T]\r\nname1=val1\r\nname3", "T", "name1=val1\0name3\0\0"s, 17},
+      {"zero inside a section", "[a]\r\nk=1\0\r\nm=2\r\n[b]\r\n"s, "a", "k=1\0\0"s, 4},
+      {"zero inside a section: no later section", "[a]\r\nk=1\0\r\nm=2\r\n[b]\r\n"s, nullptr, "a\0\0"s, 2},
+      {"zero at the start", "\0[a]\r\nk=1\r\n"s, nullptr, "\0"s, 0},
+  };
+  for (const Case& c : cases) {
+    Write(c.file);
+    std::vector<char> buf(64, 'X');
+    const DWORD n = c.section ? GetPrivateProfileSection(c.section, buf.data(), 64, Path())
+                              : GetPrivateProfileSectionNames(buf.data(), 64, Path());
+    EXPECT_EQ(n, c.ret) << c.what;
+    EXPECT_EQ(std::string(buf.data(), c.want.size()), c.want) << c.what;
+  }
+
+  Write("[a]\r\nk=1\0\r\nm=2\r\n"s);
+  EXPECT_EQ(Get("a", "k"), "1");
+  EXPECT_EQ(Get("a", "m"), "DEF");
+  ASSERT_TRUE(WritePrivateProfileString("a", "k", "2", Path()));
+  ASSERT_TRUE(WritePrivateProfileString("a", "n", "3", Path()));
+  EXPECT_EQ(testutil::ReadText(Path()), "[a]\r\nk=2\r\nn=3\r\n\0\r\nm=2\r\n"s);
+  // A value handed over with a zero inside is written up to it.
+  ProfileBatch batch;
+  ASSERT_TRUE(batch.WriteString("b", "k\0x"s, "v\0w"s, Path()));
+  ASSERT_TRUE(batch.Commit());
+  EXPECT_EQ(Get("b", "k"), "v");
+  EXPECT_EQ(testutil::ReadText(Path()).find("w"), std::string::npos);
+}
+
 TEST_F(IniTest, MalformedInputNeverBreaksReading) {
   std::string junk = "[unterminated\nk=v\n[]\n=novalue\n[x]\n\x01\x02=\xff\n";
   junk.push_back('\0');

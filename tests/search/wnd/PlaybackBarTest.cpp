@@ -18,7 +18,7 @@ class PlaybackBarTest : public testing::Test {
     env = std::make_unique<SearchEnv>(vendor, 16, type);
     env->frame().RightPanel().MainMenu().EnterSearch(true);
     // Cameras 0 and 1 are the user's, the 2X2 layout shows 0 to 3.
-    env->app().Server().Info().m_nUserCameraMask[0] = 0x3;
+    env->app().Server().EditInfo().m_nUserCameraMask[0] = 0x3;
     env->frame().LayoutMenu().SelectLayout(2);
     env->app().Search().SetId(5);
     TheSearchClock().Set(2005, 3, 14, 13, 5);
@@ -75,7 +75,7 @@ TEST_F(PlaybackBarTest, RequestsOnTheWire) {
 
 TEST_F(PlaybackBarTest, StepPlayWaitsForEachStatusAndTheFifthStops) {
   ASSERT_NO_FATAL_FAILURE(Start(1));
-  env->app().Server().Info().m_nSearchTimerInterval = 5;  // kept to 30 ms at least
+  env->app().Settings().SetSearchTimerInterval(5);  // kept to 30 ms at least
   bar().OnPlay();
   EXPECT_TRUE(bar().PlayLit());
   EXPECT_EQ(bar().PlayState(), IPlaybackBar::kPlayingForward);
@@ -152,7 +152,7 @@ TEST_F(PlaybackBarTest, HourMinuteSliderAndCameraControls) {
   EXPECT_EQ(bar().TimeSlider().GetPos(), 105);
   // Camera steppers wrap within the server's cameras.
   IDisplayWnd& d = *env->frame().Display();
-  env->app().Server().Info().m_nUserCameraMask[0] = 0xFFFF;
+  env->app().Server().EditInfo().m_nUserCameraMask[0] = 0xFFFF;
   d.SetSelectedCamera(15);
   bar().OnChannelUp();
   EXPECT_EQ(d.SelectedCamera(), 0);
@@ -160,7 +160,7 @@ TEST_F(PlaybackBarTest, HourMinuteSliderAndCameraControls) {
   bar().OnChannelDown();
   EXPECT_EQ(d.SelectedCamera(), 15);
   // A server without cameras: the steppers do nothing.
-  env->app().Server().Info().m_nCameraCount = 0;
+  env->app().Server().EditInfo().m_nCameraCount = 0;
   bar().OnChannelUp();
   bar().OnChannelDown();
   EXPECT_EQ(d.SelectedCamera(), 15);
@@ -204,33 +204,33 @@ TEST_F(PlaybackBarTest, Mp4PlayersTimersAndTheClock) {
   EXPECT_FALSE(bar().IsTimerRunning(CPlaybackBar::kStartTimer));
   EXPECT_TRUE(bar().IsTimerRunning(CPlaybackBar::kFrameTimer));
   // Each tick pulls a frame of every camera and moves the clock 31 ms.
-  decoder.m_nPlayTimeBase = 1000000;
+  decoder.SetPlayTimeBase(1000000);
   bar().OnFrameTimer();
-  EXPECT_EQ(decoder.m_nPlayTimeBase.load(), 1000031);
+  EXPECT_EQ(decoder.PlayTimeBase(), 1000031);
   EXPECT_EQ(mp4.pulls.back(), 1);
   // A camera waiting for its group holds the clock and shows the buffering mark.
   mp4.results[0] = 4;
   bar().OnFrameTimer();
   bar().OnFrameTimer();
-  EXPECT_EQ(decoder.m_nPlayTimeBase.load(), 1000031);
+  EXPECT_EQ(decoder.PlayTimeBase(), 1000031);
   EXPECT_TRUE(mp4.buffering);
   mp4.results[0] = 2;
   bar().OnFrameTimer();
   EXPECT_FALSE(mp4.buffering);
-  EXPECT_EQ(decoder.m_nPlayTimeBase.load(), 1000062);
+  EXPECT_EQ(decoder.PlayTimeBase(), 1000062);
   // The speed list's other items: 500 ms ticks of 1000 ms, Play restarted.
   bar().OnSpeedChange(3);
   EXPECT_EQ(bar().Mp4PlayMode(), 1);
   EXPECT_TRUE(bar().PlayLit());
   EXPECT_TRUE(bar().IsTimerRunning(CPlaybackBar::kFrameTimer));
   bar().OnFrameTimer();
-  EXPECT_EQ(decoder.m_nPlayTimeBase.load(), 1001062);
+  EXPECT_EQ(decoder.PlayTimeBase(), 1001062);
   bar().OnSpeedChange(0);
   // BackPlay: always 500 ms ticks, pulling backwards.
   bar().OnBackPlay();
   EXPECT_TRUE(mp4.Has("backward 1"));
   bar().OnFrameTimer();
-  EXPECT_EQ(decoder.m_nPlayTimeBase.load(), 1000562);
+  EXPECT_EQ(decoder.PlayTimeBase(), 1000562);
   EXPECT_EQ(mp4.pulls.back(), 2);
   // Every camera at its end: stop.
   mp4.results[0] = 3;

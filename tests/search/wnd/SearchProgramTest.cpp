@@ -20,8 +20,8 @@
 #include "support/sim/SearchProgram.h"
 #include "tools/dvrsim/Simulator.h"
 #include "ui/frame/MainFrame.h"
-#include "video/wnd/ClientVideo.h"
-#include "video/wnd/DisplayWnd.h"
+#include "ui/video/ClientVideo.h"
+#include "ui/video/DisplayWnd.h"
 
 namespace {
 

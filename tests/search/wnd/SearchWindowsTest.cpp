@@ -305,10 +305,10 @@ TEST_F(SearchWindows, DetailSearchOfAnAllowedCamera) {
   ASSERT_NO_FATAL_FAILURE(Start());
   IDisplayWnd& d = *env->frame().Display();
   d.SetSelectedCamera(3);
-  env->app().Server().Info().m_nUserCameraMask[0] = 0xFFF7;  // not camera 3
+  env->app().Server().EditInfo().m_nUserCameraMask[0] = 0xFFF7;  // not camera 3
   env->calendar().OnDetailSearch();
   EXPECT_EQ(env->app().ScreenMode(), kScreenSearch);
-  env->app().Server().Info().m_nUserCameraMask[0] = 0xFFFF;
+  env->app().Server().EditInfo().m_nUserCameraMask[0] = 0xFFFF;
   env->calendar().OnDetailSearch();
   EXPECT_EQ(env->app().ScreenMode(), kScreenDetailSearch);
   EXPECT_EQ(d.DisplayMode(), kDisplayDetailSearch);

@@ -32,9 +32,9 @@
 #include "ui/session/DlgRemoteConnect.h"
 #include "ui/session/DlgServerList.h"
 #include "ui/session/DlgUserConfirm.h"
-#include "video/wnd/ClientVideo.h"
-#include "video/wnd/DisplayWnd.h"
-#include "video/wnd/VideoPane.h"
+#include "ui/video/ClientVideo.h"
+#include "ui/video/DisplayWnd.h"
+#include "ui/video/VideoPane.h"
 
 namespace {
 

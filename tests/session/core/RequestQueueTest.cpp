@@ -24,8 +24,8 @@ class Queue : public ::testing::Test {
 };
 
 TEST_F(Queue, OneOutstandingLiveRequestPerChannel) {
-  app.Server().Info().m_nLiveScale = 2;
-  app.Server().Info().m_nLiveQuality = 0x1C;  // only the low four bits count
+  app.Settings().SetLiveScale(2);
+  app.Settings().SetLiveQuality(0x1C);  // only the low four bits count
   app.RequestLiveVideo(4);
   app.RequestLiveVideo(4);   // frame not arrived yet: nothing more
   app.RequestLiveVideo(16);  // no such channel

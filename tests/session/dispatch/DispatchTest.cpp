@@ -281,7 +281,7 @@ TEST(LiveFrame, NextRequestFollowsTheShownCameras) {
   EXPECT_FALSE(asked(5));
   EXPECT_FALSE(asked(4)) << "shown, but the server has no camera 4";
   h.app.Shown().SetDisplayMode(kDisplayConfiguration);
-  h.app.Shown().SetPageCamera(7);
+  h.app.Shown().SetLivePage(5, 7);
   EXPECT_FALSE(asked(2));
   EXPECT_TRUE(asked(7));
   h.app.Shown().Release(&h);
@@ -302,7 +302,7 @@ TEST(LiveFrame, StatusOnlyHiddenCameraAndBusyBuffer) {
   {
     Harness h;  // a camera the user may not see: counted, not shown, not asked again
     h.Present({5});
-    h.app.Server().Info().m_nUserCameraMask[0] = 0xFFFF & ~(1u << 5);
+    h.app.Server().EditInfo().m_nUserCameraMask[0] = 0xFFFF & ~(1u << 5);
     h.app.Pacer().SetPendingLive(5, 1);
     h.Dispatch(svr::LiveFrame(5, SYSTEMTIME(), 32, Pattern(10).data(), 10));
     h.TakeLiveRequests();
@@ -339,7 +339,7 @@ TEST(RecordMaps, DayMapFillsMaskedCamerasFromBlocksInOrder) {
 
 TEST(RecordMaps, CameraDayMapsFinishAfterSixteenReplies) {
   Harness h;
-  h.app.Server().Info().m_Camera[4].m_bPresent = 1;
+  h.app.Server().EditInfo().m_Camera[4].m_bPresent = 1;
   Bytes minutes = Pattern(svr::kMinutesPerDay, 3);
   for (int cam = 0; cam < 16; ++cam) {
     h.Dispatch(svr::CameraDayMap(static_cast<uint16_t>(cam), minutes.data()));
@@ -390,7 +390,7 @@ TEST(RecordMaps, RepliesOfReplacedRequestsAreDropped) {
 
 TEST(RecordMaps, CameraMapsOfAReplacedDayAreNotCounted) {
   Harness h;
-  h.app.Server().Info().m_Camera[0].m_bPresent = 1;
+  h.app.Server().EditInfo().m_Camera[0].m_bPresent = 1;
   const Bytes a = Pattern(svr::kMinutesPerDay, 1), b = Pattern(svr::kMinutesPerDay, 2);
   h.app.RequestCameraDayMaps(0, 99, 16, 0, 2026, 3, 10);
   // Half of day A's replies came when day B was asked.
@@ -591,7 +591,7 @@ TEST(Notices, EachCodeDoesItsShare) {
 
 TEST(AlarmOutputs, LampsByLinkAndUser) {
   Harness h;
-  h.app.Server().Info().m_nLinkedOutputs[0] = 1;
+  h.app.Server().EditInfo().m_nLinkedOutputs[0] = 1;
   h.Dispatch(svr::AlarmOutputs(0b11));
   EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"lamp 0=1", "lamp 1=2", "lamp 2=0", "lamp 3=0", "lamp 4=0",
                                                   "lamp 5=0", "lamp 6=0", "lamp 7=0", "alarmsound"}));
@@ -600,7 +600,7 @@ TEST(AlarmOutputs, LampsByLinkAndUser) {
   h.Dispatch(svr::AlarmOutputs(1));
   EXPECT_EQ(h.Effects(), 0u);
   h.app.Shown().SetDisplayMode(kDisplayLive);
-  h.app.Server().Info().m_nCurrentUser = 2;  // another user: only editions 5 and 6
+  h.app.Server().EditInfo().m_nCurrentUser = 2;  // another user: only editions 5 and 6
   h.Dispatch(svr::AlarmOutputs(1));
   EXPECT_EQ(h.Effects(), 0u);
   h.app.SetVendor(6);
@@ -638,7 +638,7 @@ TEST(Mp4SearchClock, FollowsTheServersZoneInSummerAndWinter) {
     mp4::WriteDesc(d, desc.data());
     h.Dispatch(svr::Mp4GopFirst(0, 1, c.daylight, desc.data()));
     CVideoDecodeMgr& decoder = h.app.Streams().Decoder();
-    decoder.m_nPlayTimeBase = c.utc * 1000 + 250;
+    decoder.SetPlayTimeBase(c.utc * 1000 + 250);
     decoder.UpdatePlayTime();
     EXPECT_EQ(TheSearchClock().hour.load(), c.hour);
     EXPECT_EQ(TheSearchClock().minute.load(), 0);
@@ -647,10 +647,10 @@ TEST(Mp4SearchClock, FollowsTheServersZoneInSummerAndWinter) {
   // zone as the configuration load took it.
   Harness h;
   h.app.Server().SetType(kModelKW);
-  h.app.Server().Info().m_nLocalTimeZone = 300;
-  h.app.Server().Info().m_nLocalDaylight = 0;
+  h.app.Server().EditInfo().m_nLocalTimeZone = 300;
+  h.app.Server().EditInfo().m_nLocalDaylight = 0;
   CVideoDecodeMgr& decoder = h.app.Streams().Decoder();
-  decoder.m_nPlayTimeBase = winter * 1000;
+  decoder.SetPlayTimeBase(winter * 1000);
   decoder.UpdatePlayTime();
   EXPECT_EQ(TheSearchClock().hour.load(), 7);
   Bytes desc(mp4::kDescSize);

@@ -193,8 +193,8 @@ struct Harness {
     app.Links().SetMp4SearchLink(&services);
     app.Links().SetUserMessages(&services);
     app.Link().SetUp(true);
-    app.Server().Info().m_nCurrentUser = 0;
-    app.Server().Info().m_nUserCameraMask[0] = 0xFFFF;
+    app.Server().EditInfo().m_nCurrentUser = 0;
+    app.Server().EditInfo().m_nUserCameraMask[0] = 0xFFFF;
     app.Shown().Claim(this);
     SetDebugLogSink([this](const LogEntry& e) {
       std::lock_guard<std::mutex> lock(logMu);
@@ -219,7 +219,7 @@ struct Harness {
   }
   // Cameras the server has (present), so the display's live requests keep them.
   void Present(std::initializer_list<int> cameras) {
-    for (int c : cameras) app.Server().Info().m_Camera[c].m_bPresent = 1;
+    for (int c : cameras) app.Server().EditInfo().m_Camera[c].m_bPresent = 1;
   }
   void Dispatch(const std::vector<uint8_t>& rec) { Dispatch(rec, rec.size()); }
   bool Logged(const std::string& part) {

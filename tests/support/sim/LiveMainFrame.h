@@ -1,11 +1,11 @@
 // The main frame as far as live video needs it: RequestLive and
 // IsChannelShown as CMainFrame has them (the application's shown cameras),
 // every other call of the display host ignored. Header-only: its users link
-// dvr_video_wnd.
+// dvr_ui_video.
 #pragma once
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
-#include "video/wnd/DisplayWnd.h"
+#include "ui/video/DisplayWnd.h"
 
 namespace testsim {
 

@@ -1,7 +1,7 @@
 // The program's search against the simulator: by default 16 cameras
 // recorded up to today; the main window's clock at ten today, the display window, the
 // playback bar and the search calendar plugged in. Header-only; its users
-// link dvr_search, dvr_video_wnd, dvr_ui_session and dvr_sim.
+// link dvr_search, dvr_ui_video, dvr_ui_session and dvr_sim.
 #pragma once
 #include <ctime>
 #include <memory>
@@ -10,8 +10,8 @@
 #include "search/wnd/SearchCalendarPanel.h"
 #include "search/wnd/SearchViews.h"
 #include "support/sim/ProgramRun.h"
-#include "video/wnd/ClientVideo.h"
-#include "video/wnd/DisplayWnd.h"
+#include "ui/video/ClientVideo.h"
+#include "ui/video/DisplayWnd.h"
 
 namespace testsim {
 

@@ -65,10 +65,10 @@ class Integration : public ::testing::Test {
     app_.Links().SetFrameLink(&frame_);
     app_.Links().SetFrameDecoder(&decoder_);
     app_.Links().SetConnectDialog(&dialog_);
-    app_.Server().Info().m_nUserCameraMask[0] = 0xFFFF;
+    app_.Server().EditInfo().m_nUserCameraMask[0] = 0xFFFF;
     // A display shows the server's four cameras (and twelve it does not have).
     app_.Shown().Claim(this);
-    for (int c = 0; c < 4; ++c) app_.Server().Info().m_Camera[c].m_bPresent = 1;
+    for (int c = 0; c < 4; ++c) app_.Server().EditInfo().m_Camera[c].m_bPresent = 1;
     ASSERT_EQ(app_.CreateSession(), S_OK);
     // The main frame's 10 ms pump, faster here.
     pump_ = std::thread([this] {
@@ -98,7 +98,7 @@ class Integration : public ::testing::Test {
     }
     app_.Transfer().SetProgress(0, app_.Transfer().FileCount());
     app_.Link().SetUp(true);
-    app_.Server().Info().m_nCurrentUser = 0;  // logged in (a session's end forgets the user)
+    app_.Server().EditInfo().m_nCurrentUser = 0;  // logged in (a session's end forgets the user)
   }
 
   void StartSessionAndExpectServerInfo() {

@@ -135,7 +135,7 @@ class ClientConfigDialog : public ::testing::Test {
   void TearDown() override { plat::SetOpenFileHandler(nullptr); }
 
   CMainFrame& frame() { return *env->frame; }
-  CServerInfo& info() { return env->app->Server().Info(); }
+  CClientSettings& settings() { return env->app->Settings(); }
 
   std::unique_ptr<FrameEnv> env;
   frametest::FakeAlarmSound* sound = nullptr;
@@ -213,7 +213,7 @@ TEST_F(ClientConfigDialog, LeavingTheIntervalClampsItAndUsesItAtOnce) {
     dlg.Control(CDlgClientConfig::kQualitySlider)->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(edit->text(), c.shown) << c.typed;
-    EXPECT_EQ(info().m_nSearchTimerInterval, std::stoi(c.shown)) << c.typed;
+    EXPECT_EQ(settings().SearchTimerInterval(), std::stoi(c.shown)) << c.typed;
   }
   // A value typed and confirmed without leaving the field is checked on OK.
   dlg.Get<QLineEdit>(CDlgClientConfig::kIntervalEdit)->blockSignals(true);
@@ -248,7 +248,7 @@ TEST_F(ClientConfigDialog, OkWritesTheFileAndChangesTheRunningValuesWithoutARest
     dlg.Get<QCheckBox>(CDlgClientConfig::kIpServerCheck)->setChecked(true);
     dlg.Get<QLineEdit>(CDlgClientConfig::kIpAddressEdit)->setText("list.example.org");
     dlg.Get<QLineEdit>(CDlgClientConfig::kIpPortEdit)->setText("99999");
-    const uint8_t before = info().LiveSettings();
+    const uint8_t before = settings().LiveSettings();
     dlg.OnOK();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
 
@@ -266,9 +266,9 @@ TEST_F(ClientConfigDialog, OkWritesTheFileAndChangesTheRunningValuesWithoutARest
 
     // The running values, at once.
     EXPECT_EQ(frame().AlarmBeep().WavePath(), "/media/sounds/siren.wav");
-    EXPECT_EQ(info().m_nSearchTimerInterval, 400);
-    EXPECT_EQ(info().LiveSettings(), 0x42);
-    EXPECT_NE(info().LiveSettings(), before);
+    EXPECT_EQ(settings().SearchTimerInterval(), 400);
+    EXPECT_EQ(settings().LiveSettings(), 0x42);
+    EXPECT_NE(settings().LiveSettings(), before);
     // Motion is off, so the playing alarm sound stops.
     EXPECT_EQ(sound->stops, 1);
     EXPECT_EQ(frame().AlarmBeep().playing, 0);
@@ -280,21 +280,21 @@ TEST_F(ClientConfigDialog, OkWritesTheFileAndChangesTheRunningValuesWithoutARest
   ASSERT_TRUE(again.created);
   EXPECT_EQ(again.frame->AlarmBeep().WavePath(), "/media/sounds/siren.wav");
   EXPECT_EQ(again.frame->AlarmBeep().onMotion, 0);
-  EXPECT_EQ(again.app->Server().Info().m_nSearchTimerInterval, 400);
-  EXPECT_EQ(again.app->Server().Info().LiveSettings(), 0x42);
+  EXPECT_EQ(again.app->Settings().SearchTimerInterval(), 400);
+  EXPECT_EQ(again.app->Settings().LiveSettings(), 0x42);
 }
 
 TEST_F(ClientConfigDialog, SmallAgainstAServerWithoutScaleSupportWritesZeroAndSaysSo) {
   Start(0);
   env->app->Server().SetScaleSupport(false);
-  info().m_nLiveScale = 0;
+  settings().SetLiveScale(0);
   CDlgClientConfig dlg(frame());
   dlg.OnInitDialog();
   dlg.Get<QRadioButton>(CDlgClientConfig::kScaleSmall)->setChecked(true);
   env->boxes.Clear();
   dlg.OnOK();
   EXPECT_EQ(Ini(file, "Search", "LiveScale"), "0");
-  EXPECT_EQ(info().m_nLiveScale, 0);
+  EXPECT_EQ(settings().LiveScale(), 0);
   ASSERT_EQ(env->boxes.Texts().size(), 1u);
   EXPECT_EQ(env->boxes.Texts()[0], "Can't control live scale this server or version");
   // No alarm sound plays: nothing to stop.
@@ -326,8 +326,8 @@ TEST_F(ClientConfigDialog, TheProgramEditionsEditTheThreeExternalPrograms) {
   EXPECT_EQ(Ini(file, "EXTApp", "ExtAppName1"), "Maps");
   EXPECT_EQ(Ini(file, "EXTApp", "ExtAppName2"), "Door");
   EXPECT_EQ(Ini(file, "EXTApp", "ExtAppPath2"), "/opt/tools/door-control.exe");
-  EXPECT_EQ(info().m_strExtAppName[1], "Door");
-  EXPECT_EQ(info().m_strExtAppPath[1], "/opt/tools/door-control.exe");
+  EXPECT_EQ(settings().ProgramName(1), "Door");
+  EXPECT_EQ(settings().ProgramPath(1), "/opt/tools/door-control.exe");
 }
 
 TEST_F(ClientConfigDialog, TheBottomBarsSetupButtonRunsTheDialog) {

@@ -156,7 +156,7 @@ struct FrameEnv {
   // `cameras` cameras: every camera present and named, user 0 with every
   // right and camera, cameras 0 and 1 with pan/tilt.
   void Connect(int cameras, int type = 1) {
-    CServerInfo& info = app->Server().Info();
+    CServerInfo& info = app->Server().EditInfo();
     info.m_nCameraCount = cameras;
     static const char* names[] = {"Entrance",   "Lobby",   "Parking A",   "Parking B", "Loading Bay", "Corridor 1",
                                   "Corridor 2", "Office",  "Server Room", "Stairs",    "Garden",      "Gate",

@@ -100,7 +100,7 @@ TEST_F(Panels, BadLayoutNumbersAndCamerasChangeNothing) {
   EXPECT_EQ(app().QueuedCount(), 0u);
   for (const auto& r : env->session->Sent()) ADD_FAILURE() << "record " << int(r[0]) << " sent";
   // A server that claims 200 cameras is treated as one of 16.
-  app().Server().Info().m_nCameraCount = 200;
+  app().Server().EditInfo().m_nCameraCount = 200;
   f().UpdateServerButtons();
   f().ChannelPanel().UpdateChannelCount();
   EXPECT_EQ(f().CameraCount(), 16);
@@ -110,11 +110,11 @@ TEST_F(Panels, BadLayoutNumbersAndCamerasChangeNothing) {
   menu().Rotate();
   for (int i = 0; i < 16; ++i) EXPECT_LT(d().PaneCamera(i), 16);
   // A negative count is none.
-  app().Server().Info().m_nCameraCount = -4;
+  app().Server().EditInfo().m_nCameraCount = -4;
   f().UpdateServerButtons();
   for (int c = 0; c < 16; ++c) EXPECT_EQ(f().ChannelPanel().Button(c).m_bEnabled, 0);
   // A user index beyond the table sees nothing.
-  app().Server().Info().m_nCurrentUser = 100000;
+  app().Server().EditInfo().m_nCurrentUser = 100000;
   EXPECT_FALSE(f().CameraPermitted(0));
   f().repaint();
 }
@@ -122,7 +122,7 @@ TEST_F(Panels, BadLayoutNumbersAndCamerasChangeNothing) {
 TEST_F(Panels, UpdateServerButtonsDisablesLayoutsThatDoNotFit) {
   Start(16);
   for (int cameras : {4, 8, 16}) {
-    app().Server().Info().m_nCameraCount = cameras;
+    app().Server().EditInfo().m_nCameraCount = cameras;
     f().UpdateServerButtons();
     const uint32_t off = DisabledLayoutButtons(cameras);
     for (int i = 0; i < 12; ++i) {
@@ -664,10 +664,10 @@ TEST_F(Panels, ClientSettingsAndTheViewerPathByEdition) {
     if (!r.config.empty()) files.push_back({"ClientConfig.ini", r.config});
     FrameEnv e(r.vendor, FrameParts(), "", files);
     ASSERT_TRUE(e.created);
-    EXPECT_EQ(e.app->Server().Info().m_strExtAppPath[2], r.viewer) << r.vendor;
-    EXPECT_EQ(e.app->Server().Info().m_strExtAppName[0], "App 1");
-    EXPECT_EQ(e.app->Server().Info().m_nSearchTimerInterval, 100);
-    EXPECT_EQ(e.app->Server().Info().m_nLiveQuality, 12);
+    EXPECT_EQ(e.app->Settings().ProgramPath(2), r.viewer) << r.vendor;
+    EXPECT_EQ(e.app->Settings().ProgramName(0), "App 1");
+    EXPECT_EQ(e.app->Settings().SearchTimerInterval(), 100);
+    EXPECT_EQ(e.app->Settings().LiveQuality(), 12);
     EXPECT_EQ(e.frame->AlarmBeep().enabled, 1);
   }
   FrameEnv e(
@@ -675,7 +675,7 @@ TEST_F(Panels, ClientSettingsAndTheViewerPathByEdition) {
       {{"ClientConfig.ini", "[DOBeep]\r\nEnable=0\r\nMotion=1\r\n[Search]\r\nLiveScale=2\r\nLiveQuality=5\r\n"}});
   EXPECT_EQ(e.frame->AlarmBeep().enabled, 0);
   EXPECT_EQ(e.frame->AlarmBeep().onMotion, 1);
-  EXPECT_EQ(e.app->Server().Info().LiveSettings(), 0x52);
+  EXPECT_EQ(e.app->Settings().LiveSettings(), 0x52);
 }
 
 TEST_F(Panels, WithoutALanguageFileTheWindowComesUpThenCloses) {

@@ -24,8 +24,19 @@ namespace {
 
 std::string ProgramDir() { return plat::ProgramFolder(); }
 
+// An edition none of the table's skins is made for, so each skin opens by its own name.
+int EditionWithoutOwnSkins() {
+  for (int code = 0;; ++code) {
+    const std::string suffix = "_e" + std::to_string(code);
+    bool own = false;
+    for (const std::string& n : skingen::SkinNames())
+      own = own || (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0);
+    if (!own) return code;
+  }
+}
+
 TEST(GeneratedSkins, EveryElementOfTheTableIsPresentWithItsSize) {
-  kittest::VendorScope vendor(0);
+  kittest::VendorScope vendor(EditionWithoutOwnSkins());
   std::map<std::string, std::unique_ptr<CSkin>> skins;
   QWidget owner;
   size_t checked = 0;

@@ -62,14 +62,18 @@ TEST_F(SkinTest, ContainerFollowsTheLocaleWithPlainFallback) {
   EXPECT_EQ(s.ContainerPath(), dir.path() + "/rsc/dataX.chk");
 }
 
-TEST_F(SkinTest, TheBackupEditionOpensItsOwnSkinWhereThereIsOne) {
+TEST_F(SkinTest, AnEditionOpensItsOwnSkinWhereThereIsOne) {
   constexpr QRgb kOwn = 0xFF708090;
-  kittest::SkinBuilder common, own;
+  constexpr QRgb kOwn0 = 0xFF405060;
+  kittest::SkinBuilder common, own, own0;
   common.Add(El(0, 0, 0, 0, 4, 4), Solid(4, 4, kPlain));
   own.Add(El(0, 0, 2, 3, 6, 7), Solid(4, 4, kOwn));
+  own0.Add(El(0, 0, 1, 1, 5, 5), Solid(4, 4, kOwn0));
   common.Write(dir.path(), "dataY");
   own.Write(dir.path(), "dataY_e3");
   common.Write(dir.path(), "dataZ");
+  common.Write(dir.path(), "dataW");
+  own0.Write(dir.path(), "dataW_e0");
   struct Case {
     int vendor;
     const char* name;
@@ -78,7 +82,8 @@ TEST_F(SkinTest, TheBackupEditionOpensItsOwnSkinWhereThereIsOne) {
   };
   for (const Case& c : {Case{3, "dataY", kOwn, {2, 3, 6, 7}}, Case{0, "dataY", kPlain, {0, 0, 4, 4}},
                         Case{1, "dataY", kPlain, {0, 0, 4, 4}}, Case{5, "dataY", kPlain, {0, 0, 4, 4}},
-                        Case{3, "dataZ", kPlain, {0, 0, 4, 4}}}) {
+                        Case{3, "dataZ", kPlain, {0, 0, 4, 4}}, Case{0, "dataW", kOwn0, {1, 1, 5, 5}},
+                        Case{6, "dataW", kPlain, {0, 0, 4, 4}}, Case{3, "dataW", kPlain, {0, 0, 4, 4}}}) {
     SCOPED_TRACE(std::to_string(c.vendor) + " " + c.name);
     kittest::VendorScope edition(c.vendor);
     CSkin s = Open(c.name);

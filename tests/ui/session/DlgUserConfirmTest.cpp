@@ -47,6 +47,7 @@ class LoginDialog : public ::testing::Test {
     t.vendor = vendor;
     t.dataFolder = dir.path();
     t.serverInfo = info.get();
+    t.setCurrentUser = [this](int user) { info->m_nCurrentUser = user; };
     if (record) t.troz = std::make_shared<TROZConfigRecord>(*record);
     t.setRights = [this](bool configRight, bool searchRight) {
       config = configRight ? 1 : 0;

@@ -32,13 +32,42 @@ TEST(ShownCameras, ShownByModeAndLayout) {
 
   shown.SetDisplayMode(kDisplayConfiguration);
   EXPECT_FALSE(shown.IsShown(0)) << "configuration: only the live page's camera";
-  shown.SetPageCamera(7);
+  shown.SetLivePage(5, 7);
   EXPECT_TRUE(shown.IsShown(7));
   shown.SetDisplayMode(kDisplaySearch);
   EXPECT_FALSE(shown.IsShown(7));
   EXPECT_TRUE(shown.IsInPanes(0, 4)) << "search frames follow the panes";
   EXPECT_FALSE(shown.IsInPanes(12, 4));
   EXPECT_TRUE(shown.IsInPanes(12, 16));
+}
+
+// The live page and its camera are set and read as one: the page for its
+// camera only, nothing for a page that is gone or a value out of range.
+TEST(ShownCameras, LivePageGoesWithItsCamera) {
+  CShownCameras shown;
+  EXPECT_EQ(shown.LivePage(), -1);
+  EXPECT_EQ(shown.PageCamera(), -1);
+  EXPECT_EQ(shown.LivePageOf(-1), -1);
+  shown.SetLivePage(0, 0);
+  EXPECT_EQ(shown.LivePageOf(0), 0);
+  shown.SetLivePage(5, 15);
+  EXPECT_EQ(shown.LivePage(), 5);
+  EXPECT_EQ(shown.PageCamera(), 15);
+  EXPECT_EQ(shown.LivePageOf(15), 5);
+  EXPECT_EQ(shown.LivePageOf(14), -1);
+  const struct { int page, camera; } gone[] = {{5, -1}, {-1, 3}, {-1, -1}, {70000, 3}, {5, 70000}};
+  for (const auto& g : gone) {
+    shown.SetLivePage(1, 3);
+    shown.SetLivePage(g.page, g.camera);
+    EXPECT_EQ(shown.LivePage(), -1) << g.page << "/" << g.camera;
+    EXPECT_EQ(shown.PageCamera(), -1) << g.page << "/" << g.camera;
+    EXPECT_EQ(shown.LivePageOf(3), -1) << g.page << "/" << g.camera;
+  }
+  // A display that takes the model over starts without a live page.
+  shown.SetLivePage(1, 3);
+  int display = 0;
+  shown.Claim(&display);
+  EXPECT_EQ(shown.LivePageOf(3), -1);
 }
 
 // A display that goes leaves nothing shown, unless another one has taken the

@@ -31,12 +31,14 @@ struct Draw {
   BYTE status = 0;
 };
 
+// The display mode and the live page come from the manager's shown cameras,
+// never from the output.
 struct FakeOutput : IVideoOutput {
-  int mode = 1;
-  int pageIndex = -1;
-  int pageCamera = -1;
   std::vector<Draw> draws;
-  int DisplayMode() const override { return mode; }
+  int DisplayMode() const override {
+    ADD_FAILURE() << "the decoder asks the shown cameras for the display mode";
+    return kDisplayNone;
+  }
   void Keep(const std::string& what, int channel, const VideoPicture& p, int64_t s = 0, int ms = 0, BYTE st = 0) {
     Draw d;
     d.what = what;
@@ -54,8 +56,6 @@ struct FakeOutput : IVideoOutput {
     EXPECT_EQ(tz, 0);
     Keep("frame", channel, p, seconds, ms, status);
   }
-  int ConfigPageIndex() const override { return pageIndex; }
-  int ConfigPageCamera(int page) const override { return page == pageIndex ? pageCamera : -1; }
   void DrawLiveImage(int page, const VideoPicture& p) override { Keep("page" + std::to_string(page), p.channel, p); }
 };
 
@@ -143,7 +143,9 @@ class DecodeMgr : public ::testing::Test {
     mgr->SetOutput(&out);
     mgr->SetSearchTimeView(&view);
     mgr->SetSession(&session);
+    Mode(kDisplayLive);
   }
+  void Mode(int mode) { mgr->Shown().SetDisplayMode(mode); }
   // Sends a search frame record through the manager the way the session does.
   void Search(uint8_t channel, const FramePayload& p, const SYSTEMTIME& t, uint32_t noDraw = 0, uint8_t status = 16) {
     std::vector<uint8_t> rec = framegen::BuildSearchFrameRecord(0, 99, 16, channel, status, t, noDraw, p);
@@ -207,37 +209,32 @@ TEST_F(DecodeMgr, LiveSizeFixTable) {
   }
 }
 
-TEST_F(DecodeMgr, LiveDispatchByDisplayModeAndConfigPage) {
+TEST_F(DecodeMgr, LiveDispatchByDisplayModeAndLivePage) {
   const FramePayload f = Mjpeg(320, 240);
-  out.mode = 0;
+  Mode(kDisplayNone);
   Live(2, f);
-  out.mode = 3;
+  Mode(kDisplaySearch);
   Live(2, f);
   EXPECT_TRUE(out.draws.empty());
 
-  const struct {
-    int serverType, page;
-  } pages[] = {{1, 5}, {2, 5}, {4, 5}, {5, 5}, {6, 5}, {3, 1}, {7, 1}, {8, 1}, {0, 0}, {9, 5}};
-  out.mode = 2;
-  for (const auto& p : pages) {
-    session.type = p.serverType;
-    out.draws.clear();
-    out.pageIndex = p.page;
-    out.pageCamera = 2;
-    Live(2, f);
-    ASSERT_EQ(out.draws.size(), 1u) << "type " << p.serverType;
-    EXPECT_EQ(out.draws[0].what, "page" + std::to_string(p.page));
-    EXPECT_EQ(out.draws[0].channel, 2) << "the picture carries its channel";
-    Live(3, f);                           // the page shows another camera
-    out.pageIndex = p.page == 5 ? 1 : 5;  // another page is open
-    Live(2, f);
-    EXPECT_EQ(out.draws.size(), 1u) << "type " << p.serverType;
+  // Configuration: the picture goes to the live page that the shown cameras
+  // name for its channel (the page bar sets it; the family decides which).
+  Mode(kDisplayConfiguration);
+  for (int type : {1, 3, 0, 9, 77}) {
+    session.type = type;  // the server's type plays no part
+    for (int page : {5, 1, 0}) {
+      out.draws.clear();
+      mgr->Shown().SetLivePage(page, 2);
+      Live(2, f);
+      ASSERT_EQ(out.draws.size(), 1u) << "type " << type << " page " << page;
+      EXPECT_EQ(out.draws[0].what, "page" + std::to_string(page));
+      EXPECT_EQ(out.draws[0].channel, 2) << "the picture carries its channel";
+      Live(3, f);                        // the page shows another camera
+      mgr->Shown().SetLivePage(-1, -1);  // another page is open
+      Live(2, f);
+      EXPECT_EQ(out.draws.size(), 1u) << "type " << type << " page " << page;
+    }
   }
-  session.type = 77;  // no page for unknown types
-  out.pageIndex = 5;
-  out.draws.clear();
-  Live(2, f);
-  EXPECT_TRUE(out.draws.empty());
 }
 
 TEST_F(DecodeMgr, LiveInterFrameHasNoReferences) {
@@ -247,7 +244,7 @@ TEST_F(DecodeMgr, LiveInterFrameHasNoReferences) {
   ASSERT_EQ(out.draws.size(), 1u);
   Live(1, Payload(33, enc.EncodeInter(a), 352, 240));
   EXPECT_EQ(out.draws.size(), 1u);
-  EXPECT_EQ(mgr->m_Decompressor.LastError(), CLXDecompress::kErrNoReference);
+  EXPECT_EQ(mgr->Decompressor().LastError(), CLXDecompress::kErrNoReference);
 }
 
 TEST(Tiles, RebuildTurnsEveryTile) {
@@ -307,7 +304,7 @@ TEST_F(DecodeMgr, TiledOwnCodecAndMotionJpegFrames) {
 }
 
 TEST_F(DecodeMgr, SearchAcceptsUpTo720x576AndChannel15) {
-  out.mode = 3;
+  Mode(kDisplaySearch);
   const struct {
     int w, h, channel;
     bool drawn;
@@ -332,7 +329,7 @@ TEST_F(DecodeMgr, SearchAcceptsUpTo720x576AndChannel15) {
   ASSERT_EQ(out.draws.size(), 1u);
   EXPECT_EQ(out.draws[0].height, 288);
   // Outside the search views nothing is decoded and the blue-frame flag drops.
-  out.mode = 1;
+  Mode(kDisplayLive);
   session.blue = true;
   Search(0, Mjpeg(352, 240), At(2026, 6, 7, 8, 9, 10));
   EXPECT_EQ(out.draws.size(), 1u);
@@ -340,7 +337,7 @@ TEST_F(DecodeMgr, SearchAcceptsUpTo720x576AndChannel15) {
 }
 
 TEST_F(DecodeMgr, SearchOwnCodecUsesTheChannelsReferences) {
-  out.mode = 4;
+  Mode(kDisplayDetailSearch);
   framegen::COwnEncoder enc(85, 9);
   const Picture a = framegen::DrawTestPicture(2, 352, 240, At(2026, 1, 1, 0, 0, 0), 0);
   const Picture b = framegen::DrawTestPicture(2, 352, 240, At(2026, 1, 1, 0, 0, 1), 4);
@@ -365,7 +362,7 @@ TEST_F(DecodeMgr, SearchOwnCodecUsesTheChannelsReferences) {
   const FramePayload small = Payload(33, other.EncodeInter(framegen::DrawTestPicture(2, 176, 120, t, 1)), 176, 120);
   ASSERT_FALSE(small.data.empty());
   Search(1, small, t);
-  EXPECT_EQ(mgr->m_Decompressor.LastError(), CLXDecompress::kErrReferenceMismatch);
+  EXPECT_EQ(mgr->Decompressor().LastError(), CLXDecompress::kErrReferenceMismatch);
   const size_t before = out.draws.size();
   Search(1, inter, t);
   ASSERT_EQ(out.draws.size(), before + 1);
@@ -373,7 +370,7 @@ TEST_F(DecodeMgr, SearchOwnCodecUsesTheChannelsReferences) {
 }
 
 TEST_F(DecodeMgr, RepeatFramesShowTheStoreUnchanged) {
-  out.mode = 3;
+  Mode(kDisplaySearch);
   const FramePayload repeat = Payload(4, {}, 704, 480);
   const SYSTEMTIME t = At(2026, 2, 3, 4, 5, 6);
   mgr->Shown().SetChannelReady(5, true);  // the layout marked the channel, nothing decoded yet
@@ -393,7 +390,7 @@ TEST_F(DecodeMgr, RepeatFramesShowTheStoreUnchanged) {
 }
 
 TEST_F(DecodeMgr, RepeatOfATiledKeyFrameIsRebuiltToo) {
-  out.mode = 3;
+  Mode(kDisplaySearch);
   framegen::FrameSource::Options o;
   o.tiled = true;
   o.quality = 90;
@@ -408,7 +405,7 @@ TEST_F(DecodeMgr, RepeatOfATiledKeyFrameIsRebuiltToo) {
 }
 
 TEST_F(DecodeMgr, PackedFieldDeltaBuildsOnTheChannelsKey) {
-  out.mode = 3;
+  Mode(kDisplaySearch);
   framegen::FrameSource::Options o;
   o.intraInterval = 3;
   o.quality = 90;
@@ -432,7 +429,7 @@ TEST_F(DecodeMgr, PackedFieldDeltaBuildsOnTheChannelsKey) {
 }
 
 TEST_F(DecodeMgr, NoDrawWordMovesOnlyTheClock) {
-  out.mode = 3;
+  Mode(kDisplaySearch);
   TheSearchClock().hour = -1;
   Search(0, Mjpeg(352, 240), At(2026, 7, 8, 13, 14, 15, 250), 1);
   EXPECT_TRUE(out.draws.empty());
@@ -445,12 +442,12 @@ TEST_F(DecodeMgr, NoDrawWordMovesOnlyTheClock) {
   tm.tm_hour = 13;
   tm.tm_min = 14;
   tm.tm_sec = 15;
-  EXPECT_EQ(mgr->m_nPlayTimeBase.load(), static_cast<int64_t>(timegm(&tm)) * 1000 + 250);
+  EXPECT_EQ(mgr->PlayTimeBase(), static_cast<int64_t>(timegm(&tm)) * 1000 + 250);
   EXPECT_FLOAT_EQ(view.seconds, 15.25f);
 }
 
 TEST_F(DecodeMgr, BlueFrameOfTypeEightGoesToEveryCamera) {
-  out.mode = 3;
+  Mode(kDisplaySearch);
   session.type = 8;
   session.cameras = 4;
   session.blue = true;
@@ -477,7 +474,7 @@ TEST_F(DecodeMgr, BlueFrameOfTypeEightGoesToEveryCamera) {
 
 TEST_F(DecodeMgr, PlayTimeFollowsTheDay) {
   view.shownDay = 14;
-  mgr->m_nPlayTimeBase = (static_cast<int64_t>(1781395200) + 3723) * 1000 + 500;  // 2026-06-14 01:02:03.5 UTC
+  mgr->SetPlayTimeBase((static_cast<int64_t>(1781395200) + 3723) * 1000 + 500);  // 2026-06-14 01:02:03.5 UTC
   mgr->UpdatePlayTime();
   EXPECT_EQ(view.calls, (std::vector<std::string>{"time", "slider", "seconds"}));
   EXPECT_EQ(TheSearchClock().hour, 1);
@@ -495,16 +492,16 @@ TEST_F(DecodeMgr, PlayTimeFollowsTheDay) {
   view.calls.clear();
   session.calls.clear();
   session.type = 9;
-  mgr->m_nPlayTimeBase = (static_cast<int64_t>(1781395200) - 3600) * 1000;  // 23:00 UTC the day before = 01:00 server
+  mgr->SetPlayTimeBase((static_cast<int64_t>(1781395200) - 3600) * 1000);  // 23:00 UTC the day before = 01:00 server
   mgr->UpdatePlayTime();
   EXPECT_EQ(session.calls, (std::vector<std::string>{}));  // same day (14) at the server
   EXPECT_EQ(TheSearchClock().hour, 1);
-  mgr->m_nPlayTimeBase = (static_cast<int64_t>(1781395200) + 86400) * 1000;
+  mgr->SetPlayTimeBase((static_cast<int64_t>(1781395200) + 86400) * 1000);
   mgr->UpdatePlayTime();
   EXPECT_EQ(session.calls, (std::vector<std::string>{"cameramaps2026-6-15"}));
   session.records = false;
   session.calls.clear();
-  mgr->m_nPlayTimeBase = (static_cast<int64_t>(1781395200) + 2 * 86400) * 1000;
+  mgr->SetPlayTimeBase((static_cast<int64_t>(1781395200) + 2 * 86400) * 1000);
   mgr->UpdatePlayTime();
   EXPECT_TRUE(session.calls.empty());
 }
@@ -514,13 +511,13 @@ TEST_F(DecodeMgr, PlayTimeIntoAnotherMonthAsksForThatMonthAndTheDay) {
   session.flagsMonth = 202606;
   session.records = false;
   view.shownDay = 30;
-  mgr->m_nPlayTimeBase = static_cast<int64_t>(1782864000 + 600) * 1000;  // 2026-07-01 00:10 UTC
+  mgr->SetPlayTimeBase(static_cast<int64_t>(1782864000 + 600) * 1000);  // 2026-07-01 00:10 UTC
   mgr->UpdatePlayTime();
   EXPECT_EQ(session.calls, (std::vector<std::string>{"month2026-7", "daymap2026-7-1"}));
   // Back inside the flags' month the flags decide again.
   session.calls.clear();
   view.shownDay = 1;
-  mgr->m_nPlayTimeBase = static_cast<int64_t>(1782864000 - 86400) * 1000;  // 2026-06-30
+  mgr->SetPlayTimeBase(static_cast<int64_t>(1782864000 - 86400) * 1000);  // 2026-06-30
   mgr->UpdatePlayTime();
   EXPECT_TRUE(session.calls.empty());
 }
@@ -534,7 +531,7 @@ TEST_F(DecodeMgr, DateOutsideTheCalendarOnlyChangesTheShownDay) {
   tm.tm_mon = 2;
   tm.tm_mday = 9;
   tm.tm_hour = 10;
-  mgr->m_nPlayTimeBase = static_cast<int64_t>(timegm(&tm)) * 1000;
+  mgr->SetPlayTimeBase(static_cast<int64_t>(timegm(&tm)) * 1000);
   mgr->UpdatePlayTime();
   EXPECT_EQ(view.calls, (std::vector<std::string>{"erase", "day9"}));
   EXPECT_EQ(TheSearchClock().hour, 7);
@@ -544,7 +541,7 @@ TEST_F(DecodeMgr, DateOutsideTheCalendarOnlyChangesTheShownDay) {
 TEST(DecodeMgrNoInit, SearchFramesTouchNothingWithoutBuffers) {
   CVideoDecodeMgr mgr;
   FakeOutput out;
-  out.mode = 3;
+  mgr.Shown().SetDisplayMode(kDisplaySearch);
   mgr.SetOutput(&out);
   std::vector<uint8_t> data = framegen::MjpegKeyFrame(framegen::DrawTestPicture(0, 176, 144, SYSTEMTIME{}, 0), 80);
   FramePayload p;
@@ -555,13 +552,13 @@ TEST(DecodeMgrNoInit, SearchFramesTouchNothingWithoutBuffers) {
   std::vector<uint8_t> rec = framegen::BuildSearchFrameRecord(0, 99, 1, 0, 16, SYSTEMTIME{}, 0, p);
   mgr.OnSearchFrame(rec.data(), rec.size(), data.data(), data.size());
   EXPECT_TRUE(out.draws.empty());
-  out.mode = 1;
+  mgr.Shown().SetDisplayMode(kDisplayLive);
   mgr.OnLiveFrame(data.data(), 1, static_cast<DWORD>(data.size()), 0);
   EXPECT_EQ(out.draws.size(), 1u);
 }
 
 TEST_F(DecodeMgr, NonsenseRecordsNeverBreakTheManager) {
-  out.mode = 3;
+  Mode(kDisplaySearch);
   framegen::FrameSource cam(3, 320, 240);
   const SYSTEMTIME t = At(2026, 4, 5, 6, 7, 8);
   std::vector<std::vector<uint8_t>> seeds;
@@ -585,9 +582,9 @@ TEST_F(DecodeMgr, NonsenseRecordsNeverBreakTheManager) {
     std::vector<uint8_t> data(rec.size() > 38 ? rec.begin() + 38 : rec.end(), rec.end());
     if (how == 4) data.resize(rng() % (data.size() + 1));
     mgr->OnSearchFrame(rec.data(), rec.size(), data.empty() ? nullptr : data.data(), data.size());
-    out.mode = 1;
+    Mode(kDisplayLive);
     mgr->OnLiveFrame(data.data(), rec.size() > 33 ? rec[33] : 1, static_cast<DWORD>(data.size()), i % 16);
-    out.mode = 3;
+    Mode(kDisplaySearch);
   }
   out.draws.clear();
   Search(3, Mjpeg(352, 240), t);
@@ -611,8 +608,6 @@ struct RenderingOutput : IVideoOutput {
     if (source.Render(views, pool, &p)) pictures.push_back(p);
   }
   void DrawFrame(int, BYTE, int64_t, int, int, const VideoPicture&) override {}
-  int ConfigPageIndex() const override { return -1; }
-  int ConfigPageCamera(int) const override { return -1; }
   void DrawLiveImage(int, const VideoPicture&) override {}
 };
 

@@ -555,14 +555,7 @@ TEST_F(JpegFileTest, PicturesWithoutCarriersHaveNothingToVerify) {
 // reference; sizes that need dummy blocks at the right and bottom edges,
 // flat MCUs passing their digest on, grey pictures and several qualities.
 TEST_F(JpegFileTest, MarkedFilesMatchTheReference) {
-  auto digest = [](const std::vector<uint8_t>& bytes) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (uint8_t b : bytes) {
-      h ^= b;
-      h *= 1099511628211ull;
-    }
-    return h;
-  };
+  const auto digest = testutil::Fnv1a;
   struct Case {
     const char* what;
     int w, h, bits, quality;

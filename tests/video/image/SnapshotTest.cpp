@@ -253,6 +253,26 @@ TEST_F(SnapshotWriterTest, BmpRowsArePaddedForOddWidths) {
   EXPECT_EQ(DVRWMEmbedChecked(tight.data(), tight.size(), h, w, 24), INKSEAL_ALREADY_MARKED);
 }
 
+// A picture too small to carry the mark is saved all the same, without it:
+// the file holds the working picture exactly and the writer says it is unmarked.
+TEST_F(SnapshotWriterTest, BmpTooSmallForTheMarkIsWrittenUnmarked) {
+  const int w = 33, h = 60;  // 99-byte rows padded to 100
+  const auto px = FieldPicture(w, h);
+  const SnapshotPicture pic{px.data(), w, h, k2004_07_20_07_27_19, 0};
+  const uint8_t* out = writer.SaveBmpSnapshot(pic, names, 1, dir.file("small.bmp"), 0);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(writer.LastError(), SnapshotError::None);
+  EXPECT_FALSE(writer.LastMarkWritten());
+  const auto file = testutil::ReadBytes(dir.file("small.bmp"));
+  ASSERT_EQ(file.size(), 100u * h + 54);
+  for (int r = 0; r < h; ++r)
+    EXPECT_TRUE(std::equal(out + writer.Stride() * r, out + writer.Stride() * r + w * 3, &file[54 + 100 * r])) << r;
+  // A picture with a block is marked as before.
+  const auto big = FieldPicture(64, 48);
+  ASSERT_NE(writer.SaveBmpSnapshot({big.data(), 64, 48, 0, 0}, names, 1, dir.file("big.bmp"), 0), nullptr);
+  EXPECT_TRUE(writer.LastMarkWritten());
+}
+
 TEST_F(SnapshotWriterTest, FailuresReportTheirMessage) {
   const auto px = FieldPicture(64, 48);
   const SnapshotPicture pic{px.data(), 64, 48, k2004_07_20_07_27_19, 0};
@@ -396,6 +416,45 @@ TEST(SnapshotFiles, MarkDibHandsTheLibraryOnlyPlainColourRows) {
   }
 }
 
+// A picture narrower or lower than one 40 x 40 block of the mark carries no
+// mark: MarkDib leaves it byte for byte and says so, every time; one block
+// in each direction is enough to be marked.
+TEST(SnapshotFiles, MarkDibLeavesPicturesTooSmallForABlockUntouched) {
+  testutil::TempDir dir;
+  struct Case {
+    int w, h;
+    int result;
+  } cases[] = {
+      {33, 80, kDibTooSmallToMark}, {39, 80, kDibTooSmallToMark}, {80, 39, kDibTooSmallToMark},
+      {1, 1, kDibTooSmallToMark},   {40, -40, INKSEAL_MARKED},    {40, 40, INKSEAL_MARKED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    const int rows = std::abs(c.h);
+    std::vector<uint8_t> bits;
+    for (int r = 0; r < rows; ++r) {
+      for (int x = 0; x < c.w * 3; ++x)
+        bits.push_back(static_cast<uint8_t>((x * 37 + r * 11) % 256));  // beyond 16..239
+      while (bits.size() % 4) bits.push_back(0);
+    }
+    testutil::WriteBytes(dir.file("in.bmp"), pictest::BmpFile(c.w, c.h, 24, {}, bits));
+    CDib dib;
+    std::FILE* f = std::fopen(dir.file("in.bmp").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_GT(dib.Read(f), 0u);
+    std::fclose(f);
+    const std::vector<uint8_t> before(dib.Bits(), dib.Bits() + dib.BitsSize());
+    ASSERT_EQ(MarkDib(dib), c.result);
+    if (c.result == INKSEAL_MARKED) {
+      EXPECT_EQ(MarkDib(dib), INKSEAL_ALREADY_MARKED);
+      continue;
+    }
+    EXPECT_EQ(std::vector<uint8_t>(dib.Bits(), dib.Bits() + dib.BitsSize()), before);
+    EXPECT_EQ(MarkDib(dib), kDibTooSmallToMark);
+    EXPECT_EQ(std::vector<uint8_t>(dib.Bits(), dib.Bits() + dib.BitsSize()), before);
+  }
+}
+
 TEST(SnapshotFiles, JpegPropertiesOfPictures) {
   std::vector<uint8_t> px(102 * 3 * 10 + 64);
   struct Case {
@@ -434,14 +493,7 @@ TEST(SnapshotFiles, JpegPropertiesOfPictures) {
 // implementation wrote them: rows without padding (the library works on the
 // DIB's pixels) and padded rows (it works on a tight copy).
 TEST(SnapshotFiles, MarkedBmpFilesMatchTheReference) {
-  auto digest = [](const std::vector<uint8_t>& bytes) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (uint8_t b : bytes) {
-      h ^= b;
-      h *= 1099511628211ull;
-    }
-    return h;
-  };
+  const auto digest = testutil::Fnv1a;
   struct Case {
     int w, h;
     uint64_t file;

@@ -145,6 +145,22 @@ TEST_F(LiveMgr, RecordsOfAnotherChannelAndEmptyGroupsAreDropped) {
   EXPECT_EQ(host.timers.count(CMP4LiveMgr::kStartTimer), 1u);
 }
 
+// A frame time past the year 9999 never sets the play clock and its frame
+// is skipped; the group's other frames play.
+TEST_F(LiveMgr, FrameTimesPastTheYear9999AreRefused) {
+  LogLines log;
+  const uint64_t before = live.PlayClock();
+  mp4::MP4FrameDesc bad = VideoAt(1000, mp4::kMarkKey);
+  bad.seconds = 0x7FFFFFFFFFFFFFFFull;
+  Grant(3);
+  Feed(GroupOf({bad, VideoAt(1000)}));
+  live.OnTimer(CMP4LiveMgr::kStartTimer);
+  EXPECT_EQ(live.PlayClock(), before);
+  EXPECT_EQ(Tick(), 1);
+  EXPECT_EQ(live.FrameIndex(), 1);
+  EXPECT_TRUE(log.Has("MP4 live frame 0 skipped"));
+}
+
 // Bad descriptors are skipped with a log line; the rest of the group plays.
 struct BadFrame {
   const char* name;

@@ -33,8 +33,6 @@ class FakeOutput : public IVideoOutput {
     std::lock_guard<std::mutex> g(m);
     frames.push_back({channel, seconds, ms, p.width, p.height});
   }
-  int ConfigPageIndex() const override { return -1; }
-  int ConfigPageCamera(int) const override { return -1; }
   void DrawLiveImage(int, const VideoPicture&) override {}
 
   std::atomic<int> mode{kDisplayLive};

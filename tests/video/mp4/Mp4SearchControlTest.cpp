@@ -87,6 +87,31 @@ TEST_F(SearchControl, OtherTimeZoneTakesTheServersTimeOnce) {
   EXPECT_EQ(host.base.load(), SearchStartMs() + twoHours);
 }
 
+// A frame time past the year 9999 from the server (the first group of a
+// search in another time zone) is refused before it becomes milliseconds: the
+// play time stays and the frame is never shown; the group's other frames play.
+TEST_F(SearchControl, FrameTimesPastTheYear9999AreRefused) {
+  for (uint64_t seconds : {uint64_t{0x7FFFFFFFFFFFFFFF}, mp4::kMaxSeconds + 1, ~uint64_t{0}}) {
+    SCOPED_TRACE(seconds);
+    LogLines log;
+    host.output.frames.clear();
+    Start(1);
+    framegen::Mp4Group g = At({0, 10});
+    for (size_t i = 0; i < g.frameCount; ++i) {
+      mp4::MP4FrameDesc d = mp4::ReadDesc(g.desc.data() + i * 32);
+      d.timeZone = -120;
+      if (i == 0) d.seconds = seconds;
+      mp4::WriteDesc(d, g.desc.data() + i * 32);
+    }
+    Group(0, g);
+    EXPECT_FALSE(log.Has("PlayTime Calibration OK"));
+    EXPECT_TRUE(log.Has("refused"));
+    ASSERT_EQ(host.output.frames.size(), 1u);
+    EXPECT_EQ(ctl.Player(0).CurrentTime(), static_cast<uint64_t>(SearchStartMs() + 10));
+    EXPECT_EQ(host.base.load(), SearchStartMs());
+  }
+}
+
 // The machine's zone as the players compare it with the server's: the
 // standard offset, daylight saving apart. In a zone with daylight saving all
 // year (summer every day) a server of the same zone in summer is not

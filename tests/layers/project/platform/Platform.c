@@ -1,0 +1,1 @@
+int platform_unit(void) { return 0; }

@@ -1,0 +1,1 @@
+int window_unit(void) { return 0; }

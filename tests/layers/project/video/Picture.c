@@ -1,0 +1,1 @@
+int picture_unit(void) { return 0; }
