@@ -20,7 +20,8 @@
 #include "session/DvrClientApp.h"
 #include "ui/dialogs/DlgClientConfig.h"
 #include "ui/frame/LiveAudioControl.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/MainMenuPanel.h"
+#include "ui/frame/MainWindowHolder.h"
 #include "ui/kit/AppLook.h"
 #include "ui/session/DlgRemoteConnect.h"
 #include "ui/ptz/PtzPanels.h"
@@ -36,8 +37,9 @@ namespace {
 // The connect dialog as the main menu owns it.
 class ConnectDialog : public IConnectDialog {
  public:
-  ConnectDialog(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
-    m_dlg.Create(&frame);
+  ConnectDialog(CDvrClientApp& app, IFrameServices& frame, CMainMenuPanel& menu)
+      : m_dlg(app, &frame.ConnectHost(), &menu) {
+    m_dlg.Create(frame.MainWindow());
   }
   QWidget* Widget() override { return &m_dlg; }
   bool Failed() const { return m_dlg.IsDestroyed(); }
@@ -102,7 +104,7 @@ int main(int argc, char** argv) {
   parts.imagePanel = [] { return std::make_unique<CProcessingMenu>(); };
   PlugPtzPanels(parts);
   PlugMp4(parts, video.Output());
-  parts.connectDialog = [&app](CMainMenuPanel& menu, CMainFrame& frame) -> std::unique_ptr<IConnectDialog> {
+  parts.connectDialog = [&app](CMainMenuPanel& menu, IFrameServices& frame) -> std::unique_ptr<IConnectDialog> {
     auto dlg = std::make_unique<ConnectDialog>(app, frame, menu);
     // A dialog that could not start has cancelled itself: no dialog, so the
     // main menu leaves the panels usable.
@@ -110,37 +112,34 @@ int main(int argc, char** argv) {
     return dlg;
   };
   // The remote backup dialog and its worker (the backup edition).
-  parts.remoteBackup = [&app](CMainFrame& frame) {
+  parts.remoteBackup = [&app](IFrameServices& frame) {
     auto part = std::make_unique<CRemoteBackupPart>(app);
     part->Dialog().SetServerAddressSource([&frame] {
-      IConnectDialog* c = frame.RightPanel().MainMenu().ConnectDialog();
+      IConnectDialog* c = frame.ConnectDialog();
       auto* dlg = c ? dynamic_cast<CDlgRemoteConnect*>(c->Widget()) : nullptr;
       return dlg ? dlg->ChosenAddress() : std::string();
     });
     return part;
   };
-  parts.clientConfigDialog = [](CMainFrame& frame) {
+  parts.clientConfigDialog = [](IFrameServices& frame) {
     CDlgClientConfig dlg(frame);
     dlg.DoModal();
   };
   SetFrameParts(std::move(parts));
 
-  std::unique_ptr<CMainFrame> frame;
+  CMainWindowHolder frame;
   CDvrClientApp::Startup startup;
   startup.currentDir = plat::CurrentFolder();
   startup.exePath = argv[0];
   startup.commandLine = commandLine;
-  startup.createMainWindow = [&](CDvrClientApp& a) {
-    frame = std::make_unique<CMainFrame>(a);
-    return frame->LoadFrame();
-  };
-  startup.showMainWindow = [&] { frame->show(); };
+  startup.createMainWindow = [&](CDvrClientApp& a) { return frame.Create(a); };
+  startup.showMainWindow = [&] { frame.Show(); };
   if (!app.InitInstance(startup)) return 1;
   const int rc = qapp.exec();
   // The session goes first, so that no receive thread reaches the window
   // while it is taken down.
   app.ExitInstance();
   configPages.Attach(nullptr);
-  frame.reset();
+  frame.Destroy();
   return rc;
 }

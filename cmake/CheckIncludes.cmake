@@ -3,8 +3,9 @@
 # of a library it may use; and a window-free target (NO_WIDGETS_<target>)
 # includes no header of a widget library (<QtWidgets/...>, or a class header
 # such as <QWidget> found in WIDGET_HEADER_DIRS), neither itself nor through
-# a header of ours. cmake/Layers.cmake writes the manifest. Fails with one
-# line per include that reaches outside.
+# a header of ours; and a header marked PRIVATE_<path> is included only by
+# files of its own folder. cmake/Layers.cmake writes the manifest. Fails with
+# one line per include that reaches outside.
 cmake_minimum_required(VERSION 3.25)
 include(${MANIFEST})
 
@@ -92,6 +93,14 @@ foreach(t ${TARGETS})
       set(inc "${CMAKE_MATCH_1}")
       if(NOT EXISTS "${ROOT}/${inc}")
         continue()  # beside the file, or not one of ours
+      endif()
+      if(PRIVATE_${inc})
+        get_filename_component(incdir "${inc}" DIRECTORY)
+        get_filename_component(fdir "${f}" DIRECTORY)
+        if(NOT fdir STREQUAL incdir)
+          list(APPEND errors "${f}: ${inc} is private to ${incdir}")
+          continue()
+        endif()
       endif()
       set(owner "${OWNER_${inc}}")
       if(NOT owner)

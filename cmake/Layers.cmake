@@ -7,6 +7,15 @@
 # library gets its line here.
 #
 # Tests, benchmarks and fuzz targets (tests/, bench/, fuzz/) may use anything.
+#
+# DVR_PRIVATE_HEADERS: headers that only the files of their own folder may
+# include, even where the library that owns them may be used. The main frame
+# is reached from outside ui/frame only through FrameParts.h and
+# FrameServices.h.
+set(DVR_PRIVATE_HEADERS
+  "ui/frame/MainFrame.h"
+)
+
 set(DVR_LAYERS
   # platform: stand-ins for the operating system's services
   "dvr_platform:"
@@ -241,6 +250,9 @@ function(dvr_check_layers)
     if(t IN_LIST window_free)
       string(APPEND text "set(NO_WIDGETS_${t} 1)\n")
     endif()
+  endforeach()
+  foreach(h ${DVR_PRIVATE_HEADERS})
+    string(APPEND text "set(\"PRIVATE_${h}\" 1)\n")
   endforeach()
   file(WRITE ${manifest} "${text}")
 

@@ -13,7 +13,8 @@
 #include "protocol/ModelFamily.h"
 #include "protocol/TrozConfigRecord.h"
 #include "session/DvrClientApp.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ CConfigMenuPanel::~CConfigMenuPanel() {
 }
 
 int CConfigMenuPanel::OnCreate() {
-  m_pFrame = CMainFrame::Get();
+  m_pFrame = FrameServices();
   if (!m_pFrame) return -1;
   m_skin.Open(plat::ProgramFolder(), "Data06", this);
   for (int i = 0; i < kButtons; ++i) {
@@ -445,7 +446,7 @@ std::string CConfigMenuPanel::Text(const std::string& section, const std::string
   return m_pFrame ? m_pFrame->Text(section, key, def) : def;
 }
 
-QWidget* CConfigMenuPanel::MainWindow() { return m_pFrame; }
+QWidget* CConfigMenuPanel::MainWindow() { return m_pFrame ? m_pFrame->MainWindow() : nullptr; }
 
 int CConfigMenuPanel::DisplayCameraActive(int camera) const {
   const CConfigPage* display = Page(FamilyTable(m_family).activeFlagsPage);

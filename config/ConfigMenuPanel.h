@@ -27,7 +27,7 @@
 #include "ui/kit/ToolTipWnd.h"
 #include "video/codec/VideoSinks.h"
 
-class CMainFrame;
+class IFrameServices;
 class CFrmPassword;
 
 class CConfigMenuPanel : public CRegionWnd,
@@ -152,7 +152,7 @@ class CConfigMenuPanel : public CRegionWnd,
   void TakeSnapshot();
 
   CConfigPageFactory& m_factory;
-  CMainFrame* m_pFrame = nullptr;
+  IFrameServices* m_pFrame = nullptr;
   CSkinBitmap m_background;
   CSkinButton m_buttons[kButtons];
   CToolTipWnd m_tooltip;

@@ -26,8 +26,8 @@ class CClientLinks {
   ISearchViews* SearchViews() const { return m_pSearchViews; }
   void SetRemoteBackupDialog(IRemoteBackupDialog* p) { m_pBackupDialog = p; }
   IRemoteBackupDialog* BackupDialog() const { return m_pBackupDialog; }
-  void SetConfigPageBar(IConfigPageBar* p) { m_pPageBar = p; }
-  IConfigPageBar* PageBar() const { return m_pPageBar; }
+  void SetUploadView(IConfigUploadView* p) { m_pUploadView = p; }
+  IConfigUploadView* UploadView() const { return m_pUploadView; }
   void SetPanTiltPanels(IPanTiltPanels* p) { m_pPanTilt = p; }
   IPanTiltPanels* PanTilt() const { return m_pPanTilt; }
   void SetAudioLink(IAudioLink* p) { m_pAudio = p; }
@@ -58,7 +58,7 @@ class CClientLinks {
   std::atomic<IFrameDecoder*> m_pDecoder{nullptr};
   std::atomic<ISearchViews*> m_pSearchViews{nullptr};
   std::atomic<IRemoteBackupDialog*> m_pBackupDialog{nullptr};
-  std::atomic<IConfigPageBar*> m_pPageBar{nullptr};
+  std::atomic<IConfigUploadView*> m_pUploadView{nullptr};
   std::atomic<IPanTiltPanels*> m_pPanTilt{nullptr};
   std::atomic<IAudioLink*> m_pAudio{nullptr};
   std::atomic<IMp4LiveLink*> m_pMp4Live{nullptr};

@@ -242,8 +242,66 @@ void CConfigTransfer::OnTrozRecord(const plat::RecordReader& r, const BYTE* data
 
 // ---- upload continuation ---------------------------------------------------------
 
+bool CConfigTransfer::StartUpload(const std::string& folder, int fileCount, std::string* problem) {
+  const int type = m_server.Type();
+  // The mark is up before file 0 goes out: the server may answer at once.
+  m_bUpload = true;
+  const ModelFamily& family = ModelFamilyOf(type);
+  if (family.record) {
+    m_nUploadFiles = 1;
+    // The record and its code word as they are now; a download may replace
+    // the stored one while this copy goes out.
+    uint8_t codeWord = 0;
+    const std::unique_ptr<TROZConfigRecord> record = CopyTrozRecord(type, &codeWord);
+    if (!record || record->Size() != TROZConfigRecord::SizeForType(type)) {
+      *problem = "The configuration record of the server is not there; nothing was sent to the server.";
+      m_bUpload = false;
+      return false;
+    }
+    m_nUploadSubCode = 1;
+    SendData(1, codeWord, static_cast<uint32_t>(record->Size()), record->Data());
+    return true;
+  }
+  m_nUploadFiles = fileCount;
+  const ConfigFileSet* set = family.files;
+  if (!set) {
+    *problem = "The server's model has no configuration files; nothing was sent to the server.";
+    m_bUpload = false;
+    return false;
+  }
+  // Every file goes whole or the upload does not start.
+  const UploadFileProblem bad = CheckUploadFiles(folder, *set, fileCount);
+  if (bad.index >= 0) {
+    *problem = "The configuration file " + bad.name + " " + bad.reason + "; nothing was sent to the server.";
+    m_bUpload = false;
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  const std::string path = plat::ResolveCaseInsensitive(plat::JoinPath(folder, (*set)[0]));
+  if (!ReadUploadFile(path, &bytes, &reason)) {
+    *problem = "The configuration file " + (*set)[0] + " " + reason + "; nothing was sent to the server.";
+    m_bUpload = false;
+    return false;
+  }
+  m_nUploadSubCode = static_cast<uint8_t>(fileCount);
+  SendData(m_nUploadSubCode, 0, static_cast<uint32_t>(bytes.size()), bytes.data());
+  return true;
+}
+
+void CConfigTransfer::SetUploadRunning(uint8_t subCode) {
+  m_nUploadSubCode = subCode;
+  m_bUpload = true;
+}
+
+void CConfigTransfer::AbortUpload() {
+  m_bUpload = false;
+  if (IConfigUploadView* view = m_links.UploadView()) view->AbortUpload();
+}
+
 void CConfigTransfer::EndUpload() {
-  if (IConfigPageBar* bar = m_links.PageBar()) bar->EndUpload();
+  m_bUpload = false;
+  if (IConfigUploadView* view = m_links.UploadView()) view->EndUpload();
 }
 
 void CConfigTransfer::OnConfigApplyResult(const BYTE* rec, size_t n) {
@@ -256,12 +314,12 @@ void CConfigTransfer::OnConfigApplyResult(const BYTE* rec, size_t n) {
   const int type = m_server.Type();
   const ModelFamily& family = ModelFamilyOf(type);
   const bool troz = family.record;
-  IConfigPageBar* bar = m_links.PageBar();
+  IConfigUploadView* view = m_links.UploadView();
   IUserMessages* messages = m_links.Messages();
 
   // Answers after an upload ended (the user was told the server fell
   // silent, or the session ends) change nothing; 98 still ends the session.
-  if (result != 98 && (!bar || !bar->UploadInProgress())) {
+  if (result != 98 && !m_bUpload) {
     DVR_LOG("Configuration apply result %u without an upload in progress ignored", result);
     return;
   }
@@ -301,7 +359,7 @@ void CConfigTransfer::OnConfigApplyResult(const BYTE* rec, size_t n) {
     return;
   }
 
-  if (bar) bar->StepUploadProgress();
+  if (view) view->StepUploadProgress();
   const std::string path = plat::ResolveCaseInsensitive(plat::JoinPath(m_dataFolder, (*set)[next]));
   std::vector<uint8_t> bytes;
   std::string reason;
@@ -309,7 +367,7 @@ void CConfigTransfer::OnConfigApplyResult(const BYTE* rec, size_t n) {
   try {
     read = ReadUploadFile(path, &bytes, &reason);
   } catch (const std::bad_alloc&) {
-    if (bar) bar->AbortUpload();
+    AbortUpload();
     if (messages) messages->ShowCaptionedText(kNoMemoryText, "Client");
     return;
   }
@@ -320,8 +378,7 @@ void CConfigTransfer::OnConfigApplyResult(const BYTE* rec, size_t n) {
     EndUpload();
     return;
   }
-  SendData(bar ? bar->UploadSubCode() : 0, static_cast<uint16_t>(next), static_cast<uint32_t>(bytes.size()),
-           bytes.data());
+  SendData(m_nUploadSubCode, static_cast<uint16_t>(next), static_cast<uint32_t>(bytes.size()), bytes.data());
 }
 
 // ---- files of an upload -----------------------------------------------------------

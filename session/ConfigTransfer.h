@@ -1,11 +1,12 @@
 // The configuration transfer with the server: the download of the family's
 // files one by one after the connect (SVR_CONFIG_FILE), the TROZ record of
 // model types 3, 7 and 8, and the upload's continuation after each file the
-// server took (SVR_CONFIG_APPLY_RESULT). The page bar starts an upload with
-// the first file; this part sends the rest.
+// server took (SVR_CONFIG_APPLY_RESULT). An upload starts here with the first
+// file (or the TROZ record) and this part sends the rest; it alone keeps the
+// upload's state, and tells the window side (IConfigUploadView) what changed.
 //
 // Threads: the handlers run on the receive threads; the progress counters
-// are atomics the connect dialog reads; the TROZ records have their own lock.
+// and the upload state are atomics; the TROZ records have their own lock.
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -60,6 +61,27 @@ class CConfigTransfer {
   // Replaces the record of its type (download; tests).
   void StoreTrozRecord(std::unique_ptr<TROZConfigRecord> record, uint8_t index);
 
+  // ---- the upload ----
+  // Marks an upload running and sends file 0 of the server's family set of
+  // fileCount files from folder (the TROZ record, one file, for model types
+  // 3, 7 and 8). False, with what to tell the user in problem and no upload
+  // running, when nothing could be sent: every file of the set must be
+  // there, readable and within the record's limit.
+  bool StartUpload(const std::string& folder, int fileCount, std::string* problem);
+  // An upload runs (the upload mark).
+  bool UploadInProgress() const { return m_bUpload; }
+  // The running upload's sub-code, copied into every CMD_CONFIG_DATA.
+  uint8_t UploadSubCode() const { return m_nUploadSubCode; }
+  // The files of the running (or last) upload.
+  int UploadFileCount() const { return m_nUploadFiles; }
+  // Ends the upload without telling the window side (the window gave up
+  // waiting, or the session ended); true when one was running.
+  bool StopUpload() { return m_bUpload.exchange(false); }
+  // The server refused the upload: it ends and the window side is told.
+  void AbortUpload();
+  // An upload runs under subCode as if its first file went out (tests).
+  void SetUploadRunning(uint8_t subCode);
+
   // ---- records ----
   void RequestFile(uint16_t fileIndex);
   // CMD_CONFIG_DATA with up to kMaxConfigDataBytes of a file; a record that
@@ -84,6 +106,9 @@ class CConfigTransfer {
   mutable std::mutex m_csTroz;
   std::unique_ptr<TROZConfigRecord> m_pTrozConfig[3];
   uint8_t m_nTrozRecordIndex[3] = {};
+  std::atomic<bool> m_bUpload{false};
+  std::atomic<uint8_t> m_nUploadSubCode{0};
+  std::atomic<int> m_nUploadFiles{0};
 };
 
 // Why a configuration file cannot go out whole in one CMD_CONFIG_DATA: it is

@@ -175,9 +175,8 @@ void CDvrClientApp::OnNotice(const BYTE* rec, size_t n) {
       }
       break;
     case 5: {
-      IConfigPageBar* bar = m_Links.PageBar();
-      if (bar && bar->UploadInProgress()) {
-        bar->AbortUpload();
+      if (m_Transfer.UploadInProgress()) {
+        m_Transfer.AbortUpload();
         m_Links.PostToFrame(WM_SERVER_RESULT, 3);
         m_Links.PostToFrame(WM_SERVER_DISCONNECT, 0);
       }

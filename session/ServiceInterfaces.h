@@ -54,27 +54,24 @@ class IRemoteBackupDialog {
   virtual void PostBackupResult(uint8_t result) = 0;
 };
 
-// The configuration page bar and the upload state kept with it.
-class IConfigPageBar {
+// The window side of a configuration upload: the send-progress dialog, the
+// wait cursor and the disabled main window. The upload itself (its mark, its
+// sub-code, the files to send) is CConfigTransfer's; the transfer calls these
+// after it changed its state, from any thread.
+class IConfigUploadView {
  public:
-  virtual ~IConfigPageBar() = default;
-  // A configuration upload is in progress (the upload mark).
-  virtual bool UploadInProgress() const = 0;
+  virtual ~IConfigUploadView() = default;
   // The server refused the upload: hide the send-progress dialog, end the
-  // wait cursor, clear the upload mark.
+  // wait cursor, enable the main window.
   virtual void AbortUpload() = 0;
-
-  // ---- the upload's continuation (SVR_CONFIG_APPLY_RESULT) ----
-  // The running upload's sub-code, copied into every CMD_CONFIG_DATA.
-  virtual uint8_t UploadSubCode() const { return 0; }
   // The server took a file and the next one goes out: step the send-progress
   // dialog (CDlgSendProgress::StepIt).
   virtual void StepUploadProgress() {}
   // The upload is over (done, backup mode, a TROZ record taken, or a file
   // that could not be sent). On the GUI thread: hide the send-progress
   // dialog, end the wait cursor, reload the server information
-  // (CDvrClientApp::LoadServerInfo), invalidate the display window, clear the
-  // upload mark and enable the main frame.
+  // (CDvrClientApp::LoadServerInfo), invalidate the display window and
+  // enable the main frame.
   virtual void EndUpload() {}
 };
 

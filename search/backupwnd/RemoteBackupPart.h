@@ -9,7 +9,7 @@
 #include "ui/frame/FrameParts.h"
 
 class CDvrClientApp;
-class CMainFrame;
+class IFrameServices;
 
 class CRemoteBackupPart : public IOwnedWindow {
  public:

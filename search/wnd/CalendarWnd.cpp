@@ -7,7 +7,8 @@
 #include "search/core/CalendarLogic.h"
 #include "search/wnd/SearchDrawing.h"
 #include "session/DvrClientApp.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 #include "ui/kit/AppCursors.h"
 
 namespace {
@@ -86,7 +87,7 @@ void CCalendarWnd::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(0x1A, 0x1F, 0x26));
   m_background.Draw(p);
-  if (CMainFrame* f = CMainFrame::Get()) f->DrawStateLamp(p);
+  if (IFrameServices* f = FrameServices()) f->DrawStateLamp(p);
   // The year and the month over the strip.
   p.fillRect(21, 5, 43, 19, Qt::black);
   p.fillRect(79, 5, 43, 19, Qt::black);
@@ -108,9 +109,9 @@ bool CCalendarWnd::OnDayClick(int x, int y) {
   const calendar::StripMonth m = Strip();
   const int d = calendar::StripDayAt(m, x, y);
   if (d == 0 || !HasRecords(d)) return false;
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   m_bSearchOpen = true;
-  if (f) f->setEnabled(false);
+  if (f) f->MainWindow()->setEnabled(false);
   m_timeBar.setEnabled(true);
   if (IPlaybackBar* bar = CSearchViews::ActiveBar()) {
     bar->ReleasePlayButtons();

@@ -11,7 +11,8 @@
 #include "protocol/RecordCodes.h"
 #include "search/wnd/SearchDrawing.h"
 #include "session/DvrClientApp.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 #include "ui/kit/AppCursors.h"
 
 using timebar::Box;
@@ -141,10 +142,10 @@ void CDlgSearchTime::OnOK() {
     bar->DrawTimeline();
   }
   ClearOwnersFlags();
-  if (CMainFrame* f = CMainFrame::Get()) {
-    f->setEnabled(true);
-    f->activateWindow();
-    f->raise();
+  if (IFrameServices* f = FrameServices()) {
+    f->MainWindow()->setEnabled(true);
+    f->MainWindow()->activateWindow();
+    f->MainWindow()->raise();
   }
   hide();
   if (bar) {
@@ -156,14 +157,14 @@ void CDlgSearchTime::OnOK() {
 
 void CDlgSearchTime::OnHide() {
   ClearOwnersFlags();
-  CMainFrame* f = CMainFrame::Get();
-  if (f) f->setEnabled(true);
+  IFrameServices* f = FrameServices();
+  if (f) f->MainWindow()->setEnabled(true);
   CDvrClientApp& app = m_views.App();
   if (f && f->WaitingForRecordMap() && IsTroz8(app.Server().Type())) {
     app.SendSearchCancel(0, kThisServer, app.Search().Id(), 65535, static_cast<uint16_t>(m_nYear),
                          static_cast<uint16_t>(m_nMonth), static_cast<uint16_t>(m_nDay));
-    f->RightPanel().HideBusyPopup();
-    f->RightPanel().Animation().Stop();
+    f->HideBusyPopup();
+    f->PlayWaitAnimation(false);
   }
   hide();
 }

@@ -11,7 +11,8 @@
 #include "protocol/RecordCodes.h"
 #include "search/wnd/SearchDrawing.h"
 #include "session/DvrClientApp.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 
 namespace {
 
@@ -74,18 +75,18 @@ bool CPlaybackBar::Edition3() const { return App().Edition().remoteBackup; }
 bool CPlaybackBar::Mp4Server() const { return StreamsMpeg4(App().Server().Type()); }
 
 IMp4Control* CPlaybackBar::Mp4() const {
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   return f ? &f->Mp4() : nullptr;
 }
 
 int CPlaybackBar::CurrentCamera() const {
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   IDisplayWnd* d = f ? f->Display() : nullptr;
   return d ? d->SelectedCamera() : -1;
 }
 
 int CPlaybackBar::DisplayLayout() const {
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   IDisplayWnd* d = f ? f->Display() : nullptr;
   return d ? d->Layout() : App().Layout();
 }
@@ -386,11 +387,11 @@ void CPlaybackBar::OnSliderRelease() {
 
 void CPlaybackBar::OnChannelUp() {
   const int count = App().Server().CameraCount();
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   if (count <= 0 || !f) return;  // no camera to step to
   const int current = CurrentCamera();
   const int next = current + 1 >= count || current < 0 ? 0 : current + 1;
-  f->ChannelPanel().SelectChannel(next);
+  f->SelectChannel(next);
   DrawChannel();
   DrawTimeline();
   update(QRect(13, 20, 210, 6));
@@ -398,11 +399,11 @@ void CPlaybackBar::OnChannelUp() {
 
 void CPlaybackBar::OnChannelDown() {
   const int count = App().Server().CameraCount();
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   if (count <= 0 || !f) return;
   const int current = CurrentCamera();
   const int next = current - 1 < 0 || current >= count ? count - 1 : current - 1;
-  f->ChannelPanel().SelectChannel(next);
+  f->SelectChannel(next);
   DrawChannel();
   DrawTimeline();
   update(QRect(13, 20, 210, 6));
@@ -477,7 +478,7 @@ void CPlaybackBar::RequestFrame(int step, int year, int month, int day, int hour
 }
 
 uint32_t CPlaybackBar::GetPlayChannelMask() {
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   IDisplayWnd* d = f ? f->Display() : nullptr;
   if (!d) return 0;
   playback::PlayMaskInput in;
@@ -537,7 +538,7 @@ void CPlaybackBar::OnTimer(uintptr_t id) {
 }
 
 void CPlaybackBar::InvalidateBufferingStrip() {
-  if (CMainFrame* f = CMainFrame::Get()) f->update(QRect(0, 0, 380, 24));
+  if (IFrameServices* f = FrameServices()) f->MainWindow()->update(QRect(0, 0, 380, 24));
 }
 
 void CPlaybackBar::OnFrameTimer() {

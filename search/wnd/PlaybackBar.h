@@ -22,7 +22,7 @@
 #include "ui/kit/Skin.h"
 #include "ui/kit/ToolTipWnd.h"
 
-class CMainFrame;
+class IFrameServices;
 
 class CPlaybackBar : public CRegionWnd, public IPlaybackBar {
  public:

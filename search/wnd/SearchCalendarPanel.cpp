@@ -10,7 +10,8 @@
 #include "protocol/RecordCodes.h"
 #include "search/wnd/SearchDrawing.h"
 #include "session/DvrClientApp.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 #include "ui/kit/AppCursors.h"
 
 namespace {
@@ -173,8 +174,8 @@ void CSearchCalendarPanel::ShowMonth(calendar::YearMonth ym) {
                       static_cast<uint16_t>(ym.month));
   update();
   if (app.Edition().remoteBackup) {
-    if (CMainFrame* f = CMainFrame::Get())
-      if (ICalendarWnd* strip = f->BottomBar().Calendar()) strip->ShowMonth(ym.year, ym.month);
+    if (IFrameServices* f = FrameServices())
+      if (ICalendarWnd* strip = f->CalendarStrip()) strip->ShowMonth(ym.year, ym.month);
     app.RequestMonthMap(0, kThisServer, app.Search().Id(), static_cast<uint16_t>(ym.year),
                         static_cast<uint16_t>(ym.month));
   }
@@ -193,11 +194,11 @@ void CSearchCalendarPanel::OnMonthDown() { ShowMonth(calendar::MonthDown({m_stat
 bool CSearchCalendarPanel::OnDayClick(int x, int y) {
   const int d = calendar::DayAt(Grid(), x, y);
   if (d == 0 || !HasRecords(d)) return false;
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   CDvrClientApp& app = App();
   // 1. The time bar opens over the disabled main window.
   m_bTimeBarOpen = true;
-  if (f) f->setEnabled(false);
+  if (f) f->MainWindow()->setEnabled(false);
   m_timeBar.setEnabled(true);
   // 2. Playback stops.
   if (IPlaybackBar* bar = CSearchViews::ActiveBar()) {
@@ -216,8 +217,8 @@ bool CSearchCalendarPanel::OnDayClick(int x, int y) {
   m_timeBar.Open(year, month, d);
   if (f) {
     // 6.-7. The busy text while a type-8 server builds the map; the animation.
-    if (IsTroz8(app.Server().Type())) f->RightPanel().ShowBusyPopup(&m_timeBar, kBusyText);
-    f->RightPanel().Animation().Play();
+    if (IsTroz8(app.Server().Type())) f->ShowBusyPopup(&m_timeBar, kBusyText);
+    f->PlayWaitAnimation(true);
   }
   // 8. The day's map.
   m_views.RequestDayMap(year, month, d);
@@ -242,21 +243,17 @@ void CSearchCalendarPanel::mouseMoveEvent(QMouseEvent* e) {
 
 void CSearchCalendarPanel::OnDetailSearch() {
   WaitCursor wait;
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   IDisplayWnd* d = f ? f->Display() : nullptr;
   if (!d) return;
   const int camera = d->SelectedCamera();
   if (!App().Server().CameraAllowed(camera)) return;
   StopBarQuietly();
-  App().SetScreenMode(kScreenDetailSearch);
-  d->ShowDetailSearch(camera);
-  f->ChannelPanel().SelectChannel(camera);
-  CLayoutMenu& menu = f->LayoutMenu();
-  for (int i = 1; i < framelogic::kLayoutButtons; ++i) {
-    menu.Button(i).m_bEnabled = 0;
-    menu.Button(i).Redraw();
-  }
-  f->SetScreenMode(kScreenDetailSearch);
+  f->EnterScreenMode(kScreenDetailSearch, [&] {
+    d->ShowDetailSearch(camera);
+    f->SelectChannel(camera);
+    f->DisableLayoutButtons();
+  });
 }
 
 void CSearchCalendarPanel::OnDaylightToggle() {
@@ -265,7 +262,7 @@ void CSearchCalendarPanel::OnDaylightToggle() {
 }
 
 void CSearchCalendarPanel::OnRemoteBackup() {
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   IOwnedWindow* dialog = f ? f->RemoteBackupDialog() : nullptr;
   if (!dialog || !dialog->Widget()) return;
   IPlaybackBar* bar = CSearchViews::ActiveBar();
@@ -286,7 +283,7 @@ void CSearchCalendarPanel::paintEvent(QPaintEvent*) {
   m_bitmapA.Draw(p);
   m_bitmapB.DrawPart(p, m_bitmapB.m_rect.left, m_bitmapB.m_rect.top, 80, 0, m_bitmapB.m_nWidth - 80,
                      m_bitmapB.m_nHeight);
-  if (CMainFrame* f = CMainFrame::Get()) f->DrawStateLamp(p);
+  if (IFrameServices* f = FrameServices()) f->DrawStateLamp(p);
   const CDvrClientApp& app = m_views.App();
   const bool ed3 = app.Edition().remoteBackup;
   const QFont font = searchdraw::Font(15, true);

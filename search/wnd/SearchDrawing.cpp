@@ -3,7 +3,8 @@
 #include <QFontMetrics>
 #include <cstdio>
 
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 
 namespace searchdraw {
 
@@ -26,7 +27,7 @@ QFont FontFitting(int cellHeight, bool bold, const QString& sample, int width) {
 }
 
 std::string Text(const std::string& section, const std::string& key, const std::string& def) {
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   return f ? f->Text(section, key, def) : def;
 }
 

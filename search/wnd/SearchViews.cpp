@@ -5,7 +5,8 @@
 #include "protocol/DvrTypes.h"
 #include "protocol/RecordCodes.h"
 #include "session/DvrClientApp.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 
 CSearchViews::CSearchViews(CDvrClientApp& app) : m_app(app) {
   m_app.Links().SetSearchViews(this);
@@ -29,15 +30,15 @@ void CSearchViews::OnGuiThread(std::function<void()> fn) {
 }
 
 IPlaybackBar* CSearchViews::ActiveBar() {
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   return f ? f->PlaybackBarInUse() : nullptr;
 }
 
 IMonthCalendar* CSearchViews::CalendarWindow(Calendar c) {
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   if (!f) return nullptr;
-  if (c == kPanel) return f->RightPanel().SearchCalendar();
-  return f->BottomBar().Calendar();
+  if (c == kPanel) return f->SearchCalendar();
+  return f->CalendarStrip();
 }
 
 void CSearchViews::OnPlayCalendar(std::function<void(IMonthCalendar&)> fn) {

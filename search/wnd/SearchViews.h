@@ -25,7 +25,7 @@
 #include "video/codec/VideoSinks.h"
 
 class CDvrClientApp;
-class CMainFrame;
+class IFrameServices;
 class IMonthCalendar;
 class IPlaybackBar;
 

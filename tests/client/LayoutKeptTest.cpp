@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "WholeProgram.h"
+#include "ui/frame/FrameTestUtil.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST_P(LayoutKept, LeavingConfiguration) {
   ASSERT_TRUE(WaitForMode(kScreenLive));
   EXPECT_EQ(Display().Layout(), 1);
   EXPECT_EQ(Display().LayoutPane(0).Camera(), 0);
-  EXPECT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 20000));
+  EXPECT_TRUE(testutil::WaitFor([&] { return !frametest::UploadRunning(*frame); }, 20000));
 }
 
 TEST_P(LayoutKept, ADropDuringSearch) {

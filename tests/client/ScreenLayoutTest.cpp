@@ -25,7 +25,7 @@ QRect Q(const calendar::StripRect& r) { return QRect(r.left, r.top, r.right - r.
 // backup edition's bar draws them) and its record timeline.
 std::vector<QRect> PaintedControls(const QWidget& w) {
   std::vector<QRect> out;
-  const bool backup = CMainFrame::Get() && CMainFrame::Get()->Edition().remoteBackup;
+  const bool backup = FrameServices() && FrameServices()->Edition().remoteBackup;
   if (auto* cal = dynamic_cast<const CSearchCalendarPanel*>(&w)) {
     const calendar::GridLayout g = cal->GridLayout();
     out.push_back(Q(calendar::SlotRect(g, 0)).united(Q(calendar::SlotRect(g, 41))));

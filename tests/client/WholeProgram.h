@@ -61,7 +61,7 @@ class WholeProgram : public testsim::ProgramTest {
     parts.imagePanel = [] { return std::make_unique<CProcessingMenu>(); };
     PlugPtzPanels(parts);
     PlugMp4(parts, video->Output());
-    parts.remoteBackup = [this](CMainFrame&) {
+    parts.remoteBackup = [this](IFrameServices&) {
       auto part = std::make_unique<CRemoteBackupPart>(*app);
       part->Dialog().SetServerAddressSource([] { return std::string("127.0.0.1"); });
       part->Dialog().Worker().SetDataPort(sim->Backup().DataPort());

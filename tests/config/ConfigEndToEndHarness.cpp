@@ -56,7 +56,7 @@ bool ConfigClient::Launch(const std::string& dataDir, uint16_t port, CConfigPage
   } else {
     parts.pageBar = [&factory] { return std::make_unique<CConfigMenuPanel>(factory); };
   }
-  parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
+  parts.connectDialog = [this](CMainMenuPanel& menu, IFrameServices& f) {
     return std::make_unique<testsim::ConnectDialogPart>(*app, f, menu);
   };
   SetFrameParts(std::move(parts));
@@ -106,7 +106,7 @@ void ConfigClient::ShowPage(int index) {
 
 bool ConfigClient::LeaveAndWaitForUploads(int timeoutMs) {
   frame->RightPanel().OnExit();
-  return testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, timeoutMs);
+  return testutil::WaitFor([&] { return !frametest::UploadRunning(*frame); }, timeoutMs);
 }
 
 void ConfigClient::Screenshot(const std::string& file) {

@@ -17,6 +17,7 @@
 #include "support/TestUtil.h"
 #include "support/sim/ProgramParts.h"
 #include "tools/dvrsim/Simulator.h"
+#include "ui/frame/FrameTestUtil.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/video/ClientVideo.h"
 #include "ui/video/VideoOutputGate.h"

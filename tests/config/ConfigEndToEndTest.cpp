@@ -460,11 +460,11 @@ TEST_F(ConfigMode, ServerDroppingOrSilentDuringTheUpload) {
   ASSERT_TRUE(testutil::WaitFor([&] { return sim->Config().Uploads().size() == 3; }, 10000));
   testutil::WaitFor([] { return false; }, 300);
   EXPECT_EQ(sim->Config().Uploads().size(), 3u);
-  EXPECT_TRUE(frame->RightPanel().UploadInProgress());
-  EXPECT_TRUE(frame->RightPanel().IsTimerRunning(CRightPanel::kUploadTimer));
-  EXPECT_EQ(frame->RightPanel().UploadDialog()->Pos(), 2);
-  frame->RightPanel().OnTimer(CRightPanel::kUploadTimer);
-  EXPECT_FALSE(frame->RightPanel().UploadInProgress());
+  EXPECT_TRUE(frametest::UploadRunning(*frame));
+  EXPECT_TRUE(frame->Modes().Upload().SilenceTimerRunning());
+  EXPECT_EQ(frame->Modes().Upload().Dialog()->Pos(), 2);
+  frame->Modes().Upload().OnSilence();
+  EXPECT_FALSE(frametest::UploadRunning(*frame));
   EXPECT_TRUE(frame->isEnabled());
   EXPECT_EQ(boxes.size(), 2u);
   EXPECT_NE(dynamic_cast<CFrmPassword*>(bar().PasswordPage()), nullptr);
@@ -474,11 +474,11 @@ TEST_F(ConfigMode, ServerDroppingOrSilentDuringTheUpload) {
   const size_t before = sim->Config().Uploads().size();
   Unlock();
   frame->RightPanel().OnExit();
-  ASSERT_TRUE(testutil::WaitFor([&] { return frame->m_bSessionLost.load() == 1; }, 15000));
-  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->RightPanel().UploadInProgress(); }, 5000));
+  ASSERT_TRUE(testutil::WaitFor([&] { return frame->Marks().SessionLost(); }, 15000));
+  ASSERT_TRUE(testutil::WaitFor([&] { return !frametest::UploadRunning(*frame); }, 5000));
   EXPECT_EQ(sim->Config().Uploads().size(), before + 2);
   EXPECT_TRUE(frame->isEnabled());
-  EXPECT_FALSE(frame->RightPanel().UploadDialog()->isVisible());
+  EXPECT_FALSE(frame->Modes().Upload().Dialog()->isVisible());
   EXPECT_EQ(app->ScreenMode(), kScreenLive);
   EXPECT_EQ(bar().Page(0), nullptr);
 }

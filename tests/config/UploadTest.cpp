@@ -64,6 +64,7 @@ class Upload : public testing::Test {
   }
   EditingPage& page0() { return *dynamic_cast<EditingPage*>(Bar(*env).Page(0)); }
   CRightPanel& panel() { return env->frame->RightPanel(); }
+  CConfigUploadUi& upload() { return env->frame->Modes().Upload(); }
   std::vector<uint8_t> Local(const std::string& name) { return testutil::ReadBytes(env->data.file(name)); }
   bool FilesAsDownloaded() {
     for (const auto& f : files)
@@ -88,8 +89,8 @@ TEST_F(Upload, YesSendsFileZeroWithTheSetsCountAndStartsTheClock) {
   EXPECT_EQ(sent[0][2], 4 + 3);
   EXPECT_EQ(std::vector<uint8_t>(sent[0].begin() + 9, sent[0].end()), Local("zndvrconf.ini"));
   EXPECT_NE(testutil::ReadText(env->data.file("zncam00.ini")).find("Name=Edited"), std::string::npos);
-  EXPECT_TRUE(panel().UploadInProgress());
-  EXPECT_TRUE(panel().IsTimerRunning(CRightPanel::kUploadTimer));
+  EXPECT_TRUE(frametest::UploadRunning(*env->frame));
+  EXPECT_TRUE(upload().SilenceTimerRunning());
   EXPECT_FALSE(env->frame->isEnabled());
   EXPECT_EQ(Bar(*env).Page(0), nullptr) << "the pages went";
 
@@ -97,11 +98,11 @@ TEST_F(Upload, YesSendsFileZeroWithTheSetsCountAndStartsTheClock) {
   // the window is usable again without a reload.
   env->app->Server().EditInfo().m_Camera[0].m_strName = "as before";
   env->boxes.Clear();
-  panel().OnTimer(CRightPanel::kUploadTimer);
-  EXPECT_FALSE(panel().UploadInProgress());
-  EXPECT_FALSE(panel().IsTimerRunning(CRightPanel::kUploadTimer));
+  upload().OnSilence();
+  EXPECT_FALSE(frametest::UploadRunning(*env->frame));
+  EXPECT_FALSE(upload().SilenceTimerRunning());
   EXPECT_TRUE(env->frame->isEnabled());
-  EXPECT_FALSE(panel().UploadDialog()->isVisible());
+  EXPECT_FALSE(upload().Dialog()->isVisible());
   ASSERT_EQ(env->boxes.Texts().size(), 1u);
   EXPECT_NE(env->boxes.Texts()[0].find("30 seconds"), std::string::npos);
   EXPECT_EQ(env->app->Server().Info().m_Camera[0].m_strName, "as before");
@@ -142,7 +143,7 @@ TEST_F(Upload, AFileThatCannotGoWholeStopsItBeforeFileZero) {
     ASSERT_EQ(env->boxes.Texts().size(), 2u);  // the question, then why
     EXPECT_NE(env->boxes.Texts()[1].find(std::string(r.name) + " " + r.reason), std::string::npos)
         << env->boxes.Texts()[1];
-    EXPECT_FALSE(panel().UploadInProgress());
+    EXPECT_FALSE(frametest::UploadRunning(*env->frame));
     EXPECT_TRUE(env->frame->isEnabled());
     EXPECT_EQ(env->app->ScreenMode(), kScreenLive);
     // The saved edit does not stay as the server's.
@@ -195,7 +196,7 @@ TEST_F(Upload, TheSessionEndingMidUploadLeavesTheWindowUsable) {
     env.reset();
     Start(kModelZN);
     Leave(plat::IDYES);
-    ASSERT_TRUE(panel().UploadInProgress());
+    ASSERT_TRUE(frametest::UploadRunning(*env->frame));
     env->app->Server().EditInfo().m_Camera[0].m_strName = "as before";
     std::thread([&] {
       if (ending == 0)
@@ -205,10 +206,10 @@ TEST_F(Upload, TheSessionEndingMidUploadLeavesTheWindowUsable) {
       else
         env->app->PostServerDisconnect(0);
     }).join();
-    ASSERT_TRUE(testutil::WaitFor([&] { return !panel().UploadInProgress(); }));
+    ASSERT_TRUE(testutil::WaitFor([&] { return !frametest::UploadRunning(*env->frame); }));
     EXPECT_TRUE(env->frame->isEnabled());
-    EXPECT_FALSE(panel().IsTimerRunning(CRightPanel::kUploadTimer));
-    EXPECT_FALSE(panel().UploadDialog()->isVisible());
+    EXPECT_FALSE(upload().SilenceTimerRunning());
+    EXPECT_FALSE(upload().Dialog()->isVisible());
     EXPECT_EQ(env->app->Server().Info().m_Camera[0].m_strName, "as before") << "no reload";
   }
 }

@@ -4,7 +4,8 @@
 
 #include "platform/Paths.h"
 #include "ui/frame/FrameLogic.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 #include "ui/kit/Language.h"
 
 namespace {
@@ -19,6 +20,6 @@ std::string LanguageFile() {
 }  // namespace
 
 std::string DialogText(const std::string& section, const std::string& key, const std::string& def) {
-  if (CMainFrame* frame = CMainFrame::Get()) return frame->Text(section, key, def);
+  if (IFrameServices* frame = FrameServices()) return frame->Text(section, key, def);
   return ReadLangText(LanguageFile(), section, key, def);
 }

@@ -9,10 +9,13 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "protocol/DirectoryRecords.h"
 #include "protocol/DvrTypes.h"
+#include "session/DvrClientApp.h"
 #include "ui/frame/ClientConfig.h"
 #include "ui/frame/DlgStyle.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 #include "ui/kit/Language.h"
 
 namespace {
@@ -42,8 +45,8 @@ T* CDlgClientConfig::Add(UINT id, T* widget, int x, int y, int w, int h) {
   return widget;
 }
 
-CDlgClientConfig::CDlgClientConfig(CMainFrame& frame, QWidget* parent)
-    : plat::CDialogWnd(parent ? parent : &frame), m_frame(frame) {
+CDlgClientConfig::CDlgClientConfig(IFrameServices& frame, QWidget* parent)
+    : plat::CDialogWnd(parent ? parent : frame.MainWindow()), m_frame(frame) {
   setWindowFlags(Qt::Dialog);
   setWindowTitle("Client Configuration");
   framestyle::ApplyDialogLook(this);
@@ -142,10 +145,10 @@ BOOL CDlgClientConfig::OnInitDialog() {
   m_scaleGroup.button(m_nLiveScale)->setChecked(true);
 
   // 2. The alarm sound.
-  const std::string wave = m_frame.m_strWavePath;
+  const std::string wave = m_frame.AlarmBeep().WavePath();
   Get<QLineEdit>(kSoundEdit)->setText(QString::fromStdString(wave.empty() ? kDefaultSound : wave));
-  Get<QCheckBox>(kBeepCheck)->setChecked(m_frame.m_bDoBeepEnable != 0);
-  Get<QCheckBox>(kMotionCheck)->setChecked(m_frame.m_bDoBeepMotion != 0);
+  Get<QCheckBox>(kBeepCheck)->setChecked(m_frame.AlarmBeep().enabled != 0);
+  Get<QCheckBox>(kMotionCheck)->setChecked(m_frame.AlarmBeep().onMotion != 0);
   OnBeepClicked();
 
   // 3. The directory server, from the file.
@@ -285,9 +288,9 @@ void CDlgClientConfig::OnOK() {
   if (s.wavePath == kDefaultSound) s.wavePath.clear();
   s = clientconfig::Clamped(s);
   clientconfig::WriteDoBeep(file, s);
-  m_frame.m_bDoBeepEnable = s.doBeepEnable;
-  m_frame.m_bDoBeepMotion = s.doBeepMotion;
-  m_frame.m_strWavePath = s.wavePath;
+  m_frame.AlarmBeep().enabled = s.doBeepEnable;
+  m_frame.AlarmBeep().onMotion = s.doBeepMotion;
+  m_frame.AlarmBeep().SetWavePath(s.wavePath);
 
   // 2. The interval: a number outside 30-10000 keeps the dialog open.
   if (!TakeInterval()) {
@@ -326,9 +329,9 @@ void CDlgClientConfig::OnOK() {
   }
 
   // 6. A beep turned off silences the alarm sound at once.
-  if ((!m_frame.m_bDoBeepEnable || !m_frame.m_bDoBeepMotion) && m_frame.m_bAlarmSoundPlaying) {
+  if ((!m_frame.AlarmBeep().enabled || !m_frame.AlarmBeep().onMotion) && m_frame.AlarmBeep().playing) {
     m_frame.AlarmSound().StopAll();
-    m_frame.m_bAlarmSoundPlaying = 0;
+    m_frame.AlarmBeep().playing = 0;
   }
 
   // 7. The directory server.

@@ -17,7 +17,7 @@
 
 #include "platform/WindowMessage.h"
 
-class CMainFrame;
+class IFrameServices;
 
 class CDlgClientConfig : public plat::CDialogWnd {
  public:
@@ -59,7 +59,7 @@ class CDlgClientConfig : public plat::CDialogWnd {
   static constexpr const char* kDefaultSound = "Default Sound";
   static constexpr const char* kNoScaleMessage = "Can't control live scale this server or version";
 
-  explicit CDlgClientConfig(CMainFrame& frame, QWidget* parent = nullptr);
+  explicit CDlgClientConfig(IFrameServices& frame, QWidget* parent = nullptr);
   ~CDlgClientConfig() override;
 
   BOOL OnInitDialog();
@@ -98,7 +98,7 @@ class CDlgClientConfig : public plat::CDialogWnd {
   // DDX: the interval field's number; false when it is no number in 30-10000.
   bool TakeInterval();
 
-  CMainFrame& m_frame;
+  IFrameServices& m_frame;
   std::map<UINT, QWidget*> m_controls;
   QButtonGroup m_scaleGroup;
 };

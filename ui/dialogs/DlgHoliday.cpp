@@ -8,7 +8,8 @@
 #include "protocol/DvrTypes.h"
 #include "ui/dialogs/DialogText.h"
 #include "ui/frame/DlgStyle.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 #include "ui/kit/Language.h"
 
 namespace {
@@ -22,7 +23,7 @@ std::time_t Now() { return ClockRef() ? ClockRef()() : std::time(nullptr); }
 
 // The main window's edition, else the settings store's.
 uint32_t EditionOf() {
-  if (CMainFrame* f = CMainFrame::Get()) return f->VendorCode();
+  if (IFrameServices* f = FrameServices()) return f->VendorCode();
   return GetVendorCode();
 }
 

@@ -62,9 +62,9 @@ void CAlarmBar::OnLamp(int n) {
   m_frame.App().SendAlarmOutputOff(static_cast<uint8_t>(n), 0);
   m_lamps[n].m_bPressed = 0;
   m_lamps[n].Redraw();
-  if (m_frame.m_bDoBeepEnable && m_frame.m_bAlarmSoundPlaying) {
+  if (m_frame.AlarmBeep().enabled && m_frame.AlarmBeep().playing) {
     m_frame.AlarmSound().StopAll();
-    m_frame.m_bAlarmSoundPlaying = 0;
+    m_frame.AlarmBeep().playing = 0;
   }
 }
 

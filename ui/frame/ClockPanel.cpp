@@ -29,7 +29,7 @@ QImage CClockPanel::Render() const {
   img.fill(QColor(0x1A, 0x1F, 0x26));
   QPainter p(&img);
   m_background.DrawPart(p, 0, 0, 0, 0, m_background.m_nWidth, m_background.m_nHeight);
-  const int pct = std::clamp(m_frame.m_nClockPercent, 0, 100);
+  const int pct = std::clamp(m_nPercent, 0, 100);
   if (!m_gauge.isNull()) p.drawImage(9, 24, m_gauge, 0, 0, pct * 79 / 100, 15);
   p.setPen(Qt::white);
   QFont f("DejaVu Sans");
@@ -39,7 +39,7 @@ QImage CClockPanel::Render() const {
   f.setPixelSize(16);
   p.setFont(f);
   p.drawText(QRect(0, 5, width(), 18), Qt::AlignHCenter | Qt::AlignTop, buf);
-  const std::time_t t = m_frame.m_tClockTime;
+  const std::time_t t = m_tTime;
   std::tm tm{};
   localtime_r(&t, &tm);
   std::snprintf(buf, sizeof buf, "%.4d.%.2d.%.2d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);

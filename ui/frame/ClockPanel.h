@@ -1,6 +1,7 @@
 // The bottom bar's clock panel: a gauge with its percentage and a date and
 // time, repainted every minute.
 #pragma once
+#include <ctime>
 #include <QImage>
 
 #include "ui/kit/KitWnd.h"
@@ -22,6 +23,8 @@ class CClockPanel : public CRegionWnd {
 
  private:
   CMainFrame& m_frame;
+  int m_nPercent = 0;       // the gauge
+  std::time_t m_tTime = 0;  // the time shown
   CSkinBitmap m_background;
   QImage m_gauge;
   CSkin m_skin;

@@ -19,14 +19,14 @@ FrameParts WithStandIns(FrameParts p) {
   Default<decltype(p.detailPanTilt)>(p.detailPanTilt, [] { return std::make_unique<CDetailPanTiltStandIn>(); });
   Default<decltype(p.imagePanel)>(p.imagePanel, [] { return std::make_unique<CImagePanelStandIn>(); });
   Default<decltype(p.pageBar)>(p.pageBar, [] { return std::make_unique<CPageBarStandIn>(); });
-  Default<decltype(p.connectDialog)>(p.connectDialog,
-                                     [](CMainMenuPanel&, CMainFrame&) { return std::unique_ptr<IConnectDialog>(); });
+  Default<decltype(p.connectDialog)>(
+      p.connectDialog, [](CMainMenuPanel&, IFrameServices&) { return std::unique_ptr<IConnectDialog>(); });
   Default<decltype(p.audio)>(p.audio, [] { return std::make_unique<CNullAudio>(); });
   Default<decltype(p.mp4)>(p.mp4, [] { return std::make_unique<CNullMp4>(); });
   Default<decltype(p.alarmSound)>(p.alarmSound, [] { return MakeAlarmSound(); });
-  Default<decltype(p.mp4Buffering)>(p.mp4Buffering, [](CMainFrame&) { return std::unique_ptr<IOwnedWindow>(); });
-  Default<decltype(p.remoteBackup)>(p.remoteBackup, [](CMainFrame&) { return std::unique_ptr<IOwnedWindow>(); });
-  Default<decltype(p.clientConfigDialog)>(p.clientConfigDialog, [](CMainFrame&) {});
+  Default<decltype(p.mp4Buffering)>(p.mp4Buffering, [](IFrameServices&) { return std::unique_ptr<IOwnedWindow>(); });
+  Default<decltype(p.remoteBackup)>(p.remoteBackup, [](IFrameServices&) { return std::unique_ptr<IOwnedWindow>(); });
+  Default<decltype(p.clientConfigDialog)>(p.clientConfigDialog, [](IFrameServices&) {});
   return p;
 }
 

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "platform/WinTypes.h"
+#include "ui/frame/FrameServices.h"
 #include "ui/frame/IDisplayWnd.h"
 #include "ui/kit/KitWnd.h"
 
-class CMainFrame;
 class CMainMenuPanel;
 class IMasterVolume;
 class QWidget;
@@ -218,7 +218,7 @@ class IMp4Control {
  public:
   virtual ~IMp4Control() = default;
   // Creates the sixteen playback managers and the live manager with the frame.
-  virtual void Create(CMainFrame& frame) = 0;
+  virtual void Create(IFrameServices& frame) = 0;
   virtual void EndLiveStreaming() = 0;
   virtual void CheckCameraVisible() = 0;
   // A live or search player waits for its next group of pictures: the main
@@ -288,17 +288,17 @@ struct FrameParts {
   std::function<std::unique_ptr<IProcessingMenu>()> imagePanel;
   std::function<std::unique_ptr<IConfigMenuPanel>()> pageBar;
   // Null result: no dialog (the right panel and bottom bar stay usable).
-  std::function<std::unique_ptr<IConnectDialog>(CMainMenuPanel& menu, CMainFrame& frame)> connectDialog;
+  std::function<std::unique_ptr<IConnectDialog>(CMainMenuPanel& menu, IFrameServices& frame)> connectDialog;
   std::function<std::unique_ptr<ILiveAudio>()> audio;
   std::function<std::unique_ptr<IMp4Control>()> mp4;
   std::function<std::unique_ptr<IAlarmSound>()> alarmSound;
   // Created hidden at the frame's creation; may be null.
-  std::function<std::unique_ptr<IOwnedWindow>(CMainFrame& frame)> mp4Buffering;
+  std::function<std::unique_ptr<IOwnedWindow>(IFrameServices& frame)> mp4Buffering;
   // The remote backup dialog and its worker (vendor code 3 only); may be null.
-  std::function<std::unique_ptr<IOwnedWindow>(CMainFrame& frame)> remoteBackup;
+  std::function<std::unique_ptr<IOwnedWindow>(IFrameServices& frame)> remoteBackup;
   // Runs the client configuration dialog modally (the bottom bar's setup
   // button; the program plugs in CDlgClientConfig of ui/dialogs).
-  std::function<void(CMainFrame& frame)> clientConfigDialog;
+  std::function<void(IFrameServices& frame)> clientConfigDialog;
 };
 
 // What the next main frame is built with; empty entries get stand-ins.

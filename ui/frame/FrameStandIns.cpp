@@ -58,7 +58,7 @@ CPanTiltStandIn::CPanTiltStandIn()
     : CSkinPanelStandIn("Data12", {{13, 0}, {14, 80}}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {}
 
 int CPanTiltStandIn::GetCurrentCamera() const {
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   return (f && f->Display() ? f->Display()->PanTiltCamera() : 0) + 1;
 }
 
@@ -94,7 +94,7 @@ void CPageBarStandIn::ShowPageHost(bool show) {
     // empty face stands for the page host.
     m_host = std::make_unique<CSkinPanelStandIn>("Data19", std::vector<Piece>{{12, 0}},
                                                  std::vector<DWORD>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
-    CMainFrame* f = CMainFrame::Get();
+    IFrameServices* f = FrameServices();
     const bool wide = f && TraitsOf(f->VendorCode()).remoteBackup;
     m_host->Create(wide ? SkinRect{14, 31, 899, 694} : SkinRect{16, 24, 869, 664}, frame, 0, false);
   }

@@ -162,7 +162,7 @@ class CNullAudio : public ILiveAudio {
 
 class CNullMp4 : public IMp4Control {
  public:
-  void Create(CMainFrame&) override {}
+  void Create(IFrameServices&) override {}
   void EndLiveStreaming() override { ++ends; }
   void CheckCameraVisible() override {}
   bool Buffering() const override { return buffering; }

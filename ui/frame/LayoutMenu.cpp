@@ -197,7 +197,7 @@ void CLayoutMenu::SelectLayout(int layout) {
 
 void CLayoutMenu::StopRotation() {
   KillTimer(kRotationTimer);
-  m_frame.m_bRotation = 0;
+  m_bRotation = 0;
   m_buttons[kBtnRotation].m_bPressed = 0;
   m_buttons[kBtnRotation].Redraw();
 }
@@ -206,7 +206,7 @@ void CLayoutMenu::ToggleRotation() {
   CSkinButton& b = m_buttons[kBtnRotation];
   if (!b.m_bPressed) {
     b.m_bPressed = 1;
-    m_frame.m_bRotation = 1;
+    m_bRotation = 1;
     const int seconds = static_cast<uint16_t>(m_frame.App().Server().Info().m_nRotationInterval);
     SetTimer(kRotationTimer, static_cast<UINT>(std::max(1, seconds)) * 1000u);
     b.Redraw();
@@ -238,7 +238,7 @@ void CLayoutMenu::ToggleFullScreen() {
 }
 
 void CLayoutMenu::Rotate() {
-  if (!m_frame.m_bRotation) return;
+  if (!m_bRotation) return;
   if (!m_frame.ChannelPanel().HasPages()) return;
   IDisplayWnd* d = m_frame.Display();
   if (!d) return;

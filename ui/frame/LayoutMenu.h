@@ -54,6 +54,9 @@ class CLayoutMenu : public CRegionWnd {
   void OnTimer(uintptr_t id) override;
   void OnCommand(UINT id);
 
+  // The rotation through the pages of cameras runs.
+  bool Rotating() const { return m_bRotation != 0; }
+
  protected:
   void paintEvent(QPaintEvent*) override;
 
@@ -62,6 +65,7 @@ class CLayoutMenu : public CRegionWnd {
   framelogic::PaneCameras Panes() const;
 
   CMainFrame& m_frame;
+  std::atomic<int> m_bRotation{0};
   std::array<CSkinButton, framelogic::kLayoutButtons> m_buttons;
   CSkinBitmap m_searchBackground;
   CSkinBitmap m_liveBackground;

@@ -51,7 +51,7 @@ CMainFrame::~CMainFrame() {
   if (m_app.Links().Frame() == this) m_app.Links().SetFrameLink(nullptr);
   if (m_app.Links().Audio() == this) m_app.Links().SetAudioLink(nullptr);
   m_app.Links().SetUserMessages(nullptr);
-  m_app.Links().SetConfigPageBar(nullptr);
+  if (m_app.Links().UploadView() == &m_modes.Upload()) m_app.Links().SetUploadView(nullptr);
   m_app.EndUserGradeWait();
   m_pMessageDlg.reset();
   m_pBuffering.reset();
@@ -60,7 +60,7 @@ CMainFrame::~CMainFrame() {
   g_frame.compare_exchange_strong(self, nullptr);
 }
 
-CMainFrame* CMainFrame::Get() { return g_frame.load(); }
+IFrameServices* FrameServices() { return g_frame.load(); }
 
 // ---- creation ----------------------------------------------------------------
 
@@ -107,7 +107,7 @@ bool CMainFrame::LoadFrame() {
   SetTimer(kTimerWatchdog, framelogic::kWatchdogPeriodMs);
   SetTimer(kTimerPump, 10);
   // 12.-13.
-  SetScreenMode(m_app.ScreenMode());
+  m_modes.Enter(m_app.ScreenMode());
   UpdateServerButtons();
   // 14. The message dialog, hidden.
   m_pMessageDlg = std::make_unique<CDlgMessage>();
@@ -153,7 +153,7 @@ bool CMainFrame::LoadFrame() {
   m_app.Links().SetFrameLink(this);
   m_app.Links().SetAudioLink(this);
   m_app.Links().SetUserMessages(this);
-  m_app.Links().SetConfigPageBar(&m_wndRightPanel);
+  m_app.Links().SetUploadView(&m_modes.Upload());
   // 21. The MPEG-4 buffering dialog, hidden.
   m_pBuffering = parts.mp4Buffering(*this);
   if (m_pBuffering && m_pBuffering->Widget()) m_pBuffering->Widget()->hide();
@@ -184,9 +184,9 @@ void CMainFrame::ReadClientConfig() {
   defaults.viewerPath = framelogic::DefaultViewerPath(m_app.AppName(), m_app.Vendor());
   defaults.ipServerAddress = ipserver::DefaultAddress();
   const ClientSettings s = clientconfig::Read(clientconfig::PathIn(m_strDataFolder), defaults);
-  m_bDoBeepEnable = s.doBeepEnable;
-  m_bDoBeepMotion = s.doBeepMotion;
-  m_strWavePath = s.wavePath;
+  m_alarmBeep.enabled = s.doBeepEnable;
+  m_alarmBeep.onMotion = s.doBeepMotion;
+  m_alarmBeep.SetWavePath(s.wavePath);
   CClientSettings& settings = m_app.Settings();
   settings.SetSearchTimerInterval(s.timerInterval);
   settings.SetLiveScale(s.liveScale);
@@ -240,6 +240,35 @@ IPlaybackBar* CMainFrame::PlaybackBarInUse() {
   return TraitsOf(m_nVendor).remoteBackup ? m_wndRightPanel.PlaybackBar() : m_wndBottomBar.PlaybackBar();
 }
 
+ISearchCalendarPanel* CMainFrame::SearchCalendar() { return m_wndRightPanel.SearchCalendar(); }
+
+ICalendarWnd* CMainFrame::CalendarStrip() { return m_wndBottomBar.Calendar(); }
+
+IProcessingMenu* CMainFrame::ImagePanel() { return m_wndRightPanel.ImagePanel(); }
+
+IConnectDialog* CMainFrame::ConnectDialog() { return m_wndRightPanel.MainMenu().ConnectDialog(); }
+
+void CMainFrame::DisableLayoutButtons() {
+  CLayoutMenu& menu = LayoutMenu();
+  for (int i = 1; i < framelogic::kLayoutButtons; ++i) {
+    menu.Button(i).m_bEnabled = 0;
+    menu.Button(i).Redraw();
+  }
+}
+
+void CMainFrame::ShowBusyPopup(QWidget* parent, const std::string& text) {
+  m_wndRightPanel.ShowBusyPopup(parent, text);
+}
+
+void CMainFrame::HideBusyPopup() { m_wndRightPanel.HideBusyPopup(); }
+
+void CMainFrame::PlayWaitAnimation(bool play) {
+  if (play)
+    m_wndRightPanel.Animation().Play();
+  else
+    m_wndRightPanel.Animation().Stop();
+}
+
 // ---- operations ----------------------------------------------------------------
 
 void CMainFrame::EnablePanels(bool on) {
@@ -253,59 +282,6 @@ void CMainFrame::EnablePanels(bool on) {
   if (IDetailPanTiltMenu* p = m_wndRightPanel.DetailPanTilt()) p->Window().setEnabled(on);
   if (IProcessingMenu* p = m_wndRightPanel.ImagePanel()) p->Window().setEnabled(on);
   if (ISearchCalendarPanel* p = m_wndRightPanel.SearchCalendar()) p->Window().setEnabled(on);
-}
-
-void CMainFrame::SetScreenMode(int mode) {
-  if (QThread::currentThread() != thread()) {
-    // The session's notice handler: the application's mode changes with it.
-    RunOnWindowThread([this, mode] {
-      m_app.SetScreenMode(mode);
-      SetScreenMode(mode);
-    });
-    return;
-  }
-  switch (mode) {
-    case kScreenLive:
-    case kScreenSearch:
-    case kScreenPanTilt:
-    case kScreenConfiguration:
-      m_wndRightPanel.SetMode(mode);
-      m_wndBottomBar.SetMode(mode);
-      break;
-    case kScreenDetailSearch:
-    case kScreenDetailPanTilt:
-      m_wndRightPanel.SetMode(mode);
-      break;
-    default:
-      break;
-  }
-  DrawModeBackground(mode);
-  LayoutMenu().update();
-}
-
-void CMainFrame::DrawModeBackground(int mode) {
-  switch (mode) {
-    case kScreenLive:
-    case kScreenPlain:
-      m_nModeBackground = 4;
-      break;
-    case kScreenSearch:
-      m_nModeBackground = 5;
-      break;
-    case kScreenDetailSearch:
-      m_nModeBackground = 6;
-      break;
-    case kScreenPanTilt:
-    case kScreenDetailPanTilt:
-      m_nModeBackground = 7;
-      break;
-    case kScreenConfiguration:
-      m_nModeBackground = 8;
-      break;
-    default:
-      return;  // nothing drawn
-  }
-  update();
 }
 
 bool CMainFrame::IsChannelShown(int camera) const { return m_app.IsCameraShown(camera); }
@@ -420,13 +396,13 @@ void CMainFrame::EnableMenuByRights() {
 }
 
 void CMainFrame::StartUserGradeWait(uint32_t grade) {
-  if (!m_app.StartUserGradeWait(grade)) m_bSearchGradeRequest = 0;
+  if (!m_app.StartUserGradeWait(grade)) m_marks.ClearSearchGrade();
 }
 
 void CMainFrame::StopAlarmSound() {
-  if ((m_bDoBeepEnable || m_bDoBeepMotion) && m_bAlarmSoundPlaying) {
+  if ((m_alarmBeep.enabled || m_alarmBeep.onMotion) && m_alarmBeep.playing) {
     if (m_pAlarmSound) m_pAlarmSound->StopAll();
-    m_bAlarmSoundPlaying = 0;
+    m_alarmBeep.playing = 0;
   }
 }
 
@@ -504,7 +480,8 @@ void CMainFrame::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(0x12, 0x15, 0x1A));
   for (int i = 0; i < 4; ++i) m_bitmaps[i].Draw(p);
-  if (m_nModeBackground >= 4 && m_nModeBackground <= 8) m_bitmaps[m_nModeBackground].Draw(p);
+  const int background = m_modes.Background();
+  if (background >= 4 && background <= 8) m_bitmaps[background].Draw(p);
   // The user line: light text with a dark outline.
   p.setFont(UserLineFont());
   const QString line = QString::fromStdString(UserLine());
@@ -607,8 +584,8 @@ void CMainFrame::OnTimer(uintptr_t id) {
   switch (id) {
     case kTimerDiag: {
       char buf[96];
-      const uint32_t frames = m_nFrameCount.exchange(0);
-      const uint32_t kbits = m_nBitRate.exchange(0);
+      const uint32_t frames = m_counters.TakeFrames();
+      const uint32_t kbits = m_counters.TakeKbits();
       if (StreamsMpeg4(m_app.Server().Type()))
         std::snprintf(buf, sizeof buf, "Total FPS : %.2u, MP4 Bitrate : %u kbps", frames, kbits);
       else
@@ -651,7 +628,7 @@ uint32_t CMainFrame::RunWatchdog() {
     in.cameraExists = CameraExists(c);
     in.shown = in.cameraExists && IsChannelShown(c);
     in.permitted = CameraPermitted(c);
-    in.secondsSinceFrame = now - m_nLastLiveFrame[static_cast<size_t>(c)];
+    in.secondsSinceFrame = now - m_counters.LastFrame(c);
     in.mp4LiveCamera = m_app.Streams().Mp4LiveChannel() == c;
     if (!framelogic::WatchdogRetries(in)) continue;
     DVR_LOG("Live Video TimeOut Ch:%d - Retry", c);
@@ -670,14 +647,9 @@ bool CMainFrame::ExitRequested() const { return m_wndRightPanel.ExitRequested();
 
 bool CMainFrame::IsBusyPopupShown() const { return m_wndRightPanel.BusyPopupShown(); }
 
-void CMainFrame::AddFrameCounters(uint32_t frames, uint32_t kbits) {
-  m_nFrameCount += frames;
-  m_nBitRate += kbits;
-}
+void CMainFrame::AddFrameCounters(uint32_t frames, uint32_t kbits) { m_counters.Add(frames, kbits); }
 
-void CMainFrame::SetLastLiveFrameTime(int channel, int64_t seconds) {
-  if (channel >= 0 && channel < 16) m_nLastLiveFrame[static_cast<size_t>(channel)] = seconds;
-}
+void CMainFrame::SetLastLiveFrameTime(int channel, int64_t seconds) { m_counters.SetLastFrame(channel, seconds); }
 
 void CMainFrame::UpdateChannelCount() {
   RunOnWindowThread([this] { ChannelPanel().UpdateChannelCount(); });
@@ -689,8 +661,7 @@ void CMainFrame::SelectLayout(int layout) {
 
 void CMainFrame::LeaveConfiguration() {
   RunOnWindowThread([this] {
-    m_app.SetScreenMode(kScreenLive);
-    SetScreenMode(kScreenLive);
+    m_modes.Enter(kScreenLive);
     if (m_pDisplay) m_pDisplay->ResetView();
     if (IConfigMenuPanel* bar = m_wndBottomBar.PageBar()) {
       bar->HideAllPages();
@@ -704,8 +675,7 @@ void CMainFrame::LeaveConfiguration() {
 void CMainFrame::LeaveSearch() {
   RunOnWindowThread([this] {
     if (IPlaybackBar* bar = PlaybackBarInUse()) bar->KillPlayTimer();
-    m_app.SetScreenMode(kScreenLive);
-    SetScreenMode(kScreenLive);
+    m_modes.Enter(kScreenLive);
   });
 }
 
@@ -742,8 +712,8 @@ void CMainFrame::SetAlarmLamp(int output, AlarmLamp state) {
 
 void CMainFrame::StartAlarmSound() {
   RunOnWindowThread([this] {
-    if (!m_bDoBeepEnable || m_bAlarmSoundPlaying || !m_pAlarmSound) return;
-    if (m_pAlarmSound->PlayLooped(m_strWavePath)) m_bAlarmSoundPlaying = 1;
+    if (!m_alarmBeep.enabled || m_alarmBeep.playing || !m_pAlarmSound) return;
+    if (m_pAlarmSound->PlayLooped(m_alarmBeep.WavePath())) m_alarmBeep.playing = 1;
   });
 }
 
@@ -813,7 +783,7 @@ void CMainFrame::ShowFramePanels(bool show) {
   m_wndRightPanel.setVisible(show);
   m_wndLogo.setVisible(show);
   if (show && TraitsOf(m_nVendor).remoteBackup && m_app.ScreenMode() != kScreenLive) m_wndLogo.hide();
-  if (!m_bSessionLost) {
+  if (!m_marks.SessionLost()) {
     m_labelDate.setVisible(show);
     m_labelTime.setVisible(show);
   }

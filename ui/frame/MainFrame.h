@@ -27,8 +27,12 @@
 #include "ui/frame/ConnectHost.h"
 #include "ui/frame/DlgMessage.h"
 #include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
+#include "ui/frame/LiveCounters.h"
 #include "ui/frame/LogoWnd.h"
 #include "ui/frame/RightPanel.h"
+#include "ui/frame/ScreenModes.h"
+#include "ui/frame/SessionMarks.h"
 #include "ui/kit/Skin.h"
 #include "ui/kit/SkinDialog.h"
 
@@ -42,7 +46,8 @@ class CMainFrame : public plat::CWnd,
                    public IAudioLink,
                    public IDisplayHost,
                    public IUserMessages,
-                   public IConnectHost {
+                   public IConnectHost,
+                   public IFrameServices {
  public:
   enum Timer : UINT { kTimerDiag = 1, kTimerSecond = 2, kTimerClock = 3, kTimerWatchdog = 4, kTimerPump = 5 };
   static constexpr int kWidth = 1024;
@@ -52,8 +57,6 @@ class CMainFrame : public plat::CWnd,
 
   explicit CMainFrame(CDvrClientApp& app);
   ~CMainFrame() override;
-  // The frame of the process (null while none exists).
-  static CMainFrame* Get();
 
   // Builds the window and everything in it (the window's creation); false
   // when the display window cannot be created.
@@ -62,11 +65,24 @@ class CMainFrame : public plat::CWnd,
   // audio; the frame is then closed.
   void DestroyFrame();
 
-  // ---- what the panels reach ----
-  CDvrClientApp& App() { return m_app; }
+  // ---- IFrameServices: what the panels and plugged windows reach ----
+  CDvrClientApp& App() override { return m_app; }
+  QWidget* MainWindow() override { return this; }
+  IConnectHost& ConnectHost() override { return *this; }
   DWORD VendorCode() const override { return m_nVendor; }
-  EditionTraits Edition() const { return TraitsOf(m_nVendor); }
-  IDisplayWnd* Display() { return m_pDisplay.get(); }
+  using IFrameServices::EnterScreenMode;
+  void EnterScreenMode(int mode, const std::function<void()>& before) override { m_modes.Enter(mode, before); }
+  IDisplayWnd* Display() override { return m_pDisplay.get(); }
+  ISearchCalendarPanel* SearchCalendar() override;
+  ICalendarWnd* CalendarStrip() override;
+  IProcessingMenu* ImagePanel() override;
+  IConnectDialog* ConnectDialog() override;
+  CAlarmBeep& AlarmBeep() override { return m_alarmBeep; }
+  void DisableLayoutButtons() override;
+  void ShowBusyPopup(QWidget* parent, const std::string& text) override;
+  void HideBusyPopup() override;
+  void PlayWaitAnimation(bool play) override;
+
   CBottomBar& BottomBar() { return m_wndBottomBar; }
   CRightPanel& RightPanel() { return m_wndRightPanel; }
   CLogoWnd& Logo() { return m_wndLogo; }
@@ -74,13 +90,12 @@ class CMainFrame : public plat::CWnd,
   CChannelPanel& ChannelPanel() { return m_wndBottomBar.ChannelPanel(); }
   CAudioPanel& AudioPanel() { return m_wndBottomBar.AudioPanel(); }
   CAlarmBar& AlarmBar() { return m_wndBottomBar.AlarmBar(); }
-  ILiveAudio& Audio() { return *m_pAudio; }
-  IMp4Control& Mp4() { return *m_pMp4; }
-  IAlarmSound& AlarmSound() { return *m_pAlarmSound; }
+  ILiveAudio& Audio() override { return *m_pAudio; }
+  IMp4Control& Mp4() override { return *m_pMp4; }
+  IAlarmSound& AlarmSound() override { return *m_pAlarmSound; }
   // The remote backup dialog (the backup edition; null otherwise).
-  IOwnedWindow* RemoteBackupDialog() { return m_pRemoteBackup.get(); }
-  // The playback bar in use: the right panel's for vendor code 3, else the bottom bar's.
-  IPlaybackBar* PlaybackBarInUse();
+  IOwnedWindow* RemoteBackupDialog() override { return m_pRemoteBackup.get(); }
+  IPlaybackBar* PlaybackBarInUse() override;
   CDlgMessage* MessageDialog() { return m_pMessageDlg.get(); }
   // The frame's two skinned message dialogs (constructed with it; nothing
   // creates or shows them yet).
@@ -88,27 +103,27 @@ class CMainFrame : public plat::CWnd,
   CSkinLabel& DateLabel() { return m_labelDate; }
   CSkinLabel& TimeLabel() { return m_labelTime; }
 
-  // A text of the frame's language file ([section] key, with a default).
-  std::string Text(const std::string& section, const std::string& key, const std::string& def = "") const;
+  std::string Text(const std::string& section, const std::string& key, const std::string& def = "") const override;
   const std::string& LanguageFile() const { return m_strLanguageFile; }
   // The folder of downloaded configuration files and ClientConfig.ini (the
   // current folder at start-up).
-  const std::string& DataFolder() const { return m_strDataFolder; }
+  const std::string& DataFolder() const override { return m_strDataFolder; }
 
   // ---- cameras as the windows see them ----
   int CameraCount() const;  // the server's count, 0 to 16
   // The server has camera c (below the count, present).
-  bool CameraExists(int camera) const;
+  bool CameraExists(int camera) const override;
   // The logged-in user may see the camera (none when no user is logged in).
-  bool CameraPermitted(int camera) const;
+  bool CameraPermitted(int camera) const override;
   bool CameraUsable(int camera) const { return CameraExists(camera) && CameraPermitted(camera); }
   bool AnyPanTiltCamera() const;
 
   // ---- operations ----
   void EnablePanels(bool on);
-  // Shows the panels of a screen mode (the application's mode is set by the caller).
-  void SetScreenMode(int mode) override;
-  void DrawModeBackground(int mode);
+  // The screen mode and its transitions, the upload's window side.
+  CScreenModes& Modes() { return m_modes; }
+  // IFrameLink: the mode changes through Modes() (any thread).
+  void SetScreenMode(int mode) override { m_modes.Enter(mode); }
   // Any thread: the camera is shown (CDvrClientApp::IsCameraShown).
   bool IsChannelShown(int camera) const override;
   // Any thread: queues live requests for a shown camera, or 255 for all
@@ -117,7 +132,7 @@ class CMainFrame : public plat::CWnd,
   void UpdateServerButtons();
   void ResetButtons();
   // Paints the lamp strip's first frame into a panel (the right panel, the search calendar).
-  void DrawStateLamp(QPainter& p) const;
+  void DrawStateLamp(QPainter& p) const override;
   void ResetModemLiveState();
   bool SelectLanguageFile();
   bool LoadLanguageFile();
@@ -154,20 +169,9 @@ class CMainFrame : public plat::CWnd,
   void OnSessionTerminated();
   void OnSessionLost();
 
-  // ---- state ----
-  std::atomic<int> m_bDoBeepEnable{1};
-  std::atomic<int> m_bDoBeepMotion{0};
-  std::string m_strWavePath;
-  std::atomic<int> m_bAlarmSoundPlaying{0};
-  std::atomic<uint32_t> m_nFrameCount{0};
-  std::atomic<uint32_t> m_nBitRate{0};
-  std::array<std::atomic<int64_t>, 16> m_nLastLiveFrame{};
-  std::atomic<int> m_bSearchGradeRequest{0};
-  std::atomic<int> m_bSessionLost{0};
-  std::atomic<int> m_bRotation{0};
-  int m_nClockPercent = 0;       // the clock panel's gauge
-  std::time_t m_tClockTime = 0;  // the clock panel's time
-  std::string m_strDiagLine;     // timer 1's line ("Total FPS ...")
+  // ---- owned state ----
+  CLiveCounters& Counters() { return m_counters; }
+  CSessionMarks& Marks() { return m_marks; }
 
   // ---- test seams ----
   // The clock of timers 3 and 4 (null: the system clock).
@@ -181,14 +185,14 @@ class CMainFrame : public plat::CWnd,
   plat::HWND MainHwnd() const override { return Hwnd(); }
   void SetWaitingForRecordMap() override { m_bWaitingRecordMap = 1; }
   // A day map was asked for and has not come (the time bars' pending flag).
-  bool WaitingForRecordMap() const { return m_bWaitingRecordMap != 0; }
+  bool WaitingForRecordMap() const override { return m_bWaitingRecordMap != 0; }
   int DisplayMode() const;
   bool ExitRequested() const override;
   bool IsBusyPopupShown() const override;
   void AddFrameCounters(uint32_t frames, uint32_t kbits) override;
   void SetLastLiveFrameTime(int channel, int64_t seconds) override;
   bool SignalUserGradeEvent() override { return false; }
-  bool TakeSearchGradeRequest() override { return m_bSearchGradeRequest.exchange(0) != 0; }
+  bool TakeSearchGradeRequest() override { return m_marks.TakeSearchGrade(); }
   void UpdateChannelCount() override;
   void SelectLayout(int layout) override;
   void LeaveConfiguration() override;
@@ -232,7 +236,6 @@ class CMainFrame : public plat::CWnd,
   // Rectangles of the layout (OnSize).
   void PlaceChildren();
   QRect GrabStrip() const { return m_rcGrab; }
-  int ModeBackground() const { return m_nModeBackground; }
 
   // The line drawn at the top left: the logged-in user and the buffering mark.
   std::string UserLine() const;
@@ -263,6 +266,11 @@ class CMainFrame : public plat::CWnd,
   CBottomBar m_wndBottomBar;
   CRightPanel m_wndRightPanel;
   CLogoWnd m_wndLogo;
+  CScreenModes m_modes{*this};
+  CAlarmBeep m_alarmBeep;
+  CLiveCounters m_counters;
+  CSessionMarks m_marks;
+  std::string m_strDiagLine;  // timer 1's line ("Total FPS ...")
   std::unique_ptr<IOwnedWindow> m_pBuffering;
   std::unique_ptr<IOwnedWindow> m_pRemoteBackup;
   CSkinBitmap m_bitmaps[10];
@@ -282,7 +290,6 @@ class CMainFrame : public plat::CWnd,
   QRect m_rcGrab;
   QRect m_rcWindow;
   QPoint m_ptWindowAtGrab;
-  int m_nModeBackground = 0;
   std::atomic<int> m_bWaitingRecordMap{0};
   bool m_bDestroyed = false;
   std::function<void(int)> m_quit;

@@ -11,7 +11,7 @@
 void CMainFrame::OnServerDisconnect(WPARAM kind) {
   // 1.-2. The alarm sound and a running upload, which ends here.
   StopAlarmSound();
-  m_wndRightPanel.EndUploadWithoutReload();
+  m_modes.Upload().EndWithoutReload();
   // 3. Kinds 0 and 1: the whole clean-up.
   if (kind == 0 || kind == 1) {
     if (m_pDisplay) m_pDisplay->ResetView();
@@ -91,11 +91,8 @@ static void ReturnToLiveAfterSessionEnd(CMainFrame& f, bool connect) {
     bar->ShowPage(-1);
     bar->ShowPageHost(false);
   }
-  app.SetScreenMode(kScreenLive);
-  f.RightPanel().SetMode(kScreenLive);
-  f.BottomBar().SetMode(kScreenLive);
+  f.Modes().Enter(kScreenLive);
   f.BottomBar().SetupButton().show();
-  f.DrawModeBackground(kScreenLive);
   f.EnablePanels(true);
   f.LayoutMenu().SelectLayout(layout);
   if (connect) f.RightPanel().MainMenu().Connect();
@@ -118,7 +115,7 @@ void CMainFrame::OnSessionTerminated() {
   m_wndRightPanel.update();
   m_app.Pacer().ClearPendingLive();
   LayoutMenu().ClearLiveRequested();
-  m_wndRightPanel.EndUploadWithoutReload();
+  m_modes.Upload().EndWithoutReload();
   // The panes are cleared before the message, so that no last picture stays
   // frozen under it.
   if (m_pDisplay) m_pDisplay->ResetView();
@@ -134,7 +131,7 @@ void CMainFrame::OnSessionLost() {
   menu.NetworkButton().Redraw();
   menu.DisableSessionButtons(true);
   if (m_pDisplay) ChannelPanel().UpdateButtons(m_pDisplay->Layout());
-  m_bSessionLost = 1;
+  m_marks.SetSessionLost();
   m_app.Server().SetUserGrade(kGradeUnanswered);
   // The dead session is over: Network then connects anew instead of asking
   // to disconnect. Before the session was up the connect dialog handles it.
@@ -144,7 +141,7 @@ void CMainFrame::OnSessionLost() {
   ReturnToLiveAfterSessionEnd(*this, false);
   m_app.Pacer().ClearPendingLive();
   LayoutMenu().ClearLiveRequested();
-  m_wndRightPanel.EndUploadWithoutReload();
+  m_modes.Upload().EndWithoutReload();
   // No picture stays under the live badge: the panes show the logo and
   // "NO VIDEO", as after an ended session.
   if (m_pDisplay) m_pDisplay->ResetView();

@@ -97,7 +97,7 @@ void CMainMenuPanel::OnSearch() {
   CDvrClientApp& app = m_frame.App();
   if (!app.Link().IsUp()) return;  // no server to ask
   if (IsTroz8(app.Server().Type())) {
-    m_frame.m_bSearchGradeRequest = 1;
+    m_frame.Marks().RequestSearchGrade();
     const uint32_t grade = framelogic::SearchGrade(8, app.Server().ConfigRight(), app.Server().SearchRight(), false);
     if (grade) m_frame.StartUserGradeWait(grade);
   } else {
@@ -129,8 +129,7 @@ void CMainMenuPanel::EnterSearch(bool granted) {
     if (ICalendarWnd* c = m_frame.BottomBar().Calendar()) c->StartSearch(now);
   if (d) d->SetDisplayMode(kDisplaySearch);
   m_frame.BottomBar().SetupButton().hide();
-  app.SetScreenMode(kScreenSearch);
-  m_frame.SetScreenMode(kScreenSearch);
+  m_frame.Modes().Enter(kScreenSearch);
   if (!StreamsMpeg4(app.Server().Type())) {
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -142,8 +141,7 @@ void CMainMenuPanel::EnterSearch(bool granted) {
 
 void CMainMenuPanel::OnPanTilt() {
   WaitCursor wait;
-  m_frame.App().SetScreenMode(kScreenPanTilt);
-  m_frame.SetScreenMode(kScreenPanTilt);
+  m_frame.Modes().Enter(kScreenPanTilt);
   // The panels steer a camera the display shows.
   if (IDisplayWnd* d = m_frame.Display()) {
     framelogic::PaneCameras panes{};
@@ -174,8 +172,7 @@ void CMainMenuPanel::OnConfig() {
     bar->SetModified(false);
   }
   m_frame.BottomBar().SetupButton().hide();
-  app.SetScreenMode(kScreenConfiguration);
-  m_frame.SetScreenMode(kScreenConfiguration);
+  m_frame.Modes().Enter(kScreenConfiguration);
 }
 
 void CMainMenuPanel::OnNetwork() {

@@ -42,9 +42,7 @@ void DeleteFamilyFiles(const std::string& folder, int serverType) {
 
 CRightPanel::CRightPanel(CMainFrame& frame) : m_frame(frame), m_menu(frame) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
-CRightPanel::~CRightPanel() {
-  if (m_bUpload) QApplication::restoreOverrideCursor();
-}
+CRightPanel::~CRightPanel() = default;
 
 bool CRightPanel::FixedLayout() const {
   const DWORD v = m_skin.VendorCode();
@@ -215,27 +213,26 @@ void CRightPanel::OnExit() {
         bb.CalendarButton().Redraw();
         bb.ControlsButton().Redraw();
       }
-      app.SetScreenMode(kScreenSearch);
-      CLayoutMenu& menu = m_frame.LayoutMenu();
-      for (int i = 1; i < framelogic::kLayoutButtons; ++i) menu.Button(i).m_bEnabled = 1;
-      const uint32_t off = framelogic::DisabledLayoutButtons(m_frame.CameraCount());
-      for (int i = 1; i < framelogic::kLayoutButtons; ++i) {
-        if ((off >> i) & 1) menu.Button(i).m_bEnabled = 0;
-        menu.Button(i).Redraw();
-      }
-      if (d) {
-        d->SetDisplayMode(kDisplaySearch);
-        d->LeaveDetailSearch();
-        m_frame.ChannelPanel().UpdateButtons(d->PreviousLayout());
-        menu.SelectLayout(d->PreviousLayout());
-      }
-      m_frame.SetScreenMode(kScreenSearch);
+      m_frame.Modes().Enter(kScreenSearch, [&] {
+        CLayoutMenu& menu = m_frame.LayoutMenu();
+        for (int i = 1; i < framelogic::kLayoutButtons; ++i) menu.Button(i).m_bEnabled = 1;
+        const uint32_t off = framelogic::DisabledLayoutButtons(m_frame.CameraCount());
+        for (int i = 1; i < framelogic::kLayoutButtons; ++i) {
+          if ((off >> i) & 1) menu.Button(i).m_bEnabled = 0;
+          menu.Button(i).Redraw();
+        }
+        if (d) {
+          d->SetDisplayMode(kDisplaySearch);
+          d->LeaveDetailSearch();
+          m_frame.ChannelPanel().UpdateButtons(d->PreviousLayout());
+          menu.SelectLayout(d->PreviousLayout());
+        }
+      });
       break;
     }
     case kScreenPanTilt: {
       WaitCursor wait;
-      app.SetScreenMode(kScreenLive);
-      m_frame.SetScreenMode(kScreenLive);
+      m_frame.Modes().Enter(kScreenLive);
       FollowRotationButton();
       if (m_pPanTilt) {
         m_pPanTilt->ExitPtzControl(m_pPanTilt->GetCurrentCamera() - 1);
@@ -245,8 +242,7 @@ void CRightPanel::OnExit() {
     }
     case kScreenDetailPanTilt: {
       WaitCursor wait;
-      app.SetScreenMode(kScreenPanTilt);
-      m_frame.SetScreenMode(kScreenPanTilt);
+      m_frame.Modes().Enter(kScreenPanTilt);
       if (m_pPanTilt) m_pPanTilt->Refresh();
       break;
     }
@@ -258,91 +254,13 @@ void CRightPanel::OnExit() {
   }
 }
 
-bool CRightPanel::StartUpload(std::string* problem) {
-  CDvrClientApp& app = m_frame.App();
-  const int type = app.Server().Type();
-  IConfigMenuPanel* bar = m_frame.BottomBar().PageBar();
-  const ModelFamily& family = ModelFamilyOf(type);
-  if (family.record) {
-    m_nFilesToSend = 1;
-    if (m_pUpload) m_pUpload->SetRange(1, 1, 1);
-    // The record and its code word as they are now; a download may replace
-    // the stored one while this copy goes out.
-    uint8_t codeWord = 0;
-    const std::unique_ptr<TROZConfigRecord> record = app.Transfer().CopyTrozRecord(type, &codeWord);
-    if (!record || record->Size() != TROZConfigRecord::SizeForType(type)) {
-      *problem = "The configuration record of the server is not there; nothing was sent to the server.";
-      return false;
-    }
-    m_nUploadSubCode = 1;
-    app.SendConfigData(1, codeWord, static_cast<uint32_t>(record->Size()), record->Data());
-    return true;
-  }
-  if (bar) bar->UploadStarting();
-  const ConfigFileSet* set = family.files;
-  if (!set) {
-    *problem = "The server's model has no configuration files; nothing was sent to the server.";
-    return false;
-  }
-  // Every file goes whole or the upload does not start.
-  const UploadFileProblem bad = CheckUploadFiles(m_frame.DataFolder(), *set, m_nFilesToSend);
-  if (bad.index >= 0) {
-    *problem = "The configuration file " + bad.name + " " + bad.reason + "; nothing was sent to the server.";
-    return false;
-  }
-  std::vector<uint8_t> bytes;
-  std::string reason;
-  const std::string path = plat::ResolveCaseInsensitive(plat::JoinPath(m_frame.DataFolder(), (*set)[0]));
-  if (!ReadUploadFile(path, &bytes, &reason)) {
-    *problem = "The configuration file " + (*set)[0] + " " + reason + "; nothing was sent to the server.";
-    return false;
-  }
-  m_nUploadSubCode = static_cast<uint8_t>(m_nFilesToSend);
-  app.SendConfigData(m_nUploadSubCode, 0, static_cast<uint32_t>(bytes.size()), bytes.data());
-  return true;
-}
-
 void CRightPanel::LeaveConfiguration() {
   CDvrClientApp& app = m_frame.App();
   IConfigMenuPanel* bar = m_frame.BottomBar().PageBar();
   const int type = app.Server().Type();
   // 1.-2. Save and send once the password was accepted.
   m_frame.EnablePanels(false);
-  if (bar && bar->Modified()) {
-    const std::string question = m_frame.Text("MESSAGE", "RightMenu_2");
-    if (plat::MessageBox(&m_frame, question, "Configuration", plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES) {
-      m_frame.setEnabled(false);
-      if (!bar->SaveAllPages()) {
-        // What was written may be half of it: the files go back as they were.
-        DVR_LOG("Configuration not sent: a page could not write its values");
-        bar->RestoreConfig();
-        m_frame.setEnabled(true);
-        plat::MessageBox(&m_frame, "The configuration could not be saved; nothing was sent to the server.",
-                         "Configuration");
-      } else {
-        if (!m_bUpload) QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_nFilesToSend = m_frame.CameraCount() + 3;
-        m_pUpload = std::make_unique<CDlgSendProgress>();
-        m_pUpload->Create(this, &m_frame);
-        m_pUpload->SetRange(m_nFilesToSend, 1, 1);
-        m_pUpload->SetTitle("Sending Configuration Data...");
-        m_pUpload->show();
-        m_bUpload = true;
-        std::string problem;
-        if (StartUpload(&problem)) {
-          SetTimer(kUploadTimer, kUploadTimeoutMs);
-        } else {
-          DVR_LOG("Configuration upload did not start for server type %d", type);
-          EndUploadWithoutReload();
-          bar->RestoreConfig();
-          plat::MessageBox(&m_frame, problem, "Configuration");
-        }
-      }
-    } else {
-      // No: the edits the pages already wrote do not stay as the server's.
-      bar->RestoreConfig();
-    }
-  }
+  if (bar && bar->Modified()) m_frame.Modes().Upload().SaveAndSend(*bar, this);
   // 3. Back to live.
   m_frame.EnablePanels(true);
   if (bar) {
@@ -355,13 +273,12 @@ void CRightPanel::LeaveConfiguration() {
     d->ClearLiveBusy();
     d->Widget()->show();
   }
-  app.SetScreenMode(kScreenLive);
-  m_frame.SetScreenMode(kScreenLive);
+  m_frame.Modes().Enter(kScreenLive);
   m_frame.RestartWatchdog();
   m_frame.LayoutMenu().SelectLayout(app.Layout());
   if (IDisplayWnd* d = m_frame.Display()) d->Widget()->update();
   FollowRotationButton();
-  if (m_bUpload) {
+  if (m_frame.Modes().Upload().Shown()) {
     m_frame.UpdateServerButtons();
     m_frame.ChannelPanel().SelectChannel(0);
   }
@@ -371,17 +288,17 @@ void CRightPanel::ReturnToLive(bool skipButtonUpdate) {
   CDvrClientApp& app = m_frame.App();
   if (!skipButtonUpdate) m_frame.UpdateServerButtons();
   WaitCursor wait;
-  app.SetScreenMode(kScreenLive);
-  app.Search().SetStep(0);
-  if (IPlaybackBar* bar = m_frame.PlaybackBarInUse()) {
-    bar->ReleasePlayButtons();
-    bar->PressStop();
-    bar->KillPlayTimer();
-    bar->OnStop();
-  }
-  if (IDisplayWnd* d = m_frame.Display()) d->ResetView();
-  m_frame.BottomBar().SetupButton().show();
-  m_frame.SetScreenMode(kScreenLive);
+  m_frame.Modes().Enter(kScreenLive, [&] {
+    app.Search().SetStep(0);
+    if (IPlaybackBar* bar = m_frame.PlaybackBarInUse()) {
+      bar->ReleasePlayButtons();
+      bar->PressStop();
+      bar->KillPlayTimer();
+      bar->OnStop();
+    }
+    if (IDisplayWnd* d = m_frame.Display()) d->ResetView();
+    m_frame.BottomBar().SetupButton().show();
+  });
   m_frame.RestartWatchdog();
   m_frame.RequestLive(255);
   FollowRotationButton();
@@ -453,16 +370,6 @@ void CRightPanel::OnTimer(uintptr_t id) {
       m_pPanTilt->EnableForModel(info.m_strPtzModel, info.m_nPtzModelInfo);
     else
       m_pPanTilt->ExitPtzControl(camera - 1);
-  } else if (id == kUploadTimer) {
-    if (!m_bUpload) {
-      KillTimer(kUploadTimer);
-      return;
-    }
-    DVR_LOG("Configuration upload: no answer from the server for %u s", kUploadTimeoutMs / 1000);
-    EndUploadWithoutReload();
-    plat::MessageBox(&m_frame,
-                     "The server did not answer the configuration upload for 30 seconds; the upload was stopped.",
-                     "Configuration");
   } else if (id == kBusyTimer) {
     if (m_pBusy && m_pBusy->isVisible()) {
       m_pBusy->StepIt();
@@ -472,38 +379,4 @@ void CRightPanel::OnTimer(uintptr_t id) {
       m_bBusyShown = false;
     }
   }
-}
-
-// ---- the session's view of the upload ----
-
-void CRightPanel::EndUploadWithoutReload() {
-  KillTimer(kUploadTimer);
-  if (m_pUpload) m_pUpload->hide();
-  if (m_bUpload.exchange(false)) {
-    QApplication::restoreOverrideCursor();
-    m_frame.setEnabled(true);
-  }
-}
-
-void CRightPanel::AbortUpload() {
-  m_frame.RunOnWindowThread([this] { EndUploadWithoutReload(); });
-}
-
-void CRightPanel::StepUploadProgress() {
-  m_frame.RunOnWindowThread([this] {
-    if (!m_bUpload) return;
-    if (m_pUpload) m_pUpload->StepIt();
-    SetTimer(kUploadTimer, kUploadTimeoutMs);  // the next file's time starts
-  });
-}
-
-void CRightPanel::EndUpload() {
-  m_frame.RunOnWindowThread([this] {
-    KillTimer(kUploadTimer);
-    if (m_pUpload) m_pUpload->hide();
-    if (m_bUpload.exchange(false)) QApplication::restoreOverrideCursor();
-    m_frame.App().LoadServerInfo();
-    if (IDisplayWnd* d = m_frame.Display()) d->Widget()->update();
-    m_frame.setEnabled(true);
-  });
 }

@@ -1,7 +1,7 @@
 // The column at the right of the main window: the sub-panel of the screen
 // mode (main menu, search calendar, image panel, pan/tilt panels), the Exit
 // button that goes back one mode (and ends the program from live mode), the
-// connecting animation, the busy pop-up and the configuration upload state.
+// connecting animation and the busy pop-up.
 #pragma once
 #include <atomic>
 #include <memory>
@@ -18,14 +18,11 @@
 
 class CMainFrame;
 
-class CRightPanel : public CRegionWnd, public IConfigPageBar {
+class CRightPanel : public CRegionWnd {
  public:
   static constexpr UINT kExitCommand = 8001;
   static constexpr UINT kPanTiltTimer = 10;
   static constexpr UINT kBusyTimer = 20;
-  // A silent server ends an upload after this long without an answer to a file.
-  static constexpr UINT kUploadTimer = 30;
-  static constexpr UINT kUploadTimeoutMs = 30000;
 
   explicit CRightPanel(CMainFrame& frame);
   ~CRightPanel() override;
@@ -49,21 +46,8 @@ class CRightPanel : public CRegionWnd, public IConfigPageBar {
   CLogoWnd* Logo() { return m_pLogo.get(); }
   CSkinButton& ExitButton() { return m_exit; }
   CAnimWnd& Animation() { return m_anim; }
-  CDlgSendProgress* UploadDialog() { return m_pUpload.get(); }
   CDlgSendProgress* BusyPopup() { return m_pBusy.get(); }
   bool ExitRequested() const { return m_bExitRequested; }
-  int FilesToSend() const { return m_nFilesToSend; }
-
-  // ---- IConfigPageBar (the session's view of the upload) ----
-  bool UploadInProgress() const override { return m_bUpload; }
-  void AbortUpload() override;
-  uint8_t UploadSubCode() const override { return m_nUploadSubCode; }
-  void StepUploadProgress() override;
-  void EndUpload() override;
-  // An upload that runs ends without a reload of the server information
-  // (the session ended, the server refused or fell silent): the dialog
-  // hidden, the wait cursor ended, the window enabled again. GUI thread.
-  void EndUploadWithoutReload();
 
   LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
   void OnTimer(uintptr_t id) override;
@@ -74,10 +58,6 @@ class CRightPanel : public CRegionWnd, public IConfigPageBar {
  private:
   bool FixedLayout() const;
   void LeaveConfiguration();
-  // Sends file 0 of the family's set (or the TROZ record) to start an upload;
-  // false (problem: what to tell the user) when nothing could be sent: every
-  // file of the set must be there, readable and within the record's limit.
-  bool StartUpload(std::string* problem);
   void FollowRotationButton();
 
   CMainFrame& m_frame;
@@ -94,10 +74,6 @@ class CRightPanel : public CRegionWnd, public IConfigPageBar {
   CAnimWnd m_anim;
   CToolTipWnd m_tooltip;
   std::atomic<bool> m_bExitRequested{false};
-  std::unique_ptr<CDlgSendProgress> m_pUpload;
-  int m_nFilesToSend = 0;
-  std::atomic<bool> m_bUpload{false};
-  std::atomic<uint8_t> m_nUploadSubCode{0};
   bool m_bPanTiltTimer = false;
   bool m_bBusyTimer = false;
   std::unique_ptr<CDlgSendProgress> m_pBusy;

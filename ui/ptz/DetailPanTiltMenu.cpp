@@ -6,7 +6,8 @@
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
 #include "session/DvrClientApp.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 #include "ui/ptz/PanTiltMenu.h"
 #include "ui/ptz/PtzPanelKit.h"
 

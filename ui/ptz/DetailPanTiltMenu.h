@@ -11,7 +11,7 @@
 #include "ui/kit/ToolTipWnd.h"
 #include "ui/ptz/PtzPanels.h"
 
-class CMainFrame;
+class IFrameServices;
 
 class CDetailPanTiltMenu : public CRegionWnd, public IDetailPanTiltMenu {
  public:
@@ -62,7 +62,7 @@ class CDetailPanTiltMenu : public CRegionWnd, public IDetailPanTiltMenu {
   void ShowBoth();
 
   std::shared_ptr<PtzPanelsShared> m_pShared;
-  CMainFrame& m_frame;
+  IFrameServices& m_frame;
   CSkin m_skin;
   CSkinBitmap m_bitmapTop;
   CSkinBitmap m_bitmapBottom;

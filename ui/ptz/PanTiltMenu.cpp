@@ -8,7 +8,8 @@
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
 #include "session/DvrClientApp.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 #include "ui/ptz/DetailPanTiltMenu.h"
 #include "ui/ptz/PtzPanelKit.h"
 
@@ -209,8 +210,7 @@ LRESULT CPanTiltMenu::OnMessage(UINT msg, WPARAM wParam, LPARAM) {
 }
 
 void CPanTiltMenu::OnPreset() {
-  m_frame.App().SetScreenMode(kScreenDetailPanTilt);
-  m_frame.SetScreenMode(kScreenDetailPanTilt);
+  m_frame.EnterScreenMode(kScreenDetailPanTilt);
   Refresh();
 }
 

@@ -13,7 +13,7 @@
 #include "ui/kit/ToolTipWnd.h"
 #include "ui/ptz/PtzPanels.h"
 
-class CMainFrame;
+class IFrameServices;
 
 class CPanTiltMenu : public CRegionWnd, public IPanTiltMenu, public IPanTiltPanels {
  public:
@@ -75,7 +75,7 @@ class CPanTiltMenu : public CRegionWnd, public IPanTiltMenu, public IPanTiltPane
   void EndHold();
 
   std::shared_ptr<PtzPanelsShared> m_pShared;
-  CMainFrame& m_frame;
+  IFrameServices& m_frame;
   CSkin m_skin;
   CSkinBitmap m_bitmapTop;
   CSkinBitmap m_bitmapBottom;

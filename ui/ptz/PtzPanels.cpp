@@ -4,7 +4,8 @@
 
 #include "session/DvrClientApp.h"
 #include "ui/frame/FrameStandIns.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 #include "ui/ptz/DetailPanTiltMenu.h"
 #include "ui/ptz/PanTiltMenu.h"
 
@@ -40,7 +41,7 @@ void CPtzSendQueue::Run() {
 
 // ---- what the panels share ----
 
-PtzPanelsShared::PtzPanelsShared(CMainFrame& f) : frame(f), queue([this](const ptz::Step& s) { SendNow(s); }) {}
+PtzPanelsShared::PtzPanelsShared(IFrameServices& f) : frame(f), queue([this](const ptz::Step& s) { SendNow(s); }) {}
 
 int PtzPanelsShared::CurrentCamera() const {
   IDisplayWnd* d = frame.Display();
@@ -78,10 +79,10 @@ namespace {
 // The state of the frame being built; the second panel of a frame finds
 // what the first one made.
 struct Hub {
-  CMainFrame* frame = nullptr;
+  IFrameServices* frame = nullptr;
   std::weak_ptr<PtzPanelsShared> shared;
 
-  std::shared_ptr<PtzPanelsShared> For(CMainFrame& f) {
+  std::shared_ptr<PtzPanelsShared> For(IFrameServices& f) {
     std::shared_ptr<PtzPanelsShared> s = shared.lock();
     if (!s || frame != &f) {
       s = std::make_shared<PtzPanelsShared>(f);
@@ -97,12 +98,12 @@ struct Hub {
 void PlugPtzPanels(FrameParts& parts) {
   auto hub = std::make_shared<Hub>();
   parts.panTilt = [hub]() -> std::unique_ptr<IPanTiltMenu> {
-    CMainFrame* f = CMainFrame::Get();
+    IFrameServices* f = FrameServices();
     if (!f) return std::make_unique<CPanTiltStandIn>();
     return std::make_unique<CPanTiltMenu>(hub->For(*f));
   };
   parts.detailPanTilt = [hub]() -> std::unique_ptr<IDetailPanTiltMenu> {
-    CMainFrame* f = CMainFrame::Get();
+    IFrameServices* f = FrameServices();
     if (!f) return std::make_unique<CDetailPanTiltStandIn>();
     return std::make_unique<CDetailPanTiltMenu>(hub->For(*f));
   };

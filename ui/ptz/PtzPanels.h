@@ -11,7 +11,7 @@
 #include "ui/frame/FrameParts.h"
 #include "video/ptz/PtzControl.h"
 
-class CMainFrame;
+class IFrameServices;
 class CPanTiltMenu;
 class CDetailPanTiltMenu;
 
@@ -35,7 +35,7 @@ class CPtzSendQueue : public QObject {
 };
 
 struct PtzPanelsShared {
-  explicit PtzPanelsShared(CMainFrame& f);
+  explicit PtzPanelsShared(IFrameServices& f);
   PtzPanelsShared(const PtzPanelsShared&) = delete;
   PtzPanelsShared& operator=(const PtzPanelsShared&) = delete;
 
@@ -51,7 +51,7 @@ struct PtzPanelsShared {
   std::string Model(int camera) const;
   uint8_t Capability(int camera) const;
 
-  CMainFrame& frame;
+  IFrameServices& frame;
   ptz::PtzControl control;
   CPtzSendQueue queue;
   CPanTiltMenu* panTilt = nullptr;

@@ -5,7 +5,8 @@
 
 #include "protocol/DvrTypes.h"
 #include "ui/frame/FrameParts.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 #include "video/codec/VideoSinks.h"
 #include "video/image/PictureAdjust.h"
 #include "ui/video/DisplayWnd.h"
@@ -102,7 +103,7 @@ void CDetailSearchViews::LeaveDetailSearch() {
   else
     clock.Set(0, 0, 0, -1, -1);
   if (!IsSearchScreen(m_display.Context().ScreenMode())) return;  // leaving search altogether
-  CMainFrame* frame = CMainFrame::Get();
+  IFrameServices* frame = FrameServices();
   IPlaybackBar* bar = frame ? frame->PlaybackBarInUse() : nullptr;
   if (!bar) return;
   bar->DrawSearchTime();
@@ -130,8 +131,8 @@ void CDetailSearchViews::SelectInDetail(int index, int kind) {
   m_detail.ShowFrame(camera, p.RecordStatus(), m_display.Context().CameraName(model.PaneCamera(0)), p.PictureTime(),
                      p.PictureMilliseconds(), w, h, bits);
   model.StorePicture(camera, p.RecordStatus(), p.PictureTime(), p.PictureMilliseconds(), w, h, bits);
-  if (CMainFrame* f = CMainFrame::Get())
-    if (auto* panel = dynamic_cast<CProcessingMenu*>(f->RightPanel().ImagePanel())) panel->ResetAdjustment();
+  if (IFrameServices* f = FrameServices())
+    if (auto* panel = dynamic_cast<CProcessingMenu*>(f->ImagePanel())) panel->ResetAdjustment();
 }
 
 bool CDetailSearchViews::GetThumbnail(int index, Thumbnail* out) const {

@@ -4,10 +4,11 @@
 
 #include "session/DvrClientApp.h"
 #include "ui/frame/DlgStyle.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 #include "video/mp4/Mp4Streams.h"
 
-CDlgMp4Buffering::CDlgMp4Buffering(CMainFrame& frame, CMp4Streams& streams)
+CDlgMp4Buffering::CDlgMp4Buffering(IFrameServices& frame, CMp4Streams& streams)
     : plat::CDialogWnd(nullptr, Qt::Dialog | Qt::FramelessWindowHint), m_frame(frame), m_streams(streams) {
   // A window of its own: disabling the main window leaves CANCEL usable.
   setModal(false);
@@ -37,9 +38,9 @@ void CDlgMp4Buffering::Start(const std::string& caption, int mode, int upper) {
   m_pCaption->setText(QString::fromStdString(caption));
   m_progress.SetRange(0, upper);
   m_progress.SetPos(0);
-  const QRect r = m_frame.frameGeometry();
+  const QRect r = m_frame.MainWindow()->frameGeometry();
   move(r.left() + (r.width() - width()) / 2, r.top() + (r.height() - height()) / 2);
-  m_frame.setEnabled(false);
+  m_frame.MainWindow()->setEnabled(false);
   setEnabled(true);
   show();
   raise();
@@ -53,7 +54,7 @@ void CDlgMp4Buffering::StepIt() {
 
 void CDlgMp4Buffering::Finish() {
   hide();
-  m_frame.setEnabled(true);
+  m_frame.MainWindow()->setEnabled(true);
 }
 
 void CDlgMp4Buffering::OnCancel() {
@@ -67,9 +68,9 @@ void CDlgMp4Buffering::OnCancel() {
         m_frame.CameraPermitted(channel))
       m_frame.App().RequestLiveVideo(static_cast<uint8_t>(channel));
   }
-  m_frame.activateWindow();
-  m_frame.raise();
-  m_frame.setEnabled(true);
+  m_frame.MainWindow()->activateWindow();
+  m_frame.MainWindow()->raise();
+  m_frame.MainWindow()->setEnabled(true);
 }
 
 void CDlgMp4Buffering::keyPressEvent(QKeyEvent* e) {

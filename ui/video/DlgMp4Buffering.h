@@ -10,7 +10,7 @@
 #include "platform/WindowMessage.h"
 #include "ui/kit/TextProgressCtrl.h"
 
-class CMainFrame;
+class IFrameServices;
 class CMp4Streams;
 
 class CDlgMp4Buffering : public plat::CDialogWnd {
@@ -18,7 +18,7 @@ class CDlgMp4Buffering : public plat::CDialogWnd {
   static constexpr UINT kTemplate = 336;
   enum : int { kModeLive = 0, kModeSearch = 1 };
 
-  CDlgMp4Buffering(CMainFrame& frame, CMp4Streams& streams);
+  CDlgMp4Buffering(IFrameServices& frame, CMp4Streams& streams);
   ~CDlgMp4Buffering() override;
 
   // Caption, mode and the bar from 0 to upper at 0; the dialog is shown and
@@ -39,7 +39,7 @@ class CDlgMp4Buffering : public plat::CDialogWnd {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
-  CMainFrame& m_frame;
+  IFrameServices& m_frame;
   CMp4Streams& m_streams;
   int m_nMode = kModeSearch;
   QLabel* m_pCaption = nullptr;

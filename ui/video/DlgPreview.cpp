@@ -15,7 +15,8 @@
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 #include "session/DvrClientApp.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 #include "ui/kit/AppCursors.h"
 #include "ui/video/DetailLogic.h"
 #include "ui/video/DisplayWnd.h"
@@ -230,7 +231,7 @@ CDlgPreview::CDlgPreview(CDisplayWnd& display, QWidget* parent) : plat::CDialogW
 CDlgPreview::~CDlgPreview() = default;
 
 std::string CDlgPreview::Text(const std::string& section, const std::string& key) const {
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   return f ? f->Text(section, key) : std::string();
 }
 

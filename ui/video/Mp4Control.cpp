@@ -6,7 +6,8 @@
 #include "platform/SystemTime.h"
 #include "protocol/CommandRecords.h"
 #include "session/DvrClientApp.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 #include "video/mp4/Mp4Streams.h"
 #include "ui/video/DlgMp4Buffering.h"
 
@@ -62,7 +63,7 @@ CMp4Control::~CMp4Control() {
 
 CMp4Control* CMp4Control::Current() { return g_current.load(); }
 
-void CMp4Control::Create(CMainFrame& frame) {
+void CMp4Control::Create(IFrameServices& frame) {
   m_pFrame = &frame;
   // The sound of the streams, when the frame found a sound device (opened
   // already where the frame's sound part opens it).
@@ -202,7 +203,7 @@ void CMp4Control::ShowBuffering(const char* caption, int mode, int range) {
     if (m_pDialog)
       m_pDialog->Start(text, mode, range);
     else if (m_pFrame)
-      m_pFrame->setEnabled(false);
+      m_pFrame->MainWindow()->setEnabled(false);
   });
 }
 
@@ -217,13 +218,13 @@ void CMp4Control::HideBuffering() {
     if (m_pDialog)
       m_pDialog->Finish();
     else if (m_pFrame)
-      m_pFrame->setEnabled(true);
+      m_pFrame->MainWindow()->setEnabled(true);
   });
 }
 
 void CMp4Control::InvalidateBufferingText() {
   OnWindowThread([this] {
-    if (m_pFrame) m_pFrame->update(QRect(0, 0, 380, 24));
+    if (m_pFrame) m_pFrame->MainWindow()->update(QRect(0, 0, 380, 24));
   });
 }
 
@@ -257,7 +258,8 @@ void CMp4Control::LocalTimeZone(int* minutes, int* daylight) const {
 }
 
 void CMp4Control::CountFrame(uint32_t bytes) {
-  if (m_pFrame && m_app.DebugMode()) m_pFrame->AddFrameCounters(1, static_cast<uint32_t>(bytes * 8 * 0.001 + 0.5));
+  IFrameLink* frame = m_pFrame ? m_app.Links().Frame() : nullptr;
+  if (frame && m_app.DebugMode()) frame->AddFrameCounters(1, static_cast<uint32_t>(bytes * 8 * 0.001 + 0.5));
 }
 
 Mp4Sound Mp4ControlSound() {
@@ -276,7 +278,7 @@ void PlugMp4(FrameParts& parts, IVideoOutput* output) {
   // Both are made while the application object creates its main window,
   // the control first.
   parts.mp4 = [output] { return std::make_unique<CMp4Control>(*CDvrClientApp::Get(), output); };
-  parts.mp4Buffering = [](CMainFrame& frame) -> std::unique_ptr<IOwnedWindow> {
+  parts.mp4Buffering = [](IFrameServices& frame) -> std::unique_ptr<IOwnedWindow> {
     auto* control = dynamic_cast<CMp4Control*>(&frame.Mp4());
     if (!control) return nullptr;
     auto dlg = std::make_unique<CDlgMp4Buffering>(frame, control->Streams());

@@ -32,7 +32,7 @@ class CMp4Control : public IMp4Control, public IMp4Host, public IMp4LiveLink, pu
   static CMp4Control* Current();
 
   // IMp4Control
-  void Create(CMainFrame& frame) override;
+  void Create(IFrameServices& frame) override;
   void EndLiveStreaming() override;
   void CheckCameraVisible() override;
   bool Buffering() const override;
@@ -102,7 +102,7 @@ class CMp4Control : public IMp4Control, public IMp4Host, public IMp4LiveLink, pu
   IVideoOutput* m_pOutput;
   std::unique_ptr<CMp4Streams> m_pStreams;
   CMp4Streams& m_streams;
-  CMainFrame* m_pFrame = nullptr;
+  IFrameServices* m_pFrame = nullptr;
   CDlgMp4Buffering* m_pDialog = nullptr;
   std::unique_ptr<TimerWnd> m_pTimers;
   std::atomic<int> m_nSpeed{1};

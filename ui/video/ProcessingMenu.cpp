@@ -8,7 +8,8 @@
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
 #include "ui/frame/DlgSendProgress.h"
-#include "ui/frame/MainFrame.h"
+#include "ui/frame/FrameParts.h"
+#include "ui/frame/FrameServices.h"
 #include "ui/kit/Language.h"
 #include "video/image/PictureAdjust.h"
 #include "video/image/SnapshotNaming.h"
@@ -50,19 +51,19 @@ std::string CProcessingMenu::Text(const std::string& key) const {
   std::string section = "MESSAGE", k = key;
   const size_t bar = key.find('|');
   if (bar != std::string::npos) section = key.substr(0, bar), k = key.substr(bar + 1);
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   return f ? f->Text(section, k) : ReadLangText("", section, k, "");
 }
 
 void CProcessingMenu::Message(const std::string& key) { plat::MessageBox(this, Text(key)); }
 
 CDisplayWnd* CProcessingMenu::Display() const {
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   return f ? dynamic_cast<CDisplayWnd*>(f->Display()) : nullptr;
 }
 
 bool CProcessingMenu::Stopped() const {
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   IPlaybackBar* bar = f ? f->PlaybackBarInUse() : nullptr;
   return !bar || bar->PlayState() == IPlaybackBar::kStopped;
 }
@@ -73,7 +74,7 @@ LRESULT CProcessingMenu::OnMessage(UINT msg, WPARAM wParam, LPARAM) {
 }
 
 void CProcessingMenu::ShowValues() {
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   if (f && f->Edition().remoteBackup) return;
   char b[16], c[16];
   std::snprintf(b, sizeof b, "%.3d", m_nBrightness);
@@ -231,7 +232,7 @@ void CProcessingMenu::paintEvent(QPaintEvent*) {
   m_bitmapA.Draw(p);
   m_bitmapB.DrawPart(p, m_bitmapB.m_rect.left, m_bitmapB.m_rect.top, 80, 0, m_bitmapB.m_nWidth - 80,
                      m_bitmapB.m_nHeight);
-  CMainFrame* f = CMainFrame::Get();
+  IFrameServices* f = FrameServices();
   if (f && f->Edition().remoteBackup) return;
   const int tops[2] = {190, 238};
   const int values[2] = {m_nBrightness, m_nContrast};

@@ -28,7 +28,7 @@ TEST(RemoteBackupFrame, BackupEditionBuildsTheDialogAndTheButtonRunsIt) {
     auto views = std::make_unique<CSearchViews>(*app);
     FrameParts parts;
     parts.searchCalendar = [&views] { return std::make_unique<CSearchCalendarPanel>(*views); };
-    parts.remoteBackup = [&app](CMainFrame&) { return std::make_unique<CRemoteBackupPart>(*app); };
+    parts.remoteBackup = [&app](IFrameServices&) { return std::make_unique<CRemoteBackupPart>(*app); };
     SetFrameParts(std::move(parts));
     std::unique_ptr<CMainFrame> frame;
     CDvrClientApp::Startup s;

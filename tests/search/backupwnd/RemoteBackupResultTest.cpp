@@ -61,7 +61,7 @@ class BackupResults : public testsim::ProgramTest, public ::testing::WithParamIn
     FrameParts parts;
     parts.playbackBar = [this] { return std::make_unique<CPlaybackBar>(*views); };
     parts.searchCalendar = [this] { return std::make_unique<CSearchCalendarPanel>(*views); };
-    parts.remoteBackup = [this](CMainFrame&) {
+    parts.remoteBackup = [this](IFrameServices&) {
       auto part = std::make_unique<CRemoteBackupPart>(*app);
       part->Dialog().SetServerAddressSource([] { return std::string("127.0.0.1"); });
       part->Dialog().Worker().SetDataPort(sim->Backup().DataPort());

@@ -22,7 +22,7 @@
 namespace searchtest {
 
 struct FakeMp4 : IMp4Control {
-  void Create(CMainFrame&) override {}
+  void Create(IFrameServices&) override {}
   void EndLiveStreaming() override {}
   void CheckCameraVisible() override {}
   bool Buffering() const override { return buffering; }

@@ -40,10 +40,11 @@ class ConfigTransfer : public ::testing::Test {
     app.Link().SetUp(true);
     app.Links().SetFrameLink(&frame);
     app.Links().SetUserMessages(&messages);
-    app.Links().SetConfigPageBar(&bar);
+    app.Links().SetUploadView(&bar);
+    app.Transfer().SetUploadRunning(5);  // an upload under sub-code 5 runs
   }
   void TearDown() override {
-    app.Links().SetConfigPageBar(nullptr);
+    app.Links().SetUploadView(nullptr);
     app.Links().SetUserMessages(nullptr);
     app.Links().SetFrameLink(nullptr);
     unsetenv("DVR_REGISTRY_FILE");
@@ -69,7 +70,7 @@ class ConfigTransfer : public ::testing::Test {
   CDvrClientApp app;
   testsim::RecordingFrame frame;
   testsim::RecordingMessages messages;
-  testsim::RecordingPageBar bar{5};
+  testsim::RecordingUploadView bar;
 };
 
 }  // namespace
@@ -305,22 +306,26 @@ TEST_F(ConfigTransfer, UploadAnswers) {
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(bar.ended.load(), 1);
   // 98: the server refuses; the session ends.
+  app.Transfer().SetUploadRunning(5);
   Dispatch(svr::ConfigApplyResult(98));
   ProcessPosted();
   EXPECT_TRUE(frame.Got(WM_SERVER_DISCONNECT, 0));
   EXPECT_EQ(bar.ended.load(), 1);
   // 97 on a file family: the text, and the end.
+  app.Transfer().SetUploadRunning(5);
   Dispatch(svr::ConfigApplyResult(97));
   EXPECT_EQ(bar.ended.load(), 2);
   ASSERT_EQ(messages.texts.size(), 1u);
   EXPECT_EQ(messages.texts[0], "Server is now backup mode. so [REMOVABLE HDD TYPE] was not changed.");
   // A next file that cannot be read ends the upload with a message.
   std::remove(dir.file("DVRCam00.ini").c_str());
+  app.Transfer().SetUploadRunning(5);
   Dispatch(svr::ConfigApplyResult(2));
   EXPECT_TRUE(Sent().empty());
   EXPECT_EQ(bar.ended.load(), 3);
   EXPECT_EQ(messages.texts.size(), 2u);
   // A short record is dropped.
+  app.Transfer().SetUploadRunning(5);
   auto rec = svr::ConfigApplyResult(0);
   rec.resize(3);
   Dispatch(rec);
@@ -334,10 +339,12 @@ TEST_F(ConfigTransfer, TrozUploadAnswers) {
   Dispatch(svr::ConfigApplyResult(97));
   EXPECT_EQ(app.Transfer().CopyTrozRecord(8)->Get(TrozField::RemovableHddType), 0u) << "RECORD turns back to BACKUP";
   EXPECT_EQ(bar.ended.load(), 1);
+  app.Transfer().SetUploadRunning(5);
   Dispatch(svr::ConfigApplyResult(99));
   EXPECT_EQ(bar.ended.load(), 2);
   ASSERT_EQ(messages.texts.size(), 2u);
   EXPECT_NE(messages.texts[1].find("packet error"), std::string::npos);
+  app.Transfer().SetUploadRunning(5);
   Dispatch(svr::ConfigApplyResult(0));
   EXPECT_EQ(bar.ended.load(), 3);
   EXPECT_TRUE(Sent().empty()) << "a record goes whole: nothing follows";

@@ -41,8 +41,9 @@ namespace {
 // The connect dialog as the main menu owns it (the program's own wiring).
 class ConnectDialogPart : public IConnectDialog {
  public:
-  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : dlg(app, &frame, &menu) {
-    dlg.Create(&frame);
+  ConnectDialogPart(CDvrClientApp& app, IFrameServices& frame, CMainMenuPanel& menu)
+      : dlg(app, &frame.ConnectHost(), &menu) {
+    dlg.Create(frame.MainWindow());
   }
   QWidget* Widget() override { return &dlg; }
   void StartAutomatic() override { dlg.StartAutomatic(); }
@@ -103,7 +104,7 @@ class EndToEnd : public ::testing::Test {
     video = std::make_unique<CClientVideo>(app);
     FrameParts parts;
     parts.display = [this] { return video->MakeDisplay(); };
-    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
+    parts.connectDialog = [this](CMainMenuPanel& menu, IFrameServices& f) {
       return std::make_unique<ConnectDialogPart>(app, f, menu);
     };
     SetFrameParts(std::move(parts));

@@ -578,7 +578,7 @@ TEST(Notices, EachCodeDoesItsShare) {
     h.app.Shown().SetDisplayMode(c.displayMode);
     h.frame.busyPopup = c.busyPopup;
     h.services.backupRunning = c.backupRunning;
-    h.services.uploading = c.uploading;
+    if (c.uploading) h.app.Transfer().SetUploadRunning(7);
     h.Dispatch(svr::Notice(c.code));
     EXPECT_EQ(h.fx.calls, c.calls);
   }

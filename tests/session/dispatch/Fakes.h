@@ -92,7 +92,7 @@ class Frame : public IFrameLink, public plat::MessageTarget {
 class Services : public IFrameDecoder,
                  public ISearchViews,
                  public IRemoteBackupDialog,
-                 public IConfigPageBar,
+                 public IConfigUploadView,
                  public IPanTiltPanels,
                  public IAudioLink,
                  public IMp4LiveLink,
@@ -129,7 +129,6 @@ class Services : public IFrameDecoder,
   void OnServerReady() override { fx.Add("backupgo"); }
   void OnServerAbort() override { fx.Add("backupabort"); }
   void PostBackupResult(uint8_t r) override { fx.Add("backupresult " + std::to_string(r)); }
-  bool UploadInProgress() const override { return uploading; }
   void AbortUpload() override { fx.Add("abortupload"); }
   void SetDwellTime(int s, int t) override { fx.Add("dwell " + std::to_string(s) + " " + std::to_string(t)); }
   void SetFunctionStates(uint8_t st, bool a, bool b, bool c, bool d, bool tv, uint8_t t) override {
@@ -170,7 +169,7 @@ class Services : public IFrameDecoder,
   std::map<int, std::vector<uint8_t>> dayMap;
   std::vector<uint8_t> lastData;
   uint32_t dayFlags = 0;  // the calendars' copy handed over by the month reply
-  bool backupRunning = false, uploading = false;
+  bool backupRunning = false;
 };
 
 // An application object wired to the fakes, with a session up and a display
@@ -187,7 +186,7 @@ struct Harness {
     app.Links().SetFrameDecoder(&services);
     app.Links().SetSearchViews(&services);
     app.Links().SetRemoteBackupDialog(&services);
-    app.Links().SetConfigPageBar(&services);
+    app.Links().SetUploadView(&services);
     app.Links().SetPanTiltPanels(&services);
     app.Links().SetAudioLink(&services);
     app.Links().SetMp4LiveLink(&services);

@@ -37,7 +37,7 @@ class Login : public ::testing::Test {
     app.SetDataFolder(dir.path());
     app.Links().SetFrameLink(&frame);
     app.Links().SetUserMessages(&messages);
-    app.Links().SetConfigPageBar(&bar);
+    app.Links().SetUploadView(&bar);
     app.Links().SetConnectDialog(&dialog);
     ASSERT_EQ(app.CreateSession(), S_OK);
   }
@@ -46,7 +46,7 @@ class Login : public ::testing::Test {
     app.Links().SetConnectDialog(nullptr);
     app.ExitInstance();
     if (sim) sim->Stop();
-    app.Links().SetConfigPageBar(nullptr);
+    app.Links().SetUploadView(nullptr);
     app.Links().SetUserMessages(nullptr);
     app.Links().SetFrameLink(nullptr);
     plat::SetMessageBoxHandler(nullptr);
@@ -90,7 +90,7 @@ class Login : public ::testing::Test {
   CDvrClientApp app;
   testsim::RecordingFrame frame;
   testsim::RecordingMessages messages;
-  testsim::RecordingPageBar bar{7};
+  testsim::RecordingUploadView bar;
   testsim::ConnectSink dialog;
   std::vector<std::string> boxes;
 };
@@ -169,6 +169,7 @@ TEST_F(Login, UploadRunsFileByFileUntil99) {
   // The pages changed a camera file; the page bar sends file 0.
   testutil::WriteText(dir.file("zncam01.ini"), "[General]\r\nEnable=1\r\nName=Changed\r\n");
   std::vector<uint8_t> file0 = testutil::ReadBytes(dir.file("zndvrconf.ini"));
+  app.Transfer().SetUploadRunning(7);
   app.SendConfigData(7, 0, static_cast<uint32_t>(file0.size()), file0.data());
   ASSERT_TRUE(testutil::WaitFor([&] { return bar.ended.load() == 1; }, 5000));
   auto uploads = sim->Config().Uploads();
@@ -191,11 +192,13 @@ TEST_F(Login, TrozRecordUploadAndBackupMode) {
   EXPECT_EQ(app.Transfer().TrozRecordIndex(8), 1) << "the second, marked record's code word";
   ASSERT_TRUE(app.Transfer().EditTrozRecord(8, [](TROZConfigRecord& r) { r.SetCameraName(1, "Hall"); }));
   std::unique_ptr<TROZConfigRecord> record = app.Transfer().CopyTrozRecord(8);
+  app.Transfer().SetUploadRunning(1);
   app.SendConfigData(1, app.Transfer().TrozRecordIndex(8), static_cast<uint32_t>(record->Size()), record->Data());
   ASSERT_TRUE(testutil::WaitFor([&] { return bar.ended.load() == 1; }, 5000));
   EXPECT_EQ(sim->Config().Record()->CameraName(1), "Hall");
   // A server in backup mode turns the removable disk back to BACKUP.
   sim->Config().SetUploadReply(97);
+  app.Transfer().SetUploadRunning(1);
   app.SendConfigData(1, app.Transfer().TrozRecordIndex(8), static_cast<uint32_t>(record->Size()), record->Data());
   ASSERT_TRUE(testutil::WaitFor([&] { return bar.ended.load() == 2; }, 5000));
   EXPECT_EQ(app.Transfer().CopyTrozRecord(8)->Get(TrozField::RemovableHddType), 0u);

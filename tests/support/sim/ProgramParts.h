@@ -17,8 +17,9 @@ namespace testsim {
 
 class ConnectDialogPart : public IConnectDialog {
  public:
-  ConnectDialogPart(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : m_dlg(app, &frame, &menu) {
-    m_dlg.Create(&frame);
+  ConnectDialogPart(CDvrClientApp& app, IFrameServices& frame, CMainMenuPanel& menu)
+      : m_dlg(app, &frame.ConnectHost(), &menu) {
+    m_dlg.Create(frame.MainWindow());
   }
   QWidget* Widget() override { return &m_dlg; }
   void StartAutomatic() override { m_dlg.StartAutomatic(); }

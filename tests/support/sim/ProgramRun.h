@@ -55,7 +55,7 @@ class ProgramTest : public testing::Test {
   // Plugs parts and the connect dialog in and starts app with a command
   // line naming the started simulator.
   bool Launch(FrameParts parts) {
-    parts.connectDialog = [this](CMainMenuPanel& menu, CMainFrame& f) {
+    parts.connectDialog = [this](CMainMenuPanel& menu, IFrameServices& f) {
       return std::make_unique<ConnectDialogPart>(*app, f, menu);
     };
     SetFrameParts(std::move(parts));

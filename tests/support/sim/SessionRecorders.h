@@ -50,16 +50,12 @@ struct RecordingMessages : IUserMessages {
   std::vector<std::string> texts;
 };
 
-// A configuration page bar with an upload running under subCode.
-struct RecordingPageBar : IConfigPageBar {
-  explicit RecordingPageBar(uint8_t subCode) : subCode(subCode) {}
-  bool UploadInProgress() const override { return true; }
+// The window side of a configuration upload, counting what it is told.
+struct RecordingUploadView : IConfigUploadView {
   void AbortUpload() override { ++aborted; }
-  uint8_t UploadSubCode() const override { return subCode; }
   void StepUploadProgress() override { ++steps; }
   void EndUpload() override { ++ended; }
 
-  const uint8_t subCode;
   std::atomic<int> aborted{0}, steps{0}, ended{0};
 };
 

@@ -229,7 +229,7 @@ TEST_F(ClientConfigDialog, LeavingTheIntervalClampsItAndUsesItAtOnce) {
 
 TEST_F(ClientConfigDialog, OkWritesTheFileAndChangesTheRunningValuesWithoutARestart) {
   Start(0, "; own comment\r\n[Mine]\r\nKeep=yes\r\n");
-  frame().m_bAlarmSoundPlaying = 1;
+  frame().AlarmBeep().playing = 1;
   env->app->Server().SetScaleSupport(true);
   plat::SetOpenFileHandler([](const plat::OpenFileRequest& r) {
     EXPECT_EQ(r.filter, "WAV Files (*.wav)|");
@@ -265,21 +265,21 @@ TEST_F(ClientConfigDialog, OkWritesTheFileAndChangesTheRunningValuesWithoutARest
     EXPECT_NE(testutil::ReadText(file).find("; own comment\r\n[Mine]\r\nKeep=yes\r\n"), std::string::npos);
 
     // The running values, at once.
-    EXPECT_EQ(frame().m_strWavePath, "/media/sounds/siren.wav");
+    EXPECT_EQ(frame().AlarmBeep().WavePath(), "/media/sounds/siren.wav");
     EXPECT_EQ(settings().SearchTimerInterval(), 400);
     EXPECT_EQ(settings().LiveSettings(), 0x42);
     EXPECT_NE(settings().LiveSettings(), before);
     // Motion is off, so the playing alarm sound stops.
     EXPECT_EQ(sound->stops, 1);
-    EXPECT_EQ(frame().m_bAlarmSoundPlaying, 0);
+    EXPECT_EQ(frame().AlarmBeep().playing, 0);
   }
   // A new main window reads the same values back.
   const std::string text = testutil::ReadText(file);
   env.reset();
   FrameEnv again(0, FrameParts(), "", {{"ClientConfig.ini", text}});
   ASSERT_TRUE(again.created);
-  EXPECT_EQ(again.frame->m_strWavePath, "/media/sounds/siren.wav");
-  EXPECT_EQ(again.frame->m_bDoBeepMotion, 0);
+  EXPECT_EQ(again.frame->AlarmBeep().WavePath(), "/media/sounds/siren.wav");
+  EXPECT_EQ(again.frame->AlarmBeep().onMotion, 0);
   EXPECT_EQ(again.app->Settings().SearchTimerInterval(), 400);
   EXPECT_EQ(again.app->Settings().LiveSettings(), 0x42);
 }
@@ -333,7 +333,7 @@ TEST_F(ClientConfigDialog, TheProgramEditionsEditTheThreeExternalPrograms) {
 TEST_F(ClientConfigDialog, TheBottomBarsSetupButtonRunsTheDialog) {
   FrameParts parts;
   int runs = 0;
-  parts.clientConfigDialog = [&runs](CMainFrame& f) {
+  parts.clientConfigDialog = [&runs](IFrameServices& f) {
     ++runs;
     CDlgClientConfig dlg(f);
     QTimer::singleShot(0, &dlg, [&dlg] {
@@ -348,7 +348,7 @@ TEST_F(ClientConfigDialog, TheBottomBarsSetupButtonRunsTheDialog) {
   env->Connect(4);
   env->frame->BottomBar().OnMessage(plat::WM_COMMAND, CBottomBar::kSetupCommand, 0);
   EXPECT_EQ(runs, 1);
-  EXPECT_EQ(env->frame->m_bDoBeepEnable, 0);
+  EXPECT_EQ(env->frame->AlarmBeep().enabled, 0);
   EXPECT_EQ(Ini(env->data.file("ClientConfig.ini"), "DOBeep", "Enable"), "0");
 }
 

@@ -19,6 +19,10 @@
 
 namespace frametest {
 
+// A configuration upload runs, or its window side (dialog, wait cursor) is
+// still up.
+inline bool UploadRunning(CMainFrame& f) { return f.App().Transfer().UploadInProgress() || f.Modes().Upload().Shown(); }
+
 // A session object that records every record sent through it.
 class RecordingSession : public plat::dp::IDirectPlay8Client {
  public:

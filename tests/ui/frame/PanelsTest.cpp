@@ -141,7 +141,7 @@ TEST_F(Panels, RotationPagesInTheWindow) {
   EXPECT_EQ(menu().Button(kBtnRotation).m_bEnabled, 1);
   menu().ToggleRotation();
   EXPECT_TRUE(menu().IsTimerRunning(CLayoutMenu::kRotationTimer));
-  EXPECT_EQ(f().m_bRotation, 1);
+  EXPECT_TRUE(f().LayoutMenu().Rotating());
   for (int first : {4, 8, 12, 0}) {
     DrainQueue(app());
     menu().Rotate();
@@ -155,7 +155,7 @@ TEST_F(Panels, RotationPagesInTheWindow) {
   menu().SelectLayout(4);
   EXPECT_FALSE(menu().IsTimerRunning(CLayoutMenu::kRotationTimer));
   EXPECT_EQ(menu().Button(kBtnRotation).m_bPressed, 0);
-  EXPECT_EQ(f().m_bRotation, 0);
+  EXPECT_FALSE(f().LayoutMenu().Rotating());
 }
 
 TEST_F(Panels, RotationOfSixCamerasAndOfOnePage) {
@@ -326,11 +326,11 @@ TEST_F(Panels, WatchdogRetriesOnlyShownSilentCameras) {
   CMainFrame::SetClock([&] { return now; });
   menu().SelectLayout(2);  // cameras 0 to 3
   DrainQueue(app());
-  for (int c = 0; c < 16; ++c) f().m_nLastLiveFrame[static_cast<size_t>(c)] = now - 10;
-  f().m_nLastLiveFrame[1] = now - 61;  // shown and silent
-  f().m_nLastLiveFrame[2] = now - 60;  // not silent long enough
-  f().m_nLastLiveFrame[9] = now - 61;  // silent but hidden by the layout
-  app().Pacer().SetPendingLive(1, 1);  // its request went unanswered
+  for (int c = 0; c < 16; ++c) f().Counters().SetLastFrame(c, now - 10);
+  f().Counters().SetLastFrame(1, now - 61);  // shown and silent
+  f().Counters().SetLastFrame(2, now - 60);  // not silent long enough
+  f().Counters().SetLastFrame(9, now - 61);  // silent but hidden by the layout
+  app().Pacer().SetPendingLive(1, 1);        // its request went unanswered
   EXPECT_EQ(f().RunWatchdog(), 1u << 1);
   EXPECT_EQ(app().QueuedCount(), 1u);
   EXPECT_EQ(app().Pacer().PendingLive(1), 1);
@@ -372,9 +372,7 @@ TEST_F(Panels, ExitFromDetailSearchReturnsToSearchWithTheEarlierLayout) {
   f().RightPanel().MainMenu().EnterSearch(true);
   f().ChannelPanel().SelectChannel(3);  // single view, remembers 2X2
   ASSERT_EQ(d().Layout(), 1);
-  app().SetScreenMode(3);
-  d().SetDisplayMode(kDisplayDetailSearch);
-  f().SetScreenMode(3);
+  f().Modes().Enter(3, [&] { d().SetDisplayMode(kDisplayDetailSearch); });
   EXPECT_TRUE(f().RightPanel().ImagePanel()->Window().isVisible());
   f().RightPanel().OnExit();
   EXPECT_EQ(app().ScreenMode(), 2);
@@ -411,7 +409,7 @@ TEST_F(Panels, ConfigurationExitWithoutChangesAsksNothing) {
   EXPECT_TRUE(d().Widget()->isVisible());
   EXPECT_EQ(d().DisplayMode(), kDisplayLive);
   EXPECT_TRUE(env->session->Sent(CMD_CONFIG_DATA).empty());
-  EXPECT_FALSE(f().RightPanel().UploadInProgress());
+  EXPECT_FALSE(frametest::UploadRunning(f()));
 }
 
 TEST_F(Panels, ConfigurationExitWithChangesSendsFileZero) {
@@ -433,21 +431,22 @@ TEST_F(Panels, ConfigurationExitWithChangesSendsFileZero) {
   EXPECT_EQ(sent[0][3] | sent[0][4] << 8, 0);  // file 0
   EXPECT_EQ(sent[0].size(), 9 + body.size());
   EXPECT_EQ(std::string(sent[0].begin() + 9, sent[0].end()), body);
-  CDlgSendProgress* dlg = f().RightPanel().UploadDialog();
+  CDlgSendProgress* dlg = f().Modes().Upload().Dialog();
   ASSERT_NE(dlg, nullptr);
   EXPECT_TRUE(dlg->isVisible());
   EXPECT_EQ(dlg->Title(), "Sending Configuration Data...");
-  EXPECT_TRUE(f().RightPanel().UploadInProgress());
-  EXPECT_EQ(f().RightPanel().UploadSubCode(), 7);
+  EXPECT_TRUE(frametest::UploadRunning(f()));
+  EXPECT_EQ(app().Transfer().UploadSubCode(), 7);
   EXPECT_FALSE(f().isEnabled());
   EXPECT_EQ(app().ScreenMode(), 0);
   // The session steps and ends the upload from its receive thread.
-  IConfigPageBar* bar = &f().RightPanel();
+  IConfigUploadView* bar = &f().Modes().Upload();
   std::thread([&] {
     bar->StepUploadProgress();
+    app().Transfer().StopUpload();  // as the transfer ends it
     bar->EndUpload();
   }).join();
-  ASSERT_TRUE(testutil::WaitFor([&] { return !f().RightPanel().UploadInProgress(); }));
+  ASSERT_TRUE(testutil::WaitFor([&] { return !frametest::UploadRunning(f()); }));
   EXPECT_EQ(dlg->Pos(), 1);
   EXPECT_FALSE(dlg->isVisible());
   EXPECT_TRUE(f().isEnabled());
@@ -468,7 +467,8 @@ TEST_F(Panels, ConfigurationUploadOfATrozRecordAndOfAMissingFile) {
   EXPECT_EQ(sent[0][3], 6);
   EXPECT_EQ(sent[0].size(), 9u + TROZConfigRecord::kType8Size);
   EXPECT_EQ(sent[0][9], 0x5A);
-  f().RightPanel().EndUpload();
+  app().Transfer().StopUpload();
+  f().Modes().Upload().EndUpload();
 
   // A ZN server whose file 0 is gone: nothing is sent, the user is told and
   // the window is usable again.
@@ -480,7 +480,7 @@ TEST_F(Panels, ConfigurationUploadOfATrozRecordAndOfAMissingFile) {
   f().RightPanel().OnExit();
   EXPECT_TRUE(env->session->Sent(CMD_CONFIG_DATA).empty());
   EXPECT_EQ(env->boxes.Texts().size(), 2u);
-  EXPECT_FALSE(f().RightPanel().UploadInProgress());
+  EXPECT_FALSE(frametest::UploadRunning(f()));
   EXPECT_TRUE(f().isEnabled());
   EXPECT_EQ(app().ScreenMode(), 0);
 }
@@ -511,7 +511,7 @@ TEST_F(Panels, NetworkDisconnectAsksThenDeletesTheDownloadedFiles) {
 TEST_F(Panels, CommandLineConnectsAutomaticallyOnlyTheFirstTime) {
   int opened = 0, automatic = 0;
   FrameParts parts;
-  parts.connectDialog = [&](CMainMenuPanel&, CMainFrame&) {
+  parts.connectDialog = [&](CMainMenuPanel&, IFrameServices&) {
     return std::make_unique<frametest::FakeConnectDialog>(&opened, &automatic);
   };
   FrameEnv e(0, std::move(parts), "127.0.0.1:6073");
@@ -668,13 +668,13 @@ TEST_F(Panels, ClientSettingsAndTheViewerPathByEdition) {
     EXPECT_EQ(e.app->Settings().ProgramName(0), "App 1");
     EXPECT_EQ(e.app->Settings().SearchTimerInterval(), 100);
     EXPECT_EQ(e.app->Settings().LiveQuality(), 12);
-    EXPECT_EQ(e.frame->m_bDoBeepEnable, 1);
+    EXPECT_EQ(e.frame->AlarmBeep().enabled, 1);
   }
   FrameEnv e(
       0, FrameParts(), "",
       {{"ClientConfig.ini", "[DOBeep]\r\nEnable=0\r\nMotion=1\r\n[Search]\r\nLiveScale=2\r\nLiveQuality=5\r\n"}});
-  EXPECT_EQ(e.frame->m_bDoBeepEnable, 0);
-  EXPECT_EQ(e.frame->m_bDoBeepMotion, 1);
+  EXPECT_EQ(e.frame->AlarmBeep().enabled, 0);
+  EXPECT_EQ(e.frame->AlarmBeep().onMotion, 1);
   EXPECT_EQ(e.app->Settings().LiveSettings(), 0x52);
 }
 

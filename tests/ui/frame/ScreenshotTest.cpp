@@ -80,7 +80,7 @@ TEST_F(MainWindowLook, LiveMode) {
                     {"full screen", true, &bar().LayoutMenu().Button(framelogic::kBtnFullScreen)},
                     {"page button 2X2 A", false, &bar().LayoutMenu().Button(framelogic::kBtn2X2A)}},
                    "live");
-  EXPECT_EQ(f().ModeBackground(), 4);
+  EXPECT_EQ(f().Modes().Background(), 4);
   EXPECT_EQ(f().DateLabel().GetText(), "2026. 03. 07");
   EXPECT_EQ(f().TimeLabel().GetText(), "09:41:27");
 }
@@ -111,7 +111,7 @@ TEST_F(MainWindowLook, SearchMode) {
   ASSERT_FALSE(overlap.isEmpty());
   QWidget* top = right().childAt(overlap.center());
   EXPECT_TRUE(top == &calendar || calendar.isAncestorOf(top)) << "the logo covers the calendar";
-  EXPECT_EQ(f().ModeBackground(), 5);
+  EXPECT_EQ(f().Modes().Background(), 5);
   // The month table of this month was asked for.
   ASSERT_EQ(env.session->Sent(21).size(), 1u);
 }
@@ -128,7 +128,7 @@ TEST_F(MainWindowLook, PanTiltMode) {
                     {"alarm bar", true, &bar().AlarmBar()}},
                    "pan/tilt");
   EXPECT_FALSE(f().Logo().isVisible());
-  EXPECT_EQ(f().ModeBackground(), 7);
+  EXPECT_EQ(f().Modes().Background(), 7);
 }
 
 TEST_F(MainWindowLook, ConfigurationMode) {
@@ -146,7 +146,7 @@ TEST_F(MainWindowLook, ConfigurationMode) {
                     {"setup button", false, &bar().SetupButton()}},
                    "configuration");
   EXPECT_FALSE(f().Logo().isVisible());
-  EXPECT_EQ(f().ModeBackground(), 8);
+  EXPECT_EQ(f().Modes().Background(), 8);
 }
 
 TEST(MainWindowStart, BeforeAnyConnection) {

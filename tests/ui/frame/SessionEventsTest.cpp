@@ -67,7 +67,7 @@ TEST_F(SessionEvents, LostSessionReturnsToLiveAndClearsTheBookkeeping) {
   EXPECT_TRUE(f().RightPanel().MainMenu().isVisible());
   ExpectBookkeepingCleared();
   EXPECT_EQ(app().Server().UserGrade(), 238);
-  EXPECT_EQ(f().m_bSessionLost, 1);
+  EXPECT_TRUE(f().Marks().SessionLost());
   EXPECT_TRUE(Contains(env.boxes.Texts(), f().Text("MESSAGE", "zndvr_13")));
   CMainMenuPanel& menu = f().RightPanel().MainMenu();
   for (CSkinButton* b : {&menu.SearchButton(), &menu.ConfigButton()}) {
@@ -83,7 +83,7 @@ TEST_F(SessionEvents, TerminatedSessionInConfigurationReturnsToFourByFourAndReco
   int opened = 0, automatic = 0;
   // A fresh window whose connect dialog counts its openings.
   FrameParts parts;
-  parts.connectDialog = [&](CMainMenuPanel&, CMainFrame&) {
+  parts.connectDialog = [&](CMainMenuPanel&, IFrameServices&) {
     return std::make_unique<frametest::FakeConnectDialog>(&opened, &automatic);
   };
   FrameEnv env2(0, std::move(parts));
@@ -118,12 +118,12 @@ TEST_F(SessionEvents, DisconnectKindsTwoKeepsTheSessionZeroEndsIt) {
   e.Connect(16);
   const int sessions = e.sessionsCreated;
   for (int c = 0; c < 16; ++c) e.app->Pacer().SetPendingLive(c, 1);
-  e.frame->m_bAlarmSoundPlaying = 1;
+  e.frame->AlarmBeep().playing = 1;
 
   FromReceiveThread([&] { e.app->PostServerDisconnect(2); });
   ASSERT_TRUE(testutil::WaitFor([&] { return e.app->Pacer().PendingLive(0) == 0; }));
   EXPECT_EQ(s->stops, 1);
-  EXPECT_EQ(e.frame->m_bAlarmSoundPlaying, 0);
+  EXPECT_EQ(e.frame->AlarmBeep().playing, 0);
   EXPECT_EQ(e.sessionsCreated, sessions);
   EXPECT_EQ(e.app->Link().IsUp(), 1);
   EXPECT_EQ(e.frame->RightPanel().MainMenu().SearchButton().m_bEnabled, 1);
@@ -244,7 +244,7 @@ TEST_F(SessionEvents, AlarmOutputsLightLinkedLampsAndStartTheSound) {
   EXPECT_EQ(e.frame->AlarmBar().Lamp(2).m_bPressed, 0);
   ASSERT_TRUE(testutil::WaitFor([&] { return !s->played.empty(); }));
   EXPECT_EQ(s->played[0], "/sounds/alarm.wav");
-  EXPECT_EQ(e.frame->m_bAlarmSoundPlaying, 1);
+  EXPECT_EQ(e.frame->AlarmBeep().playing, 1);
   // A second alarm does not start the sound again; clicking the lit lamp
   // switches the output off and silences it.
   Receive(*e.app, svr::AlarmOutputs(0x01));
@@ -293,8 +293,8 @@ TEST_F(SessionEvents, ReceiveThreadLiveRequestsAndCounters) {
   EXPECT_EQ(app().QueuedCount(), 4u);
   for (int c = 0; c < 4; ++c) EXPECT_TRUE(f().LayoutMenu().LiveRequested(c)) << c;
   EXPECT_FALSE(f().LayoutMenu().LiveRequested(4));
-  EXPECT_EQ(f().m_nFrameCount, 3u);
-  EXPECT_EQ(f().m_nLastLiveFrame[2], 12345);
+  EXPECT_EQ(f().Counters().Frames(), 3u);
+  EXPECT_EQ(f().Counters().LastFrame(2), 12345);
   EXPECT_TRUE(app().Shown().IsInPanes(3, 16));
   EXPECT_FALSE(app().Shown().IsInPanes(5, 16));  // 2X2 shows four panes only
   EXPECT_FALSE(app().Shown().IsInPanes(16, 16));
@@ -310,8 +310,9 @@ namespace {
 // The connect dialog of the session's dialogs, as the program plugs it in.
 class RealConnectDialog : public IConnectDialog {
  public:
-  RealConnectDialog(CDvrClientApp& app, CMainFrame& frame, CMainMenuPanel& menu) : dlg(app, &frame, &menu) {
-    dlg.Create(&frame);
+  RealConnectDialog(CDvrClientApp& app, IFrameServices& frame, CMainMenuPanel& menu)
+      : dlg(app, &frame.ConnectHost(), &menu) {
+    dlg.Create(frame.MainWindow());
   }
   QWidget* Widget() override { return &dlg; }
   void StartAutomatic() override { dlg.StartAutomatic(); }
@@ -322,7 +323,7 @@ class RealConnectDialog : public IConnectDialog {
 TEST(ConnectDialogHost, CancelGivesThePanelsBackAndNetworkOpensItAgain) {
   FrameParts parts;
   CDvrClientApp* appPtr = nullptr;
-  parts.connectDialog = [&](CMainMenuPanel& menu, CMainFrame& frame) {
+  parts.connectDialog = [&](CMainMenuPanel& menu, IFrameServices& frame) {
     return std::make_unique<RealConnectDialog>(*appPtr, frame, menu);
   };
   // The real session object: the dialog lists its providers.
