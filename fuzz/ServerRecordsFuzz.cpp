@@ -55,7 +55,7 @@ class Mp4Host : public fuzz::Mp4HostStandIn {
 class Windows : public IFrameLink,
                 public ISearchViews,
                 public IRemoteBackupDialog,
-                public IConfigPageBar,
+                public IConfigUploadView,
                 public IPanTiltPanels,
                 public IAudioLink,
                 public IMp4LiveLink,
@@ -85,10 +85,9 @@ class Windows : public IFrameLink,
   void OnServerReady() override {}
   void OnServerAbort() override {}
   void PostBackupResult(uint8_t) override {}
-  // IConfigPageBar
-  bool UploadInProgress() const override { return uploading; }
-  void AbortUpload() override { uploading = false; }
-  void EndUpload() override { uploading = false; }
+  // IConfigUploadView
+  void AbortUpload() override {}
+  void EndUpload() override {}
   // IPanTiltPanels
   void SetDwellTime(int, int) override {}
   void SetFunctionStates(uint8_t, bool, bool, bool, bool, bool, uint8_t) override {}
@@ -117,7 +116,7 @@ class Windows : public IFrameLink,
   void ShowText(const char*) override {}
 
   bool busyPopup = false, gradeEvent = false, searchGradeRequest = false;
-  bool backupRunning = false, uploading = false;
+  bool backupRunning = false;
   uint8_t dayMap[kMinutes] = {};
   Mp4Host mp4Host;
   std::atomic<int64_t> playTime{0};
@@ -151,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   links.SetFrameLink(&windows);
   links.SetSearchViews(&windows);
   links.SetRemoteBackupDialog(&windows);
-  links.SetConfigPageBar(&windows);
+  links.SetUploadView(&windows);
   links.SetPanTiltPanels(&windows);
   links.SetAudioLink(&windows);
   links.SetMp4LiveLink(&windows);
@@ -189,7 +188,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         windows.gradeEvent = flags & 2;
         windows.searchGradeRequest = flags & 4;
         windows.backupRunning = flags & 8;
-        windows.uploading = flags & 16;
+        if (flags & 16)
+          app.Transfer().SetUploadRunning(s.Byte());
+        else
+          app.Transfer().StopUpload();
         app.Link().SetUp(!(flags & 32));
         break;
       }
@@ -219,11 +221,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   windows.mp4.Live().EndLiveStreaming();
+  app.Transfer().StopUpload();  // each input starts without an upload
   app.Streams().Decoder().SetOutput(nullptr);
   links.SetFrameLink(nullptr);
   links.SetSearchViews(nullptr);
   links.SetRemoteBackupDialog(nullptr);
-  links.SetConfigPageBar(nullptr);
+  links.SetUploadView(nullptr);
   links.SetPanTiltPanels(nullptr);
   links.SetAudioLink(nullptr);
   links.SetMp4LiveLink(nullptr);
