@@ -19,8 +19,9 @@ CInPlaceListBox::CInPlaceListBox(plat::CGridCtrl* grid, const QRect& cellRect, Q
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFont(grid->font());
-  setStyleSheet(QStringLiteral("QListWidget { background-color: #FFFFFF; color: #000000; }"
-                               "QListWidget::item:selected { background-color: #1E5AA8; color: #FFFFFF; }"));
+  setStyleSheet(
+      QStringLiteral("QListWidget { background-color: #FFFFFF; color: #000000; }"
+                     "QListWidget::item:selected { background-color: #1E5AA8; color: #FFFFFF; }"));
   m_pGrid->FillInPlaceList(col, *this);
   // Below the header row, down to the grid's bottom, as wide as the cell.
   const QRect client = grid->viewport()->geometry();

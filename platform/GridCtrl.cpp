@@ -40,8 +40,9 @@ CGridCtrl::CGridCtrl(QWidget* parent) : QTableWidget(parent) {
   QFont f("DejaVu Sans");
   f.setPixelSize(12);
   setFont(f);
-  setStyleSheet(QStringLiteral("QTableWidget { gridline-color: #808080; background-color: #FFFFFF; }"
-                               "QTableWidget::item:selected { background-color: #1E5AA8; color: #FFFFFF; }"));
+  setStyleSheet(
+      QStringLiteral("QTableWidget { gridline-color: #808080; background-color: #FFFFFF; }"
+                     "QTableWidget::item:selected { background-color: #1E5AA8; color: #FFFFFF; }"));
 }
 
 CGridCtrl::~CGridCtrl() {
@@ -311,10 +312,18 @@ void CGridCtrl::MoveFocus(int dRow, int dCol) {
 void CGridCtrl::keyPressEvent(QKeyEvent* e) {
   const CellID f = GetFocusCell();
   switch (e->key()) {
-    case Qt::Key_Up: MoveFocus(-1, 0); return;
-    case Qt::Key_Down: MoveFocus(1, 0); return;
-    case Qt::Key_Left: MoveFocus(0, -1); return;
-    case Qt::Key_Right: MoveFocus(0, 1); return;
+    case Qt::Key_Up:
+      MoveFocus(-1, 0);
+      return;
+    case Qt::Key_Down:
+      MoveFocus(1, 0);
+      return;
+    case Qt::Key_Left:
+      MoveFocus(0, -1);
+      return;
+    case Qt::Key_Right:
+      MoveFocus(0, 1);
+      return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F2:

@@ -12,16 +12,16 @@ enum PtzCommand : uint8_t {
   PTZ_ZOOM_OUT = 10,
   PTZ_FOCUS_IN = 11,
   PTZ_FOCUS_OUT = 12,
-  PTZ_STOP = 15,          // parameter 0
-  PTZ_SET_PRESET = 16,    // presets: parameter = preset 1..12
+  PTZ_STOP = 15,        // parameter 0
+  PTZ_SET_PRESET = 16,  // presets: parameter = preset 1..12
   PTZ_MOVE_PRESET = 17,
   PTZ_CLEAR_PRESET = 18,
-  PTZ_PRESET_TOUR = 19,   // parameter 1 starts the tour, 0 ends it
-  PTZ_AUTO_RUN = 20,      // functions: parameter 1 on, 0 off
+  PTZ_PRESET_TOUR = 19,  // parameter 1 starts the tour, 0 ends it
+  PTZ_AUTO_RUN = 20,     // functions: parameter 1 on, 0 off
   PTZ_EXTRA = 21,
   PTZ_LIGHT = 22,
   PTZ_WIPER = 23,
-  PTZ_LEAVE = 25,         // the client leaves its pan/tilt screen (camera 1, parameter 0)
+  PTZ_LEAVE = 25,  // the client leaves its pan/tilt screen (camera 1, parameter 0)
 };
 
 constexpr int kPtzPresets = 12;

@@ -91,8 +91,7 @@ void CFrmKWCamera::SetCameraRow(int camera) {
   if (camera < 0 || camera >= kw::kCameras) return;
   const kw::KwCameraForm::Texts texts = Texts();
   const kw::KwCameraRow row = m_form.Row(camera, texts);
-  for (UINT id : {kEnableButtons[camera], kPtzButtons[camera], kResolutionButtons[camera]})
-    CheckDlgButton(id, 1);
+  for (UINT id : {kEnableButtons[camera], kPtzButtons[camera], kResolutionButtons[camera]}) CheckDlgButton(id, 1);
   SetDlgItemText(kEnableButtons[camera], row.enableCaption);
   SetDlgItemText(kPtzButtons[camera], row.model);
   SetDlgItemText(kResolutionButtons[camera], row.resolution);

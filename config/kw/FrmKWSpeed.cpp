@@ -51,8 +51,8 @@ CFrmKWSpeed::CFrmKWSpeed(IConfigPageHost& host) : CConfigPage(host, Template()) 
 
 CFrmKWSpeed::~CFrmKWSpeed() = default;
 
-BOOL CFrmKWSpeed::Create(const char* className, const char* windowName, DWORD style, const QRect& rect,
-                         QWidget* parent, UINT id, void* context) {
+BOOL CFrmKWSpeed::Create(const char* className, const char* windowName, DWORD style, const QRect& rect, QWidget* parent,
+                         UINT id, void* context) {
   if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
   setStyleSheet(styleSheet() + kw::kGreyedFieldLook);
   kw::SetRowPagePictures(*this, kTitlePicture, kTitleResource, kRowResource, 16, [](int i) { return kRowPictures[i]; });

@@ -63,7 +63,8 @@ CFrmLXDOSchedule::CFrmLXDOSchedule(IConfigPageHost& host) : CConfigPage(host, Te
   OnCommand(kReset, [this] { OnReset(); });
   OnCommand(kApplyToAll, [this] { OnApplyToAll(); });
   OnCommand(kHolidaySetting, [this] { OnHolidaySetting(); });
-  OnCommandRange(kPresetFirst, kPresetFirst + 5, [this](UINT id) { OnPreset(static_cast<int>(id - kPresetFirst) + 1); });
+  OnCommandRange(kPresetFirst, kPresetFirst + 5,
+                 [this](UINT id) { OnPreset(static_cast<int>(id - kPresetFirst) + 1); });
   for (int d = 0; d < lx::kDays; ++d) m_days[d] = kDayDefaults[d];
 }
 
@@ -76,8 +77,8 @@ BOOL CFrmLXDOSchedule::Create(const char* className, const char* windowName, DWO
       {kMotionLegend, kScheduleMotionColour}, {kSensorLegend, kScheduleSensorColour}, {kEraseLegend, 0xFFFFFFFF}};
   for (const auto& [legend, colour] : legends)
     if (QWidget* w = GetDlgItem(legend))
-      w->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #56606E;")
-                           .arg(QColor::fromRgb(colour).name()));
+      w->setStyleSheet(
+          QStringLiteral("background-color: %1; border: 1px solid #56606E;").arg(QColor::fromRgb(colour).name()));
   m_pBar = new CScheduleBar(this);
   m_pBar->setGeometry(BarRect());
   // After the size, so that the cells are laid out for the hour labels.

@@ -143,12 +143,10 @@ const char* CameraDaySection(int day) { return kLxDaySections[day]; }
 const char* OutputDaySection(int) { return lxkey::kOutputScheduleSection; }
 
 WeekKeys CameraKeys(int camera) {
-  return {lxkey::kScheduleSection, LxScheduleNumKey(camera), &LxScheduleBlockKey,
-          &CameraDaySection};
+  return {lxkey::kScheduleSection, LxScheduleNumKey(camera), &LxScheduleBlockKey, &CameraDaySection};
 }
 WeekKeys OutputKeys(int output) {
-  return {lxkey::kOutputScheduleSection, LxOutputScheduleNumKey(output), &LxOutputBlockKey,
-          &OutputDaySection};
+  return {lxkey::kOutputScheduleSection, LxOutputScheduleNumKey(output), &LxOutputBlockKey, &OutputDaySection};
 }
 
 void LoadWeek(plat::ProfileBatch& batch, const std::string& file, int owner, const WeekKeys& keys, LxWeek* week) {
@@ -262,8 +260,7 @@ void LxOutputSchedules::Load(const std::string& folder) {
   plat::ProfileBatch batch;
   const std::string file = MainFile(folder);
   int32_t cameras = 8;
-  if (!batch.GetStruct(lxkey::kCameraCount.section, lxkey::kCameraCount.key, &cameras, lxkey::kCameraCount.width,
-                       file))
+  if (!batch.GetStruct(lxkey::kCameraCount.section, lxkey::kCameraCount.key, &cameras, lxkey::kCameraCount.width, file))
     cameras = 8;
   count_ = std::min(std::clamp<int32_t>(cameras, 0, kCameras), kOutputs);
   for (int o = 0; o < kOutputs; ++o) LoadOutputWeek(batch, file, o, &weeks_[static_cast<size_t>(o)]);
@@ -272,8 +269,7 @@ void LxOutputSchedules::Load(const std::string& folder) {
 bool LxOutputSchedules::Save(const std::string& folder) const {
   plat::ProfileBatch batch;
   const std::string file = MainFile(folder);
-  const bool edited =
-      std::any_of(weeks_.begin(), weeks_.end(), [](const LxWeek& w) { return w.AnyEdited(); });
+  const bool edited = std::any_of(weeks_.begin(), weeks_.end(), [](const LxWeek& w) { return w.AnyEdited(); });
   if (!edited) return true;
   if (!batch.FileExists(file)) {
     DVR_LOG("%s is missing: the output schedules are not written", file.c_str());

@@ -4,8 +4,7 @@
 
 namespace trozrec {
 
-RecordEnables::RecordEnables(int serverType, bool emailAvailable)
-    : type_(serverType), emailAvailable_(emailAvailable) {
+RecordEnables::RecordEnables(int serverType, bool emailAvailable) : type_(serverType), emailAvailable_(emailAvailable) {
   Reset();
 }
 
@@ -20,15 +19,28 @@ void RecordEnables::Reset() {
 }
 
 std::vector<int> RecordEnables::SwitchedIds() const {
-  std::vector<int> ids = {kIdRegion,     kIdSensitivity,     kIdMotionDuration,      kIdReset,         kIdMotionGroup,
-                          kIdSensitivityLabel, kIdMotionDurationLabel, kIdRegionLabel, kIdSensorType,
-                          kIdSensorDuration,   kIdSensorGroup,  kIdSensorTypeLabel,    kIdSensorDurationLabel,
-                          kIdPreAlarm,   kIdPreAlarmLabel,   kIdScheduleGroup,       kIdRuler};
+  std::vector<int> ids = {kIdRegion,
+                          kIdSensitivity,
+                          kIdMotionDuration,
+                          kIdReset,
+                          kIdMotionGroup,
+                          kIdSensitivityLabel,
+                          kIdMotionDurationLabel,
+                          kIdRegionLabel,
+                          kIdSensorType,
+                          kIdSensorDuration,
+                          kIdSensorGroup,
+                          kIdSensorTypeLabel,
+                          kIdSensorDurationLabel,
+                          kIdPreAlarm,
+                          kIdPreAlarmLabel,
+                          kIdScheduleGroup,
+                          kIdRuler};
   if (type_ == kModelTroz3) {
     ids.insert(ids.end(), {kIdAlarm, kIdAlarmLabel});
   } else {
-    ids.insert(ids.end(), {kIdEmail, kIdEmailLabel, kIdMotionAlarm, kIdMotionAlarmLabel, kIdSensorAlarm,
-                           kIdSensorAlarmLabel});
+    ids.insert(ids.end(),
+               {kIdEmail, kIdEmailLabel, kIdMotionAlarm, kIdMotionAlarmLabel, kIdSensorAlarm, kIdSensorAlarmLabel});
   }
   return ids;
 }

@@ -44,7 +44,7 @@ std::string EntryFileName(uint32_t index) {
 }
 
 int64_t FreeBytes(const std::string& path) {
-  struct statvfs s{};
+  struct statvfs s {};
   if (::statvfs(path.c_str(), &s) != 0) return -1;
   return static_cast<int64_t>(s.f_bavail) * static_cast<int64_t>(s.f_frsize);
 }

@@ -59,9 +59,9 @@ enum class StreamEnd {
 
 struct StreamResult {
   StreamEnd end = StreamEnd::kComplete;
-  uint32_t count = 0;        // announced entries (0 before the count arrived)
-  uint32_t done = 0;         // entries received whole
-  bool inPayload = false;    // ended with the current entry's file incomplete (discarded)
+  uint32_t count = 0;      // announced entries (0 before the count arrived)
+  uint32_t done = 0;       // entries received whole
+  bool inPayload = false;  // ended with the current entry's file incomplete (discarded)
 };
 
 // buffer holds kChunk bytes, allocated once by the caller.

@@ -28,9 +28,9 @@ constexpr UINT WM_BACKUP_FILESTART = 0x593;  // wParam: 100, the file bar's rang
 constexpr UINT WM_BACKUP_PROGRESS = 0x594;   // wParam: percent of the current entry, 0 to reset
 
 struct BackupEndReport {
-  int report = 99;        // 99 every entry received; 1 failed or stopped
-  bool stopped = false;   // ended because the dialog (or the server through it) stopped it
-  std::string folder;     // the backup folder ("" when none was made)
+  int report = 99;       // 99 every entry received; 1 failed or stopped
+  bool stopped = false;  // ended because the dialog (or the server through it) stopped it
+  std::string folder;    // the backup folder ("" when none was made)
 };
 
 class IBackupDialogLink {

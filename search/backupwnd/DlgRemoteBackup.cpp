@@ -156,10 +156,14 @@ QWidget* CDlgRemoteBackup::Control(int id) const {
 void CDlgRemoteBackup::SetItemText(int id, const std::string& text) {
   QWidget* w = Control(id);
   const QString t = QString::fromStdString(text);
-  if (auto* l = qobject_cast<QLabel*>(w)) l->setText(t);
-  else if (auto* b = qobject_cast<QPushButton*>(w)) b->setText(t);
-  else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(t);
-  else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(t);
+  if (auto* l = qobject_cast<QLabel*>(w))
+    l->setText(t);
+  else if (auto* b = qobject_cast<QPushButton*>(w))
+    b->setText(t);
+  else if (auto* g = qobject_cast<QGroupBox*>(w))
+    g->setTitle(t);
+  else if (auto* e = qobject_cast<QLineEdit*>(w))
+    e->setText(t);
 }
 
 void CDlgRemoteBackup::SetTexts() {

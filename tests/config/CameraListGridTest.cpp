@@ -162,8 +162,13 @@ TEST_F(CameraList, ListsFollowTheEditedCamera) {
     int row, col;
     std::vector<std::string> items;
   } cases[] = {
-      {2, 3, Rates(7)},  {2, 4, Rates(7)},  {2, 5, Rates(7)}, {2, 6, Rates(3)},
-      {3, 6, Rates(5)},  {1, 6, Rates(10)}, {1, 3, Rates(30)},
+      {2, 3, Rates(7)},
+      {2, 4, Rates(7)},
+      {2, 5, Rates(7)},
+      {2, 6, Rates(3)},
+      {3, 6, Rates(5)},
+      {1, 6, Rates(10)},
+      {1, 3, Rates(30)},
       {1, 7, {"0 sec", "1 sec", "2 sec", "3 sec", "4 sec", "5 sec"}},
       {1, 9, {"Normal", "Enhanced"}},
   };

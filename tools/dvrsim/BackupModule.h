@@ -32,7 +32,7 @@ class Simulator;
 
 enum class BackupMisbehave {
   kNone,
-  kByteByByte,     // one byte per write
+  kByteByByte,      // one byte per write
   kCloseInPayload,  // the connection closes halfway through the second payload
   kCloseBetween,    // it closes after the first payload, before the next entry
   kStall,           // half the stream, then silence until cancelled
@@ -95,10 +95,10 @@ class BackupModule {
   Counters m_counters;
   std::vector<recplan::BackupEntry> m_entries;  // of the last range asked
   uint32_t m_nRangePlayer = 0;
-  bool m_bPending = false;       // a start waits for its data connection
-  uint32_t m_nPlayer = 0;        // whose transfer
-  bool m_bHasPlayer = false;     // a backup was started
-  uint32_t m_nGeneration = 0;    // bumped by every cancel and stop
+  bool m_bPending = false;     // a start waits for its data connection
+  uint32_t m_nPlayer = 0;      // whose transfer
+  bool m_bHasPlayer = false;   // a backup was started
+  uint32_t m_nGeneration = 0;  // bumped by every cancel and stop
   bool m_bStopping = false;
   int m_listen = -1;
   std::thread m_acceptThread;

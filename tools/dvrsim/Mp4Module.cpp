@@ -54,8 +54,8 @@ void SendGroup(Simulator& sim, uint32_t player, const framegen::Mp4Group& g, int
 
 }  // namespace
 
-Mp4Module::Mp4Module(Simulator& sim, const recplan::RecordingPlan& plan, int cameras, uint32_t soundCameras,
-                     int width, int height, int framesPerSecond)
+Mp4Module::Mp4Module(Simulator& sim, const recplan::RecordingPlan& plan, int cameras, uint32_t soundCameras, int width,
+                     int height, int framesPerSecond)
     : m_sim(sim),
       m_plan(plan),
       m_nCameras(cameras),
@@ -63,9 +63,11 @@ Mp4Module::Mp4Module(Simulator& sim, const recplan::RecordingPlan& plan, int cam
       m_nWidth(width),
       m_nHeight(height),
       m_nFps(framesPerSecond < 1 ? 1 : framesPerSecond) {
-  m_sim.RegisterHandler(CMD_MP4_LIVE_REQUEST, [this](uint32_t p, const uint8_t* r, size_t n) { OnLiveRequest(p, r, n); });
+  m_sim.RegisterHandler(CMD_MP4_LIVE_REQUEST,
+                        [this](uint32_t p, const uint8_t* r, size_t n) { OnLiveRequest(p, r, n); });
   m_sim.RegisterHandler(CMD_MP4_LIVE_SELECT, [this](uint32_t p, const uint8_t* r, size_t n) { OnLiveSelect(p, r, n); });
-  m_sim.RegisterHandler(CMD_MP4_SEARCH_START, [this](uint32_t p, const uint8_t* r, size_t n) { OnSearchStart(p, r, n); });
+  m_sim.RegisterHandler(CMD_MP4_SEARCH_START,
+                        [this](uint32_t p, const uint8_t* r, size_t n) { OnSearchStart(p, r, n); });
   m_sim.RegisterHandler(CMD_MP4_GOP_REQUEST, [this](uint32_t p, const uint8_t* r, size_t n) { OnGopRequest(p, r, n); });
   m_liveThread = std::thread([this] { RunLive(); });
 }
@@ -137,7 +139,8 @@ void Mp4Module::RunLive() {
     const auto next = time_point_cast<seconds>(now) + seconds(1);
     m_cv.wait_until(lock, next, [this] { return m_bStopping; });
     if (m_bStopping) break;
-    const uint64_t second = static_cast<uint64_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count()) - 1;
+    const uint64_t second =
+        static_cast<uint64_t>(duration_cast<seconds>(system_clock::now().time_since_epoch()).count()) - 1;
     for (auto& [player, s] : m_live) {
       if (s.channel < 0 || !s.camera) continue;
       int16_t bias = 0;
@@ -184,8 +187,8 @@ void Mp4Module::SendSearchGroup(uint32_t player, int channel, SearchChannel& s, 
     ZoneAt(t, &bias, &daylight);
     const int minute = static_cast<int>(s.second / 60);
     const uint8_t status = m_plan.Status(s.day, channel, minute);
-    const framegen::Mp4Group g = s.camera->Group(static_cast<uint64_t>(t), bias, kSearchBase,
-                                                 (status & recplan::kAudio) != 0, status);
+    const framegen::Mp4Group g =
+        s.camera->Group(static_cast<uint64_t>(t), bias, kSearchBase, (status & recplan::kAudio) != 0, status);
     SendGroup(m_sim, player, g, channel, false);
     ++m_counters.searchGroups;
   } else {

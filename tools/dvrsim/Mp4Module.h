@@ -51,8 +51,8 @@ class Mp4Module {
 
  private:
   struct LiveStream {
-    int granted = -1;   // the camera last granted
-    int channel = -1;   // the camera streaming
+    int granted = -1;  // the camera last granted
+    int channel = -1;  // the camera streaming
     std::unique_ptr<framegen::Mp4Camera> camera;
   };
   struct SearchChannel {

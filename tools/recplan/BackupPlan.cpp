@@ -56,7 +56,8 @@ std::vector<uint8_t> BackupPayload(const RecordingPlan& plan, const BackupEntry&
                               e.date.month, e.date.day, e.hour, e.minutes);
   const size_t k = std::min(out.size(), static_cast<size_t>(n > 0 ? n : 0));
   std::memcpy(out.data(), head, k);
-  uint32_t x = plan.Options().seed * 2654435761u ^ static_cast<uint32_t>(DayNumber(e.date) * 31 + e.hour * 17 + e.camera);
+  uint32_t x =
+      plan.Options().seed * 2654435761u ^ static_cast<uint32_t>(DayNumber(e.date) * 31 + e.hour * 17 + e.camera);
   if (x == 0) x = 1;
   for (size_t i = k; i < out.size(); ++i) {
     x ^= x << 13;

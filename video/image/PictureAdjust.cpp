@@ -48,7 +48,7 @@ bool AdjustColours(const uint8_t* src, size_t srcBytes, int width, int height, s
 }
 
 bool ScaleImage(const uint8_t* src, size_t srcBytes, int width, int height, int dstWidth, int dstHeight,
-                 std::vector<uint8_t>& out) {
+                std::vector<uint8_t>& out) {
   const size_t bytes = PictureBytes(width, height);
   const size_t dstBytes = PictureBytes(dstWidth, dstHeight);
   if (!src || bytes == 0 || dstBytes == 0 || srcBytes != bytes) return false;

@@ -29,7 +29,7 @@ bool AdjustColours(const uint8_t* src, size_t srcBytes, int width, int height, s
 // dstHeight with linear interpolation between the four nearest pixels. False,
 // out unchanged, for a size that does not match the buffer.
 bool ScaleImage(const uint8_t* src, size_t srcBytes, int width, int height, int dstWidth, int dstHeight,
-                 std::vector<uint8_t>& out);
+                std::vector<uint8_t>& out);
 
 // The image panel's value steps: brightness by 1 and contrast by 8, each
 // wrapping as a byte does on the way up (past 255 is 0) and jumping to 255

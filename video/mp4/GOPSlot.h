@@ -19,9 +19,7 @@ struct GOPSlot {
   mp4::MP4FrameDesc Desc(int i) const { return mp4::ReadDesc(desc.data() + static_cast<size_t>(i) * mp4::kDescSize); }
   // Frame offsets count from this offset: 0 in a live group, the first
   // descriptor's offset in a search group.
-  uint32_t Base(bool fromFirstDescriptor) const {
-    return fromFirstDescriptor && frameCount > 0 ? Desc(0).offset : 0;
-  }
+  uint32_t Base(bool fromFirstDescriptor) const { return fromFirstDescriptor && frameCount > 0 ? Desc(0).offset : 0; }
   // Counts and state cleared; freeBuffers also gives the memory back.
   void Clear(bool freeBuffers) {
     frameCount = 0;

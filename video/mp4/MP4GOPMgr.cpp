@@ -228,8 +228,8 @@ void CMP4GOPMgr::ShowFrame(const mp4::MP4FrameDesc& d, const GOPSlot& slot) {
   ++m_nFramesShown;
   IVideoOutput* out = m_host.Output();
   if (out && IsSearchDisplay(out->DisplayMode())) {
-    out->DrawFrame(m_nChannel, d.status, ServerPictureSeconds(d.seconds, d.timeZone, m_nDaylight), d.milliseconds,
-                   0, picture);
+    out->DrawFrame(m_nChannel, d.status, ServerPictureSeconds(d.seconds, d.timeZone, m_nDaylight), d.milliseconds, 0,
+                   picture);
   }
   m_host.CountFrame(d.size);
 }

@@ -16,7 +16,7 @@ struct LayoutPanes {
 };
 
 bool PanesOfLayout(int layout, LayoutPanes* out) {
-  static const LayoutPanes kTable[] = {{1, false}, {4, false}, {9, false},  {16, false}, {5, true},
+  static const LayoutPanes kTable[] = {{1, false}, {4, false}, {9, false}, {16, false}, {5, true},
                                        {7, true},  {9, true},  {12, true}, {16, true}};
   if (layout < 1 || layout > 9) return false;
   *out = kTable[layout - 1];
@@ -179,8 +179,8 @@ int CMP4LiveMgr::PlayNextFrame() {
   const int n = (m_nPlaySlot + 1) % kSlots;
   if (m_Slots[static_cast<size_t>(n)].state < GOPSlot::kComplete) {
     if (!m_bWaiting) SetWaiting(true);
-    DVR_LOG("CH:%d 다음 Live Play GOP[%d]가 아직 도착하지 않았군. Play가 빠르든지 Network이 느린 경우 NextWrite:%d", channel, n,
-            m_nWriteSlot);
+    DVR_LOG("CH:%d 다음 Live Play GOP[%d]가 아직 도착하지 않았군. Play가 빠르든지 Network이 느린 경우 NextWrite:%d",
+            channel, n, m_nWriteSlot);
     return kWaiting;
   }
   FreeSlot(m_nPlaySlot);

@@ -24,8 +24,7 @@ class CMp4HostLink : public IMp4Host {
   void RequestMp4Gop(uint8_t direction, uint16_t channel, uint8_t speed, uint8_t flag) override {
     if (IMp4Host* h = m_pTarget) h->RequestMp4Gop(direction, channel, speed, flag);
   }
-  void SendMp4SearchStart(uint16_t channel, uint8_t flag, int year, int month, int day, int hour,
-                          int minute) override {
+  void SendMp4SearchStart(uint16_t channel, uint8_t flag, int year, int month, int day, int hour, int minute) override {
     if (IMp4Host* h = m_pTarget) h->SendMp4SearchStart(channel, flag, year, month, day, hour, minute);
   }
   int LiveChannel() const override {

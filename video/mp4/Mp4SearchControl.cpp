@@ -12,8 +12,7 @@ CMp4SearchControl::CMp4SearchControl(IMp4Host& host, CMP4AudStreamMgr* audio) : 
 
 CMp4SearchControl::~CMp4SearchControl() = default;
 
-int CMp4SearchControl::StartMp4Search(uint32_t mask, uint8_t flag, int year, int month, int day, int hour,
-                                      int minute) {
+int CMp4SearchControl::StartMp4Search(uint32_t mask, uint8_t flag, int year, int month, int day, int hour, int minute) {
   mask &= kAllChannels;
   m_bBufferingFinished = false;
   m_bSearchStarting = true;

@@ -32,8 +32,8 @@ bool HasPtz(const std::string& model) { return !model.empty() && model != kNoMod
 uint32_t EnabledButtons(const std::string& model, uint8_t capability) {
   if (!HasPtz(model)) return 0;
   uint32_t mask = 0;
-  for (int b : {kBtnZoomIn, kBtnZoomOut, kBtnFocusIn, kBtnFocusOut, kBtnTiltUp, kBtnTiltDown, kBtnPanLeft,
-                kBtnPanRight})
+  for (int b :
+       {kBtnZoomIn, kBtnZoomOut, kBtnFocusIn, kBtnFocusOut, kBtnTiltUp, kBtnTiltDown, kBtnPanLeft, kBtnPanRight})
     mask |= 1u << b;
   if (model == kModelVCC50i) return mask | 1u << kBtnPreset | 1u << kBtnExtra | 1u << kBtnLight;
   // Capability bits 0, 2, 3, 4, 5: Preset, extra, Light, Wiper, AutoRun.
@@ -125,9 +125,7 @@ void PtzControl::RefreshPanTilt(int camera) {
   m_bActive = true;
 }
 
-bool PtzControl::State(int camera, Function f) const {
-  return ValidCamera(camera) && m_bTable[Index(f)][camera - 1];
-}
+bool PtzControl::State(int camera, Function f) const { return ValidCamera(camera) && m_bTable[Index(f)][camera - 1]; }
 
 void PtzControl::AutoRunOff(int camera, Steps* out, int* gap) {
   if (ValidCamera(camera)) m_bTable[Index(Function::kAutoRun)][camera - 1] = false;

@@ -24,7 +24,7 @@ TEST(LxScheduleBar, OnlyChangedRowsComeBack) {
   week.days[2].Add(0x41, 60, 2000);  // an odd mode past the day's end
   week.days[2].Add(2, 900, 600);     // reversed
   week.days[4].Add(4, 0, 59);
-  week.days[4].Add(4, 120, 179);     // two motion runs
+  week.days[4].Add(4, 120, 179);  // two motion runs
   EXPECT_EQ(lx::ShowWeek(*bar, week, lx::WeekKind::kOutput), 6u);
   EXPECT_EQ(bar->Model().Cell(1, 8), 4u) << "08:10-09:05 shows as the hour it covers whole";
   EXPECT_EQ(bar->Model().Cell(2, 1), 0u) << "a mode the page does not paint shows nothing";

@@ -28,10 +28,10 @@ TEST(BackupDialogLogic, StartCheck) {
     StartCheck want;
   } cases[] = {
       {0, 1000, StartCheck::kNoData},
-      {990, 1000, StartCheck::kStart},    // 10 MB below the free space
-      {991, 1000, StartCheck::kNoSpace},  // 9 MB below
+      {990, 1000, StartCheck::kStart},            // 10 MB below the free space
+      {991, 1000, StartCheck::kNoSpace},          // 9 MB below
       {0xFFFFFFF8u, 1000, StartCheck::kNoSpace},  // + 10 wraps in 32 bits
-      {5, 0, StartCheck::kNoSpace},              // the free space is unknown
+      {5, 0, StartCheck::kNoSpace},               // the free space is unknown
   };
   for (const auto& c : cases) EXPECT_EQ(CheckStart(c.selected, c.free), c.want) << c.selected;
 }
@@ -49,8 +49,9 @@ TEST(BackupDialogLogic, ServerInfoAndSizeReplies) {
   EXPECT_EQ(v.kind, ServerInfoView::kOtherUser);
   EXPECT_FALSE(v.enable);
   // Any other status, and status 0 with a date no picker can show.
-  for (const auto& bad : {ServerInfo(oldest, last, 0, 2), ServerInfo(oldest, Time(2026, 2, 30, 0, 0, 0), 0, 0),
-                          ServerInfo(Time(0, 0, 0, 0, 0, 0), last, 0, 0), ServerInfo(oldest, Time(2026, 1, 1, 24, 0, 0), 0, 0)}) {
+  for (const auto& bad :
+       {ServerInfo(oldest, last, 0, 2), ServerInfo(oldest, Time(2026, 2, 30, 0, 0, 0), 0, 0),
+        ServerInfo(Time(0, 0, 0, 0, 0, 0), last, 0, 0), ServerInfo(oldest, Time(2026, 1, 1, 24, 0, 0), 0, 0)}) {
     EXPECT_EQ(bad.kind, ServerInfoView::kNoData);
     EXPECT_EQ(bad.oldest, "No Data");
     EXPECT_FALSE(bad.enable);
@@ -105,30 +106,54 @@ TEST(BackupDialogLogic, OneEndMessagePerTransfer) {
   using S = Step;
   const Flow::Action none;
   std::vector<Case> cases = {
-      {"complete", {{{S::kStart}, none}, {{S::kGo}, none}, {{S::kWorker, 0, &done}, act(0, 0, 0, 99, 1)},
-                    {{S::kServer, 99}, none}}},
-      {"server 99 overtakes the data", {{{S::kStart}, none}, {{S::kGo}, none}, {{S::kServer, 99}, none},
-                                        {{S::kWorker, 0, &done}, act(0, 0, 0, 99, 1)}}},
+      {"complete",
+       {{{S::kStart}, none},
+        {{S::kGo}, none},
+        {{S::kWorker, 0, &done}, act(0, 0, 0, 99, 1)},
+        {{S::kServer, 99}, none}}},
+      {"server 99 overtakes the data",
+       {{{S::kStart}, none},
+        {{S::kGo}, none},
+        {{S::kServer, 99}, none},
+        {{S::kWorker, 0, &done}, act(0, 0, 0, 99, 1)}}},
       {"stop mid-transfer, server answers after the worker",
-       {{{S::kStart}, none}, {{S::kGo}, none}, {{S::kStop}, act(1, 1, 0, 0, 0)},
-        {{S::kWorker, 0, &stopped}, act(0, 0, 0, 1, 0)}, {{S::kServer, 1}, none}}},
+       {{{S::kStart}, none},
+        {{S::kGo}, none},
+        {{S::kStop}, act(1, 1, 0, 0, 0)},
+        {{S::kWorker, 0, &stopped}, act(0, 0, 0, 1, 0)},
+        {{S::kServer, 1}, none}}},
       {"stop mid-transfer, server answers first",
-       {{{S::kStart}, none}, {{S::kGo}, none}, {{S::kStop}, act(1, 1, 0, 0, 0)}, {{S::kServer, 1}, act(0, 1, 0, 0, 0)},
+       {{{S::kStart}, none},
+        {{S::kGo}, none},
+        {{S::kStop}, act(1, 1, 0, 0, 0)},
+        {{S::kServer, 1}, act(0, 1, 0, 0, 0)},
         {{S::kWorker, 0, &stopped}, act(0, 0, 0, 1, 0)}}},
-      {"stop before the go", {{{S::kStart}, none}, {{S::kStop}, act(1, 0, 0, 0, 0)}, {{S::kServer, 1}, act(0, 0, 0, 1, 0)},
-                              {{S::kServer, 1}, none}}},
-      {"server error 2 mid-transfer", {{{S::kStart}, none}, {{S::kGo}, none}, {{S::kServer, 2}, act(0, 1, 0, 0, 0)},
-                                       {{S::kWorker, 0, &stopped}, act(0, 0, 0, 2, 0)}}},
+      {"stop before the go",
+       {{{S::kStart}, none},
+        {{S::kStop}, act(1, 0, 0, 0, 0)},
+        {{S::kServer, 1}, act(0, 0, 0, 1, 0)},
+        {{S::kServer, 1}, none}}},
+      {"server error 2 mid-transfer",
+       {{{S::kStart}, none},
+        {{S::kGo}, none},
+        {{S::kServer, 2}, act(0, 1, 0, 0, 0)},
+        {{S::kWorker, 0, &stopped}, act(0, 0, 0, 2, 0)}}},
       {"server error 3 before the go", {{{S::kStart}, none}, {{S::kServer, 3}, act(0, 0, 0, 3, 0)}}},
-      {"worker fails: the server is told", {{{S::kStart}, none}, {{S::kGo}, none},
-                                            {{S::kWorker, 0, &failed}, act(1, 0, 0, 1, 0)}}},
+      {"worker fails: the server is told",
+       {{{S::kStart}, none}, {{S::kGo}, none}, {{S::kWorker, 0, &failed}, act(1, 0, 0, 1, 0)}}},
       {"cancel mid-transfer closes after the worker",
-       {{{S::kStart}, none}, {{S::kGo}, none}, {{S::kCancel}, act(1, 1, 0, 0, 0)},
-        {{S::kWorker, 0, &stopped}, act(0, 0, 1, 1, 0)}, {{S::kServer, 1}, none}}},
+       {{{S::kStart}, none},
+        {{S::kGo}, none},
+        {{S::kCancel}, act(1, 1, 0, 0, 0)},
+        {{S::kWorker, 0, &stopped}, act(0, 0, 1, 1, 0)},
+        {{S::kServer, 1}, none}}},
       {"cancel idle closes at once", {{{S::kCancel}, act(0, 0, 1, 0, 0)}}},
       {"cancel before the go", {{{S::kStart}, none}, {{S::kCancel}, act(1, 0, 1, 0, 0)}, {{S::kServer, 1}, none}}},
-      {"server abort mid-transfer", {{{S::kStart}, none}, {{S::kGo}, none}, {{S::kAbort}, act(0, 1, 0, 0, 0)},
-                                     {{S::kWorker, 0, &stopped}, act(0, 0, 1, 1, 0)}}},
+      {"server abort mid-transfer",
+       {{{S::kStart}, none},
+        {{S::kGo}, none},
+        {{S::kAbort}, act(0, 1, 0, 0, 0)},
+        {{S::kWorker, 0, &stopped}, act(0, 0, 1, 1, 0)}}},
       // Results that end a backup before any data came: the running state
       // ends, with a message.
       {"result other than 1, 2, 3, 99 before the go",

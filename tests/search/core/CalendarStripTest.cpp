@@ -9,7 +9,7 @@ using namespace calendar;
 TEST(CalendarStrip, MonthLengthsOfLeapAndCommonYears) {
   struct Case {
     int year, month, days;
-  } cases[] = {{2000, 2, 29}, {2400, 2, 29}, {2024, 2, 29}, {1900, 2, 28}, {2100, 2, 28}, {2026, 2, 28},
+  } cases[] = {{2000, 2, 29}, {2400, 2, 29}, {2024, 2, 29},  {1900, 2, 28}, {2100, 2, 28}, {2026, 2, 28},
                {2026, 1, 31}, {2026, 4, 30}, {2026, 12, 31}, {2026, 13, 0}, {2026, 0, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;

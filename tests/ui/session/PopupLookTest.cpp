@@ -32,7 +32,9 @@ double Channel(int v) {
   return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-double Luminance(QRgb p) { return 0.2126 * Channel(qRed(p)) + 0.7152 * Channel(qGreen(p)) + 0.0722 * Channel(qBlue(p)); }
+double Luminance(QRgb p) {
+  return 0.2126 * Channel(qRed(p)) + 0.7152 * Channel(qGreen(p)) + 0.0722 * Channel(qBlue(p));
+}
 
 // What a reader sees in a band of the picture: its commonest colour is the
 // background, the pixel farthest from it in luminance the text.

@@ -19,11 +19,10 @@ TEST(AdjustColours, NeutralValuesStillLightenAndClampAt255) {
     uint8_t b, g, r;
     uint8_t eb, eg, er;
   } cases[] = {
-      {100, 100, 100, 110, 110, 110},  // mean even: +10
-      {101, 101, 101, 110, 110, 110},  // mean odd: +9
-      {10, 20, 30, 20, 30, 40},
-      {250, 250, 250, 255, 255, 255},  // 250 and above become 255
-      {255, 252, 0, 255, 255, 9},      // mean 169 (odd): +9, clamped
+      {100, 100, 100, 110, 110, 110},                                  // mean even: +10
+      {101, 101, 101, 110, 110, 110},                                  // mean odd: +9
+      {10, 20, 30, 20, 30, 40},       {250, 250, 250, 255, 255, 255},  // 250 and above become 255
+      {255, 252, 0, 255, 255, 9},                                      // mean 169 (odd): +9, clamped
       {0, 0, 0, 10, 10, 10},
   };
   for (const Case& c : cases) {

@@ -51,10 +51,10 @@ TEST(SnapshotNaming, ExtensionsAndNamesThatAreRefused) {
     const char* file;
     SaveRefusal refusal;
   } cases[] = {
-      {"/tmp/x/SNAP.BMP", SaveRefusal::Extension},  {"/tmp/x/snap.Jpg", SaveRefusal::Extension},
-      {"/tmp/x/snap.png", SaveRefusal::Extension},  {"/tmp/x/snap", SaveRefusal::Extension},
-      {"/tmp/x/../y/snap.bmp", SaveRefusal::Name},  {"../snap.bmp", SaveRefusal::Name},
-      {"/tmp/x/..bmp", SaveRefusal::Name},          {"/tmp/x/.bmp", SaveRefusal::Name},
+      {"/tmp/x/SNAP.BMP", SaveRefusal::Extension}, {"/tmp/x/snap.Jpg", SaveRefusal::Extension},
+      {"/tmp/x/snap.png", SaveRefusal::Extension}, {"/tmp/x/snap", SaveRefusal::Extension},
+      {"/tmp/x/../y/snap.bmp", SaveRefusal::Name}, {"../snap.bmp", SaveRefusal::Name},
+      {"/tmp/x/..bmp", SaveRefusal::Name},         {"/tmp/x/.bmp", SaveRefusal::Name},
   };
   for (const Case& c : cases) EXPECT_EQ(PlanSave(c.file).refusal, c.refusal) << c.file;
 }

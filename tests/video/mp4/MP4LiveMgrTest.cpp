@@ -193,16 +193,17 @@ TEST_P(LiveBadFrame, IsSkippedAndTheRestPlays) {
   EXPECT_TRUE(log.Has("MP4 live frame 0 skipped")) << b.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LiveBadFrame,
-    ::testing::Values(BadFrame{"past the data", 0x7FFFFFF0u, -1, 176, 144}, BadFrame{"size below 8", 0, 7, 176, 144},
-                      BadFrame{"size past the end", 0, 0xFFFFFFFFll, 176, 144}, BadFrame{"no width", 0, -1, 0, 144},
-                      BadFrame{"too wide", 0, -1, 4097, 144}, BadFrame{"too high", 0, -1, 176, 2161}),
-    [](const ::testing::TestParamInfo<BadFrame>& i) {
-      std::string n = i.param.name;
-      for (char& c : n)
-        if (c == ' ') c = '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, LiveBadFrame,
+                         ::testing::Values(BadFrame{"past the data", 0x7FFFFFF0u, -1, 176, 144},
+                                           BadFrame{"size below 8", 0, 7, 176, 144},
+                                           BadFrame{"size past the end", 0, 0xFFFFFFFFll, 176, 144},
+                                           BadFrame{"no width", 0, -1, 0, 144}, BadFrame{"too wide", 0, -1, 4097, 144},
+                                           BadFrame{"too high", 0, -1, 176, 2161}),
+                         [](const ::testing::TestParamInfo<BadFrame>& i) {
+                           std::string n = i.param.name;
+                           for (char& c : n)
+                             if (c == ' ') c = '_';
+                           return n;
+                         });
 
 }  // namespace

@@ -211,15 +211,15 @@ TEST_P(FrameStep, MovesThePlayTime) {
   EXPECT_EQ(host.playTimeUpdates, updates + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FrameStep,
-    ::testing::Values(StepCase{"forward_to_the_earliest_shown", true, 1, 20, 10, 10},
-                      StepCase{"backward_to_the_latest_shown", false, 1, -20, -10, -10},
-                      StepCase{"forward_every_player_held_30ms", true, 1, 900, 800, 30},
-                      StepCase{"forward_fast_every_player_held_500ms", true, 2, 900, 800, 500},
-                      StepCase{"backward_every_player_held_500ms", false, 1, -900, -800, -500},
-                      StepCase{"backward_fast_every_player_held_1000ms", false, 2, -900, -800, -1000},
-                      StepCase{"one_held_one_shown", true, 1, 900, 10, 10}),
-    [](const ::testing::TestParamInfo<StepCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FrameStep,
+                         ::testing::Values(StepCase{"forward_to_the_earliest_shown", true, 1, 20, 10, 10},
+                                           StepCase{"backward_to_the_latest_shown", false, 1, -20, -10, -10},
+                                           StepCase{"forward_every_player_held_30ms", true, 1, 900, 800, 30},
+                                           StepCase{"forward_fast_every_player_held_500ms", true, 2, 900, 800, 500},
+                                           StepCase{"backward_every_player_held_500ms", false, 1, -900, -800, -500},
+                                           StepCase{"backward_fast_every_player_held_1000ms", false, 2, -900, -800,
+                                                    -1000},
+                                           StepCase{"one_held_one_shown", true, 1, 900, 10, 10}),
+                         [](const ::testing::TestParamInfo<StepCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -68,8 +68,8 @@ TEST(PtzRecords, MoveButtonsSendTheirCodeOnPressAndOneStopOnRelease) {
   const struct {
     PanTiltButton button;
     uint8_t code;
-  } table[] = {{kBtnZoomIn, 9},  {kBtnZoomOut, 10}, {kBtnFocusIn, 11}, {kBtnFocusOut, 12},
-               {kBtnTiltUp, 3},  {kBtnTiltDown, 4}, {kBtnPanLeft, 1},  {kBtnPanRight, 2}};
+  } table[] = {{kBtnZoomIn, 9}, {kBtnZoomOut, 10}, {kBtnFocusIn, 11}, {kBtnFocusOut, 12},
+               {kBtnTiltUp, 3}, {kBtnTiltDown, 4}, {kBtnPanLeft, 1},  {kBtnPanRight, 2}};
   for (const auto& t : table) {
     PtzControl c;
     EXPECT_EQ(c.PressMove(4, t.button, 12), Steps({Rec(0, 4, t.code, 12)})) << int(t.code);
@@ -180,8 +180,8 @@ TEST(PtzRecords, DetailedPanelPresses) {
   c.ToggleFunction(3, Function::kAutoRun);
   c.ShowTourPreset(4);
   // TiltUp with both running: auto-run off, the tour off, then the move at 80.
-  EXPECT_EQ(c.DetailPress(3, kDetTiltUp), Steps({Rec(0, 3, PTZ_AUTO_RUN, 0), Rec(kGapMs, 3, PTZ_PRESET_TOUR, 0),
-                                                 Rec(kGapMs, 3, PTZ_TILT_UP, 80)}));
+  EXPECT_EQ(c.DetailPress(3, kDetTiltUp),
+            Steps({Rec(0, 3, PTZ_AUTO_RUN, 0), Rec(kGapMs, 3, PTZ_PRESET_TOUR, 0), Rec(kGapMs, 3, PTZ_TILT_UP, 80)}));
   EXPECT_EQ(c.EndHold(), Steps({Rec(0, 3, PTZ_STOP, 0)}));
   // Set and Clear end the tour but not the auto-run; Move ends both.
   c.ToggleFunction(3, Function::kAutoRun);
@@ -193,7 +193,8 @@ TEST(PtzRecords, DetailedPanelPresses) {
   const struct {
     DetailButton b;
     uint8_t code;
-  } moves[] = {{kDetPanLeft, 1}, {kDetPanRight, 2}, {kDetTiltUp, 3}, {kDetTiltDown, 4}, {kDetZoomIn, 9}, {kDetZoomOut, 10}};
+  } moves[] = {{kDetPanLeft, 1},  {kDetPanRight, 2}, {kDetTiltUp, 3},
+               {kDetTiltDown, 4}, {kDetZoomIn, 9},   {kDetZoomOut, 10}};
   for (const auto& m : moves) {
     EXPECT_EQ(c.DetailPress(3, m.b), Steps({Rec(0, 3, m.code, 80)}));
     EXPECT_EQ(c.EndHold(), Steps({Rec(0, 3, PTZ_STOP, 0)}));
