@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "config/ConfigPagesTestUtil.h"
+#include "config/SaveCheckFixture.h"
 #include "config/kw/FrmKWAlarm.h"
 #include "config/kw/FrmKWCamera.h"
 #include "config/kw/FrmKWMotionColor.h"
@@ -34,61 +34,17 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Files = std::map<std::string, std::string>;
+using Files = configtest::SaveCheckFixture::Files;
 
-constexpr int kServed = 8;   // camera files
-constexpr int kCounted = 7;  // CamNum
-
-class KwSaveCheck : public testing::Test {
+class KwSaveCheck : public configtest::SaveCheckFixture {
  public:
-  void SetUp() override {
-    RegisterKwPages(factory);
-    env = std::make_unique<frametest::FrameEnv>(0, configtest::PartsWithPageBar(factory));
-    ASSERT_TRUE(env->created);
-    simfiles::FileSetOptions o;
-    o.serverType = kModelKW;
-    o.cameras = kServed;
-    o.countedCameras = kCounted;
-    for (const simfiles::ConfigFile& f : simfiles::BuildFileSet(o)) {
-      testutil::WriteBytes(env->data.file(f.name), f.bytes);
-      served[f.name] = std::string(f.bytes.begin(), f.bytes.end());
-    }
-    env->Connect(kCounted, kModelKW);
-    env->app->LoadServerInfo();
-    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return plat::IDYES;
-    });
-    env->frame->RightPanel().MainMenu().OnConfig();
-    bar().OnPasswordAccepted();
-    ASSERT_EQ(bar().CurrentPage(), 0);
-  }
-  void TearDown() override { plat::SetMessageBoxHandler(nullptr); }
+  KwSaveCheck() : SaveCheckFixture(kModelKW, RegisterKwPages, KwFileSet(), "kw") {}
 
-  CConfigMenuPanel& bar() { return configtest::Bar(*env); }
   template <class Page>
   Page& page(int index) {
     auto* p = dynamic_cast<Page*>(bar().Page(index));
     EXPECT_NE(p, nullptr) << index;
     return *p;
-  }
-  // The page button, as the user clicks it.
-  void Visit(int index) {
-    plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(CConfigMenuPanel::kFirstCommand + index, 0));
-    ASSERT_EQ(bar().CurrentPage(), index);
-  }
-  // The set's files in the data folder (every camera file name of the set).
-  Files Local() {
-    Files out;
-    const ConfigFileSet& set = KwFileSet();
-    for (int i = 0; i < 3 + kw::kCameras; ++i) {
-      const std::string path = env->data.file(set[i]);
-      if (!fs::exists(path)) continue;
-      const std::vector<uint8_t> b = testutil::ReadBytes(path);
-      out[set[i]] = std::string(b.begin(), b.end());
-    }
-    return out;
   }
   // The served files with the value an unedited save writes: camera 1
   // (enabled, empty Name) gets the "Camera #2" it was shown with.
@@ -96,13 +52,6 @@ class KwSaveCheck : public testing::Test {
     Files want = served;
     Set(want, KwFileSet()[4], kw::key::kGeneral, kw::key::kName, "Camera #2");
     return want;
-  }
-  // One key of a file set as the profile functions write it.
-  static void Set(Files& files, const std::string& name, const std::string& section, const std::string& key,
-                  const std::string& value) {
-    plat::IniDocument doc = plat::IniDocument::Parse(files.at(name));
-    doc.Set(section, key, value);
-    files[name] = doc.Text();
   }
   static void Pick(plat::CFormView& p, UINT list, int index) {
     auto* combo = p.Item<QComboBox>(list);
@@ -116,19 +65,6 @@ class KwSaveCheck : public testing::Test {
     e->selectAll();
     QTest::keyClicks(e, QString::fromStdString(text));
   }
-  void ExpectFiles(const Files& want) {
-    const Files got = Local();
-    ASSERT_EQ(got.size(), want.size()) << "a file made or lost";
-    for (const auto& [name, bytes] : want) {
-      EXPECT_EQ(got.at(name), bytes) << name;
-      if (got.at(name) != bytes) testutil::WriteText(testutil::OutputDir() + "/kw-save-check-" + name, got.at(name));
-    }
-  }
-
-  CConfigPageFactory factory;
-  std::unique_ptr<frametest::FrameEnv> env;
-  Files served;
-  std::vector<std::string> boxes;
 };
 
 // Each page shown and left as it is: nothing but camera 1's name changes.

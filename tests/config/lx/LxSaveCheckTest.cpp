@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "config/ConfigPagesTestUtil.h"
+#include "config/SaveCheckFixture.h"
 #include "config/InPlaceListBox.h"
 #include "config/lx/FrmLXCamera.h"
 #include "config/lx/FrmLXDOSchedule.h"
@@ -32,52 +32,20 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Files = std::map<std::string, std::string>;
-
-constexpr int kServed = 8;   // camera files
-constexpr int kCounted = 7;  // CameraCount
+using Files = configtest::SaveCheckFixture::Files;
 
 template <class T>
 std::string Struct(const T& v) {
   return plat::ProfileStructText(&v, sizeof(T));
 }
 
-class LxSaveCheck : public testing::Test {
+class LxSaveCheck : public configtest::SaveCheckFixture {
  public:
-  void SetUp() override {
-    RegisterLxPages(factory);
-    env = std::make_unique<frametest::FrameEnv>(0, configtest::PartsWithPageBar(factory));
-    ASSERT_TRUE(env->created);
-    simfiles::FileSetOptions o;
-    o.serverType = kModelLX;
-    o.cameras = kServed;
-    o.countedCameras = kCounted;
-    for (const simfiles::ConfigFile& f : simfiles::BuildFileSet(o)) {
-      testutil::WriteBytes(env->data.file(f.name), f.bytes);
-      served[f.name] = std::string(f.bytes.begin(), f.bytes.end());
-    }
-    env->Connect(kCounted, kModelLX);
-    env->app->LoadServerInfo();
-    plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
-      boxes.push_back(r.text);
-      return plat::IDYES;
-    });
-    env->frame->RightPanel().MainMenu().OnConfig();
-    bar().OnPasswordAccepted();
-    ASSERT_EQ(bar().CurrentPage(), 0);
-  }
-  void TearDown() override { plat::SetMessageBoxHandler(nullptr); }
+  LxSaveCheck() : SaveCheckFixture(kModelLX, RegisterLxPages, LxFileSet(), "lx") {}
 
-  CConfigMenuPanel& bar() { return configtest::Bar(*env); }
   CFrmLXCamera& camera() { return *dynamic_cast<CFrmLXCamera*>(bar().Page(0)); }
   CFrmLXSchedule& recording() { return *dynamic_cast<CFrmLXSchedule*>(bar().Page(2)); }
   CFrmLXDOSchedule& outputs() { return *dynamic_cast<CFrmLXDOSchedule*>(bar().Page(3)); }
-  // The page button, as the user clicks it.
-  void Visit(int index) {
-    plat::SendMessage(bar().Hwnd(), plat::WM_COMMAND, plat::MakeCommand(CConfigMenuPanel::kFirstCommand + index, 0));
-    ASSERT_EQ(bar().CurrentPage(), index);
-  }
   // A value picked in the recording page's camera list (Enter on the item).
   void PickRate(int cam, int col, const std::string& text) {
     CCameraListGrid* l = recording().List();
@@ -90,36 +58,6 @@ class LxSaveCheck : public testing::Test {
     list->setCurrentItem(found[0]);
     QTest::keyClick(list, Qt::Key_Return);
   }
-  Files Local() {
-    Files out;
-    const ConfigFileSet& set = LxFileSet();
-    for (int i = 0; i < 3 + 16; ++i) {
-      const std::string path = env->data.file(set[i]);
-      if (!fs::exists(path)) continue;
-      const std::vector<uint8_t> b = testutil::ReadBytes(path);
-      out[set[i]] = std::string(b.begin(), b.end());
-    }
-    return out;
-  }
-  static void Set(Files& files, const std::string& name, const std::string& section, const std::string& key,
-                  const std::string& value) {
-    plat::IniDocument doc = plat::IniDocument::Parse(files.at(name));
-    doc.Set(section, key, value);
-    files[name] = doc.Text();
-  }
-  void ExpectFiles(const Files& want) {
-    const Files got = Local();
-    ASSERT_EQ(got.size(), want.size()) << "a file made or lost";
-    for (const auto& [name, bytes] : want) {
-      EXPECT_EQ(got.at(name), bytes) << name;
-      if (got.at(name) != bytes) testutil::WriteText(testutil::OutputDir() + "/lx-save-check-" + name, got.at(name));
-    }
-  }
-
-  CConfigPageFactory factory;
-  std::unique_ptr<frametest::FrameEnv> env;
-  Files served;
-  std::vector<std::string> boxes;
 };
 
 TEST_F(LxSaveCheck, EveryPageUnedited) {
