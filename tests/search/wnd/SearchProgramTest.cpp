@@ -31,10 +31,7 @@ using testsim::kYesterday;
 class SearchProgram : public testsim::SearchProgramTest {};
 
 TEST_F(SearchProgram, YesterdayFromTheCalendarPlayedBothWaysToTheDaysEnd) {
-  ASSERT_TRUE(testutil::WaitFor(
-      [&] { return app->Server().Info().m_nCurrentUser == 0 && app->Server().UserGrade() != 238; }, 20000))
-      << "no login";
-  ASSERT_TRUE(testutil::WaitFor([&] { return Display().Layout() == 2; }, 20000));
+  ASSERT_NO_FATAL_FAILURE(WaitForLoginIn2X2());
 
   // Search: the month's recorded days are circled.
   frame->RightPanel().MainMenu().OnSearch();
@@ -135,22 +132,9 @@ TEST_F(SearchProgram, YesterdayFromTheCalendarPlayedBothWaysToTheDaysEnd) {
 // A channel button in search shows that camera alone at the search time: its
 // picture is asked for at once, not left at the pane's stale still.
 TEST_F(SearchProgram, ChannelButtonShowsThatCameraAtTheSearchTime) {
-  ASSERT_TRUE(testutil::WaitFor(
-      [&] { return app->Server().Info().m_nCurrentUser == 0 && app->Server().UserGrade() != 238; }, 20000))
-      << "no login";
-  ASSERT_TRUE(testutil::WaitFor([&] { return Display().Layout() == 2; }, 20000));
-  frame->RightPanel().MainMenu().OnSearch();
-  ASSERT_TRUE(testutil::WaitFor([&] { return app->ScreenMode() == kScreenSearch; }, 10000));
-  ASSERT_TRUE(testutil::WaitFor([&] { return sim->Search().GetCounters().monthMaps >= 2; }, 10000));
-  Calendar().OnMonthDown();
-  Calendar().OnMonthUp();
-  ASSERT_TRUE(testutil::WaitFor([&] { return views->HasRecords(CSearchViews::kPanel, kYesterday.day); }, 10000));
-  const calendar::Corner c = Calendar().Grid().corners[kYesterday.day - 1];
-  ASSERT_TRUE(Calendar().OnDayClick(c.x + 8, c.y + 10));
-  CDlgSearchTime& tb = Calendar().TimeBar();
-  ASSERT_TRUE(testutil::WaitFor([&] { return tb.OkButton().m_bEnabled != 0; }, 10000));
-  tb.SetChosenTime(13, 5);
-  tb.OnOK();
+  ASSERT_NO_FATAL_FAILURE(WaitForLoginIn2X2());
+  ASSERT_NO_FATAL_FAILURE(SearchWithYesterdayCircled());
+  ASSERT_NO_FATAL_FAILURE(ChooseYesterdayAt(13, 5));
   const int64_t at1305 = (13 * 60 + 5) * 60000LL;
   ASSERT_TRUE(testutil::WaitFor([&] { return PaneTime(0) == at1305; }, 10000));
   ASSERT_EQ(Bar().PlayState(), IPlaybackBar::kStopped);

@@ -73,6 +73,32 @@ class SearchProgramTest : public ProgramTest {
     return ((tm.tm_hour * 60 + tm.tm_min) * 60 + tm.tm_sec) * 1000LL + (withMilliseconds ? p.PictureMilliseconds() : 0);
   }
   int ClockMinutes() { return TheSearchClock().hour * 60 + TheSearchClock().minute; }
+  // Logged in as the administrator, the 2X2 layout shown.
+  void WaitForLoginIn2X2() {
+    ASSERT_TRUE(testutil::WaitFor(
+        [&] { return app->Server().Info().m_nCurrentUser == 0 && app->Server().UserGrade() != 238; }, 20000))
+        << "no login";
+    ASSERT_TRUE(testutil::WaitFor([&] { return Display().Layout() == 2; }, 20000));
+  }
+  // SEARCH pressed, the calendar's month asked again once the server's first
+  // month reply came (paging away and back), yesterday circled.
+  void SearchWithYesterdayCircled() {
+    frame->RightPanel().MainMenu().OnSearch();
+    ASSERT_TRUE(testutil::WaitFor([&] { return app->ScreenMode() == kScreenSearch; }, 10000));
+    ASSERT_TRUE(testutil::WaitFor([&] { return sim->Search().GetCounters().monthMaps >= 2; }, 10000));
+    Calendar().OnMonthDown();
+    Calendar().OnMonthUp();
+    ASSERT_TRUE(testutil::WaitFor([&] { return views->HasRecords(CSearchViews::kPanel, kYesterday.day); }, 10000));
+  }
+  // Yesterday clicked on the calendar, hour:minute chosen in its time bar, OK.
+  void ChooseYesterdayAt(int hour, int minute) {
+    const calendar::Corner c = Calendar().Grid().corners[kYesterday.day - 1];
+    ASSERT_TRUE(Calendar().OnDayClick(c.x + 8, c.y + 10));
+    CDlgSearchTime& tb = Calendar().TimeBar();
+    ASSERT_TRUE(testutil::WaitFor([&] { return tb.OkButton().m_bEnabled != 0; }, 10000));
+    tb.SetChosenTime(hour, minute);
+    tb.OnOK();
+  }
 
   std::unique_ptr<CClientVideo> video;
   std::unique_ptr<CSearchViews> views;

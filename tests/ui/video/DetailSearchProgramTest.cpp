@@ -105,24 +105,11 @@ bool JpegMarked(const std::string& path) {
 }
 
 TEST_F(DetailSearchProgram, ThumbnailsAdjustedSavedMarkedAndPrinted) {
-  ASSERT_TRUE(testutil::WaitFor(
-      [&] { return app->Server().Info().m_nCurrentUser == 0 && app->Server().UserGrade() != 238; }, 20000))
-      << "no login";
-  ASSERT_TRUE(testutil::WaitFor([&] { return Display().Layout() == 2; }, 20000));
+  ASSERT_NO_FATAL_FAILURE(WaitForLoginIn2X2());
 
   // Search, yesterday at 13:05 in 2X2.
-  frame->RightPanel().MainMenu().OnSearch();
-  ASSERT_TRUE(testutil::WaitFor([&] { return app->ScreenMode() == kScreenSearch; }, 10000));
-  ASSERT_TRUE(testutil::WaitFor([&] { return sim->Search().GetCounters().monthMaps >= 2; }, 10000));
-  Calendar().OnMonthDown();
-  Calendar().OnMonthUp();
-  ASSERT_TRUE(testutil::WaitFor([&] { return views->HasRecords(CSearchViews::kPanel, kYesterday.day); }, 10000));
-  const calendar::Corner c = Calendar().Grid().corners[kYesterday.day - 1];
-  ASSERT_TRUE(Calendar().OnDayClick(c.x + 8, c.y + 10));
-  CDlgSearchTime& tb = Calendar().TimeBar();
-  ASSERT_TRUE(testutil::WaitFor([&] { return tb.OkButton().m_bEnabled != 0; }, 10000));
-  tb.SetChosenTime(13, 5);
-  tb.OnOK();
+  ASSERT_NO_FATAL_FAILURE(SearchWithYesterdayCircled());
+  ASSERT_NO_FATAL_FAILURE(ChooseYesterdayAt(13, 5));
   ASSERT_TRUE(testutil::WaitFor([&] { return PaneTime(2) == (13 * 60 + 5) * 60000LL; }, 10000));
 
   // Camera 2 in detail: the detail view over the thumbnails, the image panel.

@@ -77,10 +77,7 @@ class Mp4Program : public testsim::SearchProgramTest {
   void SetUp() override {
     SearchProgramTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(testutil::WaitFor(
-        [&] { return app->Server().Info().m_nCurrentUser == 0 && app->Server().UserGrade() != 238; }, 20000))
-        << "no login";
-    ASSERT_TRUE(testutil::WaitFor([&] { return Display().Layout() == 2; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(WaitForLoginIn2X2());
   }
   dvrsim::Options SimOptions() override {
     dvrsim::Options o = SearchProgramTest::SimOptions();
