@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BackupPeriod.h"
 #include "platform/MessageBox.h"
 #include "search/backup/BackupDialogLogic.h"
 #include "search/backup/BackupFolder.h"
@@ -82,19 +83,8 @@ class RemoteBackupProgram : public testing::Test {
     Dialog().show();
     Dialog().ShowDiskFreeSpace(target.path() + "/");
     ASSERT_TRUE(testutil::WaitFor([&] { return !Text(Dlg::kIdOldest).isEmpty(); }));
-    auto* fromDate = static_cast<QDateEdit*>(Dialog().Control(Dlg::kIdFromDate));
-    auto* fromTime = static_cast<QTimeEdit*>(Dialog().Control(Dlg::kIdFromTime));
-    auto* toDate = static_cast<QDateEdit*>(Dialog().Control(Dlg::kIdToDate));
-    auto* toTime = static_cast<QTimeEdit*>(Dialog().Control(Dlg::kIdToTime));
-    const QDate day(kYesterday.year, kYesterday.month, kYesterday.day);
-    fromDate->setDate(day);
-    fromTime->setTime(QTime(10, 0, 0));
-    toDate->setDate(day);
-    toTime->setTime(QTime(12, 0, 0));
-    entries = recplan::BackupEntries(sim->Search().Plan(), {kYesterday, 10 * 3600}, {kYesterday, 12 * 3600});
-    const uint32_t mb = recplan::BackupMegabytes(entries);
-    ASSERT_GT(mb, 0u);
-    ASSERT_TRUE(testutil::WaitFor([&] { return Dialog().SelectedSize() == mb && fromDate->isEnabled(); }));
+    uint32_t mb = 0;
+    ASSERT_NO_FATAL_FAILURE(backuptest::ChooseYesterdayTenToNoon(Dialog(), sim->Search().Plan(), &entries, &mb));
     EXPECT_EQ(Text(Dlg::kIdSize).toStdString(), backupdlg::SizeText(mb));
   }
 

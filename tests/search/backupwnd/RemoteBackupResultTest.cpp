@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BackupPeriod.h"
 #include "platform/Registry.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/RecordCodes.h"
@@ -96,19 +97,8 @@ class BackupResults : public testsim::ProgramTest, public ::testing::WithParamIn
     app->RequestBackupInfo();
     ASSERT_TRUE(testutil::WaitFor([&] { return !Text(Dlg::kIdSize).isEmpty(); }));
     ASSERT_TRUE(Dialog().Control(Dlg::kIdStart)->isEnabled());
-    auto* fromDate = static_cast<QDateEdit*>(Dialog().Control(Dlg::kIdFromDate));
-    auto* fromTime = static_cast<QTimeEdit*>(Dialog().Control(Dlg::kIdFromTime));
-    auto* toDate = static_cast<QDateEdit*>(Dialog().Control(Dlg::kIdToDate));
-    auto* toTime = static_cast<QTimeEdit*>(Dialog().Control(Dlg::kIdToTime));
-    const QDate day(kYesterday.year, kYesterday.month, kYesterday.day);
-    fromDate->setDate(day);
-    fromTime->setTime(QTime(10, 0, 0));
-    toDate->setDate(day);
-    toTime->setTime(QTime(12, 0, 0));
-    entries = recplan::BackupEntries(sim->Search().Plan(), {kYesterday, 10 * 3600}, {kYesterday, 12 * 3600});
-    const uint32_t mb = recplan::BackupMegabytes(entries);
-    ASSERT_GT(mb, 0u);
-    ASSERT_TRUE(testutil::WaitFor([&] { return Dialog().SelectedSize() == mb && fromDate->isEnabled(); }));
+    uint32_t mb = 0;
+    ASSERT_NO_FATAL_FAILURE(backuptest::ChooseYesterdayTenToNoon(Dialog(), sim->Search().Plan(), &entries, &mb));
   }
 
   // Start, and the backup ends with these messages: Running clear, the
