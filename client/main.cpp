@@ -87,21 +87,21 @@ int main(int argc, char** argv) {
   // (ui/frame/FrameParts.h); an entry left empty gets a stand-in. Search,
   // configuration, pan/tilt and sound windows plug in here.
   FrameParts parts;
-  parts.display = [&video, &configPages] {
+  parts.display = [&video, &configPages](IFrameServices&) {
     std::unique_ptr<IDisplayWnd> display = video.MakeDisplay();
     if (auto* wnd = dynamic_cast<CDisplayWnd*>(display.get())) wnd->SetConfigPageOutput(&configPages);
     return display;
   };
-  parts.pageBar = [&configPages] {
-    auto bar = std::make_unique<CConfigMenuPanel>();
+  parts.pageBar = [&configPages](IFrameServices& f) {
+    auto bar = std::make_unique<CConfigMenuPanel>(f);
     configPages.Attach(bar.get());
     return bar;
   };
-  parts.audio = [&app] { return MakeLiveAudio(app, Mp4ControlSound()); };
-  parts.playbackBar = [&search] { return std::make_unique<CPlaybackBar>(search); };
-  parts.searchCalendar = [&search] { return std::make_unique<CSearchCalendarPanel>(search); };
-  parts.calendar = [&search] { return std::make_unique<CCalendarWnd>(search); };
-  parts.imagePanel = [] { return std::make_unique<CProcessingMenu>(); };
+  parts.audio = [&app](IFrameServices&) { return MakeLiveAudio(app, Mp4ControlSound()); };
+  parts.playbackBar = [&search](IFrameServices& f) { return std::make_unique<CPlaybackBar>(search, f); };
+  parts.searchCalendar = [&search](IFrameServices& f) { return std::make_unique<CSearchCalendarPanel>(search, f); };
+  parts.calendar = [&search](IFrameServices& f) { return std::make_unique<CCalendarWnd>(search, f); };
+  parts.imagePanel = [](IFrameServices& f) { return std::make_unique<CProcessingMenu>(f); };
   PlugPtzPanels(parts);
   PlugMp4(parts, video.Output());
   parts.connectDialog = [&app](CMainMenuPanel& menu, IFrameServices& frame) -> std::unique_ptr<IConnectDialog> {

@@ -30,7 +30,8 @@ QRect FromEdges(int l, int t, int r, int b) { return QRect(l, t, r - l, b - t); 
 
 }  // namespace
 
-CConfigMenuPanel::CConfigMenuPanel(CConfigPageFactory& factory) : m_factory(factory) {
+CConfigMenuPanel::CConfigMenuPanel(IFrameServices& frame, CConfigPageFactory& factory)
+    : m_factory(factory), m_frame(frame) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -43,8 +44,7 @@ CConfigMenuPanel::~CConfigMenuPanel() {
 }
 
 int CConfigMenuPanel::OnCreate() {
-  m_pFrame = FrameServices();
-  if (!m_pFrame) return -1;
+  m_pFrame = &m_frame;
   m_skin.Open(plat::ProgramFolder(), "Data06", this);
   for (int i = 0; i < kButtons; ++i) {
     m_skin.CreateButton("", static_cast<DWORD>(i), 0, 0, m_buttons[i], kFirstCommand + static_cast<UINT>(i));

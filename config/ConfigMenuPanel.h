@@ -40,7 +40,7 @@ class CConfigMenuPanel : public CRegionWnd,
   static constexpr int kButtons = 6;
   static constexpr int kPages = 6;
 
-  explicit CConfigMenuPanel(CConfigPageFactory& factory = ConfigPageFactory());
+  explicit CConfigMenuPanel(IFrameServices& frame, CConfigPageFactory& factory = ConfigPageFactory());
   ~CConfigMenuPanel() override;
   // The bar's creation: skin, buttons (hidden), background, the password
   // page (hidden) and the tooltips. -1 without a main frame.
@@ -152,6 +152,7 @@ class CConfigMenuPanel : public CRegionWnd,
   void TakeSnapshot();
 
   CConfigPageFactory& m_factory;
+  IFrameServices& m_frame;
   IFrameServices* m_pFrame = nullptr;
   CSkinBitmap m_background;
   CSkinButton m_buttons[kButtons];

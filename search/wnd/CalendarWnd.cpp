@@ -15,8 +15,11 @@ namespace {
 QRect ToQ(const calendar::StripRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 }  // namespace
 
-CCalendarWnd::CCalendarWnd(CSearchViews& views)
-    : m_views(views), m_state(views.State(CSearchViews::kStrip)), m_timeBar(views, CSearchViews::kStrip) {
+CCalendarWnd::CCalendarWnd(CSearchViews& views, IFrameServices& frame)
+    : m_views(views),
+      m_frame(frame),
+      m_state(views.State(CSearchViews::kStrip)),
+      m_timeBar(views, frame, CSearchViews::kStrip) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
 }
@@ -87,7 +90,7 @@ void CCalendarWnd::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), QColor(0x1A, 0x1F, 0x26));
   m_background.Draw(p);
-  if (IFrameServices* f = FrameServices()) f->DrawStateLamp(p);
+  m_frame.DrawStateLamp(p);
   // The year and the month over the strip.
   p.fillRect(21, 5, 43, 19, Qt::black);
   p.fillRect(79, 5, 43, 19, Qt::black);
@@ -109,9 +112,8 @@ bool CCalendarWnd::OnDayClick(int x, int y) {
   const calendar::StripMonth m = Strip();
   const int d = calendar::StripDayAt(m, x, y);
   if (d == 0 || !HasRecords(d)) return false;
-  IFrameServices* f = FrameServices();
   m_bSearchOpen = true;
-  if (f) f->MainWindow()->setEnabled(false);
+  m_frame.MainWindow()->setEnabled(false);
   m_timeBar.setEnabled(true);
   if (IPlaybackBar* bar = CSearchViews::ActiveBar()) {
     bar->ReleasePlayButtons();

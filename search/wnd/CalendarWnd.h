@@ -22,7 +22,7 @@ class CCalendarWnd : public CRegionWnd, public ICalendarWnd {
   static constexpr int kTimeBarAreaWidth = 852;
   static constexpr int kTimeBarAreaHeight = 480;
 
-  explicit CCalendarWnd(CSearchViews& views);
+  CCalendarWnd(CSearchViews& views, IFrameServices& frame);
   ~CCalendarWnd() override;
   int OnCreate() override;
 
@@ -64,6 +64,7 @@ class CCalendarWnd : public CRegionWnd, public ICalendarWnd {
   bool HasRecords(int day) const;
 
   CSearchViews& m_views;
+  IFrameServices& m_frame;
   CSearchViews::CalendarState& m_state;
   CSkin m_skin;
   CSkinBitmap m_background;

@@ -23,8 +23,8 @@ const QColor kGrey(128, 128, 128);
 
 }  // namespace
 
-CDlgSearchTime::CDlgSearchTime(CSearchViews& views, CSearchViews::Calendar owner)
-    : m_views(views), m_owner(owner), m_slider(Qt::Horizontal) {}
+CDlgSearchTime::CDlgSearchTime(CSearchViews& views, IFrameServices& frame, CSearchViews::Calendar owner)
+    : m_views(views), m_frame(frame), m_owner(owner), m_slider(Qt::Horizontal) {}
 
 CDlgSearchTime::~CDlgSearchTime() = default;
 
@@ -142,11 +142,9 @@ void CDlgSearchTime::OnOK() {
     bar->DrawTimeline();
   }
   ClearOwnersFlags();
-  if (IFrameServices* f = FrameServices()) {
-    f->MainWindow()->setEnabled(true);
-    f->MainWindow()->activateWindow();
-    f->MainWindow()->raise();
-  }
+  m_frame.MainWindow()->setEnabled(true);
+  m_frame.MainWindow()->activateWindow();
+  m_frame.MainWindow()->raise();
   hide();
   if (bar) {
     bar->Window().update(QRect(13, 20, 210, 6));
@@ -157,14 +155,13 @@ void CDlgSearchTime::OnOK() {
 
 void CDlgSearchTime::OnHide() {
   ClearOwnersFlags();
-  IFrameServices* f = FrameServices();
-  if (f) f->MainWindow()->setEnabled(true);
+  m_frame.MainWindow()->setEnabled(true);
   CDvrClientApp& app = m_views.App();
-  if (f && f->WaitingForRecordMap() && IsTroz8(app.Server().Type())) {
+  if (m_frame.WaitingForRecordMap() && IsTroz8(app.Server().Type())) {
     app.SendSearchCancel(0, kThisServer, app.Search().Id(), 65535, static_cast<uint16_t>(m_nYear),
                          static_cast<uint16_t>(m_nMonth), static_cast<uint16_t>(m_nDay));
-    f->HideBusyPopup();
-    f->PlayWaitAnimation(false);
+    m_frame.HideBusyPopup();
+    m_frame.PlayWaitAnimation(false);
   }
   hide();
 }

@@ -21,6 +21,8 @@
 #include "ui/kit/Skin.h"
 #include "ui/kit/ToolTipWnd.h"
 
+class IFrameServices;
+
 class CDlgSearchTime : public plat::CDialogWnd {
  public:
   enum : UINT {
@@ -34,7 +36,7 @@ class CDlgSearchTime : public plat::CDialogWnd {
   static constexpr int kDefaultWidth = 852;
   static constexpr int kDefaultHeight = 480;
 
-  CDlgSearchTime(CSearchViews& views, CSearchViews::Calendar owner);
+  CDlgSearchTime(CSearchViews& views, IFrameServices& frame, CSearchViews::Calendar owner);
   ~CDlgSearchTime() override;
 
   // Opens skin "Data21" and builds the hidden dialog over parent (the main
@@ -108,6 +110,7 @@ class CDlgSearchTime : public plat::CDialogWnd {
   void ClearOwnersFlags();
 
   CSearchViews& m_views;
+  IFrameServices& m_frame;
   CSearchViews::Calendar m_owner;
   bool m_bCreated = false;
   int m_nYear = 2000, m_nMonth = 1, m_nDay = 1;

@@ -59,7 +59,7 @@ const int kStepElements[6] = {CPlaybackBar::kElPlay, CPlaybackBar::kElBackPlay, 
 
 }  // namespace
 
-CPlaybackBar::CPlaybackBar(CSearchViews& views) : m_views(views) {
+CPlaybackBar::CPlaybackBar(CSearchViews& views, IFrameServices& frame) : m_views(views), m_frame(frame) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   // The search clock starts at today 00:00.
   const std::time_t now = std::time(nullptr);
@@ -74,20 +74,15 @@ bool CPlaybackBar::Edition3() const { return App().Edition().remoteBackup; }
 
 bool CPlaybackBar::Mp4Server() const { return StreamsMpeg4(App().Server().Type()); }
 
-IMp4Control* CPlaybackBar::Mp4() const {
-  IFrameServices* f = FrameServices();
-  return f ? &f->Mp4() : nullptr;
-}
+IMp4Control* CPlaybackBar::Mp4() const { return &m_frame.Mp4(); }
 
 int CPlaybackBar::CurrentCamera() const {
-  IFrameServices* f = FrameServices();
-  IDisplayWnd* d = f ? f->Display() : nullptr;
+  IDisplayWnd* d = m_frame.Display();
   return d ? d->SelectedCamera() : -1;
 }
 
 int CPlaybackBar::DisplayLayout() const {
-  IFrameServices* f = FrameServices();
-  IDisplayWnd* d = f ? f->Display() : nullptr;
+  IDisplayWnd* d = m_frame.Display();
   return d ? d->Layout() : App().Layout();
 }
 
@@ -387,11 +382,10 @@ void CPlaybackBar::OnSliderRelease() {
 
 void CPlaybackBar::OnChannelUp() {
   const int count = App().Server().CameraCount();
-  IFrameServices* f = FrameServices();
-  if (count <= 0 || !f) return;  // no camera to step to
+  if (count <= 0) return;  // no camera to step to
   const int current = CurrentCamera();
   const int next = current + 1 >= count || current < 0 ? 0 : current + 1;
-  f->SelectChannel(next);
+  m_frame.SelectChannel(next);
   DrawChannel();
   DrawTimeline();
   update(QRect(13, 20, 210, 6));
@@ -399,11 +393,10 @@ void CPlaybackBar::OnChannelUp() {
 
 void CPlaybackBar::OnChannelDown() {
   const int count = App().Server().CameraCount();
-  IFrameServices* f = FrameServices();
-  if (count <= 0 || !f) return;
+  if (count <= 0) return;
   const int current = CurrentCamera();
   const int next = current - 1 < 0 || current >= count ? count - 1 : current - 1;
-  f->SelectChannel(next);
+  m_frame.SelectChannel(next);
   DrawChannel();
   DrawTimeline();
   update(QRect(13, 20, 210, 6));
@@ -478,8 +471,7 @@ void CPlaybackBar::RequestFrame(int step, int year, int month, int day, int hour
 }
 
 uint32_t CPlaybackBar::GetPlayChannelMask() {
-  IFrameServices* f = FrameServices();
-  IDisplayWnd* d = f ? f->Display() : nullptr;
+  IDisplayWnd* d = m_frame.Display();
   if (!d) return 0;
   playback::PlayMaskInput in;
   in.displayMode = d->DisplayMode();
@@ -537,9 +529,7 @@ void CPlaybackBar::OnTimer(uintptr_t id) {
   }
 }
 
-void CPlaybackBar::InvalidateBufferingStrip() {
-  if (IFrameServices* f = FrameServices()) f->MainWindow()->update(QRect(0, 0, 380, 24));
-}
+void CPlaybackBar::InvalidateBufferingStrip() { m_frame.MainWindow()->update(QRect(0, 0, 380, 24)); }
 
 void CPlaybackBar::OnFrameTimer() {
   IMp4Control* mp4 = Mp4();

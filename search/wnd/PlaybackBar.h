@@ -63,7 +63,7 @@ class CPlaybackBar : public CRegionWnd, public IPlaybackBar {
     kButtons
   };
 
-  explicit CPlaybackBar(CSearchViews& views);
+  CPlaybackBar(CSearchViews& views, IFrameServices& frame);
   ~CPlaybackBar() override;
   int OnCreate() override;
 
@@ -153,6 +153,7 @@ class CPlaybackBar : public CRegionWnd, public IPlaybackBar {
   void InvalidateBufferingStrip();
 
   CSearchViews& m_views;
+  IFrameServices& m_frame;
   CSkin m_skin;
   CSkinBitmap m_background;
   std::array<CSkinButton, kButtons> m_buttons;

@@ -25,8 +25,11 @@ QRect ToQ(const calendar::CellRect& r) { return QRect(r.left, r.top, r.width, r.
 
 }  // namespace
 
-CSearchCalendarPanel::CSearchCalendarPanel(CSearchViews& views)
-    : m_views(views), m_state(views.State(CSearchViews::kPanel)), m_timeBar(views, CSearchViews::kPanel) {
+CSearchCalendarPanel::CSearchCalendarPanel(CSearchViews& views, IFrameServices& frame)
+    : m_views(views),
+      m_frame(frame),
+      m_state(views.State(CSearchViews::kPanel)),
+      m_timeBar(views, frame, CSearchViews::kPanel) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
 }
@@ -174,8 +177,7 @@ void CSearchCalendarPanel::ShowMonth(calendar::YearMonth ym) {
                       static_cast<uint16_t>(ym.month));
   update();
   if (app.Edition().remoteBackup) {
-    if (IFrameServices* f = FrameServices())
-      if (ICalendarWnd* strip = f->CalendarStrip()) strip->ShowMonth(ym.year, ym.month);
+    if (ICalendarWnd* strip = m_frame.CalendarStrip()) strip->ShowMonth(ym.year, ym.month);
     app.RequestMonthMap(0, kThisServer, app.Search().Id(), static_cast<uint16_t>(ym.year),
                         static_cast<uint16_t>(ym.month));
   }
@@ -194,11 +196,10 @@ void CSearchCalendarPanel::OnMonthDown() { ShowMonth(calendar::MonthDown({m_stat
 bool CSearchCalendarPanel::OnDayClick(int x, int y) {
   const int d = calendar::DayAt(Grid(), x, y);
   if (d == 0 || !HasRecords(d)) return false;
-  IFrameServices* f = FrameServices();
   CDvrClientApp& app = App();
   // 1. The time bar opens over the disabled main window.
   m_bTimeBarOpen = true;
-  if (f) f->MainWindow()->setEnabled(false);
+  m_frame.MainWindow()->setEnabled(false);
   m_timeBar.setEnabled(true);
   // 2. Playback stops.
   if (IPlaybackBar* bar = CSearchViews::ActiveBar()) {
@@ -215,11 +216,9 @@ bool CSearchCalendarPanel::OnDayClick(int x, int y) {
   // 4. The time bar shows the day, its map cleared and not yet received.
   const int year = m_state.year, month = m_state.month;
   m_timeBar.Open(year, month, d);
-  if (f) {
-    // 6.-7. The busy text while a type-8 server builds the map; the animation.
-    if (IsTroz8(app.Server().Type())) f->ShowBusyPopup(&m_timeBar, kBusyText);
-    f->PlayWaitAnimation(true);
-  }
+  // 6.-7. The busy text while a type-8 server builds the map; the animation.
+  if (IsTroz8(app.Server().Type())) m_frame.ShowBusyPopup(&m_timeBar, kBusyText);
+  m_frame.PlayWaitAnimation(true);
   // 8. The day's map.
   m_views.RequestDayMap(year, month, d);
   return true;
@@ -243,16 +242,15 @@ void CSearchCalendarPanel::mouseMoveEvent(QMouseEvent* e) {
 
 void CSearchCalendarPanel::OnDetailSearch() {
   WaitCursor wait;
-  IFrameServices* f = FrameServices();
-  IDisplayWnd* d = f ? f->Display() : nullptr;
+  IDisplayWnd* d = m_frame.Display();
   if (!d) return;
   const int camera = d->SelectedCamera();
   if (!App().Server().CameraAllowed(camera)) return;
   StopBarQuietly();
-  f->EnterScreenMode(kScreenDetailSearch, [&] {
+  m_frame.EnterScreenMode(kScreenDetailSearch, [&] {
     d->ShowDetailSearch(camera);
-    f->SelectChannel(camera);
-    f->DisableLayoutButtons();
+    m_frame.SelectChannel(camera);
+    m_frame.DisableLayoutButtons();
   });
 }
 
@@ -262,8 +260,7 @@ void CSearchCalendarPanel::OnDaylightToggle() {
 }
 
 void CSearchCalendarPanel::OnRemoteBackup() {
-  IFrameServices* f = FrameServices();
-  IOwnedWindow* dialog = f ? f->RemoteBackupDialog() : nullptr;
+  IOwnedWindow* dialog = m_frame.RemoteBackupDialog();
   if (!dialog || !dialog->Widget()) return;
   IPlaybackBar* bar = CSearchViews::ActiveBar();
   if (bar && bar->PlayLit()) bar->OnStop();
@@ -283,7 +280,7 @@ void CSearchCalendarPanel::paintEvent(QPaintEvent*) {
   m_bitmapA.Draw(p);
   m_bitmapB.DrawPart(p, m_bitmapB.m_rect.left, m_bitmapB.m_rect.top, 80, 0, m_bitmapB.m_nWidth - 80,
                      m_bitmapB.m_nHeight);
-  if (IFrameServices* f = FrameServices()) f->DrawStateLamp(p);
+  m_frame.DrawStateLamp(p);
   const CDvrClientApp& app = m_views.App();
   const bool ed3 = app.Edition().remoteBackup;
   const QFont font = searchdraw::Font(15, true);

@@ -31,7 +31,7 @@ class CSearchCalendarPanel : public CRegionWnd, public ISearchCalendarPanel {
   };
   static constexpr const char* kBusyText = "Create Map and Receive map data...";
 
-  explicit CSearchCalendarPanel(CSearchViews& views);
+  CSearchCalendarPanel(CSearchViews& views, IFrameServices& frame);
   ~CSearchCalendarPanel() override;
   int OnCreate() override;
 
@@ -83,6 +83,7 @@ class CSearchCalendarPanel : public CRegionWnd, public ISearchCalendarPanel {
   void ShowMonth(calendar::YearMonth ym);
 
   CSearchViews& m_views;
+  IFrameServices& m_frame;
   CSearchViews::CalendarState& m_state;
   CSkin m_skin;
   CSkinBitmap m_bitmapA, m_bitmapB;

@@ -45,20 +45,20 @@ class WholeProgram : public testsim::ProgramTest {
     RegisterZnSchedulePages(factory);
     RegisterZnPages(factory);
     FrameParts parts;
-    parts.display = [this] {
+    parts.display = [this](IFrameServices&) {
       std::unique_ptr<IDisplayWnd> d = video->MakeDisplay();
       if (auto* w = dynamic_cast<CDisplayWnd*>(d.get())) w->SetConfigPageOutput(&pageGate);
       return d;
     };
-    parts.pageBar = [this] {
-      auto bar = std::make_unique<CConfigMenuPanel>(factory);
+    parts.pageBar = [this](IFrameServices& f) {
+      auto bar = std::make_unique<CConfigMenuPanel>(f, factory);
       pageGate.Attach(bar.get());
       return bar;
     };
-    parts.playbackBar = [this] { return std::make_unique<CPlaybackBar>(*views); };
-    parts.searchCalendar = [this] { return std::make_unique<CSearchCalendarPanel>(*views); };
-    parts.calendar = [this] { return std::make_unique<CCalendarWnd>(*views); };
-    parts.imagePanel = [] { return std::make_unique<CProcessingMenu>(); };
+    parts.playbackBar = [this](IFrameServices& f) { return std::make_unique<CPlaybackBar>(*views, f); };
+    parts.searchCalendar = [this](IFrameServices& f) { return std::make_unique<CSearchCalendarPanel>(*views, f); };
+    parts.calendar = [this](IFrameServices& f) { return std::make_unique<CCalendarWnd>(*views, f); };
+    parts.imagePanel = [](IFrameServices& f) { return std::make_unique<CProcessingMenu>(f); };
     PlugPtzPanels(parts);
     PlugMp4(parts, video->Output());
     parts.remoteBackup = [this](IFrameServices&) {

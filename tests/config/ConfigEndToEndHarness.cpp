@@ -43,18 +43,18 @@ bool ConfigClient::Launch(const std::string& dataDir, uint16_t port, CConfigPage
   FrameParts parts;
   if (withVideo) {
     video = std::make_unique<CClientVideo>(*app);
-    parts.display = [this] {
+    parts.display = [this](IFrameServices&) {
       std::unique_ptr<IDisplayWnd> d = video->MakeDisplay();
       if (auto* w = dynamic_cast<CDisplayWnd*>(d.get())) w->SetConfigPageOutput(&pageGate);
       return d;
     };
-    parts.pageBar = [this, &factory] {
-      auto bar = std::make_unique<CConfigMenuPanel>(factory);
+    parts.pageBar = [this, &factory](IFrameServices& f) {
+      auto bar = std::make_unique<CConfigMenuPanel>(f, factory);
       pageGate.Attach(bar.get());
       return bar;
     };
   } else {
-    parts.pageBar = [&factory] { return std::make_unique<CConfigMenuPanel>(factory); };
+    parts.pageBar = [&factory](IFrameServices& f) { return std::make_unique<CConfigMenuPanel>(f, factory); };
   }
   parts.connectDialog = [this](CMainMenuPanel& menu, IFrameServices& f) {
     return std::make_unique<testsim::ConnectDialogPart>(*app, f, menu);

@@ -85,7 +85,7 @@ inline void RegisterRecordingPages(CConfigPageFactory& factory, PageFamily famil
 
 // The page bar of the window, and how the parts are plugged in for it.
 inline FrameParts PartsWithPageBar(CConfigPageFactory& factory, FrameParts parts = FrameParts()) {
-  parts.pageBar = [&factory] { return std::make_unique<CConfigMenuPanel>(factory); };
+  parts.pageBar = [&factory](IFrameServices& f) { return std::make_unique<CConfigMenuPanel>(f, factory); };
   return parts;
 }
 

@@ -40,17 +40,17 @@ int CBottomBar::OnCreate() {
   m_skin.CreateButton("", 4, 0, 0, m_setup, kSetupCommand);
 
   m_skin.CreateRegion(5, m_audio);
-  m_pPageBar = parts.pageBar();
+  m_pPageBar = parts.pageBar(m_frame);
   m_skin.CreateRegion(6, m_pPageBar->Window());
   m_skin.CreateRegion(7, m_clock);
   m_skin.CreateRegion(8, m_channels);
   m_skin.CreateRegion(9, m_alarm);
   m_skin.CreateRegion(10, m_layout);
   if (!TraitsOf(vendor).remoteBackup) {
-    m_pPlayback = parts.playbackBar();
+    m_pPlayback = parts.playbackBar(m_frame);
     m_skin.CreateRegion(11, m_pPlayback->Window());
   } else {
-    m_pCalendar = parts.calendar();
+    m_pCalendar = parts.calendar(m_frame);
     m_skin.CreateRegion(11, m_pCalendar->Window());
     m_skin.CreateButton("", 12, 0, 0, m_calendarButton, kCalendarCommand);
     m_skin.CreateButton("", 13, 0, 0, m_controlsButton, kControlsCommand);

@@ -11,19 +11,22 @@ void Default(T& f, T fallback) {
 }
 
 FrameParts WithStandIns(FrameParts p) {
-  Default<decltype(p.display)>(p.display, [] { return std::make_unique<CDisplayStandIn>(); });
-  Default<decltype(p.playbackBar)>(p.playbackBar, [] { return std::make_unique<CPlaybackBarStandIn>(); });
-  Default<decltype(p.searchCalendar)>(p.searchCalendar, [] { return std::make_unique<CSearchCalendarStandIn>(); });
-  Default<decltype(p.calendar)>(p.calendar, [] { return std::make_unique<CCalendarStandIn>(); });
-  Default<decltype(p.panTilt)>(p.panTilt, [] { return std::make_unique<CPanTiltStandIn>(); });
-  Default<decltype(p.detailPanTilt)>(p.detailPanTilt, [] { return std::make_unique<CDetailPanTiltStandIn>(); });
-  Default<decltype(p.imagePanel)>(p.imagePanel, [] { return std::make_unique<CImagePanelStandIn>(); });
-  Default<decltype(p.pageBar)>(p.pageBar, [] { return std::make_unique<CPageBarStandIn>(); });
+  Default<decltype(p.display)>(p.display, [](IFrameServices&) { return std::make_unique<CDisplayStandIn>(); });
+  Default<decltype(p.playbackBar)>(p.playbackBar,
+                                   [](IFrameServices&) { return std::make_unique<CPlaybackBarStandIn>(); });
+  Default<decltype(p.searchCalendar)>(p.searchCalendar,
+                                      [](IFrameServices&) { return std::make_unique<CSearchCalendarStandIn>(); });
+  Default<decltype(p.calendar)>(p.calendar, [](IFrameServices&) { return std::make_unique<CCalendarStandIn>(); });
+  Default<decltype(p.panTilt)>(p.panTilt, [](IFrameServices& f) { return std::make_unique<CPanTiltStandIn>(f); });
+  Default<decltype(p.detailPanTilt)>(p.detailPanTilt,
+                                     [](IFrameServices&) { return std::make_unique<CDetailPanTiltStandIn>(); });
+  Default<decltype(p.imagePanel)>(p.imagePanel, [](IFrameServices&) { return std::make_unique<CImagePanelStandIn>(); });
+  Default<decltype(p.pageBar)>(p.pageBar, [](IFrameServices& f) { return std::make_unique<CPageBarStandIn>(f); });
   Default<decltype(p.connectDialog)>(
       p.connectDialog, [](CMainMenuPanel&, IFrameServices&) { return std::unique_ptr<IConnectDialog>(); });
-  Default<decltype(p.audio)>(p.audio, [] { return std::make_unique<CNullAudio>(); });
-  Default<decltype(p.mp4)>(p.mp4, [] { return std::make_unique<CNullMp4>(); });
-  Default<decltype(p.alarmSound)>(p.alarmSound, [] { return MakeAlarmSound(); });
+  Default<decltype(p.audio)>(p.audio, [](IFrameServices&) { return std::make_unique<CNullAudio>(); });
+  Default<decltype(p.mp4)>(p.mp4, [](IFrameServices&) { return std::make_unique<CNullMp4>(); });
+  Default<decltype(p.alarmSound)>(p.alarmSound, [](IFrameServices&) { return MakeAlarmSound(); });
   Default<decltype(p.mp4Buffering)>(p.mp4Buffering, [](IFrameServices&) { return std::unique_ptr<IOwnedWindow>(); });
   Default<decltype(p.remoteBackup)>(p.remoteBackup, [](IFrameServices&) { return std::unique_ptr<IOwnedWindow>(); });
   Default<decltype(p.clientConfigDialog)>(p.clientConfigDialog, [](IFrameServices&) {});

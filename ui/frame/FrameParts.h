@@ -278,20 +278,22 @@ class IOwnedWindow {
   virtual QWidget* Widget() = 0;
 };
 
+// Each entry is handed the frame being built; the windows it makes ask
+// that frame for the services they need.
 struct FrameParts {
-  std::function<std::unique_ptr<IDisplayWnd>()> display;
-  std::function<std::unique_ptr<IPlaybackBar>()> playbackBar;
-  std::function<std::unique_ptr<ISearchCalendarPanel>()> searchCalendar;
-  std::function<std::unique_ptr<ICalendarWnd>()> calendar;
-  std::function<std::unique_ptr<IPanTiltMenu>()> panTilt;
-  std::function<std::unique_ptr<IDetailPanTiltMenu>()> detailPanTilt;
-  std::function<std::unique_ptr<IProcessingMenu>()> imagePanel;
-  std::function<std::unique_ptr<IConfigMenuPanel>()> pageBar;
+  std::function<std::unique_ptr<IDisplayWnd>(IFrameServices& frame)> display;
+  std::function<std::unique_ptr<IPlaybackBar>(IFrameServices& frame)> playbackBar;
+  std::function<std::unique_ptr<ISearchCalendarPanel>(IFrameServices& frame)> searchCalendar;
+  std::function<std::unique_ptr<ICalendarWnd>(IFrameServices& frame)> calendar;
+  std::function<std::unique_ptr<IPanTiltMenu>(IFrameServices& frame)> panTilt;
+  std::function<std::unique_ptr<IDetailPanTiltMenu>(IFrameServices& frame)> detailPanTilt;
+  std::function<std::unique_ptr<IProcessingMenu>(IFrameServices& frame)> imagePanel;
+  std::function<std::unique_ptr<IConfigMenuPanel>(IFrameServices& frame)> pageBar;
   // Null result: no dialog (the right panel and bottom bar stay usable).
   std::function<std::unique_ptr<IConnectDialog>(CMainMenuPanel& menu, IFrameServices& frame)> connectDialog;
-  std::function<std::unique_ptr<ILiveAudio>()> audio;
-  std::function<std::unique_ptr<IMp4Control>()> mp4;
-  std::function<std::unique_ptr<IAlarmSound>()> alarmSound;
+  std::function<std::unique_ptr<ILiveAudio>(IFrameServices& frame)> audio;
+  std::function<std::unique_ptr<IMp4Control>(IFrameServices& frame)> mp4;
+  std::function<std::unique_ptr<IAlarmSound>(IFrameServices& frame)> alarmSound;
   // Created hidden at the frame's creation; may be null.
   std::function<std::unique_ptr<IOwnedWindow>(IFrameServices& frame)> mp4Buffering;
   // The remote backup dialog and its worker (vendor code 3 only); may be null.

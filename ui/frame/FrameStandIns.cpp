@@ -54,12 +54,11 @@ CSearchCalendarStandIn::CSearchCalendarStandIn()
 
 CCalendarStandIn::CCalendarStandIn() : CSkinPanelStandIn("Data23", {{0, 0}}, {}) {}
 
-CPanTiltStandIn::CPanTiltStandIn()
-    : CSkinPanelStandIn("Data12", {{13, 0}, {14, 80}}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {}
+CPanTiltStandIn::CPanTiltStandIn(IFrameServices& frame)
+    : CSkinPanelStandIn("Data12", {{13, 0}, {14, 80}}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}), m_frame(frame) {}
 
 int CPanTiltStandIn::GetCurrentCamera() const {
-  IFrameServices* f = FrameServices();
-  return (f && f->Display() ? f->Display()->PanTiltCamera() : 0) + 1;
+  return (m_frame.Display() ? m_frame.Display()->PanTiltCamera() : 0) + 1;
 }
 
 void CPanTiltStandIn::SendPTZCommand(int camera, int command, int parameter, int extra) {
@@ -78,7 +77,8 @@ CDetailPanTiltStandIn::CDetailPanTiltStandIn()
 CImagePanelStandIn::CImagePanelStandIn()
     : CSkinPanelStandIn("Data13", {{12, 0}, {13, 80}, {14, 0}, {15, 0}}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {}
 
-CPageBarStandIn::CPageBarStandIn() : CSkinPanelStandIn("Data06", {{6, 0}}, {0, 1, 2, 3, 4, 5}) {}
+CPageBarStandIn::CPageBarStandIn(IFrameServices& frame)
+    : CSkinPanelStandIn("Data06", {{6, 0}}, {0, 1, 2, 3, 4, 5}), m_frame(frame) {}
 
 void CPageBarStandIn::CreateServerPages(int modelType, bool create) {
   const ModelFamily& f = ModelFamilyOf(modelType);
@@ -94,8 +94,7 @@ void CPageBarStandIn::ShowPageHost(bool show) {
     // empty face stands for the page host.
     m_host = std::make_unique<CSkinPanelStandIn>("Data19", std::vector<Piece>{{12, 0}},
                                                  std::vector<DWORD>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
-    IFrameServices* f = FrameServices();
-    const bool wide = f && TraitsOf(f->VendorCode()).remoteBackup;
+    const bool wide = TraitsOf(m_frame.VendorCode()).remoteBackup;
     m_host->Create(wide ? SkinRect{14, 31, 899, 694} : SkinRect{16, 24, 869, 664}, frame, 0, false);
   }
   if (m_host) {

@@ -83,7 +83,7 @@ class CCalendarStandIn : public CSkinPanelStandIn, public ICalendarWnd {
 
 class CPanTiltStandIn : public CSkinPanelStandIn, public IPanTiltMenu {
  public:
-  CPanTiltStandIn();
+  explicit CPanTiltStandIn(IFrameServices& frame);
   CRegionWnd& Window() override { return *this; }
   void Refresh() override { ++refreshes; }
   int GetCurrentCamera() const override;
@@ -92,6 +92,9 @@ class CPanTiltStandIn : public CSkinPanelStandIn, public IPanTiltMenu {
   // Sends only for a present camera with a pan/tilt protocol.
   void SendPTZCommand(int camera, int command, int parameter, int extra) override;
   int refreshes = 0;
+
+ private:
+  IFrameServices& m_frame;
 };
 
 class CDetailPanTiltStandIn : public CSkinPanelStandIn, public IDetailPanTiltMenu {
@@ -109,7 +112,7 @@ class CImagePanelStandIn : public CSkinPanelStandIn, public IProcessingMenu {
 
 class CPageBarStandIn : public CSkinPanelStandIn, public IConfigMenuPanel {
  public:
-  CPageBarStandIn();
+  explicit CPageBarStandIn(IFrameServices& frame);
   CRegionWnd& Window() override { return *this; }
   void CreateServerPages(int modelType, bool create) override;
   void ShowPage(int page) override { shownPage = page; }
@@ -136,6 +139,7 @@ class CPageBarStandIn : public CSkinPanelStandIn, public IConfigMenuPanel {
   bool buttonsShown = true;
 
  private:
+  IFrameServices& m_frame;
   std::unique_ptr<CSkinPanelStandIn> m_host;  // the page host over the display's place
 };
 

@@ -70,9 +70,9 @@ bool CMainFrame::LoadFrame() {
   setWindowTitle("DVR Client");
   setGeometry(0, 0, kWidth, kHeight);
   setFixedSize(kWidth, kHeight);
-  m_pAudio = parts.audio();
-  m_pMp4 = parts.mp4();
-  m_pAlarmSound = parts.alarmSound();
+  m_pAudio = parts.audio(*this);
+  m_pMp4 = parts.mp4(*this);
+  m_pAlarmSound = parts.alarmSound(*this);
 
   // 3. The folder of downloaded files: the current folder at start-up.
   m_strDataFolder = m_app.DataFolder().empty() ? plat::CurrentFolder() : m_app.DataFolder();
@@ -83,7 +83,7 @@ bool CMainFrame::LoadFrame() {
   }
   m_strUserLabel = Text("PASSWORD", "User");
   // 5. The display window.
-  m_pDisplay = parts.display();
+  m_pDisplay = parts.display(*this);
   if (!m_pDisplay || !m_pDisplay->Create(this, this, IDisplayWnd::kChildId)) return false;
   // 6.-7. Skin and edition.
   m_skin.Open(plat::ProgramFolder(), "data01", this);

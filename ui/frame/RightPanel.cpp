@@ -57,17 +57,17 @@ int CRightPanel::OnCreate() {
   m_skin.LoadBitmap(1, m_bitmap);
   m_anim.m_strPath = plat::JoinPath(plat::JoinPath(plat::ProgramFolder(), "rsc"), "connecting.avi");
   m_skin.CreateAnimWnd(2, m_anim);
-  m_pDetailPanTilt = parts.detailPanTilt();
+  m_pDetailPanTilt = parts.detailPanTilt(m_frame);
   m_skin.CreateRegion(4, m_pDetailPanTilt->Window());
-  m_pPanTilt = parts.panTilt();
+  m_pPanTilt = parts.panTilt(m_frame);
   m_skin.CreateRegion(5, m_pPanTilt->Window());
-  m_pImage = parts.imagePanel();
+  m_pImage = parts.imagePanel(m_frame);
   m_skin.CreateRegion(6, m_pImage->Window());
-  m_pCalendar = parts.searchCalendar();
+  m_pCalendar = parts.searchCalendar(m_frame);
   m_skin.CreateRegion(7, m_pCalendar->Window());
   m_skin.CreateRegion(3, m_menu);
   if (TraitsOf(vendor).remoteBackup) {
-    m_pPlayback = parts.playbackBar();
+    m_pPlayback = parts.playbackBar(m_frame);
     m_skin.CreateRegion(8, m_pPlayback->Window());
   } else {
     m_pLogo = std::make_unique<CLogoWnd>();

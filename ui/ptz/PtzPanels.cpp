@@ -97,14 +97,10 @@ struct Hub {
 
 void PlugPtzPanels(FrameParts& parts) {
   auto hub = std::make_shared<Hub>();
-  parts.panTilt = [hub]() -> std::unique_ptr<IPanTiltMenu> {
-    IFrameServices* f = FrameServices();
-    if (!f) return std::make_unique<CPanTiltStandIn>();
-    return std::make_unique<CPanTiltMenu>(hub->For(*f));
+  parts.panTilt = [hub](IFrameServices& f) -> std::unique_ptr<IPanTiltMenu> {
+    return std::make_unique<CPanTiltMenu>(hub->For(f));
   };
-  parts.detailPanTilt = [hub]() -> std::unique_ptr<IDetailPanTiltMenu> {
-    IFrameServices* f = FrameServices();
-    if (!f) return std::make_unique<CDetailPanTiltStandIn>();
-    return std::make_unique<CDetailPanTiltMenu>(hub->For(*f));
+  parts.detailPanTilt = [hub](IFrameServices& f) -> std::unique_ptr<IDetailPanTiltMenu> {
+    return std::make_unique<CDetailPanTiltMenu>(hub->For(f));
   };
 }

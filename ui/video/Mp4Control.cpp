@@ -277,7 +277,7 @@ Mp4Sound Mp4ControlSound() {
 void PlugMp4(FrameParts& parts, IVideoOutput* output) {
   // Both are made while the application object creates its main window,
   // the control first.
-  parts.mp4 = [output] { return std::make_unique<CMp4Control>(*CDvrClientApp::Get(), output); };
+  parts.mp4 = [output](IFrameServices&) { return std::make_unique<CMp4Control>(*CDvrClientApp::Get(), output); };
   parts.mp4Buffering = [](IFrameServices& frame) -> std::unique_ptr<IOwnedWindow> {
     auto* control = dynamic_cast<CMp4Control*>(&frame.Mp4());
     if (!control) return nullptr;

@@ -22,7 +22,7 @@ const char* const kTips[12] = {"BrightnessUp", "BrightnessDown", "ContrastUp", "
                                "Filter",       "Preview",        "Print",      "Thumbnail",    "ShareLock", "Save"};
 }  // namespace
 
-CProcessingMenu::CProcessingMenu() = default;
+CProcessingMenu::CProcessingMenu(IFrameServices& frame) : m_frame(frame) {}
 CProcessingMenu::~CProcessingMenu() = default;
 
 int CProcessingMenu::OnCreate() {
@@ -51,20 +51,15 @@ std::string CProcessingMenu::Text(const std::string& key) const {
   std::string section = "MESSAGE", k = key;
   const size_t bar = key.find('|');
   if (bar != std::string::npos) section = key.substr(0, bar), k = key.substr(bar + 1);
-  IFrameServices* f = FrameServices();
-  return f ? f->Text(section, k) : ReadLangText("", section, k, "");
+  return m_frame.Text(section, k);
 }
 
 void CProcessingMenu::Message(const std::string& key) { plat::MessageBox(this, Text(key)); }
 
-CDisplayWnd* CProcessingMenu::Display() const {
-  IFrameServices* f = FrameServices();
-  return f ? dynamic_cast<CDisplayWnd*>(f->Display()) : nullptr;
-}
+CDisplayWnd* CProcessingMenu::Display() const { return dynamic_cast<CDisplayWnd*>(m_frame.Display()); }
 
 bool CProcessingMenu::Stopped() const {
-  IFrameServices* f = FrameServices();
-  IPlaybackBar* bar = f ? f->PlaybackBarInUse() : nullptr;
+  IPlaybackBar* bar = m_frame.PlaybackBarInUse();
   return !bar || bar->PlayState() == IPlaybackBar::kStopped;
 }
 
@@ -74,8 +69,7 @@ LRESULT CProcessingMenu::OnMessage(UINT msg, WPARAM wParam, LPARAM) {
 }
 
 void CProcessingMenu::ShowValues() {
-  IFrameServices* f = FrameServices();
-  if (f && f->Edition().remoteBackup) return;
+  if (m_frame.Edition().remoteBackup) return;
   char b[16], c[16];
   std::snprintf(b, sizeof b, "%.3d", m_nBrightness);
   std::snprintf(c, sizeof c, "%.3d", m_nContrast);
@@ -232,8 +226,7 @@ void CProcessingMenu::paintEvent(QPaintEvent*) {
   m_bitmapA.Draw(p);
   m_bitmapB.DrawPart(p, m_bitmapB.m_rect.left, m_bitmapB.m_rect.top, 80, 0, m_bitmapB.m_nWidth - 80,
                      m_bitmapB.m_nHeight);
-  IFrameServices* f = FrameServices();
-  if (f && f->Edition().remoteBackup) return;
+  if (m_frame.Edition().remoteBackup) return;
   const int tops[2] = {190, 238};
   const int values[2] = {m_nBrightness, m_nContrast};
   const bool labels[2] = {m_brightLabel.m_bCreated != 0, m_contrastLabel.m_bCreated != 0};

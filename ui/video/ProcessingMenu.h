@@ -34,7 +34,7 @@ class CProcessingMenu : public CRegionWnd, public IProcessingMenu {
   static constexpr const char* kInitialName = "DvrName_CamName_Date_Time";
   static constexpr const char* kSaveFilter = "Bitmap Files (*.bmp)|*.bmp|JPEG Files (*.jpg)|*.jpg|";
 
-  CProcessingMenu();
+  explicit CProcessingMenu(IFrameServices& frame);
   ~CProcessingMenu() override;
   int OnCreate() override;
   CRegionWnd& Window() override { return *this; }
@@ -64,6 +64,7 @@ class CProcessingMenu : public CRegionWnd, public IProcessingMenu {
   void ShowValues();
   void Adjust();
 
+  IFrameServices& m_frame;
   CSkinBitmap m_bitmapA, m_bitmapB;
   CSkinButton m_buttons[12];
   CSkinLabel m_brightLabel, m_contrastLabel;

@@ -27,7 +27,7 @@ TEST(RemoteBackupFrame, BackupEditionBuildsTheDialogAndTheButtonRunsIt) {
     auto app = std::make_unique<CDvrClientApp>();
     auto views = std::make_unique<CSearchViews>(*app);
     FrameParts parts;
-    parts.searchCalendar = [&views] { return std::make_unique<CSearchCalendarPanel>(*views); };
+    parts.searchCalendar = [&views](IFrameServices& f) { return std::make_unique<CSearchCalendarPanel>(*views, f); };
     parts.remoteBackup = [&app](IFrameServices&) { return std::make_unique<CRemoteBackupPart>(*app); };
     SetFrameParts(std::move(parts));
     std::unique_ptr<CMainFrame> frame;

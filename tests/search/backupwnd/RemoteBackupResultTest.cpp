@@ -60,8 +60,8 @@ class BackupResults : public testsim::ProgramTest, public ::testing::WithParamIn
     app = std::make_unique<CDvrClientApp>();
     views = std::make_unique<CSearchViews>(*app);
     FrameParts parts;
-    parts.playbackBar = [this] { return std::make_unique<CPlaybackBar>(*views); };
-    parts.searchCalendar = [this] { return std::make_unique<CSearchCalendarPanel>(*views); };
+    parts.playbackBar = [this](IFrameServices& f) { return std::make_unique<CPlaybackBar>(*views, f); };
+    parts.searchCalendar = [this](IFrameServices& f) { return std::make_unique<CSearchCalendarPanel>(*views, f); };
     parts.remoteBackup = [this](IFrameServices&) {
       auto part = std::make_unique<CRemoteBackupPart>(*app);
       part->Dialog().SetServerAddressSource([] { return std::string("127.0.0.1"); });

@@ -75,10 +75,10 @@ class SearchEnv {
   // strip: the backup edition's month strip (CCalendarWnd) in the bottom bar.
   SearchEnv(int vendor, int cameras, int type, bool strip = false) {
     FrameParts parts;
-    if (strip) parts.calendar = [this] { return std::make_unique<CCalendarWnd>(Views()); };
-    parts.playbackBar = [this] { return std::make_unique<CPlaybackBar>(Views()); };
-    parts.searchCalendar = [this] { return std::make_unique<CSearchCalendarPanel>(Views()); };
-    parts.mp4 = [this] {
+    if (strip) parts.calendar = [this](IFrameServices& f) { return std::make_unique<CCalendarWnd>(Views(), f); };
+    parts.playbackBar = [this](IFrameServices& f) { return std::make_unique<CPlaybackBar>(Views(), f); };
+    parts.searchCalendar = [this](IFrameServices& f) { return std::make_unique<CSearchCalendarPanel>(Views(), f); };
+    parts.mp4 = [this](IFrameServices&) {
       auto m = std::make_unique<FakeMp4>();
       mp4 = m.get();
       return m;

@@ -103,7 +103,7 @@ class EndToEnd : public ::testing::Test {
   void StartAndGoLive() {
     video = std::make_unique<CClientVideo>(app);
     FrameParts parts;
-    parts.display = [this] { return video->MakeDisplay(); };
+    parts.display = [this](IFrameServices&) { return video->MakeDisplay(); };
     parts.connectDialog = [this](CMainMenuPanel& menu, IFrameServices& f) {
       return std::make_unique<ConnectDialogPart>(app, f, menu);
     };

@@ -29,9 +29,9 @@ class SearchProgramTest : public ProgramTest {
     video = std::make_unique<CClientVideo>(*app);
     views = std::make_unique<CSearchViews>(*app);
     FrameParts parts;
-    parts.display = [this] { return video->MakeDisplay(); };
-    parts.playbackBar = [this] { return std::make_unique<CPlaybackBar>(*views); };
-    parts.searchCalendar = [this] { return std::make_unique<CSearchCalendarPanel>(*views); };
+    parts.display = [this](IFrameServices&) { return video->MakeDisplay(); };
+    parts.playbackBar = [this](IFrameServices& f) { return std::make_unique<CPlaybackBar>(*views, f); };
+    parts.searchCalendar = [this](IFrameServices& f) { return std::make_unique<CSearchCalendarPanel>(*views, f); };
     AddParts(parts);
     ASSERT_TRUE(Launch(std::move(parts)));
   }

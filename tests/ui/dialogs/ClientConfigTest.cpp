@@ -121,7 +121,7 @@ class ClientConfigDialog : public ::testing::Test {
  protected:
   void Start(int vendor, const std::string& config = "") {
     FrameParts parts;
-    parts.alarmSound = [this] {
+    parts.alarmSound = [this](IFrameServices&) {
       auto s = std::make_unique<frametest::FakeAlarmSound>();
       sound = s.get();
       return s;

@@ -112,7 +112,7 @@ TEST_F(SessionEvents, DisconnectKindsTwoKeepsTheSessionZeroEndsIt) {
   auto sound = std::make_unique<frametest::FakeAlarmSound>();
   frametest::FakeAlarmSound* s = sound.get();
   FrameParts parts;
-  parts.alarmSound = [&] { return std::move(sound); };
+  parts.alarmSound = [&](IFrameServices&) { return std::move(sound); };
   FrameEnv e(0, std::move(parts));
   ASSERT_TRUE(e.created);
   e.Connect(16);
@@ -228,7 +228,7 @@ TEST_F(SessionEvents, AlarmOutputsLightLinkedLampsAndStartTheSound) {
   auto sound = std::make_unique<frametest::FakeAlarmSound>();
   frametest::FakeAlarmSound* s = sound.get();
   FrameParts parts;
-  parts.alarmSound = [&] { return std::move(sound); };
+  parts.alarmSound = [&](IFrameServices&) { return std::move(sound); };
   FrameEnv e(0, std::move(parts), "",
              {{"zncam00.ini", "[Link]\r\nDO=3\r\n"},
               {"ClientConfig.ini", "[DOBeep]\r\nEnable=1\r\nWavePath=/sounds/alarm.wav\r\n"}});

@@ -31,7 +31,7 @@ class Sound : public testing::Test {
     mixerState.value = 60;
     plat::SetMixerFactory([this] { return std::make_unique<FakeMixer>(mixerState); });
     FrameParts parts;
-    parts.audio = [mp4] { return MakeLiveAudio(*CDvrClientApp::Get(), mp4); };
+    parts.audio = [mp4](IFrameServices&) { return MakeLiveAudio(*CDvrClientApp::Get(), mp4); };
     env = std::make_unique<frametest::FrameEnv>(0, std::move(parts));
     ASSERT_TRUE(env->created);
   }

@@ -40,7 +40,7 @@ class PtzProgram : public testsim::ProgramTest {
     app = std::make_unique<CDvrClientApp>();
     video = std::make_unique<CClientVideo>(*app);
     FrameParts parts;
-    parts.display = [this] { return video->MakeDisplay(); };
+    parts.display = [this](IFrameServices&) { return video->MakeDisplay(); };
     PlugPtzPanels(parts);
     ASSERT_TRUE(Launch(std::move(parts)));
   }

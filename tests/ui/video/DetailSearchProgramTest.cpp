@@ -44,7 +44,7 @@ using testsim::kYesterday;
 class DetailSearchProgram : public testsim::SearchProgramTest {
  protected:
   void AddParts(FrameParts& parts) override {
-    parts.imagePanel = [] { return std::make_unique<CProcessingMenu>(); };
+    parts.imagePanel = [](IFrameServices& f) { return std::make_unique<CProcessingMenu>(f); };
   }
   void TearDown() override {
     SearchProgramTest::TearDown();

@@ -91,7 +91,7 @@ class Mp4Program : public testsim::SearchProgramTest {
     mp4sim = std::make_unique<dvrsim::Mp4Module>(*sim, sim->Search().Plan(), o.cameras, o.audioCameras, 352, 240, 15);
   }
   void AddParts(FrameParts& parts) override {
-    parts.audio = [this] { return MakeLiveAudio(*app, Mp4ControlSound()); };
+    parts.audio = [this](IFrameServices&) { return MakeLiveAudio(*app, Mp4ControlSound()); };
     PlugMp4(parts, video->Output());
   }
   void TearDown() override {

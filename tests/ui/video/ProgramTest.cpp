@@ -38,7 +38,7 @@ class Program : public testsim::ProgramTest {
     app = std::make_unique<CDvrClientApp>();
     video = std::make_unique<CClientVideo>(*app);
     FrameParts parts;
-    parts.display = [this] { return video->MakeDisplay(); };
+    parts.display = [this](IFrameServices&) { return video->MakeDisplay(); };
     ASSERT_TRUE(Launch(std::move(parts)));
   }
   void DropWindowParts() override { video.reset(); }

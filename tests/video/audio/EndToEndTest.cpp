@@ -88,7 +88,7 @@ class LiveSound : public testsim::ProgramTest {
 
     app = std::make_unique<CDvrClientApp>();
     FrameParts parts;
-    parts.audio = [this] { return MakeLiveAudio(*app); };
+    parts.audio = [this](IFrameServices&) { return MakeLiveAudio(*app); };
     ASSERT_TRUE(Launch(std::move(parts)));
   }
 
