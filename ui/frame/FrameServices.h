@@ -124,6 +124,6 @@ class IFrameServices {
 };
 
 // The services of the main frame that exists (null while none does). The
-// windows the frame creates through FrameParts find it here; the entries of
-// FrameParts that take a frame are handed it.
+// entries of FrameParts are handed their frame; only helpers made deep inside
+// other windows (dialog texts, the search views) look it up here.
 IFrameServices* FrameServices();
