@@ -6,4 +6,6 @@ if(TARGET dvr_ui_video)
   dvr_add_bench(video_mp4_bench
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/video_mp4_bench.cpp
     LIBS dvr_video_mp4 dvr_ui_video dvr_framegen PkgConfig::FFMPEG Qt6::Widgets)
+  # The header-only display host of tests/support/sim.
+  target_include_directories(video_mp4_bench PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()

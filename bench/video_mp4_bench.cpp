@@ -31,6 +31,7 @@ extern "C" {
 }
 
 #include "protocol/DvrTypes.h"
+#include "support/sim/LiveMainFrame.h"
 #include "tools/framegen/Mp4Groups.h"
 #include "video/mp4/MP4LiveMgr.h"
 #include "ui/video/DisplayWnd.h"
@@ -171,22 +172,7 @@ class Mp4Context : public IDisplayContext {
   void EndLiveStreaming() override {}
 };
 
-class NullHost : public IDisplayHost {
- public:
-  DWORD VendorCode() const override { return 0; }
-  void UpdateChannelButtons(int) override {}
-  void SelectChannel(int) override {}
-  void ShowLayoutButtons(int) override {}
-  void ResetLiveRequested(int) override {}
-  void UpdateRotationButton() override {}
-  void RefreshPanTilt() override {}
-  void RedrawPlaybackChannel() override {}
-  void RequestSearchFrameAtClock() override {}
-  void CheckMp4CameraVisible() override {}
-  void ShowFramePanels(bool) override {}
-  void RequestLive(int) override {}
-  bool IsChannelShown(int) const override { return true; }
-};
+using NullHost = testsim::NullDisplayHost;
 
 // FFmpeg's MPEG-4 decoder and one swscale conversion to 32-bit pixels of a size.
 class Reference {

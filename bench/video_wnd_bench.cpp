@@ -201,22 +201,7 @@ class BenchContext : public IDisplayContext {
   void EndLiveStreaming() override {}
 };
 
-class NullHost : public IDisplayHost {
- public:
-  DWORD VendorCode() const override { return 0; }
-  void UpdateChannelButtons(int) override {}
-  void SelectChannel(int) override {}
-  void ShowLayoutButtons(int) override {}
-  void ResetLiveRequested(int) override {}
-  void UpdateRotationButton() override {}
-  void RefreshPanTilt() override {}
-  void RedrawPlaybackChannel() override {}
-  void RequestSearchFrameAtClock() override {}
-  void CheckMp4CameraVisible() override {}
-  void ShowFramePanels(bool) override {}
-  void RequestLive(int) override {}
-  bool IsChannelShown(int) const override { return true; }
-};
+using NullHost = testsim::NullDisplayHost;
 
 struct PathFixture {
   PathFixture() {

@@ -1,7 +1,7 @@
 // The main frame as far as live video needs it: RequestLive and
 // IsChannelShown as CMainFrame has them (the application's shown cameras),
-// every other call of the display host ignored. Header-only: its users link
-// dvr_ui_video.
+// every other call of the display host ignored (NullDisplayHost).
+// Header-only: its users link dvr_ui_video.
 #pragma once
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
@@ -9,11 +9,9 @@
 
 namespace testsim {
 
-class LiveMainFrame : public IFrameLink, public IDisplayHost {
+// A display host that ignores every call and shows every camera.
+class NullDisplayHost : public IDisplayHost {
  public:
-  explicit LiveMainFrame(CDvrClientApp& app) : app_(app) {}
-  CDisplayWnd* display = nullptr;
-
   DWORD VendorCode() const override { return 0; }
   void UpdateChannelButtons(int) override {}
   void SelectChannel(int) override {}
@@ -25,6 +23,15 @@ class LiveMainFrame : public IFrameLink, public IDisplayHost {
   void RequestSearchFrameAtClock() override {}
   void CheckMp4CameraVisible() override {}
   void ShowFramePanels(bool) override {}
+  void RequestLive(int) override {}
+  bool IsChannelShown(int) const override { return true; }
+};
+
+class LiveMainFrame : public IFrameLink, public NullDisplayHost {
+ public:
+  explicit LiveMainFrame(CDvrClientApp& app) : app_(app) {}
+  CDisplayWnd* display = nullptr;
+
   plat::HWND MainHwnd() const override { return 0; }
   void SetWaitingForRecordMap() override {}
 
