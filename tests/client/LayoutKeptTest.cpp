@@ -14,13 +14,7 @@ namespace {
 class LayoutKept : public clienttest::WholeProgram, public testing::WithParamInterface<int> {
  protected:
   void SetUp() override {
-    dvrsim::Options o;
-    o.modelType = 1;
-    o.cameras = 16;
-    o.disabledCamera = -1;
-    o.planSeed = 11;
-    o.planToday = testsim::kToday;
-    Start(GetParam(), o);
+    Start(GetParam(), testsim::PlannedServer());
     frame->LayoutMenu().SelectLayout(3);
     ASSERT_TRUE(testutil::WaitFor([&] { return PanesShowPictures(); }, 20000));
   }

@@ -28,13 +28,7 @@ namespace {
 class RemoteBackupRoute : public clienttest::WholeProgram {
  protected:
   void SetUp() override {
-    dvrsim::Options o;
-    o.modelType = 1;
-    o.cameras = 4;
-    o.disabledCamera = 2;
-    o.planSeed = 11;
-    o.planToday = testsim::kToday;
-    Start(kEditionBackup, o);
+    Start(kEditionBackup, testsim::PlannedServer(1, 4, 2));
     frame->RightPanel().MainMenu().OnSearch();
     ASSERT_TRUE(WaitForMode(kScreenSearch));
   }

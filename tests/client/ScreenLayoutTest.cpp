@@ -43,15 +43,7 @@ std::vector<QRect> PaintedControls(const QWidget& w) {
 
 class Screens : public clienttest::WholeProgram, public testing::WithParamInterface<int> {
  protected:
-  void SetUp() override {
-    dvrsim::Options o;
-    o.modelType = 1;
-    o.cameras = 16;
-    o.disabledCamera = -1;
-    o.planSeed = 11;
-    o.planToday = testsim::kToday;
-    Start(GetParam(), o);
-  }
+  void SetUp() override { Start(GetParam(), testsim::PlannedServer()); }
 
   // The check and the screenshot of one screen.
   void Look(const std::string& screen) {

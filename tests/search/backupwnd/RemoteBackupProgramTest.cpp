@@ -41,13 +41,7 @@ class RemoteBackupProgram : public testing::Test {
       return plat::IDOK;
     });
     CDvrClientApp::SetSessionFactory(nullptr);
-    dvrsim::Options o;
-    o.modelType = 1;
-    o.cameras = 4;
-    o.disabledCamera = 2;
-    o.planSeed = 11;
-    o.planToday = kToday;
-    sim = std::make_unique<dvrsim::Simulator>(o);
+    sim = std::make_unique<dvrsim::Simulator>(testsim::PlannedServer(1, 4, 2));
     ASSERT_EQ(sim->Start(), S_OK);
     app.SetDataFolder(data.path());
     app.Links().SetFrameLink(&frame);

@@ -50,12 +50,7 @@ class BackupResults : public testsim::ProgramTest, public ::testing::WithParamIn
   void SetUp() override {
     Prepare();
     plat::Registry::WriteDword("HKLM\\SOFTWARE\\Morrow\\Client", "Vender", 3);  // the backup edition
-    dvrsim::Options o;
-    o.modelType = GetParam();
-    o.cameras = 4;
-    o.planSeed = 11;
-    o.planToday = kToday;
-    sim = std::make_unique<dvrsim::Simulator>(o);
+    sim = std::make_unique<dvrsim::Simulator>(testsim::PlannedServer(GetParam(), 4, 2));
     ASSERT_EQ(sim->Start(), S_OK);
     app = std::make_unique<CDvrClientApp>();
     views = std::make_unique<CSearchViews>(*app);

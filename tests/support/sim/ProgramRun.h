@@ -26,6 +26,19 @@ namespace testsim {
 inline const recplan::Date kToday{2026, 3, 15};
 inline const recplan::Date kYesterday{2026, 3, 14};
 
+// The program tests' simulator: a server of modelType with cameras cameras
+// (disabled: one camera turned off, -1 none) and recordings planned up to
+// kToday.
+inline dvrsim::Options PlannedServer(int modelType = 1, int cameras = 16, int disabled = -1) {
+  dvrsim::Options o;
+  o.modelType = modelType;
+  o.cameras = cameras;
+  o.disabledCamera = disabled;
+  o.planSeed = 11;
+  o.planToday = kToday;
+  return o;
+}
+
 inline std::time_t TodayAtTen() {
   std::tm tm{};
   tm.tm_year = kToday.year - 1900;

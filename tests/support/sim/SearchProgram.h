@@ -35,15 +35,7 @@ class SearchProgramTest : public ProgramTest {
     AddParts(parts);
     ASSERT_TRUE(Launch(std::move(parts)));
   }
-  virtual dvrsim::Options SimOptions() {
-    dvrsim::Options o;
-    o.modelType = 1;
-    o.cameras = 16;
-    o.disabledCamera = -1;
-    o.planSeed = 11;
-    o.planToday = kToday;
-    return o;
-  }
+  virtual dvrsim::Options SimOptions() { return PlannedServer(); }
   // The test's modules on the simulator, before it starts.
   virtual void AddToSimulator(const dvrsim::Options&) {}
   // The test's own parts besides those above.
