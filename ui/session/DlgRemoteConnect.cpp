@@ -432,7 +432,17 @@ HRESULT CDlgRemoteConnect::StartEnumeration() {
   if (FAILED(hr) && hr != E_PENDING) return hr;
   m_hEnum = handle;
   SetTimer(kTimerSearch, modem ? 2000 : 250);
+  // Ended already, before its handle was kept here.
+  if (m_hEnded == handle) EnumerationEnded(handle);
   return S_OK;
+}
+
+void CDlgRemoteConnect::EnumerationEnded(DPNHANDLE handle) {
+  DPNHANDLE h = m_hEnum.load();
+  if (h == 0 || handle != h || !m_hEnum.compare_exchange_strong(h, 0)) return;
+  ClearHosts();
+  const bool wasSearching = m_bSearching.exchange(false);
+  Post(kMsgEnumEnded, wasSearching ? 1 : 0);
 }
 
 HRESULT CDlgRemoteConnect::OnEnumHostsResponse(const DPNMSG_ENUM_HOSTS_RESPONSE* msg) {
@@ -610,12 +620,8 @@ HRESULT CDlgRemoteConnect::OnSessionMessage(void* /*context*/, DWORD type, void*
       break;
     case DPN_MSGID_ASYNC_OP_COMPLETE:
       if (auto* m = static_cast<const DPNMSG_ASYNC_OP_COMPLETE*>(message)) {
-        DPNHANDLE h = m_hEnum.load();
-        if (h != 0 && m->hAsyncOp == h && m_hEnum.compare_exchange_strong(h, 0)) {
-          ClearHosts();
-          const bool wasSearching = m_bSearching.exchange(false);
-          Post(kMsgEnumEnded, wasSearching ? 1 : 0);
-        }
+        m_hEnded = m->hAsyncOp;
+        EnumerationEnded(m->hAsyncOp);
       }
       break;
     default:

@@ -131,6 +131,8 @@ class CDlgRemoteConnect : public plat::CDialogWnd, public ISessionMessageSink {
   void EndFailedSearch();
   void SetButtons(int ok, int search, int cancel);
   void AfterDownload();
+  // The enumeration with this handle ended: once, from either thread.
+  void EnumerationEnded(plat::dp::DPNHANDLE handle);
   void OnEnumEnded(bool wasSearching);
   static uint32_t Now();
 
@@ -139,6 +141,9 @@ class CDlgRemoteConnect : public plat::CDialogWnd, public ISessionMessageSink {
   GUID m_guidApp;
   GUID m_guidProvider{};
   std::atomic<plat::dp::DPNHANDLE> m_hEnum{0};
+  // The last operation the transport reported ended: an enumeration can end
+  // (a name that does not resolve) before EnumHosts has returned its handle.
+  std::atomic<plat::dp::DPNHANDLE> m_hEnded{0};
   std::atomic<bool> m_bSearching{false};
   std::atomic<HRESULT> m_hrConnect{S_OK};
   std::atomic<bool> m_bConnectEvent{false};

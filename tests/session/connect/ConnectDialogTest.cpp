@@ -16,11 +16,13 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ModalDriver.h"
@@ -28,6 +30,7 @@
 #include "platform/MessageBox.h"
 #include "platform/PrivateProfile.h"
 #include "platform/WindowMessage.h"
+#include "platform/dp/Client.h"
 #include "protocol/RecordCodes.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
@@ -359,6 +362,71 @@ TEST_F(ConnectDialog, CommandLineWithAnEmptyPortIsRefused) { ExpectCommandLineRe
 // no lookup can outlast the search.
 TEST_F(ConnectDialog, CommandLineHostThatCannotBeFoundIsRefusedAlike) {
   ExpectCommandLineRefused(std::string(64, 'n') + ".invalid:6073");
+}
+
+// The transport's session, except that EnumHosts returns only once the
+// enumeration's end was reported (as when its thread runs first).
+class LateHandleSession : public plat::dp::IDirectPlay8Client {
+ public:
+  HRESULT Initialize(void* context, plat::dp::PFNDPNMESSAGEHANDLER handler, DWORD flags) override {
+    return inner_->Initialize(
+        context,
+        [this, handler](void* ctx, DWORD type, void* message) {
+          const HRESULT hr = handler(ctx, type, message);
+          if (type == plat::dp::DPN_MSGID_ASYNC_OP_COMPLETE)
+            ended_ = static_cast<const plat::dp::DPNMSG_ASYNC_OP_COMPLETE*>(message)->hAsyncOp;
+          return hr;
+        },
+        flags);
+  }
+  HRESULT EnumServiceProviders(const GUID* provider, const GUID* application,
+                               plat::dp::DPN_SERVICE_PROVIDER_INFO* buffer, DWORD* bufferSize, DWORD* returned,
+                               DWORD flags) override {
+    return inner_->EnumServiceProviders(provider, application, buffer, bufferSize, returned, flags);
+  }
+  HRESULT GetSPCaps(const GUID* provider, plat::dp::DPN_SP_CAPS* caps, DWORD flags) override {
+    return inner_->GetSPCaps(provider, caps, flags);
+  }
+  HRESULT EnumHosts(const plat::dp::DPN_APPLICATION_DESC* desc, plat::dp::AddressPtr host, plat::dp::AddressPtr device,
+                    const void* userData, DWORD userDataSize, DWORD enumCount, DWORD retryInterval, DWORD timeOut,
+                    void* asyncContext, plat::dp::DPNHANDLE* handle, DWORD flags) override {
+    const HRESULT hr = inner_->EnumHosts(desc, host, device, userData, userDataSize, enumCount, retryInterval, timeOut,
+                                         asyncContext, handle, flags);
+    for (int i = 0; i < 300 && handle && ended_ != *handle; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return hr;
+  }
+  HRESULT CancelAsyncOperation(plat::dp::DPNHANDLE handle, DWORD flags) override {
+    return inner_->CancelAsyncOperation(handle, flags);
+  }
+  HRESULT SetClientInfo(const plat::dp::DPN_PLAYER_INFO* info, void* asyncContext, plat::dp::DPNHANDLE* handle,
+                        DWORD flags) override {
+    return inner_->SetClientInfo(info, asyncContext, handle, flags);
+  }
+  HRESULT Connect(const plat::dp::DPN_APPLICATION_DESC* desc, plat::dp::AddressPtr host, plat::dp::AddressPtr device,
+                  const void* security, const void* credentials, const void* userConnectData, DWORD userConnectDataSize,
+                  void* asyncContext, plat::dp::DPNHANDLE* handle, DWORD flags) override {
+    return inner_->Connect(desc, host, device, security, credentials, userConnectData, userConnectDataSize,
+                           asyncContext, handle, flags);
+  }
+  HRESULT Send(const plat::dp::DPN_BUFFER_DESC* buffers, DWORD count, DWORD timeout, void* asyncContext,
+               plat::dp::DPNHANDLE* handle, DWORD flags) override {
+    return inner_->Send(buffers, count, timeout, asyncContext, handle, flags);
+  }
+  HRESULT Close(DWORD flags) override { return inner_->Close(flags); }
+
+ private:
+  plat::dp::ClientPtr inner_ = plat::dp::CreateDirectPlay8Client();
+  std::atomic<plat::dp::DPNHANDLE> ended_{0};
+};
+
+// A search that ends before the dialog holds its handle still ends the
+// automatic connection with the message, at once.
+TEST_F(ConnectDialog, CommandLineHostEndedBeforeItsHandleIsKeptIsRefusedAlike) {
+  CDvrClientApp::SetSessionFactory([] { return std::make_shared<LateHandleSession>(); });
+  app.CloseAndRecreateSession();
+  ExpectCommandLineRefused(std::string(64, 'n') + ".invalid:6073");
+  CDvrClientApp::SetSessionFactory(nullptr);
 }
 
 TEST_F(ConnectDialog, CancelledLoginTearsTheSessionDown) {
