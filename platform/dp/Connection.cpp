@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "platform/ByteIO.h"
@@ -57,9 +58,18 @@ bool Connection::Send(uint8_t kind, const uint8_t* body, size_t n) {
     if (queuedBytes_ + n > kMaxQueuedBytes) {
       overflow_ = true;
     } else {
-      queue_.push_back(wire::Frame(kind, body, n));
-      queuedBytes_ += queue_.back().size();
+      wire::Bytes frame = wire::Frame(kind, body, n);
       lastQueued_ = NowMs();
+      // Nothing waiting before it: written from this thread at once, and the
+      // transport thread is woken only for what the socket did not take.
+      if (connected_ && queue_.empty() && !silent_) {
+        const ssize_t w = ::send(fd_, frame.data(), frame.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const size_t written = w > 0 ? static_cast<size_t>(w) : 0;
+        if (written == frame.size()) return true;
+        queueOffset_ = written;  // the rest is the queue's front
+      }
+      queuedBytes_ += frame.size();
+      queue_.push_back(std::move(frame));
     }
   }
   waker_.Wake();
@@ -140,6 +150,7 @@ void Connection::Run(std::string host, uint16_t port) {
   {
     std::lock_guard<std::mutex> lock(mu_);
     if (lastQueued_ == 0) lastQueued_ = NowMs();
+    connected_ = true;
   }
   int64_t closeDeadline = 0;
 
@@ -200,20 +211,20 @@ void Connection::Run(std::string host, uint16_t port) {
 }
 
 bool Connection::ReadSome() {
-  if (in_.size() - inOff_ > 0 && inOff_ > in_.size() / 2) {
-    in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(inOff_));
+  // The buffer keeps its size between reads (no clearing of a fresh chunk
+  // on every read); inLen_ bytes of it are data, from inOff_ on unread.
+  if (inOff_ > 0 && (inOff_ == inLen_ || inOff_ > inLen_ / 2)) {
+    std::memmove(in_.data(), in_.data() + inOff_, inLen_ - inOff_);
+    inLen_ -= inOff_;
     inOff_ = 0;
   }
-  size_t old = in_.size();
-  in_.resize(old + kReadChunk);
-  ssize_t r = recv(fd_, in_.data() + old, kReadChunk, 0);
+  if (in_.size() - inLen_ < kReadChunk) in_.resize(inLen_ + kReadChunk);
+  const ssize_t r = recv(fd_, in_.data() + inLen_, kReadChunk, 0);
   if (r < 0) {
-    in_.resize(old);
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return true;
     Finish(CloseReason::kLost);
     return false;
   }
-  in_.resize(old + static_cast<size_t>(r));
   if (r == 0) {
     bool local;
     {
@@ -223,6 +234,7 @@ bool Connection::ReadSome() {
     Finish(local ? CloseReason::kLocal : CloseReason::kLost);
     return false;
   }
+  inLen_ += static_cast<size_t>(r);
   lastReceived_ = NowMs();
   return ParseFrames();
 }
@@ -230,7 +242,7 @@ bool Connection::ReadSome() {
 bool Connection::ParseFrames() {
   for (;;) {
     wire::FrameView f;
-    const wire::FrameCut cut = wire::CutFrame(in_.data() + inOff_, in_.size() - inOff_, &f);
+    const wire::FrameCut cut = wire::CutFrame(in_.data() + inOff_, inLen_ - inOff_, &f);
     if (cut == wire::FrameCut::kNeedMore) break;
     if (cut == wire::FrameCut::kBad) {
       Finish(CloseReason::kLost);  // malformed: the stream cannot be trusted
@@ -252,10 +264,7 @@ bool Connection::ParseFrames() {
     if (events_.onFrame) events_.onFrame(kind, body, n);
     if (finished_) return false;
   }
-  if (inOff_ == in_.size()) {
-    in_.clear();
-    inOff_ = 0;
-  }
+  if (inOff_ == inLen_) inLen_ = inOff_ = 0;
   return true;
 }
 

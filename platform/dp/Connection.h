@@ -73,10 +73,12 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool closing_ = false;
   bool orderly_ = false;
   bool overflow_ = false;
+  bool connected_ = false;  // fd_ is connected; set by the transport thread
   int64_t lastQueued_ = 0;
   std::atomic<bool> silent_{false};
 
   std::vector<uint8_t> in_;
+  size_t inLen_ = 0;
   size_t inOff_ = 0;
   int64_t lastReceived_ = 0;
   std::atomic<bool> finished_{false};

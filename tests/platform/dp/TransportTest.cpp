@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/dp/Client.h"
+#include "platform/dp/Connection.h"
 #include "platform/dp/Host.h"
 #include "platform/dp/Net.h"
 #include "platform/dp/Wire.h"
@@ -479,4 +480,69 @@ TEST_F(TransportTest, MalformedFramesDropTheConnection) {
   EXPECT_EQ(read(fd, buf, sizeof buf), 0);  // the host hung up
   close(fd);
   EXPECT_TRUE(host.host.Players().empty());
+}
+
+// Frames sent from several threads while the peer does not read: the socket
+// fills, what it does not take waits in the queue, and once the peer reads
+// every frame arrives whole and in each sender's order.
+TEST_F(TransportTest, FramesFromSeveralThreadsSurviveAStalledPeer) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+  socklen_t len = sizeof sa;
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&sa), &len), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+
+  constexpr int kSenders = 3, kFrames = 400;
+  constexpr size_t kBody = 6000;  // 3 x 400 x 6 KB: far more than the socket buffers hold
+  std::shared_ptr<Connection> c = Connection::Connect("127.0.0.1", ntohs(sa.sin_port), Connection::Events{});
+  const int peer = accept(listener, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+
+  std::vector<std::thread> senders;
+  for (int s = 0; s < kSenders; ++s)
+    senders.emplace_back([&c, s] {
+      for (int i = 0; i < kFrames; ++i) {
+        std::vector<uint8_t> body(kBody, static_cast<uint8_t>(i * 31 + s));
+        body[0] = static_cast<uint8_t>(s);
+        body[1] = static_cast<uint8_t>(i & 0xFF);
+        body[2] = static_cast<uint8_t>(i >> 8);
+        ASSERT_TRUE(c->Send(wire::kData, body));
+      }
+    });
+  for (auto& t : senders) t.join();
+
+  timeval tv{5, 0};
+  setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  std::vector<uint8_t> in;
+  int next[kSenders] = {};
+  int frames = 0;
+  uint8_t buf[65536];
+  while (frames < kSenders * kFrames) {
+    const ssize_t n = read(peer, buf, sizeof buf);
+    ASSERT_GT(n, 0) << "after " << frames << " frames";
+    in.insert(in.end(), buf, buf + n);
+    size_t off = 0;
+    wire::FrameView f;
+    while (wire::CutFrame(in.data() + off, in.size() - off, &f) == wire::FrameCut::kFrame) {
+      off += f.consumed;
+      if (f.kind == wire::kKeepAlive) continue;
+      ASSERT_EQ(f.kind, wire::kData);
+      ASSERT_EQ(f.size, kBody);
+      const int s = f.body[0], i = f.body[1] | f.body[2] << 8;
+      ASSERT_LT(s, kSenders);
+      ASSERT_EQ(i, next[s]) << "sender " << s;
+      ++next[s];
+      for (size_t k = 3; k < kBody; ++k) ASSERT_EQ(f.body[k], static_cast<uint8_t>(i * 31 + s)) << "byte " << k;
+      ++frames;
+    }
+    ASSERT_NE(wire::CutFrame(in.data() + off, in.size() - off, &f), wire::FrameCut::kBad);
+    in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(off));
+  }
+  c->Close(false);
+  close(peer);
+  close(listener);
 }
