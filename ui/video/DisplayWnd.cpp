@@ -213,6 +213,7 @@ void CDisplayWnd::MarkReady(int camera) {
 void CDisplayWnd::DeliverReady() {
   m_bDeliveryPosted = false;
   uint32_t mask = m_nReadyMask.exchange(0);
+  const CVideoPane::PaintAtOnce paintNow;
   for (int c = 0; mask; ++c, mask >>= 1)
     if (mask & 1) DeliverSlot(c);
 }

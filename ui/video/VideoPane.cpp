@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
@@ -223,6 +224,44 @@ void CVideoPane::ShowStretchedFrame(const BYTE* bits, int width, int height, BYT
   update();
 }
 
+thread_local int CVideoPane::s_nPaintAtOnce = 0;
+
+// Black at the eight neighbours, then the text in rgb; the glyphs' origin
+// lies yFraction of a pixel below a whole pixel row, as where it is drawn.
+void CVideoPane::MakeStamp(LaidOutText& l, QRgb rgb, qreal yFraction) {
+  if (!l.stamp.isNull() && l.stampRgb == rgb) return;
+  QRectF bounds;
+  for (const QGlyphRun& r : l.runs) bounds |= r.boundingRect();
+  if (bounds.isEmpty()) {
+    l.stamp = QImage();
+    return;
+  }
+  const int left = static_cast<int>(std::floor(bounds.left())) - 2;
+  const int top = static_cast<int>(std::floor(bounds.top() + yFraction)) - 2;
+  const int right = static_cast<int>(std::ceil(bounds.right())) + 2;
+  const int bottom = static_cast<int>(std::ceil(bounds.bottom() + yFraction)) + 2;
+  QImage stamp(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
+  stamp.fill(Qt::transparent);
+  {
+    QPainter p(&stamp);
+    const QPointF origin(-left, yFraction - top);
+    p.setPen(Qt::black);
+    if (l.runs.size() == 1) {
+      p.drawGlyphRun(origin, l.outline);
+    } else {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (dx || dy)
+            for (const QGlyphRun& r : l.runs) p.drawGlyphRun(origin + QPointF(dx, dy), r);
+    }
+    p.setPen(QColor::fromRgb(rgb));
+    for (const QGlyphRun& r : l.runs) p.drawGlyphRun(origin, r);
+  }
+  l.stamp = std::move(stamp);
+  l.stampRgb = rgb;
+  l.stampAt = QPoint(left, top);
+}
+
 void CVideoPane::ShowLivePicture(const LivePicture& picture, BYTE status, const std::string& title) {
   CheckWindowThread(this, "CVideoPane::ShowLivePicture");
   if (!m_bShown || m_bRubberBand || picture.Empty() || !FitsStore(picture.width, picture.height)) return;
@@ -246,7 +285,10 @@ void CVideoPane::ShowLivePicture(const LivePicture& picture, BYTE status, const 
         static_cast<int64_t>(target.width()) * target.height() < static_cast<int64_t>(picture.width) * picture.height;
     m_pOwner->NoteLiveView(m_nCamera, m_nKind, rect().contains(target) && smaller ? target.size() : QSize());
   }
-  update();
+  if (s_nPaintAtOnce > 0)
+    repaint();
+  else
+    update();
 }
 
 const BYTE* CVideoPane::Picture(int* width, int* height) const {
@@ -366,7 +408,7 @@ void CVideoPane::OnCommand(UINT id) {
 
 QFont CVideoPane::OverlayFont(pane::FontKind kind) const { return kind == pane::FontKind::kPane ? m_font : font(); }
 
-const CVideoPane::LaidOutText& CVideoPane::LayOut(const QString& text, const QFont& font) {
+CVideoPane::LaidOutText& CVideoPane::LayOut(const QString& text, const QFont& font) {
   for (size_t i = 0; i < m_texts.size(); ++i) {
     if (m_texts[i].text == text && m_texts[i].font == font) {
       if (i)
@@ -499,25 +541,19 @@ void CVideoPane::paintEvent(QPaintEvent*) {
   // each text laid out once and kept while it is shown.
   const std::vector<pane::OverlayText> texts = CurrentOverlayTexts();
   for (const pane::OverlayText& t : texts) {
-    const LaidOutText& l = LayOut(QString::fromStdString(t.text), OverlayFont(t.font));
+    LaidOutText& l = LayOut(QString::fromStdString(t.text), OverlayFont(t.font));
     int x = t.x, y = t.y;
     if (t.anchor == pane::Anchor::kTopRight || t.anchor == pane::Anchor::kBottomRight) x -= l.advance;
     if (t.anchor == pane::Anchor::kTopLeft || t.anchor == pane::Anchor::kTopRight)
       y += l.ascent;
     else
       y -= l.descent;
-    const QPointF origin(x, y - l.baseline);
-    p.setPen(Qt::black);
-    if (l.runs.size() == 1) {
-      p.drawGlyphRun(origin, l.outline);
-    } else {
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-          if (dx || dy)
-            for (const QGlyphRun& r : l.runs) p.drawGlyphRun(origin + QPointF(dx, dy), r);
-    }
-    p.setPen(Rgb(t.rgb));
-    for (const QGlyphRun& r : l.runs) p.drawGlyphRun(origin, r);
+    // Drawn from a picture of the text made once: the same pixels as
+    // drawing its glyphs nine times, at a fraction of the cost.
+    const qreal top = y - l.baseline;
+    const int whole = static_cast<int>(std::floor(top));
+    MakeStamp(l, Rgb(t.rgb).rgb(), top - whole);
+    if (!l.stamp.isNull()) p.drawImage(QPoint(x, whole) + l.stampAt, l.stamp);
   }
 
   if (m_bRubberBand && m_zoom.factor == 1.0f && m_bandEnd != m_bandStart) {

@@ -69,6 +69,17 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
   explicit CVideoPane(QWidget* parent = nullptr);
   ~CVideoPane() override;
 
+  // While one lives, live pictures are drawn at once (repaint) instead of
+  // in a later turn of the event loop: for pictures handed over from
+  // another thread, whose hand-over already was that turn.
+  class PaintAtOnce {
+   public:
+    PaintAtOnce() { s_nPaintAtOnce++; }
+    ~PaintAtOnce() { s_nPaintAtOnce--; }
+    PaintAtOnce(const PaintAtOnce&) = delete;
+    PaintAtOnce& operator=(const PaintAtOnce&) = delete;
+  };
+
   // Creates the pane as a child of parent (zero size), reads the logo
   // picture and sets owner, index and kind (0 layout pane, 1 thumbnail,
   // 2 main-view pane, 3 detail pane).
@@ -174,6 +185,7 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
   bool m_bRubberBand = false;
   // The last picture came through the live stretch path.
   bool m_bStretched = false;
+  static thread_local int s_nPaintAtOnce;
   // The stored picture as drawn: 32-bit, top row first; rebuilt lazily.
   QImage m_view;
   bool m_bViewDirty = true;
@@ -189,8 +201,15 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
     int advance = 0;
     int ascent = 0;
     int descent = 0;
+    // The outlined text drawn once in one colour (premultiplied, transparent
+    // around it), and where its top left lies from the text's origin
+    // rounded down to whole pixels.
+    QImage stamp;
+    QRgb stampRgb = 0;
+    QPoint stampAt;
   };
-  const LaidOutText& LayOut(const QString& text, const QFont& font);
+  LaidOutText& LayOut(const QString& text, const QFont& font);
+  static void MakeStamp(LaidOutText& l, QRgb rgb, qreal yFraction);
   std::vector<LaidOutText> m_texts;  // the last few, latest first
 
   // A live picture held as it came; the store gets its pixels only when
