@@ -6,8 +6,13 @@
 //
 // The simulator runs as a separate process, so the process CPU time measured
 // here is the client's alone: receive threads (decoding, hand-over), the GUI
-// thread (storing, drawing) and the transport.
+// thread (storing, drawing) and the transport. On a machine with four or more
+// processors the client runs on the first half of them and the simulator (whose
+// encoder keeps most of a processor busy) on the other half, so that the two do
+// not share caches and the client's figure is its own work.
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,6 +38,21 @@
 #include "ui/video/DisplayWnd.h"
 
 namespace {
+
+// The processors of the first (client) or the second (simulator) half;
+// empty when there are too few to split.
+cpu_set_t HalfOfProcessors(bool second) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const long n = sysconf(_SC_NPROCESSORS_ONLN);
+  if (n < 4) return set;
+  for (long c = second ? n / 2 : 0; c < (second ? n : n / 2); ++c) CPU_SET(static_cast<int>(c), &set);
+  return set;
+}
+
+void PinTo(const cpu_set_t& set) {
+  if (CPU_COUNT(&set) > 0) sched_setaffinity(0, sizeof set, &set);
+}
 
 double CpuSeconds() {
   timespec ts{};
@@ -66,6 +86,7 @@ class Live {
     if (!probe.listen(QHostAddress::LocalHost, 0)) return Fail("no free port");
     const QString backupPort = QString::number(probe.serverPort());
     probe.close();
+    sim_.setChildProcessModifier([] { PinTo(HalfOfProcessors(true)); });
     sim_.start(QString::fromStdString(dvrsim),
                {"--port", "0", "--cameras", "16", "--live-delay", "0", "--form", "own", "--disabled-camera", "0",
                 "--name", "Bench DVR", "--backup-port", backupPort});
@@ -295,6 +316,7 @@ BENCHMARK(BM_HandOver4x4)->Iterations(2000);
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  PinTo(HalfOfProcessors(false));  // before any thread starts: they all inherit it
   QApplication app(argc, argv);
   if (!std::getenv("DVR_PROGRAM_DIR")) {
     const std::filesystem::path bin =
