@@ -4,9 +4,11 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <QTest>
 #include <QThread>
 #include <algorithm>
@@ -251,6 +253,45 @@ TEST_F(DisplayWndTest, LivePicturesAtThePaneSizeLookAsStretchedAndKeepThePicture
     const DisplayModel::Still& still = wnd->Model().StoredPicture(camera);
     EXPECT_EQ(still.width, c.w);
     EXPECT_TRUE(std::equal(second.begin(), second.end(), still.bits)) << "layout " << c.layout;
+  }
+}
+
+// A live picture repaints only its place and the texts over it; what the
+// window then holds is what a whole repaint of the pane draws, also when the
+// time text grows or shrinks from one picture to the next: in a pane the
+// picture fills, and in the MPEG-4 1X1 pane whose picture leaves margins
+// where the texts stand.
+TEST_F(DisplayWndTest, ALivePictureRepaintsItsPlaceAndTextsAsAWholePaintWould) {
+  const struct { int serverType, layout, pane; } cases[] = {{1, 2, 1}, {kModelKW, 1, 0}};
+  const SYSTEMTIME times[] = {
+      {2026, 12, 0, 28, 19, 26, 53, 0}, {2026, 3, 0, 1, 1, 1, 1, 0}, {2026, 12, 0, 28, 19, 6, 3, 0}};
+  unsigned seed = 10;
+  for (const auto& c : cases) {
+    ctx.serverType = c.serverType;
+    wnd->SetLayout(c.layout == 1 ? 2 : -1, c.layout);
+    CVideoPane& pane = wnd->LayoutPane(c.pane);
+    const int camera = pane.Camera();
+    ASSERT_GE(camera, 0);
+    QWidget* top = wnd->window();
+    const QPoint at = pane.mapTo(top, QPoint(0, 0));
+    for (const SYSTEMTIME& t : times) {
+      ctx.liveTime = t;
+      const auto bits = NoisePicture(352, 240, ++seed);
+      const uint64_t drawn = wnd->Counters().drawn;
+      OnWorker([&] { gate.StretchPane(camera, Pic(bits, 352, 240)); });
+      ASSERT_TRUE(testutil::WaitFor([&] { return wnd->Counters().drawn > drawn; }));
+      const QImage shown = QGuiApplication::primaryScreen()
+                               ->grabWindow(top->winId(), at.x(), at.y(), pane.width(), pane.height())
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32);
+      const QImage whole = pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
+      ASSERT_EQ(shown.size(), whole.size());
+      int differ = 0;
+      for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) differ += shown.pixel(x, y) != whole.pixel(x, y);
+      EXPECT_EQ(differ, 0) << "server type " << c.serverType << ", time " << t.wMonth << "/" << t.wDay << " "
+                           << t.wHour;
+    }
   }
 }
 
