@@ -2,6 +2,7 @@
 // main window, and runs the Qt event loop.
 #include <fontconfig/fontconfig.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
 #include <memory>
@@ -70,6 +71,10 @@ class FontConfigWarmUp {
 int main(int argc, char** argv) {
   FontConfigWarmUp fonts;
   QApplication qapp(argc, argv);
+  // The accessibility bridge starts its D-Bus thread now, as the first
+  // widget that changes would: a thread started while the preload below
+  // holds the dynamic loader's lock waits for the whole load.
+  QAccessible::isActive();
   // FFmpeg loads while the main window is built; the sound check and the
   // video decoder wait for it. Not before the application object: its
   // platform plugin would wait for the load.
