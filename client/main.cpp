@@ -1,8 +1,12 @@
 // The DVR client program: builds the application object, which creates the
 // main window, and runs the Qt event loop.
+#include <fontconfig/fontconfig.h>
+
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
 #include <memory>
+#include <thread>
 
 #include "config/ConfigMenuPanel.h"
 #include "config/ConfigPageFactory.h"
@@ -50,10 +54,27 @@ class ConnectDialog : public IConnectDialog {
   CDlgRemoteConnect m_dlg;
 };
 
+// Reads the font configuration on a thread while the application object
+// connects to the display; the first text the main window measures then
+// finds it read (instead of parsing it there, about 5 ms).
+class FontConfigWarmUp {
+ public:
+  FontConfigWarmUp() : m_thread([] { FcInit(); }) {}
+  ~FontConfigWarmUp() { m_thread.join(); }
+
+ private:
+  std::thread m_thread;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  FontConfigWarmUp fonts;
   QApplication qapp(argc, argv);
+  // The accessibility bridge starts its D-Bus thread now, as the first
+  // widget that changes would: a thread started while the preload below
+  // holds the dynamic loader's lock waits for the whole load.
+  QAccessible::isActive();
   // FFmpeg loads while the main window is built; the sound check and the
   // video decoder wait for it. Not before the application object: its
   // platform plugin would wait for the load.

@@ -28,6 +28,7 @@ int CBottomBar::OnCreate() {
   const FrameParts& parts = CurrentFrameParts();
   const DWORD vendor = m_frame.VendorCode();
   m_skin.Open(plat::ProgramFolder(), "data02", this);
+  m_bCreated = true;
   m_skin.LoadBitmap(0, m_backgrounds[0]);
   if (TraitsOf(vendor).compactBottomBar) {
     m_skin.LoadBitmap(5, m_backgrounds[1]);
@@ -40,16 +41,14 @@ int CBottomBar::OnCreate() {
   m_skin.CreateButton("", 4, 0, 0, m_setup, kSetupCommand);
 
   m_skin.CreateRegion(5, m_audio);
-  m_pPageBar = parts.pageBar(m_frame);
-  m_skin.CreateRegion(6, m_pPageBar->Window());
+  // The page bar (6) comes when first needed, PageBar.
   m_skin.CreateRegion(7, m_clock);
   m_skin.CreateRegion(8, m_channels);
   m_skin.CreateRegion(9, m_alarm);
   m_skin.CreateRegion(10, m_layout);
-  if (!TraitsOf(vendor).remoteBackup) {
-    m_pPlayback = parts.playbackBar(m_frame);
-    m_skin.CreateRegion(11, m_pPlayback->Window());
-  } else {
+  // The playback bar (11) of the other editions comes when first needed,
+  // PlaybackBar.
+  if (TraitsOf(vendor).remoteBackup) {
     m_pCalendar = parts.calendar(m_frame);
     m_skin.CreateRegion(11, m_pCalendar->Window());
     m_skin.CreateButton("", 12, 0, 0, m_calendarButton, kCalendarCommand);
@@ -62,6 +61,30 @@ int CBottomBar::OnCreate() {
     m_tooltip.AddTool(&m_controlsButton, m_frame.Text("TT_Bottom", "Controls", "Camera"));
   }
   return 0;
+}
+
+bool CBottomBar::PlaybackBarLater() const { return !TraitsOf(m_frame.VendorCode()).remoteBackup; }
+
+IConfigMenuPanel* CBottomBar::PageBar() {
+  if (!m_pPageBar && m_bCreated) {
+    m_pPageBar = CurrentFrameParts().pageBar(m_frame);
+    m_skin.CreateRegion(6, m_pPageBar->Window());
+    // Hidden, as every mode but configuration has it, and stacked where it
+    // lay when made before the clock panel.
+    m_pPageBar->Window().hide();
+    m_pPageBar->Window().stackUnder(&m_clock);
+  }
+  return m_pPageBar.get();
+}
+
+IPlaybackBar* CBottomBar::PlaybackBar() {
+  if (!m_pPlayback && m_bCreated && PlaybackBarLater()) {
+    m_pPlayback = CurrentFrameParts().playbackBar(m_frame);
+    // Made last, it lies above the other panels as it did.
+    m_skin.CreateRegion(11, m_pPlayback->Window());
+    m_pPlayback->Window().hide();
+  }
+  return m_pPlayback.get();
 }
 
 void CBottomBar::paintEvent(QPaintEvent*) {
@@ -97,6 +120,17 @@ void CBottomBar::SetMode(int mode) {
   QWidget* playbackOrCalendar = TraitsOf(vendor).remoteBackup ? (m_pCalendar ? &m_pCalendar->Window() : nullptr)
                                                               : (m_pPlayback ? &m_pPlayback->Window() : nullptr);
   QWidget* pageBar = m_pPageBar ? &m_pPageBar->Window() : nullptr;
+  switch (mode) {
+    // The modes that show a bar made when first needed make it first.
+    case kScreenSearch:
+      if (IPlaybackBar* bar = PlaybackBar()) playbackOrCalendar = &bar->Window();
+      break;
+    case kScreenConfiguration:
+      pageBar = &PageBar()->Window();
+      break;
+    default:
+      break;
+  }
   switch (mode) {
     case kScreenLive:
     case kScreenPanTilt:
@@ -184,7 +218,8 @@ void CBottomBar::EnableControls(bool on) {
   m_channels.NextButton().m_bEnabled = on ? 1 : 0;
   m_channels.PreviousButton().Redraw();
   m_channels.NextButton().Redraw();
-  if (!m_frame.Edition().remoteBackup && m_pPlayback) m_pPlayback->EnableButtons(on);
+  if (!m_frame.Edition().remoteBackup)
+    if (IPlaybackBar* bar = PlaybackBar()) bar->EnableButtons(on);
   for (int i = 0; i < 8; ++i) {
     m_alarm.Lamp(i).m_bEnabled = on ? 1 : 0;
     m_alarm.Lamp(i).Redraw();

@@ -37,8 +37,13 @@ class CBottomBar : public CRegionWnd {
   CChannelPanel& ChannelPanel() { return m_channels; }
   CAlarmBar& AlarmBar() { return m_alarm; }
   CLayoutMenu& LayoutMenu() { return m_layout; }
-  IConfigMenuPanel* PageBar() { return m_pPageBar.get(); }
-  IPlaybackBar* PlaybackBar() { return m_pPlayback.get(); }
+  // The configuration page bar and (but in the edition with the calendar)
+  // the playback bar, hidden in live mode: each is made, hidden, the first
+  // time it is asked for or a mode shows it.
+  IConfigMenuPanel* PageBar();
+  IConfigMenuPanel* PageBarIfMade() { return m_pPageBar.get(); }
+  IPlaybackBar* PlaybackBar();
+  IPlaybackBar* PlaybackBarIfMade() { return m_pPlayback.get(); }
   ICalendarWnd* Calendar() { return m_pCalendar.get(); }
   CSkinButton& SetupButton() { return m_setup; }
   CSkinButton& CalendarButton() { return m_calendarButton; }
@@ -51,6 +56,7 @@ class CBottomBar : public CRegionWnd {
 
  private:
   bool FixedLayout() const;
+  bool PlaybackBarLater() const;
 
   CMainFrame& m_frame;
   CSkinBitmap m_backgrounds[4];
@@ -67,4 +73,5 @@ class CBottomBar : public CRegionWnd {
   CSkinButton m_calendarButton;
   CSkinButton m_controlsButton;
   CToolTipWnd m_tooltip;
+  bool m_bCreated = false;  // OnCreate ran: the bars made later may be made
 };

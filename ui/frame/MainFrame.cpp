@@ -276,8 +276,12 @@ void CMainFrame::EnablePanels(bool on) {
                      &AlarmBar(),     &LayoutMenu(), &m_wndRightPanel, &m_wndRightPanel.MainMenu(),
                      &m_wndLogo};
   for (QWidget* w : list) w->setEnabled(on);
-  if (IConfigMenuPanel* bar = m_wndBottomBar.PageBar()) bar->Window().setEnabled(on);
-  if (IPlaybackBar* bar = PlaybackBarInUse()) bar->Window().setEnabled(on);
+  // Panels not made yet follow their bar when they are.
+  if (IConfigMenuPanel* bar = m_wndBottomBar.PageBarIfMade()) bar->Window().setEnabled(on);
+  IPlaybackBar* playback =
+      TraitsOf(m_nVendor).remoteBackup ? m_wndRightPanel.PlaybackBar() : m_wndBottomBar.PlaybackBarIfMade();
+  if (playback) playback->Window().setEnabled(on);
+  if (!m_wndRightPanel.ModePanelsMade()) return;
   if (IPanTiltMenu* p = m_wndRightPanel.PanTilt()) p->Window().setEnabled(on);
   if (IDetailPanTiltMenu* p = m_wndRightPanel.DetailPanTilt()) p->Window().setEnabled(on);
   if (IProcessingMenu* p = m_wndRightPanel.ImagePanel()) p->Window().setEnabled(on);
@@ -663,7 +667,7 @@ void CMainFrame::LeaveConfiguration() {
   RunOnWindowThread([this] {
     m_modes.Enter(kScreenLive);
     if (m_pDisplay) m_pDisplay->ResetView();
-    if (IConfigMenuPanel* bar = m_wndBottomBar.PageBar()) {
+    if (IConfigMenuPanel* bar = m_wndBottomBar.PageBarIfMade()) {
       bar->HideAllPages();
       bar->ShowPageHost(false);
       bar->ShowPageButtons(false);

@@ -35,7 +35,7 @@ void CMainFrame::OnServerDisconnect(WPARAM kind) {
 }
 
 void CMainFrame::OnServerConfigChanged() {
-  if (IConfigMenuPanel* bar = m_wndBottomBar.PageBar()) bar->CreateServerPages(m_app.Server().Type(), false);
+  if (IConfigMenuPanel* bar = m_wndBottomBar.PageBarIfMade()) bar->CreateServerPages(m_app.Server().Type(), false);
   UpdateServerButtons();
 }
 
@@ -67,7 +67,7 @@ static void ReturnToLiveAfterSessionEnd(CMainFrame& f, bool connect) {
   const int screen = app.ScreenMode();
   int layout = 0;
   bool resetView = true, logo = false;
-  IConfigMenuPanel* bar = f.BottomBar().PageBar();
+  IConfigMenuPanel* bar = f.BottomBar().PageBarIfMade();
   if (display == kDisplayConfiguration) {
     layout = 4;
   } else if (IsSearchDisplay(display)) {

@@ -53,18 +53,12 @@ int CRightPanel::OnCreate() {
   const FrameParts& parts = CurrentFrameParts();
   const DWORD vendor = m_frame.VendorCode();
   m_skin.Open(plat::ProgramFolder(), "Data14", this);
+  m_bCreated = true;
   m_skin.CreateButton("", 0, 0, 0, m_exit, kExitCommand);
   m_skin.LoadBitmap(1, m_bitmap);
   m_anim.m_strPath = plat::JoinPath(plat::JoinPath(plat::ProgramFolder(), "rsc"), "connecting.avi");
   m_skin.CreateAnimWnd(2, m_anim);
-  m_pDetailPanTilt = parts.detailPanTilt(m_frame);
-  m_skin.CreateRegion(4, m_pDetailPanTilt->Window());
-  m_pPanTilt = parts.panTilt(m_frame);
-  m_skin.CreateRegion(5, m_pPanTilt->Window());
-  m_pImage = parts.imagePanel(m_frame);
-  m_skin.CreateRegion(6, m_pImage->Window());
-  m_pCalendar = parts.searchCalendar(m_frame);
-  m_skin.CreateRegion(7, m_pCalendar->Window());
+  // The mode panels (4 to 7) come when first needed, MakeModePanels.
   m_skin.CreateRegion(3, m_menu);
   if (TraitsOf(vendor).remoteBackup) {
     m_pPlayback = parts.playbackBar(m_frame);
@@ -79,6 +73,47 @@ int CRightPanel::OnCreate() {
   m_tooltip.Create(this);
   m_tooltip.AddTool(&m_exit, m_frame.Text("TT_Display", "Exit"));
   return 0;
+}
+
+void CRightPanel::MakeModePanels() {
+  if (m_bModePanels || !m_bCreated) return;
+  m_bModePanels = true;
+  const FrameParts& parts = CurrentFrameParts();
+  m_pDetailPanTilt = parts.detailPanTilt(m_frame);
+  m_skin.CreateRegion(4, m_pDetailPanTilt->Window());
+  m_pPanTilt = parts.panTilt(m_frame);
+  m_skin.CreateRegion(5, m_pPanTilt->Window());
+  m_pImage = parts.imagePanel(m_frame);
+  m_skin.CreateRegion(6, m_pImage->Window());
+  m_pCalendar = parts.searchCalendar(m_frame);
+  m_skin.CreateRegion(7, m_pCalendar->Window());
+  // Hidden, as every mode that shows none of them has them, and stacked
+  // where they lay when made before the main menu: beneath it and above the
+  // logo, the Exit button and the animation.
+  for (QWidget* w : {&m_pDetailPanTilt->Window(), &m_pPanTilt->Window(), &m_pImage->Window(), &m_pCalendar->Window()}) {
+    w->hide();
+    w->stackUnder(&m_menu);
+  }
+}
+
+IPanTiltMenu* CRightPanel::PanTilt() {
+  MakeModePanels();
+  return m_pPanTilt.get();
+}
+
+IDetailPanTiltMenu* CRightPanel::DetailPanTilt() {
+  MakeModePanels();
+  return m_pDetailPanTilt.get();
+}
+
+IProcessingMenu* CRightPanel::ImagePanel() {
+  MakeModePanels();
+  return m_pImage.get();
+}
+
+ISearchCalendarPanel* CRightPanel::SearchCalendar() {
+  MakeModePanels();
+  return m_pCalendar.get();
 }
 
 void CRightPanel::paintEvent(QPaintEvent*) {
@@ -99,16 +134,19 @@ void CRightPanel::SetMode(int mode) {
   // Edition 3 has the playback bar in the slot under the main menu; the
   // other editions have the main frame's corner logo go with live mode.
   QWidget* playback = TraitsOf(vendor).remoteBackup && m_pPlayback ? &m_pPlayback->Window() : nullptr;
+  if (IsSearchScreen(mode) || IsPanTiltScreen(mode)) MakeModePanels();
   m_menu.hide();
-  m_pDetailPanTilt->Window().hide();
+  if (m_bModePanels) m_pDetailPanTilt->Window().hide();
   if (TraitsOf(vendor).remoteBackup) {
     if (playback) playback->hide();
   } else {
     m_frame.Logo().hide();
   }
-  m_pPanTilt->Window().hide();
-  m_pImage->Window().hide();
-  m_pCalendar->Window().hide();
+  if (m_bModePanels) {
+    m_pPanTilt->Window().hide();
+    m_pImage->Window().hide();
+    m_pCalendar->Window().hide();
+  }
   update();
   switch (mode) {
     case kScreenLive:
@@ -176,7 +214,7 @@ void CRightPanel::OnExit() {
       }
       m_bExitRequested = true;
       update();
-      if (IConfigMenuPanel* bar = m_frame.BottomBar().PageBar()) bar->DestroyPasswordPage();
+      if (IConfigMenuPanel* bar = m_frame.BottomBar().PageBarIfMade()) bar->DestroyPasswordPage();
       m_frame.KillTimer(CMainFrame::kTimerWatchdog);
       app.ExitInstance();
       m_frame.Post(plat::WM_CLOSE);

@@ -38,10 +38,14 @@ class CRightPanel : public CRegionWnd {
   bool BusyPopupShown() const { return m_bBusyShown; }
 
   CMainMenuPanel& MainMenu() { return m_menu; }
-  IPanTiltMenu* PanTilt() { return m_pPanTilt.get(); }
-  IDetailPanTiltMenu* DetailPanTilt() { return m_pDetailPanTilt.get(); }
-  IProcessingMenu* ImagePanel() { return m_pImage.get(); }
-  ISearchCalendarPanel* SearchCalendar() { return m_pCalendar.get(); }
+  // The mode panels: the two pan/tilt panels, the image panel and the search
+  // calendar, hidden in live mode. They are made together, hidden, the first
+  // time one is asked for or a mode shows one.
+  IPanTiltMenu* PanTilt();
+  IDetailPanTiltMenu* DetailPanTilt();
+  IProcessingMenu* ImagePanel();
+  ISearchCalendarPanel* SearchCalendar();
+  bool ModePanelsMade() const { return m_bModePanels; }
   IPlaybackBar* PlaybackBar() { return m_pPlayback.get(); }
   CLogoWnd* Logo() { return m_pLogo.get(); }
   CSkinButton& ExitButton() { return m_exit; }
@@ -57,6 +61,7 @@ class CRightPanel : public CRegionWnd {
 
  private:
   bool FixedLayout() const;
+  void MakeModePanels();
   void LeaveConfiguration();
   void FollowRotationButton();
 
@@ -78,4 +83,6 @@ class CRightPanel : public CRegionWnd {
   bool m_bBusyTimer = false;
   std::unique_ptr<CDlgSendProgress> m_pBusy;
   std::atomic<bool> m_bBusyShown{false};
+  bool m_bCreated = false;  // OnCreate ran: the mode panels may be made
+  bool m_bModePanels = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/kit/PictureWnd.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -9,8 +10,23 @@
 #include "ui/kit/KitWnd.h"
 
 namespace {
+
 const QColor kGrey(128, 128, 128);
+
+// A file named .bmp is read by Qt's own bitmap reader alone: the automatic
+// detection would load every image format plug-in first. Anything that
+// reader does not take goes through the detection as before.
+QImage ReadPicture(const QString& path) {
+  if (path.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive)) {
+    QImageReader bmp(path, "bmp");
+    bmp.setAutoDetectImageFormat(false);
+    QImage img;
+    if (bmp.read(&img)) return img;
+  }
+  return QImage(path);
 }
+
+}  // namespace
 
 CPictureWnd::CPictureWnd(QWidget* parent) : plat::CWnd(parent) {}
 
@@ -24,7 +40,7 @@ BOOL CPictureWnd::Create(bool visible, const SkinRect& rect, QWidget* parent) {
 BOOL CPictureWnd::LoadPicture(const std::string& path) {
   m_picture = QImage();
   const std::string p = plat::ResolveCaseInsensitive(plat::NormalizeSeparators(path));
-  QImage img(QString::fromStdString(p));
+  const QImage img = ReadPicture(QString::fromStdString(p));
   if (!img.isNull()) m_picture = img.convertToFormat(QImage::Format_RGB32);
   m_nScrollX = m_nScrollY = 0;
   DrawPicture();

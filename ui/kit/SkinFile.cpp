@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "platform/BitmapTypes.h"
 #include "platform/ByteIO.h"
@@ -217,9 +218,13 @@ bool ReadSkinBitmapFile(const std::string& path, uint64_t offset, QImage* out) {
   const OpenBitmap bmp(path, offset);
   if (!bmp.Ok()) return false;
   const BmpLayout& b = bmp.Layout();
-  // The pixel bytes go through a buffer the thread keeps: a skin reads
-  // hundreds of bitmaps one after another.
-  thread_local std::vector<uint8_t> bits;
+  // The pixel bytes go through one kept buffer: a skin reads hundreds of
+  // bitmaps one after another. Not a thread_local: registering its
+  // destructor takes the dynamic loader's lock, which a library being
+  // loaded on another thread holds for tens of milliseconds.
+  static std::mutex lock;
+  static std::vector<uint8_t> bits;
+  const std::lock_guard<std::mutex> hold(lock);
   const size_t n = b.fileSize - b.bitsOffset;
   if (bits.size() < n) bits.resize(n);
   if (!ReadAt(bmp.Fd(), bits.data(), n, offset + b.bitsOffset)) return false;
