@@ -285,12 +285,10 @@ void CVideoPane::ShowLivePicture(const LivePicture& picture, BYTE status, const 
         static_cast<int64_t>(target.width()) * target.height() < static_cast<int64_t>(picture.width) * picture.height;
     m_pOwner->NoteLiveView(m_nCamera, m_nKind, rect().contains(target) && smaller ? target.size() : QSize());
   }
-  // Only the picture and the texts over it change.
-  const QRegion area = LiveDrawArea();
   if (s_nPaintAtOnce > 0)
-    repaint(area);
+    repaint();
   else
-    update(area);
+    update();
 }
 
 const BYTE* CVideoPane::Picture(int* width, int* height) const {
@@ -487,41 +485,8 @@ void CVideoPane::DrawResized(QPainter& p, const QImage& picture, const QRect& ta
   }
 }
 
-const QImage& CVideoPane::PlaceText(const pane::OverlayText& t, QPoint* at) {
-  LaidOutText& l = LayOut(QString::fromStdString(t.text), OverlayFont(t.font));
-  int x = t.x, y = t.y;
-  if (t.anchor == pane::Anchor::kTopRight || t.anchor == pane::Anchor::kBottomRight) x -= l.advance;
-  if (t.anchor == pane::Anchor::kTopLeft || t.anchor == pane::Anchor::kTopRight)
-    y += l.ascent;
-  else
-    y -= l.descent;
-  const qreal top = y - l.baseline;
-  const int whole = static_cast<int>(std::floor(top));
-  MakeStamp(l, Rgb(t.rgb).rgb(), top - whole);
-  *at = QPoint(x, whole) + l.stampAt;
-  return l.stamp;
-}
-
-QRegion CVideoPane::LiveDrawArea() {
-  const QRect target = PictureTarget();
-  if (!rect().contains(target)) return QRegion(rect());
-  QRegion area = QRegion(target) + m_textArea;
-  for (const pane::OverlayText& t : CurrentOverlayTexts()) {
-    QPoint at;
-    const QImage& stamp = PlaceText(t, &at);
-    if (!stamp.isNull()) area += QRect(at, stamp.size());
-  }
-  return area;
-}
-
-void CVideoPane::paintEvent(QPaintEvent* e) {
+void CVideoPane::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  // What lies wholly outside the area asked for is left as it is (the pane
-  // paints opaquely, so those pixels keep what was drawn there before).
-  const QRect dirty = e->rect();
-  auto fill = [&](const QRect& r, const QColor& c) {
-    if (r.intersects(dirty)) p.fillRect(r, c);
-  };
   const int W = width(), H = height();
   if (!m_bShown) {
     p.fillRect(rect(), Qt::black);
@@ -533,7 +498,7 @@ void CVideoPane::paintEvent(QPaintEvent* e) {
                            QRect(0, target.top(), target.left(), target.height()),
                            QRect(target.right() + 1, target.top(), W - target.right() - 1, target.height())};
     for (const QRect& gap : gaps)
-      if (!gap.isEmpty()) fill(gap, Qt::black);
+      if (!gap.isEmpty()) p.fillRect(gap, Qt::black);
   } else {
     for (const QRect& gap : QRegion(rect()).subtracted(QRegion(target))) p.fillRect(gap, Qt::black);
   }
@@ -560,12 +525,12 @@ void CVideoPane::paintEvent(QPaintEvent* e) {
   if (m_nSelection == kSelected) frame = QColor(255, 255, 0);
   if (m_nSelection == kCurrent) frame = QColor(0, 255, 255);
   if (W >= 4 && H >= 4) {
-    fill(QRect(1, 0, W - 1, 1), frame);
-    fill(QRect(0, 1, W, 1), frame);
-    fill(QRect(0, H - 2, W, 1), frame);
-    fill(QRect(1, H - 1, W - 1, 1), frame);
-    fill(QRect(0, 2, 2, H - 4), frame);
-    fill(QRect(W - 2, 2, 2, H - 4), frame);
+    p.fillRect(QRect(1, 0, W - 1, 1), frame);
+    p.fillRect(QRect(0, 1, W, 1), frame);
+    p.fillRect(QRect(0, H - 2, W, 1), frame);
+    p.fillRect(QRect(1, H - 1, W - 1, 1), frame);
+    p.fillRect(QRect(0, 2, 2, H - 4), frame);
+    p.fillRect(QRect(W - 2, 2, 2, H - 4), frame);
   } else {
     p.setPen(QPen(frame, 2));
     p.setBrush(Qt::NoBrush);
@@ -574,15 +539,21 @@ void CVideoPane::paintEvent(QPaintEvent* e) {
 
   // Outlined texts: black at the eight neighbours, then the text's colour;
   // each text laid out once and kept while it is shown.
-  // Drawn from a picture of each text made once: the same pixels as
-  // drawing its glyphs nine times, at a fraction of the cost.
-  m_textArea = QRegion();
-  for (const pane::OverlayText& t : CurrentOverlayTexts()) {
-    QPoint at;
-    const QImage& stamp = PlaceText(t, &at);
-    if (stamp.isNull()) continue;
-    p.drawImage(at, stamp);
-    m_textArea += QRect(at, stamp.size());
+  const std::vector<pane::OverlayText> texts = CurrentOverlayTexts();
+  for (const pane::OverlayText& t : texts) {
+    LaidOutText& l = LayOut(QString::fromStdString(t.text), OverlayFont(t.font));
+    int x = t.x, y = t.y;
+    if (t.anchor == pane::Anchor::kTopRight || t.anchor == pane::Anchor::kBottomRight) x -= l.advance;
+    if (t.anchor == pane::Anchor::kTopLeft || t.anchor == pane::Anchor::kTopRight)
+      y += l.ascent;
+    else
+      y -= l.descent;
+    // Drawn from a picture of the text made once: the same pixels as
+    // drawing its glyphs nine times, at a fraction of the cost.
+    const qreal top = y - l.baseline;
+    const int whole = static_cast<int>(std::floor(top));
+    MakeStamp(l, Rgb(t.rgb).rgb(), top - whole);
+    if (!l.stamp.isNull()) p.drawImage(QPoint(x, whole) + l.stampAt, l.stamp);
   }
 
   if (m_bRubberBand && m_zoom.factor == 1.0f && m_bandEnd != m_bandStart) {

@@ -11,7 +11,6 @@
 #include <QGlyphRun>
 #include <QList>
 #include <QImage>
-#include <QRegion>
 #include <QPainter>
 #include <QPoint>
 #include <QRect>
@@ -210,12 +209,6 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
     QPoint stampAt;
   };
   LaidOutText& LayOut(const QString& text, const QFont& font);
-  // The picture of an overlay text and where its top left goes.
-  const QImage& PlaceText(const pane::OverlayText& t, QPoint* at);
-  // What a new live picture changes: the picture's place and the texts
-  // drawn last and to be drawn now.
-  QRegion LiveDrawArea();
-  QRegion m_textArea;  // where the texts were drawn last
   static void MakeStamp(LaidOutText& l, QRgb rgb, qreal yFraction);
   std::vector<LaidOutText> m_texts;  // the last few, latest first
 
