@@ -256,12 +256,12 @@ TEST_F(DisplayWndTest, LivePicturesAtThePaneSizeLookAsStretchedAndKeepThePicture
   }
 }
 
-// A live picture repaints only its place and the texts over it; what the
-// window then holds is what a whole repaint of the pane draws, also when the
+// A live picture drawn in the turn of the event loop that hands it over
+// leaves the window as a whole repaint of the pane draws it, also when the
 // time text grows or shrinks from one picture to the next: in a pane the
 // picture fills, and in the MPEG-4 1X1 pane whose picture leaves margins
 // where the texts stand.
-TEST_F(DisplayWndTest, ALivePictureRepaintsItsPlaceAndTextsAsAWholePaintWould) {
+TEST_F(DisplayWndTest, ALivePictureLeavesTheWindowAsAWholePaintOfThePaneDraws) {
   const struct { int serverType, layout, pane; } cases[] = {{1, 2, 1}, {kModelKW, 1, 0}};
   const SYSTEMTIME times[] = {
       {2026, 12, 0, 28, 19, 26, 53, 0}, {2026, 3, 0, 1, 1, 1, 1, 0}, {2026, 12, 0, 28, 19, 6, 3, 0}};
