@@ -213,7 +213,7 @@ void Connection::Run(std::string host, uint16_t port) {
 bool Connection::ReadSome() {
   // The buffer keeps its size between reads (no clearing of a fresh chunk
   // on every read); inLen_ bytes of it are data, from inOff_ on unread.
-  if (inOff_ > 0 && (inOff_ == inLen_ || inOff_ > inLen_ / 2)) {
+  if (inOff_ > inLen_ / 2) {
     std::memmove(in_.data(), in_.data() + inOff_, inLen_ - inOff_);
     inLen_ -= inOff_;
     inOff_ = 0;

@@ -548,8 +548,8 @@ void CVideoPane::paintEvent(QPaintEvent*) {
       y += l.ascent;
     else
       y -= l.descent;
-    // Drawn from a picture of the text made once: the same pixels as
-    // drawing its glyphs nine times, at a fraction of the cost.
+    // Drawn from a picture of the text made once: it looks as the nine
+    // glyph runs drawn here did, at a fraction of the cost.
     const qreal top = y - l.baseline;
     const int whole = static_cast<int>(std::floor(top));
     MakeStamp(l, Rgb(t.rgb).rgb(), top - whole);
