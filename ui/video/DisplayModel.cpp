@@ -301,15 +301,7 @@ bool DisplayModel::ShowLivePicture(int camera, const LivePicture& picture) {
 
 bool DisplayModel::StretchPane(int camera, const BYTE* bits, int width, int height) {
   if (!bits || !LiveAllowed(camera, width, height)) return false;
-  m_LiveStill[camera] = LivePicture{};
-  m_bLogoPending[camera] = false;
-  Still& s = m_Still[camera];
-  s.status = 0;
-  s.seconds = 0;
-  s.milliseconds = 0;
-  s.width = width;
-  s.height = height;
-  std::memcpy(s.bits, bits, static_cast<size_t>(width) * height * 3);
+  Still& s = KeepStill(camera, 0, 0, 0, width, height, bits);
   const std::string name = m_pContext->CameraName(camera);
   const int layout = m_pShown->Layout();
   if (LayoutHasMainView(layout) && m_pShown->MainViewCamera() == camera)
@@ -323,6 +315,12 @@ bool DisplayModel::StretchPane(int camera, const BYTE* bits, int width, int heig
 bool DisplayModel::StorePicture(int camera, BYTE status, int64_t seconds, int milliseconds, int width, int height,
                                 const BYTE* bits) {
   if (!bits || !ValidCamera(camera) || !FitsStore(width, height)) return false;
+  KeepStill(camera, status, seconds, milliseconds, width, height, bits);
+  return true;
+}
+
+DisplayModel::Still& DisplayModel::KeepStill(int camera, BYTE status, int64_t seconds, int milliseconds, int width,
+                                             int height, const BYTE* bits) {
   m_LiveStill[camera] = LivePicture{};
   m_bLogoPending[camera] = false;
   Still& s = m_Still[camera];
@@ -331,8 +329,8 @@ bool DisplayModel::StorePicture(int camera, BYTE status, int64_t seconds, int mi
   s.milliseconds = milliseconds;
   s.width = width;
   s.height = height;
-  std::memmove(s.bits, bits, static_cast<size_t>(width) * height * 3);
-  return true;
+  std::memmove(s.bits, bits, static_cast<size_t>(width) * height * 3);  // bits may be the store's own
+  return s;
 }
 
 bool DisplayModel::DrawFrame(int camera, BYTE status, int64_t seconds, int milliseconds, int timeZoneMinutes, int width,
@@ -341,15 +339,7 @@ bool DisplayModel::DrawFrame(int camera, BYTE status, int64_t seconds, int milli
   const int mode = m_pShown->DisplayMode();
   if ((mode != kDisplaySearch && mode != kDisplayDetailSearch) || !ValidCamera(camera)) return false;
   if (!bits || !FitsStore(width, height)) return false;
-  m_LiveStill[camera] = LivePicture{};
-  m_bLogoPending[camera] = false;
-  Still& s = m_Still[camera];
-  s.status = status;
-  s.seconds = seconds & 0xFFFFFFFFll;
-  s.milliseconds = milliseconds;
-  s.width = width;
-  s.height = height;
-  std::memcpy(s.bits, bits, static_cast<size_t>(width) * height * 3);
+  Still& s = KeepStill(camera, status, seconds, milliseconds, width, height, bits);
   const std::string name = m_pContext->CameraName(camera);
   if (mode == kDisplayDetailSearch && Pane(0).Camera() == camera) {
     if (m_pDetail) {

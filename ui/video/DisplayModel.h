@@ -119,6 +119,9 @@ class DisplayModel {
                     const BYTE* bits);
 
  private:
+  // The camera's still store takes a picture (checked by the caller); its
+  // live picture and pending logo go.
+  Still& KeepStill(int camera, BYTE status, int64_t seconds, int milliseconds, int width, int height, const BYTE* bits);
   IDisplayPane& Pane(int i) { return *m_pPanes[i]; }
   void StoreLogoPictures();
 
