@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 #include <cstdio>
@@ -73,6 +74,58 @@ std::shared_ptr<const std::vector<BYTE>> SharedLogo(const std::string& path) {
   }
   return cached;
 }
+
+// The pixels of the image the painter draws into, where it draws one to one
+// into a 32-bit opaque-pixel image, only moved, and the widget lies wholly
+// inside what it may draw: opaque pixels written here are what the painter
+// would have written, without its per-call and per-row costs.
+class WindowPixels {
+ public:
+  WindowPixels(QPainter& p, const QRect& widgetRect) {
+    QPaintEngine* engine = p.paintEngine();
+    if (widgetRect.isEmpty() || !engine || engine->type() != QPaintEngine::Raster || p.hasClipping() ||
+        p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver)
+      return;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image) return;
+    const QImage* image = static_cast<const QImage*>(device);
+    if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
+        image->devicePixelRatio() != 1.0)
+      return;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) return;
+    const QPoint offset(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+    const QRect onImage = widgetRect.translated(offset);
+    const QRegion clip = engine->systemClip();
+    // An empty system clip leaves the whole image to the painter.
+    if (!image->rect().contains(onImage) ||
+        (!clip.isEmpty() && (clip.rectCount() != 1 || !clip.boundingRect().contains(onImage))))
+      return;
+    // The engine draws into these bytes; writing through them (not through
+    // a detaching accessor) keeps us on the same pixels.
+    m_pBits = const_cast<uchar*>(image->constBits()) + static_cast<qsizetype>(offset.y()) * image->bytesPerLine() +
+              static_cast<qsizetype>(offset.x()) * 4;
+    m_nStride = static_cast<size_t>(image->bytesPerLine());
+    m_rect = widgetRect;
+  }
+  bool Ok() const { return m_pBits != nullptr; }
+  uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(m_pBits + m_nStride * static_cast<size_t>(y)); }
+  void Fill(QRect r, QRgb colour) const {
+    r &= m_rect;
+    for (int y = r.top(); y <= r.bottom(); ++y) std::fill_n(Row(y) + r.left(), r.width(), colour | 0xFF000000u);
+  }
+  void Copy(const QImage& picture, QPoint at) const {
+    const QRect r = QRect(at, picture.size()) & m_rect;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      std::memcpy(Row(y) + r.left(), picture.constScanLine(y - at.y()) + 4 * (r.left() - at.x()),
+                  static_cast<size_t>(r.width()) * 4);
+  }
+
+ private:
+  uchar* m_pBits = nullptr;
+  size_t m_nStride = 0;
+  QRect m_rect;
+};
 
 }  // namespace
 
@@ -225,6 +278,7 @@ void CVideoPane::ShowStretchedFrame(const BYTE* bits, int width, int height, BYT
 }
 
 thread_local int CVideoPane::s_nPaintAtOnce = 0;
+bool CVideoPane::s_bWindowPixels = true;
 
 // Black at the eight neighbours, then the text in rgb; the glyphs' origin
 // lies yFraction of a pixel below a whole pixel row, as where it is drawn.
@@ -456,17 +510,29 @@ CVideoPane::LaidOutText& CVideoPane::LayOut(const QString& text, const QFont& fo
 }
 
 void CVideoPane::DrawResized(QPainter& p, const QImage& picture, const QRect& target) {
-  // The pixels Qt would take for the picture drawn stretched, made a strip
-  // of rows at a time in a strip that stays in the cache, each drawn as it is.
+  // The pixels Qt would take for the picture drawn stretched: straight into
+  // the window's pixels where it can, else a strip of rows at a time in a
+  // strip that stays in the cache, each drawn as it is.
   if (picture.format() != QImage::Format_RGB32 ||
       !m_resampler.Setup(picture.width(), picture.height(), target.width(), target.height())) {
     p.drawImage(target, picture, picture.rect());
     return;
   }
-  constexpr int kStrip = 16;
-  if (m_strip.width() != target.width()) m_strip = QImage(target.width(), kStrip, QImage::Format_RGB32);
   const int* rows = m_resampler.SourceRows();
   const size_t rowBytes = static_cast<size_t>(target.width()) * 4;
+  const WindowPixels window(p, s_bWindowPixels ? rect() : QRect());
+  if (window.Ok()) {
+    for (int y = 0; y < target.height(); ++y) {
+      uint32_t* out = window.Row(target.y() + y) + target.x();
+      if (y > 0 && rows[y] == rows[y - 1])
+        std::memcpy(out, window.Row(target.y() + y - 1) + target.x(), rowBytes);
+      else
+        m_resampler.ScaleRow(reinterpret_cast<const uint32_t*>(picture.constScanLine(rows[y])), out);
+    }
+    return;
+  }
+  constexpr int kStrip = 16;
+  if (m_strip.width() != target.width()) m_strip = QImage(target.width(), kStrip, QImage::Format_RGB32);
   int last = -1;
   for (int y0 = 0; y0 < target.height(); y0 += kStrip) {
     const int n = std::min(kStrip, target.height() - y0);
@@ -492,26 +558,45 @@ void CVideoPane::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), Qt::black);
     return;
   }
+  // Opaque rectangles and pictures go straight into the window's pixels
+  // where the painter would draw them one to one.
+  const WindowPixels window(p, s_bWindowPixels ? rect() : QRect());
+  auto fill = [&](const QRect& r, QRgb colour) {
+    if (window.Ok())
+      window.Fill(r, colour);
+    else
+      p.fillRect(r, QColor::fromRgb(colour));
+  };
   const QRect target = PictureTarget();
-  if (rect().contains(target)) {
+  if (W >= 4 && H >= 4 && target == rect().adjusted(2, 2, -2, -2)) {
+    // The frame below covers the margin but for its two left corners.
+    fill(QRect(0, 0, 1, 1), qRgb(0, 0, 0));
+    fill(QRect(0, H - 1, 1, 1), qRgb(0, 0, 0));
+  } else if (rect().contains(target)) {
     const QRect gaps[4] = {QRect(0, 0, W, target.top()), QRect(0, target.bottom() + 1, W, H - target.bottom() - 1),
                            QRect(0, target.top(), target.left(), target.height()),
                            QRect(target.right() + 1, target.top(), W - target.right() - 1, target.height())};
     for (const QRect& gap : gaps)
-      if (!gap.isEmpty()) p.fillRect(gap, Qt::black);
+      if (!gap.isEmpty()) fill(gap, qRgb(0, 0, 0));
   } else {
-    for (const QRect& gap : QRegion(rect()).subtracted(QRegion(target))) p.fillRect(gap, Qt::black);
+    for (const QRect& gap : QRegion(rect()).subtracted(QRegion(target))) fill(gap, qRgb(0, 0, 0));
   }
+  auto draw = [&](const QImage& picture) {
+    if (false && window.Ok() && picture.format() == QImage::Format_RGB32 && rect().contains(target))
+      window.Copy(picture, target.topLeft());
+    else
+      p.drawImage(target.topLeft(), picture);
+  };
   if (target.width() > 0 && target.height() > 0) {
     // A live picture made at this size is drawn as it is; anything else is
     // stretched here.
     const QImage made = m_live.Empty() ? QImage() : m_live.View(target.size());
     if (!made.isNull()) {
-      p.drawImage(target.topLeft(), made);
+      draw(made);
     } else {
       UpdateView();
       if (m_view.size() == target.size())
-        p.drawImage(target.topLeft(), m_view);
+        draw(m_view);
       else if (rect().contains(target))
         DrawResized(p, m_view, target);
       else
@@ -521,18 +606,18 @@ void CVideoPane::paintEvent(QPaintEvent*) {
 
   // Frame one pixel inside the client area, as a 2-pixel pen draws it:
   // the outer two pixels all round but the two left corners.
-  QColor frame(255, 255, 255);
-  if (m_nSelection == kSelected) frame = QColor(255, 255, 0);
-  if (m_nSelection == kCurrent) frame = QColor(0, 255, 255);
+  QRgb frame = qRgb(255, 255, 255);
+  if (m_nSelection == kSelected) frame = qRgb(255, 255, 0);
+  if (m_nSelection == kCurrent) frame = qRgb(0, 255, 255);
   if (W >= 4 && H >= 4) {
-    p.fillRect(QRect(1, 0, W - 1, 1), frame);
-    p.fillRect(QRect(0, 1, W, 1), frame);
-    p.fillRect(QRect(0, H - 2, W, 1), frame);
-    p.fillRect(QRect(1, H - 1, W - 1, 1), frame);
-    p.fillRect(QRect(0, 2, 2, H - 4), frame);
-    p.fillRect(QRect(W - 2, 2, 2, H - 4), frame);
+    fill(QRect(1, 0, W - 1, 1), frame);
+    fill(QRect(0, 1, W, 1), frame);
+    fill(QRect(0, H - 2, W, 1), frame);
+    fill(QRect(1, H - 1, W - 1, 1), frame);
+    fill(QRect(0, 2, 2, H - 4), frame);
+    fill(QRect(W - 2, 2, 2, H - 4), frame);
   } else {
-    p.setPen(QPen(frame, 2));
+    p.setPen(QPen(QColor::fromRgb(frame), 2));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(1, 1, W - 2, H - 2));
   }

@@ -79,6 +79,10 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
     PaintAtOnce(const PaintAtOnce&) = delete;
     PaintAtOnce& operator=(const PaintAtOnce&) = delete;
   };
+  // Opaque areas are written straight into the window's pixels where the
+  // painter would draw them one to one; false draws everything through
+  // the painter (for tests that compare the two).
+  static void SetWindowPixels(bool on) { s_bWindowPixels = on; }
 
   // Creates the pane as a child of parent (zero size), reads the logo
   // picture and sets owner, index and kind (0 layout pane, 1 thumbnail,
@@ -186,6 +190,7 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
   // The last picture came through the live stretch path.
   bool m_bStretched = false;
   static thread_local int s_nPaintAtOnce;
+  static bool s_bWindowPixels;
   // The stored picture as drawn: 32-bit, top row first; rebuilt lazily.
   QImage m_view;
   bool m_bViewDirty = true;

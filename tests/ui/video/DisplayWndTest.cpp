@@ -295,6 +295,97 @@ TEST_F(DisplayWndTest, ALivePictureLeavesTheWindowAsAWholePaintOfThePaneDraws) {
   }
 }
 
+// The pane writes its opaque areas (margins, frame, pictures) straight into
+// the window's pixels; what that leaves equals the pane drawn through the
+// painter alone: in the window after a live picture and in a grab of the
+// pane, for a picture made at the pane's size, one stretched as it is
+// drawn, the MPEG-4 1X1 pane's margins, a selected pane's frame and a
+// zoomed pane whose picture reaches past the pane.
+TEST_F(DisplayWndTest, PixelsWrittenStraightIntoTheWindowEqualThePaintersOwn) {
+  struct Case {
+    const char* what;
+    int serverType, layout, pane;
+    bool select, zoom;
+  };
+  const Case cases[] = {{"2X2, made at the pane's size", 1, 2, 1, false, false},
+                        {"1X1, stretched", 1, 1, 0, false, false},
+                        {"MPEG-4 1X1 with margins", kModelKW, 1, 0, false, false},
+                        {"4X4, selected", 1, 4, 5, true, false},
+                        {"2X2, zoomed", 1, 2, 0, false, true}};
+  unsigned seed = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ctx.serverType = c.serverType;
+    wnd->SetLayout(-1, c.layout);
+    CVideoPane& pane = wnd->LayoutPane(c.pane);
+    const int camera = pane.Camera();
+    ASSERT_GE(camera, 0);
+    const auto bits = NoisePicture(352, 240, ++seed);
+    const uint64_t drawn = wnd->Counters().drawn;
+    OnWorker([&] { gate.StretchPane(camera, Pic(bits, 352, 240)); });
+    ASSERT_TRUE(testutil::WaitFor([&] { return wnd->Counters().drawn > drawn; }));
+    if (c.select) wnd->SelectPane(c.pane, DisplayModel::kLayoutPane);
+    if (c.zoom) {
+      QTest::mousePress(&pane, Qt::LeftButton, {}, QPoint(60, 40));
+      QTest::mouseMove(&pane, QPoint(120, 60));
+      QTest::mouseRelease(&pane, Qt::LeftButton, {}, QPoint(260, 60));
+      ASSERT_GT(pane.ZoomState().factor, 1.0f);
+    }
+    pane.repaint();
+    QWidget* top = wnd->window();
+    const QPoint at = pane.mapTo(top, QPoint(0, 0));
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(top->winId(), at.x(), at.y(), pane.width(), pane.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage grabbed = pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    CVideoPane::SetWindowPixels(false);
+    const QImage painted = pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    CVideoPane::SetWindowPixels(true);
+    ASSERT_EQ(shown.size(), painted.size());
+    ASSERT_EQ(grabbed.size(), painted.size());
+    int differShown = 0, differGrabbed = 0;
+    for (int y = 0; y < painted.height(); ++y)
+      for (int x = 0; x < painted.width(); ++x) {
+        differShown += shown.pixel(x, y) != painted.pixel(x, y);
+        differGrabbed += grabbed.pixel(x, y) != painted.pixel(x, y);
+      }
+    EXPECT_EQ(differShown, 0);
+    EXPECT_EQ(differGrabbed, 0);
+    if (c.zoom) QTest::mouseClick(&pane, Qt::LeftButton, {}, QPoint(100, 100));
+  }
+}
+
+// A widget over part of a pane keeps its pixels when the pane draws a live
+// picture under it; the rest of the pane shows the picture.
+TEST_F(DisplayWndTest, AWidgetOverAPaneKeepsItsPixels) {
+  wnd->SetLayout(-1, 2);
+  CVideoPane& pane = wnd->LayoutPane(0);
+  QWidget cover(wnd.get());
+  cover.setAutoFillBackground(true);
+  QPalette palette = cover.palette();
+  palette.setColor(QPalette::Window, QColor(200, 0, 200));
+  cover.setPalette(palette);
+  const QRect over(pane.x() + pane.width() / 2, pane.y(), pane.width() / 2, pane.height());
+  cover.setGeometry(over);
+  cover.show();
+  cover.raise();
+  const auto p = TwoColourPicture(352, 240, qRgb(0, 0, 255), qRgb(0, 0, 255));
+  const uint64_t drawn = wnd->Counters().drawn;
+  OnWorker([&] { gate.StretchPane(0, Pic(p, 352, 240)); });
+  ASSERT_TRUE(testutil::WaitFor([&] { return wnd->Counters().drawn > drawn; }));
+  pane.repaint();
+  QWidget* top = wnd->window();
+  const QPoint at = pane.mapTo(top, QPoint(0, 0));
+  const QImage shown = QGuiApplication::primaryScreen()
+                           ->grabWindow(top->winId(), at.x(), at.y(), pane.width(), pane.height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(shown.pixel(pane.width() / 4, pane.height() / 2), qRgb(0, 0, 255));
+  EXPECT_EQ(shown.pixel(pane.width() * 3 / 4, pane.height() / 2), qRgb(200, 0, 200));
+  EXPECT_EQ(shown.pixel(pane.width() - 1, pane.height() / 2), qRgb(200, 0, 200));
+}
+
 // A live picture the window would drop is not even decoded.
 TEST_F(DisplayWndTest, APictureThatWouldBeDroppedIsNotMade) {
   struct CountingSource : ILivePictureSource {
