@@ -462,9 +462,9 @@ void CVideoPane::OnCommand(UINT id) {
 
 QFont CVideoPane::OverlayFont(pane::FontKind kind) const { return kind == pane::FontKind::kPane ? m_font : font(); }
 
-CVideoPane::LaidOutText& CVideoPane::LayOut(const QString& text, const QFont& font) {
+CVideoPane::LaidOutText& CVideoPane::LayOut(const std::string& key, const QFont& font) {
   for (size_t i = 0; i < m_texts.size(); ++i) {
-    if (m_texts[i].text == text && m_texts[i].font == font) {
+    if (m_texts[i].key == key && m_texts[i].font == font) {
       if (i)
         std::rotate(m_texts.begin(), m_texts.begin() + static_cast<std::ptrdiff_t>(i),
                     m_texts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
@@ -472,6 +472,8 @@ CVideoPane::LaidOutText& CVideoPane::LayOut(const QString& text, const QFont& fo
     }
   }
   LaidOutText t;
+  const QString text = QString::fromStdString(key);
+  t.key = key;
   t.text = text;
   t.font = font;
   const QFontMetrics fm(font);
@@ -626,7 +628,7 @@ void CVideoPane::paintEvent(QPaintEvent*) {
   // each text laid out once and kept while it is shown.
   const std::vector<pane::OverlayText> texts = CurrentOverlayTexts();
   for (const pane::OverlayText& t : texts) {
-    LaidOutText& l = LayOut(QString::fromStdString(t.text), OverlayFont(t.font));
+    LaidOutText& l = LayOut(t.text, OverlayFont(t.font));
     int x = t.x, y = t.y;
     if (t.anchor == pane::Anchor::kTopRight || t.anchor == pane::Anchor::kBottomRight) x -= l.advance;
     if (t.anchor == pane::Anchor::kTopLeft || t.anchor == pane::Anchor::kTopRight)

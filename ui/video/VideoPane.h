@@ -198,6 +198,7 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
   // at the eight neighbouring places, when the text is one run), where the
   // baseline lies in them, and the font's measures of it.
   struct LaidOutText {
+    std::string key;  // the text as the overlay gives it
     QString text;
     QFont font;
     QList<QGlyphRun> runs;
@@ -213,7 +214,7 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
     QRgb stampRgb = 0;
     QPoint stampAt;
   };
-  LaidOutText& LayOut(const QString& text, const QFont& font);
+  LaidOutText& LayOut(const std::string& text, const QFont& font);
   static void MakeStamp(LaidOutText& l, QRgb rgb, qreal yFraction);
   std::vector<LaidOutText> m_texts;  // the last few, latest first
 
