@@ -114,12 +114,6 @@ class WindowPixels {
     r &= m_rect;
     for (int y = r.top(); y <= r.bottom(); ++y) std::fill_n(Row(y) + r.left(), r.width(), colour | 0xFF000000u);
   }
-  void Copy(const QImage& picture, QPoint at) const {
-    const QRect r = QRect(at, picture.size()) & m_rect;
-    for (int y = r.top(); y <= r.bottom(); ++y)
-      std::memcpy(Row(y) + r.left(), picture.constScanLine(y - at.y()) + 4 * (r.left() - at.x()),
-                  static_cast<size_t>(r.width()) * 4);
-  }
 
  private:
   uchar* m_pBits = nullptr;
@@ -560,8 +554,8 @@ void CVideoPane::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), Qt::black);
     return;
   }
-  // Opaque rectangles and pictures go straight into the window's pixels
-  // where the painter would draw them one to one.
+  // Opaque rectangles go straight into the window's pixels where the
+  // painter would draw them one to one.
   const WindowPixels window(p, s_bWindowPixels ? rect() : QRect());
   auto fill = [&](const QRect& r, QRgb colour) {
     if (window.Ok())
@@ -583,22 +577,16 @@ void CVideoPane::paintEvent(QPaintEvent*) {
   } else {
     for (const QRect& gap : QRegion(rect()).subtracted(QRegion(target))) fill(gap, qRgb(0, 0, 0));
   }
-  auto draw = [&](const QImage& picture) {
-    if (false && window.Ok() && picture.format() == QImage::Format_RGB32 && rect().contains(target))
-      window.Copy(picture, target.topLeft());
-    else
-      p.drawImage(target.topLeft(), picture);
-  };
   if (target.width() > 0 && target.height() > 0) {
     // A live picture made at this size is drawn as it is; anything else is
     // stretched here.
     const QImage made = m_live.Empty() ? QImage() : m_live.View(target.size());
     if (!made.isNull()) {
-      draw(made);
+      p.drawImage(target.topLeft(), made);
     } else {
       UpdateView();
       if (m_view.size() == target.size())
-        draw(m_view);
+        p.drawImage(target.topLeft(), m_view);
       else if (rect().contains(target))
         DrawResized(p, m_view, target);
       else

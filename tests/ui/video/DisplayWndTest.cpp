@@ -295,10 +295,10 @@ TEST_F(DisplayWndTest, ALivePictureLeavesTheWindowAsAWholePaintOfThePaneDraws) {
   }
 }
 
-// The pane writes its opaque areas (margins, frame, pictures) straight into
-// the window's pixels; what that leaves equals the pane drawn through the
-// painter alone: in the window after a live picture and in a grab of the
-// pane, for a picture made at the pane's size, one stretched as it is
+// The pane writes its opaque areas (margins, frame, a stretched picture)
+// straight into the window's pixels; what that leaves equals the pane drawn
+// through the painter alone: in the window after a live picture and in a grab
+// of the pane, for a picture made at the pane's size, one stretched as it is
 // drawn, the MPEG-4 1X1 pane's margins, a selected pane's frame and a
 // zoomed pane whose picture reaches past the pane.
 TEST_F(DisplayWndTest, PixelsWrittenStraightIntoTheWindowEqualThePaintersOwn) {
