@@ -80,6 +80,16 @@ std::vector<BYTE> TwoColourPicture(int w, int h, QRgb left, QRgb right) {
 
 VideoPicture Pic(const std::vector<BYTE>& bits, int w, int h) { return VideoPicture{bits.data(), w, h}; }
 
+// What the window holds where the widget lies (its backing store), 32-bit.
+QImage ShownInWindow(const QWidget& w) {
+  QWidget* top = w.window();
+  const QPoint at = w.mapTo(top, QPoint(0, 0));
+  return QGuiApplication::primaryScreen()
+      ->grabWindow(top->winId(), at.x(), at.y(), w.width(), w.height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
+}
+
 class DisplayWndTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -272,18 +282,13 @@ TEST_F(DisplayWndTest, ALivePictureLeavesTheWindowAsAWholePaintOfThePaneDraws) {
     CVideoPane& pane = wnd->LayoutPane(c.pane);
     const int camera = pane.Camera();
     ASSERT_GE(camera, 0);
-    QWidget* top = wnd->window();
-    const QPoint at = pane.mapTo(top, QPoint(0, 0));
     for (const SYSTEMTIME& t : times) {
       ctx.liveTime = t;
       const auto bits = NoisePicture(352, 240, ++seed);
       const uint64_t drawn = wnd->Counters().drawn;
       OnWorker([&] { gate.StretchPane(camera, Pic(bits, 352, 240)); });
       ASSERT_TRUE(testutil::WaitFor([&] { return wnd->Counters().drawn > drawn; }));
-      const QImage shown = QGuiApplication::primaryScreen()
-                               ->grabWindow(top->winId(), at.x(), at.y(), pane.width(), pane.height())
-                               .toImage()
-                               .convertToFormat(QImage::Format_RGB32);
+      const QImage shown = ShownInWindow(pane);
       const QImage whole = pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
       ASSERT_EQ(shown.size(), whole.size());
       int differ = 0;
@@ -332,12 +337,7 @@ TEST_F(DisplayWndTest, PixelsWrittenStraightIntoTheWindowEqualThePaintersOwn) {
       ASSERT_GT(pane.ZoomState().factor, 1.0f);
     }
     pane.repaint();
-    QWidget* top = wnd->window();
-    const QPoint at = pane.mapTo(top, QPoint(0, 0));
-    const QImage shown = QGuiApplication::primaryScreen()
-                             ->grabWindow(top->winId(), at.x(), at.y(), pane.width(), pane.height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
+    const QImage shown = ShownInWindow(pane);
     const QImage grabbed = pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
     CVideoPane::SetWindowPixels(false);
     const QImage painted = pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -375,12 +375,7 @@ TEST_F(DisplayWndTest, AWidgetOverAPaneKeepsItsPixels) {
   OnWorker([&] { gate.StretchPane(0, Pic(p, 352, 240)); });
   ASSERT_TRUE(testutil::WaitFor([&] { return wnd->Counters().drawn > drawn; }));
   pane.repaint();
-  QWidget* top = wnd->window();
-  const QPoint at = pane.mapTo(top, QPoint(0, 0));
-  const QImage shown = QGuiApplication::primaryScreen()
-                           ->grabWindow(top->winId(), at.x(), at.y(), pane.width(), pane.height())
-                           .toImage()
-                           .convertToFormat(QImage::Format_RGB32);
+  const QImage shown = ShownInWindow(pane);
   EXPECT_EQ(shown.pixel(pane.width() / 4, pane.height() / 2), qRgb(0, 0, 255));
   EXPECT_EQ(shown.pixel(pane.width() * 3 / 4, pane.height() / 2), qRgb(200, 0, 200));
   EXPECT_EQ(shown.pixel(pane.width() - 1, pane.height() / 2), qRgb(200, 0, 200));
