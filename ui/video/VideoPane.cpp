@@ -7,7 +7,6 @@
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
 #include "ui/video/GuiThread.h"
+#include "ui/video/WindowPixels.h"
 
 namespace {
 
@@ -74,52 +74,6 @@ std::shared_ptr<const std::vector<BYTE>> SharedLogo(const std::string& path) {
   }
   return cached;
 }
-
-// The pixels of the image the painter draws into, where it draws one to one
-// into a 32-bit opaque-pixel image, only moved, and the widget lies wholly
-// inside what it may draw: opaque pixels written here are what the painter
-// would have written, without its per-call and per-row costs.
-class WindowPixels {
- public:
-  WindowPixels(QPainter& p, const QRect& widgetRect) {
-    QPaintEngine* engine = p.paintEngine();
-    if (widgetRect.isEmpty() || !engine || engine->type() != QPaintEngine::Raster || p.hasClipping() ||
-        p.opacity() != 1.0 || p.compositionMode() != QPainter::CompositionMode_SourceOver)
-      return;
-    QPaintDevice* device = engine->paintDevice();
-    if (!device || device->devType() != QInternal::Image) return;
-    const QImage* image = static_cast<const QImage*>(device);
-    if ((image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied) ||
-        image->devicePixelRatio() != 1.0)
-      return;
-    const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) return;
-    const QPoint offset(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
-    const QRect onImage = widgetRect.translated(offset);
-    const QRegion clip = engine->systemClip();
-    // An empty system clip leaves the whole image to the painter.
-    if (!image->rect().contains(onImage) ||
-        (!clip.isEmpty() && (clip.rectCount() != 1 || !clip.boundingRect().contains(onImage))))
-      return;
-    // The engine draws into these bytes; writing through them (not through
-    // a detaching accessor) keeps us on the same pixels.
-    m_pBits = const_cast<uchar*>(image->constBits()) + static_cast<qsizetype>(offset.y()) * image->bytesPerLine() +
-              static_cast<qsizetype>(offset.x()) * 4;
-    m_nStride = static_cast<size_t>(image->bytesPerLine());
-    m_rect = widgetRect;
-  }
-  bool Ok() const { return m_pBits != nullptr; }
-  uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(m_pBits + m_nStride * static_cast<size_t>(y)); }
-  void Fill(QRect r, QRgb colour) const {
-    r &= m_rect;
-    for (int y = r.top(); y <= r.bottom(); ++y) std::fill_n(Row(y) + r.left(), r.width(), colour | 0xFF000000u);
-  }
-
- private:
-  uchar* m_pBits = nullptr;
-  size_t m_nStride = 0;
-  QRect m_rect;
-};
 
 }  // namespace
 
@@ -505,7 +459,7 @@ CVideoPane::LaidOutText& CVideoPane::LayOut(const std::string& key, const QFont&
   return m_texts.front();
 }
 
-void CVideoPane::DrawResized(QPainter& p, const QImage& picture, const QRect& target) {
+void CVideoPane::DrawResized(QPainter& p, const WindowPixels& window, const QImage& picture, const QRect& target) {
   // The pixels Qt would take for the picture drawn stretched: straight into
   // the window's pixels where it can, else a strip of rows at a time in a
   // strip that stays in the cache, each drawn as it is.
@@ -516,7 +470,6 @@ void CVideoPane::DrawResized(QPainter& p, const QImage& picture, const QRect& ta
   }
   const int* rows = m_resampler.SourceRows();
   const size_t rowBytes = static_cast<size_t>(target.width()) * 4;
-  const WindowPixels window(p, s_bWindowPixels ? rect() : QRect());
   if (window.Ok()) {
     for (int y = 0; y < target.height(); ++y) {
       uint32_t* out = window.Row(target.y() + y) + target.x();
@@ -588,7 +541,7 @@ void CVideoPane::paintEvent(QPaintEvent*) {
       if (m_view.size() == target.size())
         p.drawImage(target.topLeft(), m_view);
       else if (rect().contains(target))
-        DrawResized(p, m_view, target);
+        DrawResized(p, window, m_view, target);
       else
         p.drawImage(target, m_view, m_view.rect());
     }

@@ -25,6 +25,7 @@
 #include "ui/video/PaneLogic.h"
 
 class CVideoPane;
+class WindowPixels;
 
 // What a pane reads of its owner and asks of it.
 class IVideoPaneOwner {
@@ -159,7 +160,7 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
   // Where the picture is drawn now (may reach outside the pane when zoomed).
   QRect PictureTarget() const;
   // A 32-bit picture stretched into a target inside the pane.
-  void DrawResized(QPainter& p, const QImage& picture, const QRect& target);
+  void DrawResized(QPainter& p, const WindowPixels& window, const QImage& picture, const QRect& target);
 
   int m_nIndex = 0;
   std::shared_ptr<const std::vector<BYTE>> m_logo;  // the same for every pane
@@ -214,7 +215,7 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
     QRgb stampRgb = 0;
     QPoint stampAt;
   };
-  LaidOutText& LayOut(const std::string& text, const QFont& font);
+  LaidOutText& LayOut(const std::string& key, const QFont& font);
   static void MakeStamp(LaidOutText& l, QRgb rgb, qreal yFraction);
   std::vector<LaidOutText> m_texts;  // the last few, latest first
 
