@@ -422,7 +422,6 @@ CVideoPane::LaidOutText& CVideoPane::LayOut(const std::string& key, const QFont&
   LaidOutText t;
   const QString text = QString::fromStdString(key);
   t.key = key;
-  t.text = text;
   t.font = font;
   const QFontMetrics fm(font);
   t.advance = fm.horizontalAdvance(text);

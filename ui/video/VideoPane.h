@@ -200,7 +200,6 @@ class CVideoPane : public plat::CWnd, public IDisplayPane {
   // baseline lies in them, and the font's measures of it.
   struct LaidOutText {
     std::string key;  // the text as the overlay gives it
-    QString text;
     QFont font;
     QList<QGlyphRun> runs;
     QGlyphRun outline;
