@@ -10,6 +10,13 @@
 // processors the client runs on the first half of them and the simulator (whose
 // encoder keeps most of a processor busy) on the other half, so that the two do
 // not share caches and the client's figure is its own work.
+//
+// On a virtual machine the figure also carries the cost of waking an idle
+// virtual processor: the client's threads sleep between frames (three
+// wake-ups per frame) and every step of the path runs slower after a sleep.
+// Spinners of the idle scheduling class on the client's processors (for
+// example `chrt -i 0 taskset -c N sh -c 'while :; do :; done'`) keep them
+// awake without taking time from the client, and show the figure without it.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <unistd.h>
