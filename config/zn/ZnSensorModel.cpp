@@ -42,6 +42,11 @@ void ZnSensorModel::SavedMasks(int row, uint32_t* sensorMask, uint32_t* outputMa
   if (!rows[i].enabled) return;
   uint16_t s = 0, o = 0;
   RowMasks(row, &s, &o);
+  if (rows[i].edited) {
+    *sensorMask = s;
+    *outputMask = o;
+    return;
+  }
   const uint32_t shown = 0xFFu << BaseBit(row);
   *sensorMask = (readSensor_[i] & ~shown) | s;
   *outputMask = (readOutput_[i] & ~0xFFu) | o;
@@ -98,6 +103,14 @@ void ZnSensorModel::RowMasks(int row, uint16_t* sensorMask, uint16_t* outputMask
   *outputMask = static_cast<uint16_t>(o);
 }
 
+void ZnSensorModel::SetButton(Kind kind, int row, int column, bool on) {
+  if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return;
+  Row& r = rows[static_cast<size_t>(row)];
+  if (!r.enabled) return;
+  r.on[kind][static_cast<size_t>(column)] = on;
+  r.edited = true;
+}
+
 void ZnSensorModel::Default() {
   int n = 0;
   for (Row& r : rows) {
@@ -105,20 +118,26 @@ void ZnSensorModel::Default() {
     if (!r.enabled) continue;
     r.on[kSensor][static_cast<size_t>(n)] = true;
     r.on[kOutput][static_cast<size_t>(n)] = true;
+    r.edited = true;
     n = (n + 1) % kColumns;
   }
 }
 
 void ZnSensorModel::Reset() {
-  for (Row& r : rows) r.on = {};
+  for (Row& r : rows) {
+    r.on = {};
+    if (r.enabled) r.edited = true;
+  }
 }
 
 void ZnSensorModel::ClickOne(Kind kind, int row, int column) {
   if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return;
-  auto& buttons = rows[static_cast<size_t>(row)].on[kind];
+  Row& r = rows[static_cast<size_t>(row)];
+  auto& buttons = r.on[kind];
   const bool was = buttons[static_cast<size_t>(column)];
   buttons = {};
   if (!was) buttons[static_cast<size_t>(column)] = true;
+  if (r.enabled) r.edited = true;
 }
 
 }  // namespace zn

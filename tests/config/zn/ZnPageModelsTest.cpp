@@ -318,16 +318,56 @@ TEST_F(PageFiles, SensorTypesAndSave) {
   ASSERT_TRUE(m.Save(dir.path()));
   ExpectUnchanged("no edit");
 
-  // Camera 0's first input and camera 1's output 3: those bits change, the
-  // bits without buttons stay.
-  m.rows[0].on[ZnSensorModel::kSensor][0] = false;
-  m.rows[1].on[ZnSensorModel::kOutput][2] = true;
-  m.rows[2].on[ZnSensorModel::kOutput][0] = true;  // disabled: never saved
+  // Camera 1's output 3: that bit changes; camera 0, not edited, keeps the
+  // bits no button shows.
+  m.SetButton(ZnSensorModel::kOutput, 1, 2, true);
+  m.SetButton(ZnSensorModel::kOutput, 2, 0, true);  // disabled: never saved
   ASSERT_TRUE(m.Save(dir.path()));
-  EXPECT_EQ(Changes("zncam00.ini"), (std::set<std::string>{"-Sensor=65793", "+Sensor=65792"}));
+  EXPECT_TRUE(Changes("zncam00.ini").empty());
   EXPECT_EQ(Changes("zncam01.ini"), (std::set<std::string>{"+DO=4"}));
   EXPECT_TRUE(Changes("zncam02.ini").empty());
   EXPECT_TRUE(Changes("zndvrconf.ini").empty());
+}
+
+// Camera 0 links inputs 1, 9 and 17 (Sensor=65793: 9 and 17 on no button of
+// its row) and outputs 1 and 2. Untouched, the row keeps every bit; a click,
+// RESET or DEFAULT makes it the bits its buttons show, and no others.
+TEST_F(PageFiles, SensorRowsEditedKeepOnlyTheBitsTheyShow) {
+  struct Case {
+    const char* what;
+    std::function<void(ZnSensorModel&)> edit;
+    std::set<std::string> changes;
+  };
+  using M = ZnSensorModel;
+  const Case cases[] = {
+      {"untouched", [](M&) {}, {}},
+      {"output 3 clicked on",
+       [](M& m) { m.SetButton(M::kOutput, 0, 2, true); },
+       {"-Sensor=65793", "+Sensor=1", "-DO=3", "+DO=7"}},
+      {"output 3 clicked on and off again",
+       [](M& m) {
+         m.SetButton(M::kOutput, 0, 2, true);
+         m.SetButton(M::kOutput, 0, 2, false);
+       },
+       {"-Sensor=65793", "+Sensor=1"}},
+      {"input 1 clicked off", [](M& m) { m.SetButton(M::kSensor, 0, 0, false); }, {"-Sensor=65793", "+Sensor=0"}},
+      {"RESET", [](M& m) { m.Reset(); }, {"-Sensor=65793", "+Sensor=0", "-DO=3", "+DO=0"}},
+      {"DEFAULT", [](M& m) { m.Default(); }, {"-Sensor=65793", "+Sensor=1", "-DO=3", "+DO=1"}},
+      {"the lit input clicked in the skinned look",
+       [](M& m) { m.ClickOne(M::kSensor, 0, 0); },
+       {"-Sensor=65793", "+Sensor=0"}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& e : fs::directory_iterator(DataDir()))
+      fs::copy_file(e.path(), dir.file(e.path().filename()), fs::copy_options::overwrite_existing);
+    ZnSensorModel m;
+    m.SetServer(1, 3);
+    m.Load(dir.path());
+    c.edit(m);
+    ASSERT_TRUE(m.Save(dir.path()));
+    EXPECT_EQ(Changes("zncam00.ini"), c.changes) << c.what;
+    EXPECT_EQ(Saved("zncam02.ini"), Original("zncam02.ini")) << c.what << ": the disabled camera keeps its links";
+  }
 }
 
 // ---- motion and colour ----

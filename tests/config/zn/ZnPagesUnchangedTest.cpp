@@ -191,6 +191,14 @@ TEST_P(ZnPagesUnchanged, OneEditChangesThatValueOnly) {
          QTest::mouseClick(t.Page<CFrmSensorDO>(1).GetDlgItem(CFrmSensorDO::Button(1, 1, 3)), Qt::LeftButton);
        },
        {"zncam01.ini [Link] DO=10"}},
+      // Camera 1 also links sensor 12 and output 10, which its row does not
+      // show: the edited row keeps only what it shows.
+      {1,
+       "camera 1's input 1 unlinked",
+       [](ZnPagesUnchanged& t) {
+         QTest::mouseClick(t.Page<CFrmSensorDO>(1).GetDlgItem(CFrmSensorDO::Button(0, 0, 0)), Qt::LeftButton);
+       },
+       {"zncam00.ini [Link] Sensor=0", "zncam00.ini [Link] DO=1"}},
       {2,
        "camera 1: Monday 08:00-09:00 MOTION",
        [](ZnPagesUnchanged& t) {
