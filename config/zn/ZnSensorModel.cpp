@@ -52,7 +52,7 @@ void ZnSensorModel::SavedMasks(int row, uint32_t* sensorMask, uint32_t* outputMa
   *outputMask = (readOutput_[i] & ~0xFFu) | o;
 }
 
-bool ZnSensorModel::Save(const std::string& folder) const {
+bool ZnSensorModel::Save(const std::string& folder) {
   plat::ProfileBatch b;
   const std::string main = MainFile(folder);
   bool ok = true;
@@ -60,21 +60,27 @@ bool ZnSensorModel::Save(const std::string& folder) const {
     ok = b.WriteString(key::kSensor, key::kType, sensorTypeRadio == 1 ? "1" : "2", main);
   if (outputTypeRadio != readOutputRadio_)
     ok = b.WriteString(key::kSensor, key::kDOType, outputTypeRadio == 1 ? "1" : "2", main) && ok;
+  std::array<uint32_t, kRows> sensors = readSensor_, outputs = readOutput_;
   for (int r = 0; r < kRows; ++r) {
     const size_t i = static_cast<size_t>(r);
     if (!rows[i].enabled) continue;
-    uint32_t sensor = 0, output = 0;
-    SavedMasks(r, &sensor, &output);
+    SavedMasks(r, &sensors[i], &outputs[i]);
     const std::string file = CameraFile(folder, r);
     // Stored as signed 32-bit "%d", as read.
-    ok = WriteChanged(b, key::kLink, key::kDO, static_cast<int32_t>(output), static_cast<int32_t>(readOutput_[i]),
+    ok = WriteChanged(b, key::kLink, key::kDO, static_cast<int32_t>(outputs[i]), static_cast<int32_t>(readOutput_[i]),
                       file) &&
          ok;
-    ok = WriteChanged(b, key::kLink, key::kSensor, static_cast<int32_t>(sensor), static_cast<int32_t>(readSensor_[i]),
-                      file) &&
+    ok = WriteChanged(b, key::kLink, key::kSensor, static_cast<int32_t>(sensors[i]),
+                      static_cast<int32_t>(readSensor_[i]), file) &&
          ok;
   }
-  return b.Commit() && ok;
+  if (!b.Commit() || !ok) return false;
+  readSensorRadio_ = sensorTypeRadio;
+  readOutputRadio_ = outputTypeRadio;
+  readSensor_ = sensors;
+  readOutput_ = outputs;
+  for (Row& r : rows) r.edited = false;
+  return true;
 }
 
 void ZnSensorModel::FillRow(int row, bool enabled, uint32_t sensorMask, uint32_t outputMask) {

@@ -12,6 +12,8 @@
 // button shows included. A row the user edited (a click, RESET, DEFAULT) is
 // written with the bits its buttons show and no others, so that a link the
 // row shows as off is off. Disabled rows and missing files are left alone.
+// The page is saved each time it is left: after a save, what it wrote counts
+// as read.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -33,7 +35,7 @@ class ZnSensorModel {
   struct Row {
     bool enabled = false;
     std::array<std::array<bool, kColumns>, 2> on{};  // [kind][column]
-    bool edited = false;                             // touched since the last load
+    bool edited = false;                             // touched since the last load or save
   };
 
   // The server's model type and camera count decide b(r).
@@ -43,7 +45,9 @@ class ZnSensorModel {
   int SensorNumber(int row, int column) const { return BaseBit(row) + column + 1; }
 
   void Load(const std::string& folder);
-  bool Save(const std::string& folder) const;
+  // False when a file could not be written; after a save that succeeded,
+  // the masks and types written are what later saves compare with.
+  bool Save(const std::string& folder);
 
   // A row from its masks, and its masks (0 and 0 for a disabled row).
   void FillRow(int row, bool enabled, uint32_t sensorMask, uint32_t outputMask);

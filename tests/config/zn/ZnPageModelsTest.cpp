@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -367,6 +369,81 @@ TEST_F(PageFiles, SensorRowsEditedKeepOnlyTheBitsTheyShow) {
     ASSERT_TRUE(m.Save(dir.path()));
     EXPECT_EQ(Changes("zncam00.ini"), c.changes) << c.what;
     EXPECT_EQ(Saved("zncam02.ini"), Original("zncam02.ini")) << c.what << ": the disabled camera keeps its links";
+  }
+}
+
+// Each page is saved when the user leaves it and may be edited again on a
+// later visit: after a save without an edit, an edit saved, then undone and
+// saved again, gives the files back as that first save left them (1 -> 3 ->
+// 1 is written 1, not left 3).
+TEST_F(PageFiles, AnEditUndoneAfterASaveIsWritten) {
+  struct Case {
+    const char* what;
+    // Step 0: load; 1: the edit; 2: the edit undone. Each step then saves.
+    std::function<bool(const std::string& folder, int step)> step;
+  };
+  ZnCameraModel camera;
+  std::array<std::string, 16> names;
+  ZnSensorModel sensor;
+  ZnSpeedModel speed;
+  ZnMotionModel motion;
+  const Case cases[] = {
+      {"camera 1's name",
+       [&](const std::string& folder, int step) {
+         if (step == 0) {
+           camera.Load(folder);
+           for (size_t c = 0; c < names.size(); ++c) names[c] = camera.cameras[c].name;
+         }
+         names[0] = step == 1 ? "Front" : "Front door of the big warehouse";
+         return camera.Save(folder, names);
+       }},
+      {"camera 2's input 2",
+       [&](const std::string& folder, int step) {
+         if (step == 0) {
+           sensor.SetServer(1, 3);
+           sensor.Load(folder);
+         } else {
+           sensor.SetButton(ZnSensorModel::kSensor, 1, 1, step == 2);
+         }
+         return sensor.Save(folder);
+       }},
+      {"image quality and camera 1's rate",
+       [&](const std::string& folder, int step) {
+         if (step == 0) {
+           speed.Load(folder);
+         } else {
+           speed.imageQuality = step == 1 ? 80 : 5;
+           speed.SetRate(0, 0, 0, step == 1 ? 30 : 25);
+         }
+         return speed.Save(folder);
+       }},
+      {"camera 1's sensitivity and a region",
+       [&](const std::string& folder, int step) {
+         if (step == 0) {
+           motion.Load(folder);
+         } else {
+           motion.cameras[0].sensitivity = step == 1 ? 3 : 7;
+           motion.cameras[0].regions[0].left = step == 1 ? 50 : 10;
+         }
+         return motion.Save(folder);
+       }},
+  };
+  auto folder = [this] {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      out[e.path().filename().string()] = testutil::ReadText(e.path().string());
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(DataDir()))
+      fs::copy_file(e.path(), dir.file(e.path().filename()), fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(c.step(dir.path(), 0));
+    const auto saved = folder();
+    ASSERT_TRUE(c.step(dir.path(), 1));
+    ASSERT_NE(folder(), saved) << "the edit was saved";
+    ASSERT_TRUE(c.step(dir.path(), 2));
+    EXPECT_EQ(folder(), saved);
   }
 }
 
