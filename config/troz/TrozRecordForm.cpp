@@ -132,8 +132,9 @@ bool TrozRecordForm::Load(const TROZConfigRecord* record, int serverType, const 
         cam.sensorAlarm = Entry(r.Get(TrozField::SensorAlarmOutput, i), 1);
       }
     }
-    if (row.motion == OnOffNames[1] && cam.regionMode == 1)
-      cam.regions = trozrec::AreaToRects(serverType, GetArea(r, i));
+    // The cells of a camera in Area mode, whether it records motion or not:
+    // turning motion on shows the area that the record keeps.
+    if (cam.regionMode == 1) cam.regions = trozrec::AreaToRects(serverType, GetArea(r, i));
     loaded_.rows.push_back(row);
   }
 

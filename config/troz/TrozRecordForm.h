@@ -57,8 +57,9 @@ class TrozRecordForm {
   static std::vector<uint32_t> QualityValues();
 
   // Reads the record of the server's model type; isActive(i) is the display
-  // page's flag of camera i. A missing record, or one of another type, leaves
-  // the values empty and gives false.
+  // page's flag of camera i. A camera in Area mode gets the cells of its
+  // motion area whether it records motion or not. A missing record, or one
+  // of another type, leaves the values empty and gives false.
   bool Load(const TROZConfigRecord* record, int serverType, const std::function<int(int)>& isActive);
   const TrozRecordValues& Values() const { return loaded_; }
   // The highest rate offered for camera 0-15 (0 for any other).

@@ -91,6 +91,10 @@ BOOL CFrmSensorDO::Create(const char* className, const char* windowName, DWORD s
         b->setFocusPolicy(Qt::NoFocus);
         b->setGeometry((kind == 0 ? 140 : 452) + 34 * c, 138 + 30 * r, 30, 24);
         b->show();
+        // A click edits the row, also one that a second click takes back.
+        connect(b, &QPushButton::clicked, this, [this, kind, r, c](bool on) {
+          m_model.SetButton(kind == 0 ? zn::ZnSensorModel::kSensor : zn::ZnSensorModel::kOutput, r, c, on);
+        });
         ReplaceDlgItem(bid, b);
       }
   if (m_bSkinned) LayoutSkinVariant();
@@ -193,13 +197,15 @@ void CFrmSensorDO::ShowRows() {
 
 void CFrmSensorDO::ReadButtons() {
   for (int r = 0; r < 16; ++r) {
-    auto& row = m_model.rows[static_cast<size_t>(r)];
+    const auto& row = m_model.rows[static_cast<size_t>(r)];
     if (!row.enabled) continue;
     for (int kind = 0; kind < 2; ++kind)
       for (int c = 0; c < 8; ++c) {
         bool on = IsDlgButtonChecked(Button(kind, r, c)) != 0;
         if (const CSkinButton* b = SkinButton(kind, r, c)) on = b->m_bPressed != 0;
-        row.on[static_cast<size_t>(kind)][static_cast<size_t>(c)] = on;
+        // A button that differs from the row was changed by the user.
+        if (on != row.on[static_cast<size_t>(kind)][static_cast<size_t>(c)])
+          m_model.SetButton(kind == 0 ? zn::ZnSensorModel::kSensor : zn::ZnSensorModel::kOutput, r, c, on);
       }
   }
 }

@@ -46,16 +46,24 @@ void ZnCameraModel::Load(const std::string& folder) {
   }
 }
 
-bool ZnCameraModel::Save(const std::string& folder, const std::array<std::string, kCameras>& names) const {
+bool ZnCameraModel::Save(const std::string& folder, const std::array<std::string, kCameras>& names) {
   plat::ProfileBatch b;
   bool ok = true;
+  std::array<bool, kCameras> written{};
   for (int c = 0; c < kCameras; ++c) {
     const Camera& cam = cameras[static_cast<size_t>(c)];
     const std::string& name = names[static_cast<size_t>(c)];
     if (cam.absent || !cam.enabled || (!cam.defaultName && name == cam.name)) continue;
     ok = b.WriteString(key::kGeneral, key::kName, name, CameraFile(folder, c)) && ok;
+    written[static_cast<size_t>(c)] = true;
   }
-  return b.Commit() && ok;
+  if (!b.Commit() || !ok) return false;
+  for (size_t c = 0; c < written.size(); ++c) {
+    if (!written[c]) continue;
+    cameras[c].name = names[c];
+    cameras[c].defaultName = false;
+  }
+  return true;
 }
 
 }  // namespace zn

@@ -5,7 +5,9 @@
 //
 // Names are kept as the file's bytes: a name shown and not edited is not
 // written, however long. An enabled camera without a stored name shows
-// "Camera #n" and is saved with the name shown.
+// "Camera #n" and is saved with the name shown. The page is saved each time
+// it is left: after a save the names written count as read, so a name
+// changed back on a later visit is written again.
 #pragma once
 #include <array>
 #include <string>
@@ -32,9 +34,10 @@ class ZnCameraModel {
   };
 
   void Load(const std::string& folder);
-  // The names of enabled cameras that differ from the name shown, and the
-  // shown default names; nothing of disabled or absent cameras.
-  bool Save(const std::string& folder, const std::array<std::string, kCameras>& names) const;
+  // The names of enabled cameras that differ from the name last read or
+  // saved, and the shown default names; nothing of disabled or absent
+  // cameras. Once written, the names are what later saves compare with.
+  bool Save(const std::string& folder, const std::array<std::string, kCameras>& names);
 
   int standard = 0;  // 0 NTSC (CamType 1), 1 PAL
   int camNum = 16;

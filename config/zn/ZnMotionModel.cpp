@@ -83,7 +83,7 @@ void ZnMotionModel::Load(const std::string& folder) {
   read_ = cameras;
 }
 
-bool ZnMotionModel::Save(const std::string& folder) const {
+bool ZnMotionModel::Save(const std::string& folder) {
   plat::ProfileBatch b;
   bool ok = true;
   for (int c = 0; c < camNum; ++c) {
@@ -109,7 +109,9 @@ bool ZnMotionModel::Save(const std::string& folder) const {
       if (!had || r.bottom != old.bottom) ok = b.WriteInt(key::kMD, k.bottom, r.bottom, file) && ok;
     }
   }
-  return b.Commit() && ok;
+  if (!b.Commit() || !ok) return false;
+  for (size_t c = 0; c < static_cast<size_t>(camNum); ++c) read_[c] = cameras[c];
+  return true;
 }
 
 void ZnMotionModel::ApplyToAll(int from) {

@@ -3,7 +3,8 @@
 // motion regions, read from and written to zncam%.2d.ini ([Video],
 // [DisplayCard], [MD]); the delay steps and Apply to All. Saving writes only
 // the values that differ from those read, so a key the file lacks stays
-// missing until its value changes.
+// missing until its value changes. The page is saved each time it is left:
+// after a save, what it wrote counts as read.
 #pragma once
 #include <array>
 #include <string>
@@ -59,9 +60,9 @@ class ZnMotionModel {
 
   // Cameras 0 to CamNum - 1 from their files.
   void Load(const std::string& folder);
-  // The values of the same cameras that changed since the load; false when
-  // a file could not be written.
-  bool Save(const std::string& folder) const;
+  // The values of the same cameras that changed since the load or the last
+  // save; false when a file could not be written.
+  bool Save(const std::string& folder);
 
   // Apply to All: the camera's regions, scaled by the picture sizes of the
   // [Frame] Size codes, and its sensitivity to every enabled camera.
@@ -73,7 +74,7 @@ class ZnMotionModel {
   std::array<MotionCamera, kCameras> cameras{};
 
  private:
-  std::array<MotionCamera, kCameras> read_{};  // as loaded
+  std::array<MotionCamera, kCameras> read_{};  // as loaded or last saved
 };
 
 }  // namespace zn

@@ -42,12 +42,17 @@ void ZnSensorModel::SavedMasks(int row, uint32_t* sensorMask, uint32_t* outputMa
   if (!rows[i].enabled) return;
   uint16_t s = 0, o = 0;
   RowMasks(row, &s, &o);
+  if (rows[i].edited) {
+    *sensorMask = s;
+    *outputMask = o;
+    return;
+  }
   const uint32_t shown = 0xFFu << BaseBit(row);
   *sensorMask = (readSensor_[i] & ~shown) | s;
   *outputMask = (readOutput_[i] & ~0xFFu) | o;
 }
 
-bool ZnSensorModel::Save(const std::string& folder) const {
+bool ZnSensorModel::Save(const std::string& folder) {
   plat::ProfileBatch b;
   const std::string main = MainFile(folder);
   bool ok = true;
@@ -55,21 +60,27 @@ bool ZnSensorModel::Save(const std::string& folder) const {
     ok = b.WriteString(key::kSensor, key::kType, sensorTypeRadio == 1 ? "1" : "2", main);
   if (outputTypeRadio != readOutputRadio_)
     ok = b.WriteString(key::kSensor, key::kDOType, outputTypeRadio == 1 ? "1" : "2", main) && ok;
+  std::array<uint32_t, kRows> sensors = readSensor_, outputs = readOutput_;
   for (int r = 0; r < kRows; ++r) {
     const size_t i = static_cast<size_t>(r);
     if (!rows[i].enabled) continue;
-    uint32_t sensor = 0, output = 0;
-    SavedMasks(r, &sensor, &output);
+    SavedMasks(r, &sensors[i], &outputs[i]);
     const std::string file = CameraFile(folder, r);
     // Stored as signed 32-bit "%d", as read.
-    ok = WriteChanged(b, key::kLink, key::kDO, static_cast<int32_t>(output), static_cast<int32_t>(readOutput_[i]),
+    ok = WriteChanged(b, key::kLink, key::kDO, static_cast<int32_t>(outputs[i]), static_cast<int32_t>(readOutput_[i]),
                       file) &&
          ok;
-    ok = WriteChanged(b, key::kLink, key::kSensor, static_cast<int32_t>(sensor), static_cast<int32_t>(readSensor_[i]),
-                      file) &&
+    ok = WriteChanged(b, key::kLink, key::kSensor, static_cast<int32_t>(sensors[i]),
+                      static_cast<int32_t>(readSensor_[i]), file) &&
          ok;
   }
-  return b.Commit() && ok;
+  if (!b.Commit() || !ok) return false;
+  readSensorRadio_ = sensorTypeRadio;
+  readOutputRadio_ = outputTypeRadio;
+  readSensor_ = sensors;
+  readOutput_ = outputs;
+  for (Row& r : rows) r.edited = false;
+  return true;
 }
 
 void ZnSensorModel::FillRow(int row, bool enabled, uint32_t sensorMask, uint32_t outputMask) {
@@ -98,6 +109,14 @@ void ZnSensorModel::RowMasks(int row, uint16_t* sensorMask, uint16_t* outputMask
   *outputMask = static_cast<uint16_t>(o);
 }
 
+void ZnSensorModel::SetButton(Kind kind, int row, int column, bool on) {
+  if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return;
+  Row& r = rows[static_cast<size_t>(row)];
+  if (!r.enabled) return;
+  r.on[kind][static_cast<size_t>(column)] = on;
+  r.edited = true;
+}
+
 void ZnSensorModel::Default() {
   int n = 0;
   for (Row& r : rows) {
@@ -105,20 +124,26 @@ void ZnSensorModel::Default() {
     if (!r.enabled) continue;
     r.on[kSensor][static_cast<size_t>(n)] = true;
     r.on[kOutput][static_cast<size_t>(n)] = true;
+    r.edited = true;
     n = (n + 1) % kColumns;
   }
 }
 
 void ZnSensorModel::Reset() {
-  for (Row& r : rows) r.on = {};
+  for (Row& r : rows) {
+    r.on = {};
+    if (r.enabled) r.edited = true;
+  }
 }
 
 void ZnSensorModel::ClickOne(Kind kind, int row, int column) {
   if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return;
-  auto& buttons = rows[static_cast<size_t>(row)].on[kind];
+  Row& r = rows[static_cast<size_t>(row)];
+  auto& buttons = r.on[kind];
   const bool was = buttons[static_cast<size_t>(column)];
   buttons = {};
   if (!was) buttons[static_cast<size_t>(column)] = true;
+  if (r.enabled) r.edited = true;
 }
 
 }  // namespace zn

@@ -7,9 +7,13 @@
 // b(r) + c; output column c for output c + 1, bit c. The buttons show 16-bit
 // masks.
 //
-// Saving writes only what the page changed: the mask bits of an enabled row
-// that its buttons show, with every other bit as read; a contact type only
-// when its radio moved. Disabled rows and missing files are left alone.
+// Saving writes only what the page changed; a contact type only when its
+// radio moved. A row the user did not edit keeps its masks as read, bits no
+// button shows included. A row the user edited (a click, RESET, DEFAULT) is
+// written with the bits its buttons show and no others, so that a link the
+// row shows as off is off. Disabled rows and missing files are left alone.
+// The page is saved each time it is left: after a save, what it wrote counts
+// as read.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -31,6 +35,7 @@ class ZnSensorModel {
   struct Row {
     bool enabled = false;
     std::array<std::array<bool, kColumns>, 2> on{};  // [kind][column]
+    bool edited = false;                             // touched since the last load or save
   };
 
   // The server's model type and camera count decide b(r).
@@ -40,12 +45,17 @@ class ZnSensorModel {
   int SensorNumber(int row, int column) const { return BaseBit(row) + column + 1; }
 
   void Load(const std::string& folder);
-  bool Save(const std::string& folder) const;
+  // False when a file could not be written; after a save that succeeded,
+  // the masks and types written are what later saves compare with.
+  bool Save(const std::string& folder);
 
   // A row from its masks, and its masks (0 and 0 for a disabled row).
   void FillRow(int row, bool enabled, uint32_t sensorMask, uint32_t outputMask);
   void RowMasks(int row, uint16_t* sensorMask, uint16_t* outputMask) const;
 
+  // The user's edits; each marks the rows it touches edited.
+  // A button of an enabled row set on or off (a click of the plain look).
+  void SetButton(Kind kind, int row, int column, bool on);
   // DEFAULT: the k-th enabled row gets column k mod 8 of both kinds.
   void Default();
   // RESET: every button off.
@@ -54,8 +64,9 @@ class ZnSensorModel {
   // clicked one on unless it was on.
   void ClickOne(Kind kind, int row, int column);
 
-  // The masks a save gives an enabled row: its buttons' bits over the
-  // masks read (a disabled row: the masks read).
+  // The masks a save gives a row: a disabled row the masks read; an edited
+  // row its buttons' bits alone; any other its buttons' bits over the bits
+  // read that no button shows.
   void SavedMasks(int row, uint32_t* sensorMask, uint32_t* outputMask) const;
 
   std::array<Row, kRows> rows{};

@@ -88,7 +88,7 @@ void ZnSpeedModel::Load(const std::string& folder) {
   readEnhanced_ = enhanced;
 }
 
-bool ZnSpeedModel::Save(const std::string& folder) const {
+bool ZnSpeedModel::Save(const std::string& folder) {
   plat::ProfileBatch b;
   const std::string main = MainFile(folder);
   bool ok = WriteChanged(b, key::kLayout, key::kRotInterval, layoutInterval, readLayoutInterval_, main);
@@ -98,12 +98,13 @@ bool ZnSpeedModel::Save(const std::string& folder) const {
   if (enhanced != readEnhanced_) ok = b.WriteString(key::kArchive, key::kArchMode, enhanced ? "1" : "0", main) && ok;
   for (size_t m = 1; m < 4; ++m)
     ok = WriteChanged(b, key::kArchive, kDurationKeys[m], duration[m], readDuration_[m], main) && ok;
+  std::array<int, kCameras> preAlarms = readPreAlarm_;
   for (int c = 0; c < kCameras; ++c) {
     const std::string file = CameraFile(folder, c);
     const size_t ci = static_cast<size_t>(c);
     if (!enabled[ci]) continue;
-    const int pre = preAlarmAll ? commonPreAlarm : preAlarm[ci];
-    ok = WriteChanged(b, key::kRecord, key::kPreAlarm, pre, readPreAlarm_[ci], file) && ok;
+    preAlarms[ci] = preAlarmAll ? commonPreAlarm : preAlarm[ci];
+    ok = WriteChanged(b, key::kRecord, key::kPreAlarm, preAlarms[ci], readPreAlarm_[ci], file) && ok;
     for (int g = 0; g < kGroups; ++g)
       for (int m = 0; m < kModes; ++m) {
         // A rate lowered to its ceiling, or set back to the rate read, keeps
@@ -116,7 +117,23 @@ bool ZnSpeedModel::Save(const std::string& folder) const {
     ok =
         WriteChanged(b, key::kTimeSchedule, key::HourKey(static_cast<int>(h)), hourGroup[h], readHourGroup_[h], main) &&
         ok;
-  return b.Commit() && ok;
+  if (!b.Commit() || !ok) return false;
+  // What the files hold now. A rate the user set is stored as its interval;
+  // one only lowered to a ceiling stays as read.
+  for (int c = 0; c < kCameras; ++c)
+    for (int m = 0; m < kModes; ++m)
+      for (int g = 0; g < kGroups; ++g) {
+        if (!enabled[static_cast<size_t>(c)] || !set_[c][m][g]) continue;
+        readRate_[c][m][g] = rate_[c][m][g];
+        set_[c][m][g] = false;
+      }
+  readPreAlarm_ = preAlarms;
+  readDuration_ = duration;
+  readHourGroup_ = hourGroup;
+  readLayoutInterval_ = layoutInterval;
+  readImageQuality_ = imageQuality;
+  readEnhanced_ = enhanced;
+  return true;
 }
 
 CeilingInputs ZnSpeedModel::ReadCeilingInputs(const std::string& folder, bool scaleSupport, int cameraCount) const {

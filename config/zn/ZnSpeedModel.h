@@ -10,7 +10,9 @@
 // the user did not set (one only lowered to its ceiling included) keeps the
 // interval read, a disabled camera keeps all of its values, and a key the
 // file lacks is written only when its value changed ([Layout]
-// SwitchDuration only where the file has it).
+// SwitchDuration only where the file has it). The page is saved each time it
+// is left: after a save, what it wrote counts as read, so a value set back on
+// a later visit is written again.
 #pragma once
 #include <array>
 #include <string>
@@ -69,8 +71,9 @@ class ZnSpeedModel {
   // ceiling inputs read from the main file on the way (scale support and
   // the camera count are the caller's).
   void Load(const std::string& folder);
-  // False when a file could not be written.
-  bool Save(const std::string& folder) const;
+  // False when a file could not be written; after a save that succeeded,
+  // the values written are what later saves compare with.
+  bool Save(const std::string& folder);
 
   // The ceiling inputs of the main file as it is now, with the page's
   // enabled cameras, sizes and compression mode.

@@ -3,7 +3,8 @@
 // Tuesday unlike Monday, types the lists cannot show, keys left out): shown
 // and left untouched, the save gives back every file byte for byte but for
 // the one name the camera page shows by default; one edit per page changes
-// exactly its own value; no file is made.
+// exactly its own value, and an edit undone on a later visit none; no file is
+// made.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -114,6 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"Camera0Renamed", 0,
                  [](KwSaveCheck& t) { t.Type(t.page<CFrmKWCamera>(0), CFrmKWCamera::kNameEdits[0], "Door"); },
                  [](Files& f) { KwSaveCheck::Set(f, Camera0File(), kw::key::kGeneral, kw::key::kName, "Door"); }},
+        // Edit, leave, return, undo, leave: the name as served.
+        EditCase{"Camera0RenamedThenBackOnALaterVisit", 0,
+                 [](KwSaveCheck& t) {
+                   CFrmKWCamera& page = t.page<CFrmKWCamera>(0);
+                   const std::string was = page.GetDlgItemText(CFrmKWCamera::kNameEdits[0]);
+                   ASSERT_NE(was, "Door");
+                   t.Type(page, CFrmKWCamera::kNameEdits[0], "Door");
+                   t.Visit(1);
+                   t.Visit(0);
+                   ASSERT_EQ(page.GetDlgItemText(CFrmKWCamera::kNameEdits[0]), "Door");
+                   t.Type(page, CFrmKWCamera::kNameEdits[0], was);
+                   t.Visit(1);
+                 },
+                 [](Files&) {}},
         EditCase{"Sensor5Renamed", 1,
                  [](KwSaveCheck& t) { t.Type(t.page<CFrmKWSensor>(1), CFrmKWSensor::kNameEdits[4], "Dock"); },
                  [](Files& f) { KwSaveCheck::Set(f, MainFile(), kw::SensorSection(4), kw::key::kName, "Dock"); }},

@@ -3,7 +3,8 @@
 // sensitivity above the slider, a rectangle past the count, runs off the
 // cells): shown and left untouched (every camera chosen on the camera and
 // recording pages), the save gives back every file byte for byte; one edit
-// per page changes exactly its own keys; no file is made.
+// per page changes exactly its own keys, and an edit undone on a later visit
+// none; no file is made.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -121,6 +122,22 @@ INSTANTIATE_TEST_SUITE_P(
               QTest::keyClicks(box, "Door");
             },
             [](Files& f) { LxSaveCheck::Set(f, CameraFile(0), lxkey::kCamName.section, lxkey::kCamName.key, "Door"); }},
+        // Edit, leave, return, undo, leave: the name as served.
+        EditCase{"Camera1RenamedThenBackOnALaterVisit", 0,
+                 [](LxSaveCheck& t) {
+                   auto* box = t.camera().Item<QLineEdit>(CFrmLXCamera::kNameBox);
+                   const QString was = box->text();
+                   ASSERT_NE(was, "Door");
+                   box->selectAll();
+                   QTest::keyClicks(box, "Door");
+                   t.Visit(2);
+                   t.Visit(0);
+                   ASSERT_EQ(box->text(), "Door");
+                   box->selectAll();
+                   QTest::keyClicks(box, was);
+                   t.Visit(2);
+                 },
+                 [](Files&) {}},
         // Camera 6 (index 5) shows its ceiling (4 fps) for the 15 fps it
         // records: picking the 4 shown changes nothing, another rate is
         // stored; compression off raises the rate shown, not the one stored.

@@ -267,6 +267,46 @@ TEST_F(TrozRecordPage, CellOverThePictureAndFps) {
   }
 }
 
+// Camera 0 by area with its cells stored, motion recording OFF: choosing ON
+// shows those cells, and the save keeps them; a cell toggled then joins them.
+TEST_F(TrozRecordPage, MotionTurnedOnInAreaModeShowsTheStoredCells) {
+  auto word = [](const TROZConfigRecord& r) {
+    const uint8_t* p = r.Element(TrozField::MotionArea, 0);
+    uint64_t w = 0;
+    for (int b = 7; p && b >= 0; --b) w = (w << 8) | p[b];
+    return w;
+  };
+  for (int t : {3, 7, 8}) {
+    SCOPED_TRACE(t);
+    Start(t, {}, [](TROZConfigRecord& r) { r.Set(TrozField::MotionRecording, 0, 0); });
+    ASSERT_EQ(served->Get(TrozField::MotionRegionMode, 0), 1u);
+    const uint64_t stored = word(*served);
+    const size_t cells = AreaToRects(t, stored).size();
+    ASSERT_GT(cells, 0u);
+    ClickRow(0);
+    ASSERT_EQ(list().GetItemText(page()->RowOf(0), 4), "OFF");
+    EXPECT_FALSE(page()->LivePictureOn());
+
+    ASSERT_TRUE(Choose(0, 4, "ON"));
+    EXPECT_TRUE(page()->LivePictureOn());
+    EXPECT_EQ(page()->GetCurSel(kIdRegion), 1);
+    ASSERT_FALSE(page()->AreaWnd()->FullMode());
+    EXPECT_EQ(page()->AreaWnd()->Regions().size(), cells) << "the cells the record keeps";
+    ASSERT_TRUE(bar().SaveAllPages());
+    EXPECT_EQ(Stored()->Get(TrozField::MotionRecording, 0), 1u);
+    EXPECT_EQ(word(*Stored()), stored);
+
+    page()->DrawLiveImage(TestPicture(Qt::darkBlue));
+    ASSERT_TRUE(page()->AreaWnd()->isEnabled());
+    QTest::mouseClick(page()->AreaWnd(), Qt::LeftButton, {}, QPoint(100, 100));
+    ASSERT_TRUE(bar().SaveAllPages());
+    const int bit = t == 8 ? 2 + 8 * 1 : 3 + 10 * 2;
+    ASSERT_EQ(stored & uint64_t{1} << bit, 0u);
+    EXPECT_EQ(word(*Stored()), stored | uint64_t{1} << bit);
+    env.reset();
+  }
+}
+
 // Detail choices and an Audio cell per type: the save writes those fields
 // only (type 8's output "5" as the bit 16), shown again they stay, and a
 // second save changes nothing more.

@@ -2,7 +2,8 @@
 // cameras, camera 2 inactive, rates above the ceilings, values the lists
 // cannot show, slots past the count): shown and left untouched (the record
 // page's rows clicked too), the save gives the record back byte for byte;
-// one edit per page changes exactly its own field.
+// one edit per page changes exactly its own field, and an edit undone on a
+// later visit none.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -159,6 +160,32 @@ const EditCase kEdits[] = {
        uint8_t* p = r.Element(TrozField::MotionArea, 0);
        for (int b = 0; b < 8; ++b) p[b] = static_cast<uint8_t>(word >> (8 * b));
      }},
+    // Edit, leave, return, undo, leave: the record as served. The display
+    // page is saved at the end, the record page each time it is left.
+    {"Channel2RenamedThenBackOnALaterVisit", 0,
+     [](TrozSaveCheck& s) {
+       const std::string was = s.display().List()->GetItemText(1, 2);
+       ASSERT_FALSE(was.empty());
+       ASSERT_TRUE(troztest::TypeName(s.display(), 1, "Yard"));
+       s.Visit(1);
+       s.Visit(0);
+       ASSERT_NE(s.display().List()->GetItemText(1, 2), was);
+       ASSERT_TRUE(troztest::TypeName(s.display(), 1, was));
+       s.Visit(2);
+     },
+     [](TROZConfigRecord&) {}},
+    {"Channel1AudioThenBackOnALaterVisit", 1,
+     [](TrozSaveCheck& s) {
+       const std::string was = s.record().List()->GetItemText(s.record().RowOf(0), 3);
+       ASSERT_TRUE(was == "ON" || was == "OFF") << was;
+       s.Choose(0, 3, was == "ON" ? "OFF" : "ON");
+       s.Visit(0);
+       s.Visit(1);
+       ASSERT_NE(s.record().List()->GetItemText(s.record().RowOf(0), 3), was);
+       s.Choose(0, 3, was);
+       s.Visit(0);
+     },
+     [](TROZConfigRecord&) {}},
     {"SmtpServer", 2,
      [](TrozSaveCheck& s) { troztest::Retype(s.system().Item<QLineEdit>(CFrmTROZSystem::kSmtpId), "mx.example.net"); },
      [](TROZConfigRecord& r) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -318,16 +320,131 @@ TEST_F(PageFiles, SensorTypesAndSave) {
   ASSERT_TRUE(m.Save(dir.path()));
   ExpectUnchanged("no edit");
 
-  // Camera 0's first input and camera 1's output 3: those bits change, the
-  // bits without buttons stay.
-  m.rows[0].on[ZnSensorModel::kSensor][0] = false;
-  m.rows[1].on[ZnSensorModel::kOutput][2] = true;
-  m.rows[2].on[ZnSensorModel::kOutput][0] = true;  // disabled: never saved
+  // Camera 1's output 3: that bit changes; camera 0, not edited, keeps the
+  // bits no button shows.
+  m.SetButton(ZnSensorModel::kOutput, 1, 2, true);
+  m.SetButton(ZnSensorModel::kOutput, 2, 0, true);  // disabled: never saved
   ASSERT_TRUE(m.Save(dir.path()));
-  EXPECT_EQ(Changes("zncam00.ini"), (std::set<std::string>{"-Sensor=65793", "+Sensor=65792"}));
+  EXPECT_TRUE(Changes("zncam00.ini").empty());
   EXPECT_EQ(Changes("zncam01.ini"), (std::set<std::string>{"+DO=4"}));
   EXPECT_TRUE(Changes("zncam02.ini").empty());
   EXPECT_TRUE(Changes("zndvrconf.ini").empty());
+}
+
+// Camera 0 links inputs 1, 9 and 17 (Sensor=65793: 9 and 17 on no button of
+// its row) and outputs 1 and 2. Untouched, the row keeps every bit; a click,
+// RESET or DEFAULT makes it the bits its buttons show, and no others.
+TEST_F(PageFiles, SensorRowsEditedKeepOnlyTheBitsTheyShow) {
+  struct Case {
+    const char* what;
+    std::function<void(ZnSensorModel&)> edit;
+    std::set<std::string> changes;
+  };
+  using M = ZnSensorModel;
+  const Case cases[] = {
+      {"untouched", [](M&) {}, {}},
+      {"output 3 clicked on",
+       [](M& m) { m.SetButton(M::kOutput, 0, 2, true); },
+       {"-Sensor=65793", "+Sensor=1", "-DO=3", "+DO=7"}},
+      {"output 3 clicked on and off again",
+       [](M& m) {
+         m.SetButton(M::kOutput, 0, 2, true);
+         m.SetButton(M::kOutput, 0, 2, false);
+       },
+       {"-Sensor=65793", "+Sensor=1"}},
+      {"input 1 clicked off", [](M& m) { m.SetButton(M::kSensor, 0, 0, false); }, {"-Sensor=65793", "+Sensor=0"}},
+      {"RESET", [](M& m) { m.Reset(); }, {"-Sensor=65793", "+Sensor=0", "-DO=3", "+DO=0"}},
+      {"DEFAULT", [](M& m) { m.Default(); }, {"-Sensor=65793", "+Sensor=1", "-DO=3", "+DO=1"}},
+      {"the lit input clicked in the skinned look",
+       [](M& m) { m.ClickOne(M::kSensor, 0, 0); },
+       {"-Sensor=65793", "+Sensor=0"}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& e : fs::directory_iterator(DataDir()))
+      fs::copy_file(e.path(), dir.file(e.path().filename()), fs::copy_options::overwrite_existing);
+    ZnSensorModel m;
+    m.SetServer(1, 3);
+    m.Load(dir.path());
+    c.edit(m);
+    ASSERT_TRUE(m.Save(dir.path()));
+    EXPECT_EQ(Changes("zncam00.ini"), c.changes) << c.what;
+    EXPECT_EQ(Saved("zncam02.ini"), Original("zncam02.ini")) << c.what << ": the disabled camera keeps its links";
+  }
+}
+
+// Each page is saved when the user leaves it and may be edited again on a
+// later visit: after a save without an edit, an edit saved, then undone and
+// saved again, gives the files back as that first save left them (1 -> 3 ->
+// 1 is written 1, not left 3).
+TEST_F(PageFiles, AnEditUndoneAfterASaveIsWritten) {
+  struct Case {
+    const char* what;
+    // Step 0: load; 1: the edit; 2: the edit undone. Each step then saves.
+    std::function<bool(const std::string& folder, int step)> step;
+  };
+  ZnCameraModel camera;
+  std::array<std::string, 16> names;
+  ZnSensorModel sensor;
+  ZnSpeedModel speed;
+  ZnMotionModel motion;
+  const Case cases[] = {
+      {"camera 1's name",
+       [&](const std::string& folder, int step) {
+         if (step == 0) {
+           camera.Load(folder);
+           for (size_t c = 0; c < names.size(); ++c) names[c] = camera.cameras[c].name;
+         }
+         names[0] = step == 1 ? "Front" : "Front door of the big warehouse";
+         return camera.Save(folder, names);
+       }},
+      {"camera 2's input 2",
+       [&](const std::string& folder, int step) {
+         if (step == 0) {
+           sensor.SetServer(1, 3);
+           sensor.Load(folder);
+         } else {
+           sensor.SetButton(ZnSensorModel::kSensor, 1, 1, step == 2);
+         }
+         return sensor.Save(folder);
+       }},
+      {"image quality and camera 1's rate",
+       [&](const std::string& folder, int step) {
+         if (step == 0) {
+           speed.Load(folder);
+         } else {
+           speed.imageQuality = step == 1 ? 80 : 5;
+           speed.SetRate(0, 0, 0, step == 1 ? 30 : 25);
+         }
+         return speed.Save(folder);
+       }},
+      {"camera 1's sensitivity and a region",
+       [&](const std::string& folder, int step) {
+         if (step == 0) {
+           motion.Load(folder);
+         } else {
+           motion.cameras[0].sensitivity = step == 1 ? 3 : 7;
+           motion.cameras[0].regions[0].left = step == 1 ? 50 : 10;
+         }
+         return motion.Save(folder);
+       }},
+  };
+  auto folder = [this] {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+      out[e.path().filename().string()] = testutil::ReadText(e.path().string());
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(DataDir()))
+      fs::copy_file(e.path(), dir.file(e.path().filename()), fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(c.step(dir.path(), 0));
+    const auto saved = folder();
+    ASSERT_TRUE(c.step(dir.path(), 1));
+    ASSERT_NE(folder(), saved) << "the edit was saved";
+    ASSERT_TRUE(c.step(dir.path(), 2));
+    EXPECT_EQ(folder(), saved);
+  }
 }
 
 // ---- motion and colour ----

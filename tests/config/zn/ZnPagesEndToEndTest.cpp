@@ -164,6 +164,39 @@ TEST_F(ZnPagesLive, EditEveryPageAndUpload) {
   EXPECT_EQ(boxes.size(), 1u) << "the question only";
 }
 
+// Camera 1 renamed, another page (the camera page is saved), back, the old
+// name typed again, EXIT, Yes: the server receives the old name.
+TEST_F(ZnPagesLive, ANameTypedBackOnALaterVisitIsSent) {
+  Start(0);
+  ShowPage(0);
+  auto* camera = dynamic_cast<CFrmCamRX*>(bar().Page(0));
+  ASSERT_NE(camera, nullptr);
+  auto* name = camera->Item<QLineEdit>(CFrmCamRX::NameEdit(0));
+  ASSERT_EQ(name->text(), "Entrance");
+  auto retype = [name](const char* text) {
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, text);
+  };
+  retype("Lobby");
+  ShowPage(1);
+  ASSERT_EQ(bar().CurrentPage(), 1);
+  ASSERT_NE(testutil::ReadText(dir.file("zncam00.ini")).find("Name=Lobby"), std::string::npos) << "saved on leaving";
+  ShowPage(0);
+  ASSERT_EQ(bar().CurrentPage(), 0);
+  EXPECT_EQ(name->text(), "Lobby");
+  retype("Entrance");
+
+  ASSERT_TRUE(LeaveAndWaitForUploads());
+  uploads = sim->Config().Uploads();
+  ASSERT_EQ(uploads.size(), static_cast<size_t>(kCameras + 3));
+  EXPECT_EQ(sim->Config().MalformedUploads(), 0);
+  for (size_t i = 0; i < uploads.size(); ++i)
+    EXPECT_EQ(Diff(downloaded[i].bytes, Uploaded(i)), std::set<std::string>{}) << downloaded[i].name;
+  EXPECT_EQ(app->Server().Info().m_Camera[0].m_strName, "Entrance");
+  EXPECT_EQ(boxes.size(), 1u) << "the question only";
+}
+
 TEST_F(ZnPagesLive, EditionThreeLooks) {
   Start(kEditionBackup);
   for (int page : {0, 1, 4, 5}) {

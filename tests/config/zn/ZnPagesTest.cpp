@@ -277,15 +277,17 @@ TEST_F(ZnPages, SensorPageOnSixteenInputs) {
   QTest::mouseClick(page->GetDlgItem(CFrmSensorDO::Button(0, 12, 2)), Qt::LeftButton);
   EXPECT_TRUE(page->IsDlgButtonChecked(CFrmSensorDO::Button(0, 12, 2)));
   ASSERT_TRUE(page->SaveConfig());
-  EXPECT_EQ(Key("zncam12.ini", zn::key::kLink, zn::key::kSensor), "1279")
-      << "input 11 added; inputs 1-8, not on row 12, kept";
+  EXPECT_EQ(Key("zncam12.ini", zn::key::kLink, zn::key::kSensor), "1024")
+      << "input 11 added; inputs 1-8, which row 12 does not show, go with the edit";
+  EXPECT_EQ(Key("zncam12.ini", zn::key::kLink, zn::key::kDO), "255") << "its outputs as shown";
+  EXPECT_EQ(Key("zncam11.ini", zn::key::kLink, zn::key::kSensor), "255") << "a row not edited keeps its links";
   EXPECT_EQ(Key("zncam03.ini", zn::key::kLink, zn::key::kSensor), "255") << "a disabled camera keeps its links";
   EXPECT_EQ(Key("zndvrconf.ini", zn::key::kSensor, zn::key::kType), "1");
 
   // DEFAULT: the 9th enabled camera (row 9) is at column 1 again: input 9.
   page->SendCommand(CFrmSensorDO::kDefault);
   ASSERT_TRUE(page->SaveConfig());
-  EXPECT_EQ(Key("zncam09.ini", zn::key::kLink, zn::key::kSensor), "511") << "input 9; inputs 1-8, not on row 9, kept";
+  EXPECT_EQ(Key("zncam09.ini", zn::key::kLink, zn::key::kSensor), "256") << "input 9 alone: DEFAULT edits every row";
   EXPECT_EQ(Key("zncam09.ini", zn::key::kLink, zn::key::kDO), "1");
   EXPECT_FALSE(page->GetDlgItem(CFrmSensorDO::Button(1, 3, 0))->isEnabled());
 }

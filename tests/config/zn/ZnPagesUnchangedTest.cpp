@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 
@@ -191,6 +192,14 @@ TEST_P(ZnPagesUnchanged, OneEditChangesThatValueOnly) {
          QTest::mouseClick(t.Page<CFrmSensorDO>(1).GetDlgItem(CFrmSensorDO::Button(1, 1, 3)), Qt::LeftButton);
        },
        {"zncam01.ini [Link] DO=10"}},
+      // Camera 1 also links sensor 12 and output 10, which its row does not
+      // show: the edited row keeps only what it shows.
+      {1,
+       "camera 1's input 1 unlinked",
+       [](ZnPagesUnchanged& t) {
+         QTest::mouseClick(t.Page<CFrmSensorDO>(1).GetDlgItem(CFrmSensorDO::Button(0, 0, 0)), Qt::LeftButton);
+       },
+       {"zncam00.ini [Link] Sensor=0", "zncam00.ini [Link] DO=1"}},
       {2,
        "camera 1: Monday 08:00-09:00 MOTION",
        [](ZnPagesUnchanged& t) {
@@ -237,6 +246,62 @@ TEST_P(ZnPagesUnchanged, OneEditChangesThatValueOnly) {
     ASSERT_FALSE(HasFatalFailure());
     Leave(c.page);
     EXPECT_EQ(KeyChanges(before, Files()), c.changes);
+    TearDown();
+  }
+}
+
+// The pages saved on leaving: an edit, another page (the edit is saved),
+// back, the edit undone, another page, and the end of configuration mode:
+// every file as it was.
+TEST_P(ZnPagesUnchanged, AnEditUndoneOnALaterVisitIsWritten) {
+  if (GetParam().vendor != 0) GTEST_SKIP() << "the edits go through the plain look's controls";
+  struct Case {
+    int page;
+    const char* what;
+    std::function<void(ZnPagesUnchanged&, bool undo)> edit;
+  };
+  // A slider set to a value, then back to the one it showed.
+  auto slider = [](int page, UINT id, int edited) {
+    auto was = std::make_shared<int>(0);
+    return [page, id, edited, was](ZnPagesUnchanged& t, bool undo) {
+      CSlider* s = page == 4 ? t.Page<CFrmSpeed>(4).Slider(id) : t.Page<CFrmMotionColor>(5).Slider(id);
+      if (!undo) *was = s->value();
+      ASSERT_NE(*was, edited);
+      s->setValue(undo ? *was : edited);
+    };
+  };
+  const std::vector<Case> cases = {
+      {0, "camera 1's name",
+       [](ZnPagesUnchanged& t, bool undo) {
+         auto* name = t.Page<CFrmCamRX>(0).Item<QLineEdit>(CFrmCamRX::NameEdit(0));
+         name->setFocus();
+         name->selectAll();
+         QTest::keyClicks(name, undo ? "Entrance" : "Lobby");
+       }},
+      {1, "camera 2 linked to output 4",
+       [](ZnPagesUnchanged& t, bool) {
+         QTest::mouseClick(t.Page<CFrmSensorDO>(1).GetDlgItem(CFrmSensorDO::Button(1, 1, 3)), Qt::LeftButton);
+       }},
+      {4, "camera 4's rate", slider(4, CFrmSpeed::RateSlider(3), 6)},
+      {4, "image quality", slider(4, CFrmSpeed::kQualitySlider, 80)},
+      {5, "camera 1's motion sensitivity", slider(5, CFrmMotionColor::kSensitivity, 9)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const int other = c.page == 0 ? 1 : 0;
+    bar().ShowPage(c.page);
+    c.edit(*this, false);
+    ASSERT_FALSE(HasFatalFailure());
+    bar().ShowPage(other);
+    ASSERT_NE(KeyChanges(before, Files()), std::set<std::string>{}) << "saved on leaving";
+    bar().ShowPage(c.page);
+    c.edit(*this, true);
+    ASSERT_FALSE(HasFatalFailure());
+    Leave(c.page);
+    EXPECT_EQ(KeyChanges(before, Files()), std::set<std::string>{});
+    EXPECT_TRUE(Files() == before) << "bytes changed";
     TearDown();
   }
 }
