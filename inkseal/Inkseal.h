@@ -18,6 +18,9 @@ extern "C" {
 #endif
 
 // Results of both entry points.
+// INKSEAL_MARKED is also the result for a picture with fewer than 40 rows or
+// columns: it holds no whole block, so nothing is marked, its bytes are left
+// as they were, and every later call answers the same.
 #define INKSEAL_MARKED 1             // the mark was embedded
 #define INKSEAL_ALREADY_MARKED (-1)  // a mark was present; the bytes are unchanged
 #define INKSEAL_REFUSED 0            // bad arguments or no memory; the bytes are unchanged
