@@ -36,6 +36,18 @@ INKSEAL_API int DVRWMEmbed(unsigned char* pixels, int rows, int columns, int bit
 // As DVRWMEmbed, refusing a buffer shorter than the picture.
 INKSEAL_API int DVRWMEmbedChecked(unsigned char* pixels, size_t length, int rows, int columns, int bitsPerPixel);
 
+// The library's first skeleton, kept exported; nothing uses it.
+INKSEAL_API int fnInkseal(void);  // 42
+extern INKSEAL_API int nInkseal;  // 0
+
 #ifdef __cplusplus
 }
+
+class INKSEAL_API CInkseal {
+ public:
+  CInkseal();  // does nothing
+  CInkseal& operator=(const CInkseal& other);
+
+  int m_nValue;
+};
 #endif

@@ -206,7 +206,7 @@ TEST(Inkseal, BadArgumentsAreRefusedWithoutTouchingTheBuffer) {
   EXPECT_EQ(DVRWMEmbedChecked(px.data(), px.size(), 64, 64, 24), INKSEAL_MARKED);
 }
 
-TEST(Inkseal, SharedLibraryExportsOnlyTheEntryPoints) {
+TEST(Inkseal, SharedLibraryExportsOnlyTheEntryPointsAndTheSkeleton) {
   const char* dir = std::getenv("DVR_PROGRAM_DIR");
   ASSERT_NE(dir, nullptr);
   const std::string path = std::string(dir) + "/libInkseal.so";
@@ -216,7 +216,27 @@ TEST(Inkseal, SharedLibraryExportsOnlyTheEntryPoints) {
   EXPECT_NE(dlsym(h, "DVRWMEmbedChecked"), nullptr);
   EXPECT_EQ(dlsym(h, "_ZN7inkseal10ParkMiller4NextEv"), nullptr);
   EXPECT_EQ(dlsym(h, "_ZN7inkseal5EmbedEPhiii"), nullptr);
+  // The skeleton, by its names in the library.
+  auto fn = reinterpret_cast<int (*)()>(dlsym(h, "fnInkseal"));
+  ASSERT_NE(fn, nullptr);
+  EXPECT_EQ(fn(), 42);
+  auto* n = static_cast<int*>(dlsym(h, "nInkseal"));
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(*n, 0);
+  EXPECT_NE(dlsym(h, "_ZN8CInksealC1Ev"), nullptr);
+  EXPECT_NE(dlsym(h, "_ZN8CInksealaSERKS_"), nullptr);
   dlclose(h);
+}
+
+TEST(Inkseal, SkeletonClassCopiesItsValue) {
+  CInkseal a;
+  a.m_nValue = 7;
+  CInkseal b;
+  b.m_nValue = 0;
+  CInkseal& r = (b = a);
+  EXPECT_EQ(&r, &b);
+  EXPECT_EQ(b.m_nValue, 7);
+  EXPECT_EQ(a.m_nValue, 7);
 }
 
 }  // namespace
