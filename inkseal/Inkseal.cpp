@@ -12,3 +12,16 @@ extern "C" INKSEAL_API int DVRWMEmbedChecked(unsigned char* pixels, size_t lengt
                                              int bitsPerPixel) {
   return inkseal::EmbedIfUnmarked(pixels, length, rows, columns, bitsPerPixel);
 }
+
+extern "C" INKSEAL_API int fnInkseal(void) { return 42; }
+
+extern "C" {
+INKSEAL_API int nInkseal = 0;
+}
+
+CInkseal::CInkseal() {}
+
+CInkseal& CInkseal::operator=(const CInkseal& other) {
+  m_nValue = other.m_nValue;
+  return *this;
+}

@@ -18,6 +18,9 @@ extern "C" {
 #endif
 
 // Results of both entry points.
+// INKSEAL_MARKED is also the result for a picture with fewer than 40 rows or
+// columns: it holds no whole block, so nothing is marked, its bytes are left
+// as they were, and every later call answers the same.
 #define INKSEAL_MARKED 1             // the mark was embedded
 #define INKSEAL_ALREADY_MARKED (-1)  // a mark was present; the bytes are unchanged
 #define INKSEAL_REFUSED 0            // bad arguments or no memory; the bytes are unchanged
@@ -33,6 +36,18 @@ INKSEAL_API int DVRWMEmbed(unsigned char* pixels, int rows, int columns, int bit
 // As DVRWMEmbed, refusing a buffer shorter than the picture.
 INKSEAL_API int DVRWMEmbedChecked(unsigned char* pixels, size_t length, int rows, int columns, int bitsPerPixel);
 
+// The library's first skeleton, kept exported; nothing uses it.
+INKSEAL_API int fnInkseal(void);  // 42
+extern INKSEAL_API int nInkseal;  // 0
+
 #ifdef __cplusplus
 }
+
+class INKSEAL_API CInkseal {
+ public:
+  CInkseal();  // does nothing
+  CInkseal& operator=(const CInkseal& other);
+
+  int m_nValue;
+};
 #endif

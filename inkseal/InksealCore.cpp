@@ -427,13 +427,13 @@ void WriteBack(uint8_t* pixels, int rows, int columns, bool colour, const Grid& 
 int Mark(uint8_t* pixels, int rows, int columns, int bitsPerPixel, bool checkFirst) {
   const bool colour = bitsPerPixel != 8;
   const Grid g = GridOf(rows, columns);
+  // No block carries a mark: the picture is left as it is.
+  if (g.blockRows == 0) return 1;
   Arena& a = ThreadArena();
   a.Size(g.Cells(), static_cast<size_t>(columns), checkFirst);  // before any byte changes
-  if (g.blockRows > 0) {
-    SumCells(pixels, rows, columns, colour, g, a, checkFirst ? a.detect.data() : nullptr, a.embed.data());
-    if (checkFirst && Score(a.detect.data(), g, nullptr) > 0) return -1;
-    DecideShifts(a.embed.data(), g, a.shift.data());
-  }
+  SumCells(pixels, rows, columns, colour, g, a, checkFirst ? a.detect.data() : nullptr, a.embed.data());
+  if (checkFirst && Score(a.detect.data(), g, nullptr) > 0) return -1;
+  DecideShifts(a.embed.data(), g, a.shift.data());
   WriteBack(pixels, rows, columns, colour, g, a);
   return 1;
 }

@@ -90,6 +90,12 @@ std::string JoinArguments(const std::vector<std::string>& args) {
   return out;
 }
 
+std::string ArgumentsOf(int argc, const char* const* argv) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+  return JoinArguments(args);
+}
+
 std::string UninstallKey(const ProductInfo& p) { return std::string(kUninstallRoot) + "\\" + p.guid; }
 
 UninstallEntry MakeUninstallEntry(const ProductInfo& p, const std::string& systemFolder,

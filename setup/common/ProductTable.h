@@ -55,6 +55,9 @@ constexpr int kUsageExitCode = 2;
 // The arguments after the program name joined by blanks, as Windows passes
 // the command line.
 std::string JoinArguments(const std::vector<std::string>& args);
+// The same of main()'s arguments, as the program was started (Qt has not yet
+// taken its own options out).
+std::string ArgumentsOf(int argc, const char* const* argv);
 
 constexpr const char* kUninstallRoot = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 constexpr const char* kAppPathsRoot = "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths";

@@ -8,15 +8,15 @@
 #include "setup/remover/RemoverApp.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  app.setFont(setup::DialogFont());
-  std::vector<std::string> args;
-  for (const QString& a : app.arguments().mid(1)) args.push_back(a.toStdString());
-  CRemoverApp remover(setup::SetupEnv::FromEnvironment());
-  remover.InitInstance(setup::JoinArguments(args));
-  if (remover.Mode() == 0) {
+  // The switch is read before any window exists: a wrong one needs no display.
+  const std::string args = setup::ArgumentsOf(argc, argv);
+  if (setup::RemoverModeFromArgs(args) == 0) {
     std::fprintf(stderr, "%s\n", setup::kRemoverUsage);
     return setup::kUsageExitCode;
   }
+  QApplication app(argc, argv);
+  app.setFont(setup::DialogFont());
+  CRemoverApp remover(setup::SetupEnv::FromEnvironment());
+  remover.InitInstance(args);
   return 0;
 }

@@ -8,15 +8,15 @@
 #include "setup/setupaid/SetupaidApp.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  app.setFont(setup::DialogFont());
-  std::vector<std::string> args;
-  for (const QString& a : app.arguments().mid(1)) args.push_back(a.toStdString());
-  CSetupaidApp setupaid(setup::SetupEnv::FromEnvironment());
-  setupaid.InitInstance(setup::JoinArguments(args));
-  if (setupaid.Mode() == 0) {
+  // The switch is read before any window exists: a wrong one needs no display.
+  const std::string args = setup::ArgumentsOf(argc, argv);
+  if (setup::SetupaidModeFromArgs(args) == 0) {
     std::fprintf(stderr, "%s\n", setup::kSetupaidUsage);
     return setup::kUsageExitCode;
   }
+  QApplication app(argc, argv);
+  app.setFont(setup::DialogFont());
+  CSetupaidApp setupaid(setup::SetupEnv::FromEnvironment());
+  setupaid.InitInstance(args);
   return 0;
 }

@@ -108,8 +108,9 @@ const Golden kGolden[] = {
     {"flat part colour, found marked", Kind::kHalfFlat, 200, 200, 24, 14, 5, -1, 0xd98166f3ca024823ull, 0x42590a8fd58faa81ull, 1, 0x8ef96cb84e633d8ull},
     {"flat part grey, found marked", Kind::kHalfFlat, 120, 80, 8, 15, 2, -1, 0xbbb77572b8a4378eull, 0x74713646568d6f4aull, -2, 0x85010828d611371bull},
     {"flat part colour, marked", Kind::kHalfFlat, 81, 200, 24, 16, 0, 1, 0x88740fcce812c00full, 0x88740fcce812c00full, 4, 0xbdbeba03dfa61214ull},
-    {"below one block grey", Kind::kPatches, 39, 200, 8, 1, 0, 1, 0x755800ce7f99a8a7ull, 0x755800ce7f99a8a7ull, 0, 0x14650fb0739d0383ull},
-    {"narrower than a block", Kind::kPatches, 200, 39, 24, 2, 0, 1, 0xbff82dd24393f1a8ull, 0xbff82dd24393f1a8ull, 0, 0x14650fb0739d0383ull},
+    // No whole block: the digests are the unchanged pictures'.
+    {"below one block grey", Kind::kPatches, 39, 200, 8, 1, 0, 1, 0x8c90b88e0f8899cull, 0x8c90b88e0f8899cull, 0, 0x14650fb0739d0383ull},
+    {"narrower than a block", Kind::kPatches, 200, 39, 24, 2, 0, 1, 0x182e75d079dba996ull, 0x182e75d079dba996ull, 0, 0x14650fb0739d0383ull},
     {"one pixel", Kind::kNoise, 1, 1, 24, 3, 0, 1, 0x3cfb5c4cb9edcc20ull, 0x3cfb5c4cb9edcc20ull, 0, 0x14650fb0739d0383ull},
 };
 // clang-format on

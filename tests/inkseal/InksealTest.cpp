@@ -82,24 +82,23 @@ TEST(Inkseal, FreshBlocksAgreeForFlatAndTwoToneColours) {
   }
 }
 
-TEST(Inkseal, PictureWithoutWholeBlockIsClampedAndReportedMarked) {
+TEST(Inkseal, PictureWithoutWholeBlockIsLeftAsItIsAndReportedMarked) {
+  // Nothing can carry a mark: not a byte changes, and every call says 1.
   struct Case {
     int rows, cols, bpp;
-  } cases[] = {{39, 200, 8}, {200, 39, 24}, {1, 1, 24}, {39, 39, 8}};
+    bool white;  // all 255, else bytes the clamping would move
+  } cases[] = {{9, 17, 24, true},    {9, 17, 8, true},  {39, 200, 8, false},
+               {200, 39, 24, false}, {1, 1, 24, false}, {39, 39, 8, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols) + "x" + std::to_string(c.bpp));
-    std::vector<uint8_t> px(static_cast<size_t>(c.rows) * c.cols * (c.bpp / 8));
-    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i % 3 == 0 ? 0 : (i % 3 == 1 ? 255 : 128));
+    std::vector<uint8_t> px(static_cast<size_t>(c.rows) * c.cols * (c.bpp / 8), 255);
+    if (!c.white)
+      for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i % 3 == 0 ? 0 : (i % 3 == 1 ? 255 : 128));
+    const auto before = px;
     EXPECT_EQ(DVRWMEmbed(px.data(), c.rows, c.cols, c.bpp), INKSEAL_MARKED);
-    for (uint8_t v : px) {
-      // 8-bit: plain clamping. 24-bit: clamped components through the colour
-      // conversion and back, which may round one step past the bounds.
-      const int slack = c.bpp == 8 ? 0 : 1;
-      ASSERT_GE(v, 16 - slack);
-      ASSERT_LE(v, 239 + slack);
-    }
-    // Still nothing to detect, so a second call marks again.
-    EXPECT_EQ(DVRWMEmbed(px.data(), c.rows, c.cols, c.bpp), INKSEAL_MARKED);
+    EXPECT_EQ(px, before);
+    EXPECT_EQ(DVRWMEmbedChecked(px.data(), px.size(), c.rows, c.cols, c.bpp), INKSEAL_MARKED);
+    EXPECT_EQ(px, before);
   }
 }
 
@@ -207,7 +206,7 @@ TEST(Inkseal, BadArgumentsAreRefusedWithoutTouchingTheBuffer) {
   EXPECT_EQ(DVRWMEmbedChecked(px.data(), px.size(), 64, 64, 24), INKSEAL_MARKED);
 }
 
-TEST(Inkseal, SharedLibraryExportsOnlyTheEntryPoints) {
+TEST(Inkseal, SharedLibraryExportsOnlyTheEntryPointsAndTheSkeleton) {
   const char* dir = std::getenv("DVR_PROGRAM_DIR");
   ASSERT_NE(dir, nullptr);
   const std::string path = std::string(dir) + "/libInkseal.so";
@@ -217,7 +216,27 @@ TEST(Inkseal, SharedLibraryExportsOnlyTheEntryPoints) {
   EXPECT_NE(dlsym(h, "DVRWMEmbedChecked"), nullptr);
   EXPECT_EQ(dlsym(h, "_ZN7inkseal10ParkMiller4NextEv"), nullptr);
   EXPECT_EQ(dlsym(h, "_ZN7inkseal5EmbedEPhiii"), nullptr);
+  // The skeleton, by its names in the library.
+  auto fn = reinterpret_cast<int (*)()>(dlsym(h, "fnInkseal"));
+  ASSERT_NE(fn, nullptr);
+  EXPECT_EQ(fn(), 42);
+  auto* n = static_cast<int*>(dlsym(h, "nInkseal"));
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(*n, 0);
+  EXPECT_NE(dlsym(h, "_ZN8CInksealC1Ev"), nullptr);
+  EXPECT_NE(dlsym(h, "_ZN8CInksealaSERKS_"), nullptr);
   dlclose(h);
+}
+
+TEST(Inkseal, SkeletonClassCopiesItsValue) {
+  CInkseal a;
+  a.m_nValue = 7;
+  CInkseal b;
+  b.m_nValue = 0;
+  CInkseal& r = (b = a);
+  EXPECT_EQ(&r, &b);
+  EXPECT_EQ(b.m_nValue, 7);
+  EXPECT_EQ(a.m_nValue, 7);
 }
 
 }  // namespace

@@ -608,16 +608,23 @@ TEST(SetupPrograms, TheProgramsAsStarted) {
   const char* bin = std::getenv("DVR_PROGRAM_DIR");
   ASSERT_NE(bin, nullptr);
   // An unknown switch: one usage line on standard error and a failing exit.
-  auto start = [&](const SetupFixture& f, const char* program, const QStringList& args, int exitCode = 0) {
+  // Without a display the switch is still read before Qt looks for one.
+  auto start = [&](const SetupFixture& f, const char* program, const QStringList& args, int exitCode = 0,
+                   bool display = true) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DVR_SETUP_ROOT", QString::fromStdString(f.root));
     env.insert("DVR_REGISTRY_FILE", QString::fromStdString(f.RegistryFile()));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QPA_PLATFORM", display ? "offscreen" : "xcb");
+    if (!display) {
+      env.remove("DISPLAY");
+      env.remove("WAYLAND_DISPLAY");
+    }
     p.setProcessEnvironment(env);
     p.start(QString(bin) + "/" + program, args);
     EXPECT_TRUE(p.waitForFinished(30000)) << program;
     const std::string err = p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err;
     EXPECT_EQ(p.exitCode(), exitCode) << err;
     std::vector<std::string> usage;
     std::istringstream lines(err);
@@ -629,16 +636,18 @@ TEST(SetupPrograms, TheProgramsAsStarted) {
       EXPECT_EQ(usage, std::vector<std::string>{std::string(program) == "setupaid" ? setup::kSetupaidUsage
                                                                                    : setup::kRemoverUsage});
   };
-  for (const QStringList& args : {QStringList{"/x"}, QStringList{"c"}, QStringList{}, QStringList{"/", "c"}}) {
-    SCOPED_TRACE(args.join(' ').toStdString());
-    SetupFixture f;
-    PutZnServer(f);
-    const auto before = f.Snapshot();
-    start(f, "setupaid", args, setup::kUsageExitCode);
-    start(f, "remover", args, setup::kUsageExitCode);
-    EXPECT_EQ(f.Snapshot(), before);
-    EXPECT_FALSE(f.HasJournal());
-  }
+  for (const QStringList& args :
+       {QStringList{"/x"}, QStringList{"c"}, QStringList{}, QStringList{"/", "c"}, QStringList{"--bogus"}})
+    for (bool display : {true, false}) {
+      SCOPED_TRACE(args.join(' ').toStdString() + (display ? "" : " (no display)"));
+      SetupFixture f;
+      PutZnServer(f);
+      const auto before = f.Snapshot();
+      start(f, "setupaid", args, setup::kUsageExitCode, display);
+      start(f, "remover", args, setup::kUsageExitCode, display);
+      EXPECT_EQ(f.Snapshot(), before);
+      EXPECT_FALSE(f.HasJournal());
+    }
   SetupFixture f;
   start(f, "setupaid", {"/t"});
   EXPECT_EQ(RegString(Uninstall("{5DE1A154-BB58-4B56-93FD-9982E0899B4F}"), "DisplayName"), "PLOX Program");

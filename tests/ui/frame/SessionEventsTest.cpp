@@ -323,7 +323,10 @@ class RealConnectDialog : public IConnectDialog {
 TEST(ConnectDialogHost, CancelGivesThePanelsBackAndNetworkOpensItAgain) {
   FrameParts parts;
   CDvrClientApp* appPtr = nullptr;
+  // Dialogs made so far: a replacement may take a freed dialog's address.
+  int made = 0;
   parts.connectDialog = [&](CMainMenuPanel& menu, IFrameServices& frame) {
+    ++made;
     return std::make_unique<RealConnectDialog>(*appPtr, frame, menu);
   };
   // The real session object: the dialog lists its providers.
@@ -357,11 +360,12 @@ TEST(ConnectDialogHost, CancelGivesThePanelsBackAndNetworkOpensItAgain) {
   menu.OnNetwork();
   auto* again = dynamic_cast<RealConnectDialog*>(menu.ConnectDialog());
   ASSERT_NE(again, nullptr);
+  EXPECT_EQ(made, 2);
   EXPECT_TRUE(again->dlg.isVisible());
   EXPECT_EQ(again->dlg.ServerList()->item(0)->text().toStdString(), CDlgRemoteConnect::kIdleText);
   // The dialog that replaces one whose search found nothing says so.
   frame->ReopenConnectDialog();
-  ASSERT_TRUE(testutil::WaitFor([&] { return menu.ConnectDialog() != again; }));
+  ASSERT_TRUE(testutil::WaitFor([&] { return made == 3; }));
   auto* replaced = dynamic_cast<RealConnectDialog*>(menu.ConnectDialog());
   ASSERT_NE(replaced, nullptr);
   ASSERT_EQ(replaced->dlg.ServerList()->count(), 1);
