@@ -280,12 +280,12 @@ void CDvrClientApp::OnLiveFrame(const BYTE* rec, size_t n) {
     DVR_LOG("Live frame for channel %u dropped", channel);
     return;
   }
-  if (!Fits(n, svr::kLiveFrameHeader, size, 1) || size > CStreamServices::kFrameBufferSize) {
-    DVR_LOG("Live frame of %u bytes dropped (%zu present)", size, n - svr::kLiveFrameHeader);
-    return;
-  }
+  // A size that does not fit drops the picture, but the frame still answers
+  // its request: the next one is asked for below, so the pane goes on.
+  const bool fits = Fits(n, svr::kLiveFrameHeader, size, 1) && size <= CStreamServices::kFrameBufferSize;
+  if (!fits) DVR_LOG("Live frame of %u bytes dropped (%zu present)", size, n - svr::kLiveFrameHeader);
   IFrameLink* f = m_Links.Frame();
-  if (m_bDebugMode && f) f->AddFrameCounters(1, static_cast<uint32_t>((uint64_t{size} * 8 + 500) / 1000));
+  if (fits && m_bDebugMode && f) f->AddFrameCounters(1, static_cast<uint32_t>((uint64_t{size} * 8 + 500) / 1000));
 
   // One request fewer outstanding; a stray frame never takes the count below 0.
   m_Pacer.LiveFrameReceived(channel);
@@ -296,7 +296,7 @@ void CDvrClientApp::OnLiveFrame(const BYTE* rec, size_t n) {
   if (!m_Server.CameraAllowed(channel)) return;
 
   const bool statusOnly = size == 0 && (streamType == 128 || streamType == 4);
-  if (!statusOnly) {
+  if (fits && !statusOnly) {
     if (m_Streams.TakeFrameBuffer()) {
       m_Streams.SetLiveFrameTime(channel, r.time(4));
       if (size) std::memcpy(m_Streams.FrameBuffer(), rec + svr::kLiveFrameHeader, size);
