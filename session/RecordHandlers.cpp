@@ -359,11 +359,12 @@ void CDvrClientApp::OnDayMap(const BYTE* rec, size_t n) {
     DVR_LOG("Day map of an earlier request dropped");
     return;
   }
+  // The wait ends with any reply, a broken one too (its map stays as it was).
+  if (IFrameLink* f = m_Links.Frame()) f->RecordMapArrived(true);
   if (!Fits(n, svr::kDayMapHeader, count, svr::kDayMapBlock)) {
     DVR_LOG("Day map with %u blocks dropped (%zu bytes)", count, n);
     return;
   }
-  if (IFrameLink* f = m_Links.Frame()) f->RecordMapArrived(true);
   if (!IsThisServer(word)) {
     m_Links.ShowKey("zndvr_8");
     return;
@@ -427,11 +428,11 @@ void CDvrClientApp::OnCameraDayMap(const BYTE* rec, size_t n) {
     DVR_LOG("Camera day map of an earlier request dropped");
     return;
   }
-  if (camera >= kChannels) {
+  // A reply for a camera that cannot be is dropped but still counted, so
+  // that the wait for the sixteen ends.
+  if (camera >= kChannels)
     DVR_LOG("Camera day map for camera %u dropped", camera);
-    return;
-  }
-  if (ISearchViews* v = m_Links.SearchViews())
+  else if (ISearchViews* v = m_Links.SearchViews())
     v->StoreDayMap(camera, m_Server.Info().m_Camera[camera].m_bPresent ? rec + 9 : nullptr);
   if (m_Search.AddCameraDayMapReply() >= kChannels) {
     m_Search.SetCameraDayMapReplies(0);

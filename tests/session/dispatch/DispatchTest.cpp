@@ -63,7 +63,7 @@ std::vector<Case> AllRecords() {
       {"search opened", svr::SearchOpened(SVR_SEARCH_OPENED, 99, 5), true},
       {"search opened 2", svr::SearchOpened(SVR_SEARCH_OPENED_2, 99, 65535), true},
       {"month map", svr::MonthMap(5), true},
-      {"day map", svr::DayMap(99, 5, 2, blocks.data()), true},
+      {"day map", svr::DayMap(99, 5, 2, blocks.data()), true, nullptr, {"maparrived+popup"}},
       {"search frame", svr::SearchFrame(0, 99, 5, 1, 16, Time(2024, 1, 2), 32, 0, 320, 240, data.data(), 50), true},
       {"search status", svr::SearchStatus(99), true, [](Harness& h) { h.app.Search().SetStatusCount(4); }},
       {"camera day map", svr::CameraDayMap(3, minutes.data()), true},
@@ -90,8 +90,8 @@ std::vector<Case> AllRecords() {
 
 // Each whole record reaches its handler; every shorter prefix of it is
 // dropped with a log line and does nothing at all, but for what a live frame
-// still does once its fixed part is whole (it answers its request all the
-// same). The prefixes are exact heap copies, so a read past the end
+// or a day map still does once its fixed part is whole (it answers a request
+// all the same). The prefixes are exact heap copies, so a read past the end
 // fails the run under the sanitizers.
 TEST(Dispatch, EveryRecordWholeAndCutShortAtEveryLength) {
   for (const Case& c : AllRecords()) {
@@ -120,7 +120,8 @@ TEST(Dispatch, EveryRecordWholeAndCutShortAtEveryLength) {
 
 // Size and count fields that claim more than the record holds, by one and by
 // far: dropped, nothing read. A live frame still answers its request (the
-// pending count drops and the camera is asked again at once).
+// pending count drops and the camera is asked again at once), and a day map
+// still ends the wait for it.
 TEST(Dispatch, CountsAndSizesThatDoNotFitAreDropped) {
   const Bytes data = Pattern(64);
   const Bytes blocks = Pattern(2 * svr::kDayMapBlock);
@@ -136,7 +137,7 @@ TEST(Dispatch, CountsAndSizesThatDoNotFitAreDropped) {
   } cases[] = {
       {"config file", svr::ConfigFile(19, 0, data.data(), 64), 5, 4, 64, {}},
       {"live frame", svr::LiveFrame(1, SYSTEMTIME(), 32, data.data(), 64), 25, 4, 64, {"lasttime 1", "requestlive 1"}},
-      {"day map", svr::DayMap(99, 3, 2, blocks.data()), 11, 2, 2, {}},
+      {"day map", svr::DayMap(99, 3, 2, blocks.data()), 11, 2, 2, {"maparrived+popup"}},
       {"search frame", svr::SearchFrame(0, 99, 1, 1, 0, SYSTEMTIME(), 32, 0, 8, 8, data.data(), 64), 34, 4, 64, {}},
       {"mp4 gop first", svr::Mp4GopFirst(1, 2, 0, desc.data()), 8, 2, 2, {}},
       {"mp4 gop next", svr::Mp4GopNext(1, data.data(), 64), 8, 4, 64, {}},
@@ -356,21 +357,29 @@ TEST(RecordMaps, DayMapFillsMaskedCamerasFromBlocksInOrder) {
   EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"maparrived+popup", "text zndvr_8"}));
 }
 
+// Sixteen replies end the wait, a reply naming a camera that cannot be
+// among them (dropped, but counted).
 TEST(RecordMaps, CameraDayMapsFinishAfterSixteenReplies) {
-  Harness h;
-  h.app.Server().EditInfo().m_Camera[4].m_bPresent = 1;
-  Bytes minutes = Pattern(svr::kMinutesPerDay, 3);
-  for (int cam = 0; cam < 16; ++cam) {
-    h.Dispatch(svr::CameraDayMap(static_cast<uint16_t>(cam), minutes.data()));
-    if (cam < 15) {
-      EXPECT_FALSE(h.fx.Has("timebar"));
+  for (int broken : {-1, 0, 9, 15}) {
+    SCOPED_TRACE(broken);
+    Harness h;
+    h.app.Server().EditInfo().m_Camera[4].m_bPresent = 1;
+    Bytes minutes = Pattern(svr::kMinutesPerDay, 3);
+    for (int cam = 0; cam < 16; ++cam) {
+      h.Dispatch(svr::CameraDayMap(static_cast<uint16_t>(cam == broken ? 16 + cam : cam), minutes.data()));
+      if (cam < 15) {
+        EXPECT_FALSE(h.fx.Has("maparrived"));
+        EXPECT_FALSE(h.fx.Has("timebar"));
+      }
     }
+    EXPECT_EQ(h.services.dayMap[4], minutes);
+    EXPECT_EQ(h.services.dayMap[5], Bytes(svr::kMinutesPerDay, 239));  // not present
+    EXPECT_EQ(h.services.dayMap.size(), broken < 0 ? 16u : 15u);
+    EXPECT_EQ(h.Logged("dropped"), broken >= 0);
+    EXPECT_EQ(h.fx.calls.end()[-2], "maparrived");
+    EXPECT_EQ(h.fx.calls.back(), "timebar");
+    EXPECT_EQ(h.app.Search().CameraDayMapReplies(), 0);
   }
-  EXPECT_EQ(h.services.dayMap[4], minutes);
-  EXPECT_EQ(h.services.dayMap[5], Bytes(svr::kMinutesPerDay, 239));  // not present
-  EXPECT_TRUE(h.fx.Has("maparrived"));
-  EXPECT_TRUE(h.fx.Has("timebar"));
-  EXPECT_EQ(h.app.Search().CameraDayMapReplies(), 0);
 }
 
 // Day-map replies carry no date: a reply still owed to a request that a
