@@ -71,9 +71,11 @@ BOOL CDvrClientApp::InitInstance(const Startup& startup) {
   // 10. The main window.
   if (startup.createMainWindow && !startup.createMainWindow(*this)) return FALSE;
 
-  // 11. The video decode manager: its start-up decompressor and channel
-  // buffers. Without them search frames are dropped; live video still runs.
-  if (!m_Streams.Decoder().Init()) DVR_LOG("The video decoder could not be opened");
+  // 11. The video decode manager: its channel buffers and start-up
+  // decompressor. Without the decompressor (the main window said so, the
+  // manager logs it) the own codec's live and search pictures are still
+  // shown, the others are not.
+  m_Streams.Decoder().Init();
 
   // 13. Show it.
   if (startup.showMainWindow) startup.showMainWindow();

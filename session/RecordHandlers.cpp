@@ -280,12 +280,12 @@ void CDvrClientApp::OnLiveFrame(const BYTE* rec, size_t n) {
     DVR_LOG("Live frame for channel %u dropped", channel);
     return;
   }
-  if (!Fits(n, svr::kLiveFrameHeader, size, 1) || size > CStreamServices::kFrameBufferSize) {
-    DVR_LOG("Live frame of %u bytes dropped (%zu present)", size, n - svr::kLiveFrameHeader);
-    return;
-  }
+  // A size that does not fit drops the picture, but the frame still answers
+  // its request: the next one is asked for below, so the pane goes on.
+  const bool fits = Fits(n, svr::kLiveFrameHeader, size, 1) && size <= CStreamServices::kFrameBufferSize;
+  if (!fits) DVR_LOG("Live frame of %u bytes dropped (%zu present)", size, n - svr::kLiveFrameHeader);
   IFrameLink* f = m_Links.Frame();
-  if (m_bDebugMode && f) f->AddFrameCounters(1, static_cast<uint32_t>((uint64_t{size} * 8 + 500) / 1000));
+  if (fits && m_bDebugMode && f) f->AddFrameCounters(1, static_cast<uint32_t>((uint64_t{size} * 8 + 500) / 1000));
 
   // One request fewer outstanding; a stray frame never takes the count below 0.
   m_Pacer.LiveFrameReceived(channel);
@@ -296,7 +296,7 @@ void CDvrClientApp::OnLiveFrame(const BYTE* rec, size_t n) {
   if (!m_Server.CameraAllowed(channel)) return;
 
   const bool statusOnly = size == 0 && (streamType == 128 || streamType == 4);
-  if (!statusOnly) {
+  if (fits && !statusOnly) {
     if (m_Streams.TakeFrameBuffer()) {
       m_Streams.SetLiveFrameTime(channel, r.time(4));
       if (size) std::memcpy(m_Streams.FrameBuffer(), rec + svr::kLiveFrameHeader, size);
@@ -359,11 +359,12 @@ void CDvrClientApp::OnDayMap(const BYTE* rec, size_t n) {
     DVR_LOG("Day map of an earlier request dropped");
     return;
   }
+  // The wait ends with any reply, a broken one too (its map stays as it was).
+  if (IFrameLink* f = m_Links.Frame()) f->RecordMapArrived(true);
   if (!Fits(n, svr::kDayMapHeader, count, svr::kDayMapBlock)) {
     DVR_LOG("Day map with %u blocks dropped (%zu bytes)", count, n);
     return;
   }
-  if (IFrameLink* f = m_Links.Frame()) f->RecordMapArrived(true);
   if (!IsThisServer(word)) {
     m_Links.ShowKey("zndvr_8");
     return;
@@ -427,11 +428,11 @@ void CDvrClientApp::OnCameraDayMap(const BYTE* rec, size_t n) {
     DVR_LOG("Camera day map of an earlier request dropped");
     return;
   }
-  if (camera >= kChannels) {
+  // A reply for a camera that cannot be is dropped but still counted, so
+  // that the wait for the sixteen ends.
+  if (camera >= kChannels)
     DVR_LOG("Camera day map for camera %u dropped", camera);
-    return;
-  }
-  if (ISearchViews* v = m_Links.SearchViews())
+  else if (ISearchViews* v = m_Links.SearchViews())
     v->StoreDayMap(camera, m_Server.Info().m_Camera[camera].m_bPresent ? rec + 9 : nullptr);
   if (m_Search.AddCameraDayMapReply() >= kChannels) {
     m_Search.SetCameraDayMapReplies(0);

@@ -22,6 +22,7 @@
 #include "ui/frame/DlgAbout.h"
 #include "ui/frame/FrameLogic.h"
 #include "ui/kit/Language.h"
+#include "video/codec/VideoDecodeMgr.h"
 
 namespace {
 
@@ -131,6 +132,9 @@ bool CMainFrame::LoadFrame() {
     plat::MessageBox(this, kNoSoundText);
     AudioPanel().ShowUnavailable(kNoSoundText);
   }
+  // Video the same way: without FFmpeg's decoders only the own codec's
+  // pictures can be shown.
+  if (!CVideoDecodeMgr::DecodesMotionJpegAndMpeg4()) plat::MessageBox(this, kNoVideoCodecText);
   // 16. MPEG-4 managers.
   m_pMp4->Create(*this);
   // 17. Client settings.

@@ -54,6 +54,8 @@ class CMainFrame : public plat::CWnd,
   static constexpr int kHeight = 768;
   // Shown at creation when there is no sound, and by the audio panel then.
   static constexpr const char* kNoSoundText = "No Sound card / No Audio Codec.";
+  // Shown at creation when Motion JPEG and MPEG-4 pictures cannot be decoded.
+  static constexpr const char* kNoVideoCodecText = "No Video Codec: MPEG-4 / Motion JPEG pictures cannot be shown.";
 
   explicit CMainFrame(CDvrClientApp& app);
   ~CMainFrame() override;

@@ -34,10 +34,21 @@ CVideoDecodeMgr::~CVideoDecodeMgr() {
 }
 
 BOOL CVideoDecodeMgr::Init() {
-  if (Initialised()) return TRUE;
+  if (Initialised()) return m_hStartup ? TRUE : FALSE;
+  // The own codec needs no decompressor: the buffers come first.
+  m_pPictureStore.reset(new BYTE[kChannels * kStoreSize]);
+  m_pRefY.reset(new int16_t[kChannels * kRefYSize / 2]);
+  m_pRefP2.reset(new int16_t[kChannels * kRefPlaneSize / 2]);
+  m_pRefP3.reset(new int16_t[kChannels * kRefPlaneSize / 2]);
+  for (int c = 0; c < kChannels; ++c) {
+    m_Refs[c].y = m_pRefY.get() + c * (kRefYSize / 2);
+    m_Refs[c].p2 = m_pRefP2.get() + c * (kRefPlaneSize / 2);
+    m_Refs[c].p3 = m_pRefP3.get() + c * (kRefPlaneSize / 2);
+    m_Refs[c].Forget();
+  }
   m_hStartup = CVfwDecompressor::Open(FOURCC_VIDC, FOURCC_MJPG, ICMODE_FASTDECOMPRESS);
   if (!m_hStartup) {
-    DVR_LOG("Video decoder: the Motion JPEG decompressor cannot be opened");
+    DVR_LOG("Video decoder: the Motion JPEG decompressor cannot be opened; only the own codec's pictures are shown");
     return FALSE;
   }
   BITMAPINFOHEADER in;
@@ -54,18 +65,12 @@ BOOL CVideoDecodeMgr::Init() {
   out.biCompression = FOURCC_YUY2;
   out.biSizeImage = 153600;
   out.Write(m_StartupOut);
-
-  m_pPictureStore.reset(new BYTE[kChannels * kStoreSize]);
-  m_pRefY.reset(new int16_t[kChannels * kRefYSize / 2]);
-  m_pRefP2.reset(new int16_t[kChannels * kRefPlaneSize / 2]);
-  m_pRefP3.reset(new int16_t[kChannels * kRefPlaneSize / 2]);
-  for (int c = 0; c < kChannels; ++c) {
-    m_Refs[c].y = m_pRefY.get() + c * (kRefYSize / 2);
-    m_Refs[c].p2 = m_pRefP2.get() + c * (kRefPlaneSize / 2);
-    m_Refs[c].p3 = m_pRefP3.get() + c * (kRefPlaneSize / 2);
-    m_Refs[c].Forget();
-  }
   return TRUE;
+}
+
+bool CVideoDecodeMgr::DecodesMotionJpegAndMpeg4() {
+  return CVfwDecompressor::Supports(FOURCC_MJPG) && CVfwDecompressor::Supports(FOURCC_MP42) &&
+         CVfwDecompressor::Supports(FOURCC_DIVX);
 }
 
 BOOL CVideoDecodeMgr::DetectTiledFrame(BYTE streamType, BYTE* data, size_t size, WORD* width, WORD* height) {

@@ -52,10 +52,15 @@ class CVideoDecodeMgr {
   void SetShownCameras(CShownCameras* shown) { m_pShown = shown ? shown : &m_OwnShown; }
   CShownCameras& Shown() { return *m_pShown; }
 
-  // Opens the start-up Motion JPEG decompressor and allocates the channel
-  // buffers; FALSE (nothing allocated) when the decompressor cannot be opened.
+  // Allocates the channel buffers and opens the start-up Motion JPEG
+  // decompressor. FALSE when that cannot be opened (FFmpeg's libraries are
+  // missing): the own codec's live and search pictures are decoded all the
+  // same, Motion JPEG and MPEG-4 pictures are not.
   BOOL Init();
   bool Initialised() const { return m_pPictureStore != nullptr; }
+  // Whether Motion JPEG and MPEG-4 frames can be decoded at all (FFmpeg's
+  // decoders are loaded; waits for the load).
+  static bool DecodesMotionJpegAndMpeg4();
 
   // One live frame of size bytes (the session's frame buffer); the header of
   // a tiled frame is rewritten in place. In live view the output decides

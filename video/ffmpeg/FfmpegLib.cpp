@@ -2,7 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <type_traits>
 
@@ -16,8 +18,11 @@ Lib g_lib;
 bool g_loaded = false;
 
 // Each library by the name of the major version the program was built with;
-// the handles stay open for the life of the process.
+// the handles stay open for the life of the process. DVR_NO_FFMPEG set to
+// anything but "" or "0" loads nothing, as on a machine without them.
 void Load() {
+  const char* off = std::getenv("DVR_NO_FFMPEG");
+  if (off && *off && std::string_view(off) != "0") return;
   const char* const names[] = {DVR_SONAME(avutil, LIBAVUTIL_VERSION_MAJOR),
                                DVR_SONAME(avcodec, LIBAVCODEC_VERSION_MAJOR),
                                DVR_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR)};

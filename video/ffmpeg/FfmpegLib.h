@@ -22,8 +22,9 @@ struct Lib {
 #undef DVR_FFMPEG_FUNCTION
 };
 
-// The loaded functions, or null when a library or a function is missing.
-// Logging is set quiet once loaded: errors come back as results.
+// The loaded functions, or null when a library or a function is missing (or
+// the environment variable DVR_NO_FFMPEG says to go without them). Logging is
+// set quiet once loaded: errors come back as results.
 const Lib* Get();
 
 // Starts loading on a thread; a second call does nothing.

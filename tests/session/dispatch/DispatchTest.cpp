@@ -41,6 +41,9 @@ struct Case {
   Bytes rec;
   bool hasEffect;  // a whole record does something observable
   std::function<void(Harness&)> prepare = nullptr;
+  // Cut short past its fixed part: what it still does (its size or count no
+  // longer fits; nothing by default).
+  std::vector<std::string> cutPastHeader = {};
 };
 
 std::vector<Case> AllRecords() {
@@ -54,13 +57,13 @@ std::vector<Case> AllRecords() {
       {"server info", svr::ServerInfo(1, 1, 2, 3), true},
       {"config file", svr::ConfigFile(19, 0, data.data(), 10), false},
       {"user grade", svr::UserGrade(0, 1), true},
-      {"live frame", svr::LiveFrame(3, Time(2024, 5, 6, 7, 8, 9), 32, data.data(), 100), true},
+      {"live frame", svr::LiveFrame(3, Time(2024, 5, 6, 7, 8, 9), 32, data.data(), 100), true, nullptr, {"lasttime 3"}},
       {"audio reset", svr::AudioReset(2, 1), true},
       {"audio data", svr::AudioData(0, true, gsm.data()), true},
       {"search opened", svr::SearchOpened(SVR_SEARCH_OPENED, 99, 5), true},
       {"search opened 2", svr::SearchOpened(SVR_SEARCH_OPENED_2, 99, 65535), true},
       {"month map", svr::MonthMap(5), true},
-      {"day map", svr::DayMap(99, 5, 2, blocks.data()), true},
+      {"day map", svr::DayMap(99, 5, 2, blocks.data()), true, nullptr, {"maparrived+popup"}},
       {"search frame", svr::SearchFrame(0, 99, 5, 1, 16, Time(2024, 1, 2), 32, 0, 320, 240, data.data(), 50), true},
       {"search status", svr::SearchStatus(99), true, [](Harness& h) { h.app.Search().SetStatusCount(4); }},
       {"camera day map", svr::CameraDayMap(3, minutes.data()), true},
@@ -86,8 +89,10 @@ std::vector<Case> AllRecords() {
 }  // namespace
 
 // Each whole record reaches its handler; every shorter prefix of it is
-// dropped with a log line and does nothing at all. The prefixes are exact
-// heap copies, so a read past the end fails the run under the sanitizers.
+// dropped with a log line and does nothing at all, but for what a live frame
+// or a day map still does once its fixed part is whole (it answers a request
+// all the same). The prefixes are exact heap copies, so a read past the end
+// fails the run under the sanitizers.
 TEST(Dispatch, EveryRecordWholeAndCutShortAtEveryLength) {
   for (const Case& c : AllRecords()) {
     SCOPED_TRACE(c.name);
@@ -102,7 +107,10 @@ TEST(Dispatch, EveryRecordWholeAndCutShortAtEveryLength) {
       h.Clear();
       if (c.prepare) c.prepare(h);
       h.Dispatch(c.rec, len);
-      ASSERT_EQ(h.Effects(), 0u) << "length " << len << ": " << (h.fx.calls.empty() ? "send" : h.fx.calls[0]);
+      const bool pastHeader = len >= svr::FixedLength(c.rec[0]);
+      const std::vector<std::string> still = pastHeader ? c.cutPastHeader : std::vector<std::string>{};
+      ASSERT_EQ(h.fx.calls, still) << "length " << len;
+      ASSERT_EQ(h.Effects(), still.size()) << "length " << len << ": a record was sent";
       if (len > 0) {
         ASSERT_TRUE(h.Logged("dropped")) << "length " << len;
       }
@@ -111,39 +119,51 @@ TEST(Dispatch, EveryRecordWholeAndCutShortAtEveryLength) {
 }
 
 // Size and count fields that claim more than the record holds, by one and by
-// far: dropped, nothing read.
+// far: dropped, nothing read. A live frame still answers its request (the
+// pending count drops and the camera is asked again at once), and a day map
+// still ends the wait for it.
 TEST(Dispatch, CountsAndSizesThatDoNotFitAreDropped) {
   const Bytes data = Pattern(64);
   const Bytes blocks = Pattern(2 * svr::kDayMapBlock);
   const Bytes desc = Pattern(2 * svr::kMp4DescSize);
+  using Calls = std::vector<std::string>;
   const struct {
     const char* name;
     Bytes rec;
     size_t offset;
     int width;
     uint32_t fitting;  // the value that fits
+    Calls still;       // what the record does all the same
   } cases[] = {
-      {"config file", svr::ConfigFile(19, 0, data.data(), 64), 5, 4, 64},
-      {"live frame", svr::LiveFrame(1, SYSTEMTIME(), 32, data.data(), 64), 25, 4, 64},
-      {"day map", svr::DayMap(99, 3, 2, blocks.data()), 11, 2, 2},
-      {"search frame", svr::SearchFrame(0, 99, 1, 1, 0, SYSTEMTIME(), 32, 0, 8, 8, data.data(), 64), 34, 4, 64},
-      {"mp4 gop first", svr::Mp4GopFirst(1, 2, 0, desc.data()), 8, 2, 2},
-      {"mp4 gop next", svr::Mp4GopNext(1, data.data(), 64), 8, 4, 64},
-      {"mp4 live header", svr::Mp4LiveHeader(1, 2, 0, desc.data()), 8, 2, 2},
-      {"mp4 live data", svr::Mp4LiveData(1, data.data(), 64), 8, 4, 64},
+      {"config file", svr::ConfigFile(19, 0, data.data(), 64), 5, 4, 64, {}},
+      {"live frame", svr::LiveFrame(1, SYSTEMTIME(), 32, data.data(), 64), 25, 4, 64, {"lasttime 1", "requestlive 1"}},
+      {"day map", svr::DayMap(99, 3, 2, blocks.data()), 11, 2, 2, {"maparrived+popup"}},
+      {"search frame", svr::SearchFrame(0, 99, 1, 1, 0, SYSTEMTIME(), 32, 0, 8, 8, data.data(), 64), 34, 4, 64, {}},
+      {"mp4 gop first", svr::Mp4GopFirst(1, 2, 0, desc.data()), 8, 2, 2, {}},
+      {"mp4 gop next", svr::Mp4GopNext(1, data.data(), 64), 8, 4, 64, {}},
+      {"mp4 live header", svr::Mp4LiveHeader(1, 2, 0, desc.data()), 8, 2, 2, {}},
+      {"mp4 live data", svr::Mp4LiveData(1, data.data(), 64), 8, 4, 64, {}},
   };
   for (const auto& c : cases) {
     for (uint32_t value : {c.fitting + 1, c.width == 2 ? 0xFFFFu : 0xFFFFFFFFu, c.width == 2 ? 0x8000u : 0x80000000u}) {
       SCOPED_TRACE(std::string(c.name) + " value " + std::to_string(value));
       Harness h;
+      // Camera 1 is shown with its request outstanding: the next one is
+      // queued only once the frame counted as its answer.
+      h.Present({1});
+      h.app.Pacer().SetPendingLive(1, 1);
+      h.app.SetDebugMode(true);  // no frame counters for a dropped frame
       Bytes rec = c.rec;
       if (c.width == 2)
         plat::PutU16(&rec[c.offset], value);
       else
         plat::PutU32(&rec[c.offset], value);
       h.Dispatch(rec);
-      EXPECT_EQ(h.Effects(), 0u);
+      h.TakeLiveRequests();
+      EXPECT_EQ(h.fx.calls, c.still);
+      EXPECT_EQ(h.Effects(), c.still.size()) << "nothing sent";
       EXPECT_TRUE(h.Logged("dropped"));
+      EXPECT_FALSE(h.app.Streams().FrameBufferBusy());
     }
   }
 }
@@ -337,21 +357,29 @@ TEST(RecordMaps, DayMapFillsMaskedCamerasFromBlocksInOrder) {
   EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"maparrived+popup", "text zndvr_8"}));
 }
 
+// Sixteen replies end the wait, a reply naming a camera that cannot be
+// among them (dropped, but counted).
 TEST(RecordMaps, CameraDayMapsFinishAfterSixteenReplies) {
-  Harness h;
-  h.app.Server().EditInfo().m_Camera[4].m_bPresent = 1;
-  Bytes minutes = Pattern(svr::kMinutesPerDay, 3);
-  for (int cam = 0; cam < 16; ++cam) {
-    h.Dispatch(svr::CameraDayMap(static_cast<uint16_t>(cam), minutes.data()));
-    if (cam < 15) {
-      EXPECT_FALSE(h.fx.Has("timebar"));
+  for (int broken : {-1, 0, 9, 15}) {
+    SCOPED_TRACE(broken);
+    Harness h;
+    h.app.Server().EditInfo().m_Camera[4].m_bPresent = 1;
+    Bytes minutes = Pattern(svr::kMinutesPerDay, 3);
+    for (int cam = 0; cam < 16; ++cam) {
+      h.Dispatch(svr::CameraDayMap(static_cast<uint16_t>(cam == broken ? 16 + cam : cam), minutes.data()));
+      if (cam < 15) {
+        EXPECT_FALSE(h.fx.Has("maparrived"));
+        EXPECT_FALSE(h.fx.Has("timebar"));
+      }
     }
+    EXPECT_EQ(h.services.dayMap[4], minutes);
+    EXPECT_EQ(h.services.dayMap[5], Bytes(svr::kMinutesPerDay, 239));  // not present
+    EXPECT_EQ(h.services.dayMap.size(), broken < 0 ? 16u : 15u);
+    EXPECT_EQ(h.Logged("dropped"), broken >= 0);
+    EXPECT_EQ(h.fx.calls.end()[-2], "maparrived");
+    EXPECT_EQ(h.fx.calls.back(), "timebar");
+    EXPECT_EQ(h.app.Search().CameraDayMapReplies(), 0);
   }
-  EXPECT_EQ(h.services.dayMap[4], minutes);
-  EXPECT_EQ(h.services.dayMap[5], Bytes(svr::kMinutesPerDay, 239));  // not present
-  EXPECT_TRUE(h.fx.Has("maparrived"));
-  EXPECT_TRUE(h.fx.Has("timebar"));
-  EXPECT_EQ(h.app.Search().CameraDayMapReplies(), 0);
 }
 
 // Day-map replies carry no date: a reply still owed to a request that a

@@ -211,10 +211,13 @@ TEST_F(Integration, PicturesFromTheFrameSourceReachTheDecoder) {
 }
 
 // Broken answers are dropped by the client without harm; the session goes on.
+// A live frame cut short or with a size beyond its record still answers its
+// request: the camera is asked again at once, not after the watchdog.
 TEST_F(Integration, MisbehavingServerIsSurvived) {
-  std::atomic<int> dropped{0};
+  std::atomic<int> dropped{0}, noChannel{0};
   SetDebugLogSink([&](const LogEntry& e) {
     if (e.message.find("dropped") != std::string::npos) ++dropped;
+    if (e.message.find("channel 200 dropped") != std::string::npos) ++noChannel;
   });
   sim_->SetFrameSource([](int, const SYSTEMTIME&) {
     dvrsim::LiveFrame f;
@@ -228,9 +231,24 @@ TEST_F(Integration, MisbehavingServerIsSurvived) {
     sim_->SetMisbehave(mode);
     const int before = dropped;
     const int decoded = decoder_.frames;
-    for (int c = 0; c < 4; ++c) app_.Pacer().SetPendingLive(c, 0);  // as the watchdog does
+    // No reset of the counts as the watchdog would make: only a frame of a
+    // channel that cannot be leaves its request unanswered (the last mode).
+    const auto sent = sim_->GetStats();
     for (int c = 0; c < 4; ++c) frame_.RequestLive(c);
     ASSERT_TRUE(testutil::WaitFor([&] { return dropped >= before + 4; }, 5000));
+    if (mode == dvrsim::Misbehave::kBadChannel) {
+      // One such frame ends each camera's requests.
+      ASSERT_TRUE(testutil::WaitFor([&] { return noChannel >= 4; }, 5000));
+    } else {
+      // Every camera is asked again and again.
+      EXPECT_TRUE(sim_->WaitFor(
+          [&](const dvrsim::Simulator::Stats& s) {
+            for (int c = 0; c < 4; ++c)
+              if (s.liveFrames[c] < sent.liveFrames[c] + 4) return false;
+            return true;
+          },
+          20000));
+    }
     EXPECT_EQ(decoder_.frames.load(), decoded);
   }
   sim_->SetMisbehave(dvrsim::Misbehave::kNone);
