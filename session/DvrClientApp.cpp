@@ -131,7 +131,9 @@ bool CDvrClientApp::IsCameraShown(int camera) const { return m_Server.CameraExis
 int CDvrClientApp::LoadServerInfo() {
   const int type = m_Server.Type();
   const std::unique_ptr<TROZConfigRecord> troz = m_Transfer.CopyTrozRecord(type);
-  return m_Server.EditInfo().LoadConfigFiles(type, m_strDataFolder, troz.get());
+  const int loaded = m_Server.EditInfo().LoadConfigFiles(type, m_strDataFolder, troz.get());
+  if (const char* problem = SetMotionJpegSubsampling()) m_Links.ShowKey(problem);
+  return loaded;
 }
 
 bool CDvrClientApp::StartUserGradeWait(uint32_t grade) {

@@ -208,7 +208,8 @@ class CDvrClientApp {
 
   // ---- configuration ----
   // Reads the downloaded configuration of the connected server (its type,
-  // the data folder, its TROZ record) into Server().EditInfo(). GUI thread.
+  // the data folder, its TROZ record) into Server().EditInfo(), then sets the
+  // Motion JPEG codec's settings and shows what went wrong there. GUI thread.
   int LoadServerInfo();
 
   // ---- user-grade wait ----

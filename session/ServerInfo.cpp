@@ -21,28 +21,29 @@ void LocalTimeZone(int16_t* zoneMinutes, int16_t* daylight) {
   *daylight = static_cast<int16_t>(dst);
 }
 
-// The Motion JPEG codec's setting: SUBSAMPLING 1 where its key has QUALITY.
-void SetMotionJpegSubsampling() {
-  static const char* const kKeys[] = {"HKCU\\Software\\PegasusImaging\\apps\\AVICodecs\\pvmjpg21",
-                                      "HKLM\\Software\\PegasusImaging\\apps\\AVICodecs\\pvmjpg21"};
+}  // namespace
+
+const char* SetMotionJpegSubsampling() {
   const char* key = nullptr;
-  for (const char* k : kKeys)
+  for (const char* k : {kMotionJpegUserKey, kMotionJpegMachineKey})
     if (plat::Registry::KeyExists(k)) {
       key = k;
       break;
     }
   if (!key) {
     DVR_LOG("StatusMgr_1: no Motion JPEG codec settings");
-    return;
+    return "StatusMgr_1";
   }
   DWORD quality = 0;
   std::string text;
   if (plat::Registry::ReadDword(key, "QUALITY", &quality) || plat::Registry::ReadString(key, "QUALITY", &text)) {
-    if (!plat::Registry::WriteDword(key, "SUBSAMPLING", 1)) DVR_LOG("StatusMgr_2: cannot set SUBSAMPLING");
+    if (!plat::Registry::WriteDword(key, "SUBSAMPLING", 1)) {
+      DVR_LOG("StatusMgr_2: cannot set SUBSAMPLING");
+      return "StatusMgr_2";
+    }
   }
+  return nullptr;
 }
-
-}  // namespace
 
 int CServerInfo::HasRecordOnDay(int /*year*/, int /*month*/, int day) const {
   if (day < 1 || day > 31) return 0;
@@ -72,9 +73,8 @@ int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, 
   else
     DVR_LOG("no configuration to load for server type %d", serverType);
 
-  // 7. The Motion JPEG codec's settings.
-  SetMotionJpegSubsampling();
-  // 8.
+  // The Motion JPEG codec's settings follow in CDvrClientApp::LoadServerInfo,
+  // which shows what went wrong there.
   m_bLoaded = 1;
   return 1;
 }

@@ -442,7 +442,6 @@ void CPlaybackBar::RequestFrame(int step, int year, int month, int day, int hour
   Light(kElStop, true);
   IMp4Control* mp4 = Mp4();
   if (!mp4) return;
-  playback::SearchTime t;
   switch (step) {
     case playback::kGoto:
       m_nPlayDirection = 0;
@@ -457,14 +456,12 @@ void CPlaybackBar::RequestFrame(int step, int year, int month, int day, int hour
       mp4->StepBackward(mask);
       break;
     case playback::kLast:
+    case playback::kFirst: {
       m_nPlayDirection = 0;
-      // A day without a recorded minute has no last time to start at.
-      if (GetLastRecordTime(&t)) mp4->StartSearch(mask, 1, t.year, t.month, t.day, t.hour, t.minute);
+      const playback::SearchTime t = step == playback::kLast ? GetLastRecordTime() : GetFirstRecordTime();
+      mp4->StartSearch(mask, 1, t.year, t.month, t.day, t.hour, t.minute);
       break;
-    case playback::kFirst:
-      m_nPlayDirection = 0;
-      if (GetFirstRecordTime(&t)) mp4->StartSearch(mask, 1, t.year, t.month, t.day, t.hour, t.minute);
-      break;
+    }
     default:
       break;
   }
@@ -484,22 +481,23 @@ uint32_t CPlaybackBar::GetPlayChannelMask() {
   return playback::PlayMask(in);
 }
 
-bool CPlaybackBar::RecordTime(bool last, playback::SearchTime* out) const {
+playback::SearchTime CPlaybackBar::RecordTime(bool last) const {
   uint32_t enabled = 0;
   const CServerInfo& info = App().Server().Info();
   for (int c = 0; c < 16; ++c)
     if (info.m_Camera[c].m_bPresent) enabled |= 1u << c;
   const RecordMap::Bytes map = m_views.Map(CSearchViews::kPanel).Snapshot();
-  const int m = last ? playback::LastRecordMinute(map, enabled) : playback::FirstRecordMinute(map, enabled);
-  if (m < 0) return false;
+  int m = last ? playback::LastRecordMinute(map, enabled) : playback::FirstRecordMinute(map, enabled);
+  // Nothing recorded (or no map yet): First asks for the day's end, Last for
+  // its start, so that Last still finds the day's first picture.
+  if (m < 0) m = last ? 0 : 24 * 60;
   const SearchClock& c = TheSearchClock();
-  *out = {c.year, c.month, c.day, m / 60, m % 60};
-  return true;
+  return {c.year, c.month, c.day, m / 60, m % 60};
 }
 
-bool CPlaybackBar::GetFirstRecordTime(playback::SearchTime* out) const { return RecordTime(false, out); }
+playback::SearchTime CPlaybackBar::GetFirstRecordTime() const { return RecordTime(false); }
 
-bool CPlaybackBar::GetLastRecordTime(playback::SearchTime* out) const { return RecordTime(true, out); }
+playback::SearchTime CPlaybackBar::GetLastRecordTime() const { return RecordTime(true); }
 
 // ---- timers ----------------------------------------------------------------------
 

@@ -113,9 +113,9 @@ class CPlaybackBar : public CRegionWnd, public IPlaybackBar {
   // ---- queries ----
   uint32_t GetPlayChannelMask();
   // The search clock's date with the earliest (latest) recorded minute of
-  // the search calendar's day map; false when the day has none.
-  bool GetFirstRecordTime(playback::SearchTime* out) const;
-  bool GetLastRecordTime(playback::SearchTime* out) const;
+  // the search calendar's day map; a day without one gives 24:00 (00:00).
+  playback::SearchTime GetFirstRecordTime() const;
+  playback::SearchTime GetLastRecordTime() const;
   const playback::Timeline& TimelineGeometry() const { return m_timeline; }
   int PendingMinuteSteps() const { return m_nPendingMinutes; }
   CSkinButton& Button(int element) { return m_buttons[static_cast<size_t>(element)]; }
@@ -149,7 +149,7 @@ class CPlaybackBar : public CRegionWnd, public IPlaybackBar {
   void SetBoxes(const std::string& hour, const std::string& minute);
   void RequestAtClock(int step);
   void StopMp4();
-  bool RecordTime(bool last, playback::SearchTime* out) const;
+  playback::SearchTime RecordTime(bool last) const;
   void InvalidateBufferingStrip();
 
   CSearchViews& m_views;

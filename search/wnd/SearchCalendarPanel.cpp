@@ -216,6 +216,8 @@ bool CSearchCalendarPanel::OnDayClick(int x, int y) {
   // 4. The time bar shows the day, its map cleared and not yet received.
   const int year = m_state.year, month = m_state.month;
   m_timeBar.Open(year, month, d);
+  // 5. A send-progress dialog left by a configuration upload goes.
+  m_frame.CloseSendProgress();
   // 6.-7. The busy text while a type-8 server builds the map; the animation.
   if (IsTroz8(app.Server().Type())) m_frame.ShowBusyPopup(&m_timeBar, kBusyText);
   m_frame.PlayWaitAnimation(true);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/Registry.h"
+#include "session/ServerInfo.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/video/DisplayWnd.h"
 
@@ -13,6 +14,8 @@ namespace configtest {
 void ConfigServer::SetUpEnvironment(int vendor) {
   setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
   setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
+  // The Motion JPEG codec's settings, as a machine with the codec has them.
+  plat::Registry::WriteDword(kMotionJpegUserKey, "QUALITY", 80);
   if (vendor >= 0) plat::Registry::WriteDword("HKLM\\SOFTWARE\\Morrow\\Client", "Vender", static_cast<DWORD>(vendor));
   plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
     boxes.push_back(r.text);

@@ -119,6 +119,9 @@ class IFrameServices {
   virtual void ShowBusyPopup(QWidget* parent, const std::string& text) = 0;
   virtual void HideBusyPopup() = 0;
   virtual void PlayWaitAnimation(bool play) = 0;
+  // The send-progress dialog of a configuration upload, when the frame holds
+  // one, is destroyed.
+  virtual void CloseSendProgress() = 0;
   // A day map was asked for and has not come.
   virtual bool WaitingForRecordMap() const = 0;
 };

@@ -84,6 +84,7 @@ class CMainFrame : public plat::CWnd,
   void ShowBusyPopup(QWidget* parent, const std::string& text) override;
   void HideBusyPopup() override;
   void PlayWaitAnimation(bool play) override;
+  void CloseSendProgress() override { m_modes.Upload().CloseDialog(); }
 
   CBottomBar& BottomBar() { return m_wndBottomBar; }
   CRightPanel& RightPanel() { return m_wndRightPanel; }

@@ -120,9 +120,19 @@ void CMainMenuPanel::EnterSearch(bool granted) {
     audio.Button(i).m_bEnabled = 0;
     audio.Button(i).Redraw();
   }
-  m_frame.LayoutMenu().StopRotation();
+  CLayoutMenu& menu = m_frame.LayoutMenu();
+  menu.StopRotation();
   IDisplayWnd* d = m_frame.Display();
-  if (d) d->ResetPanes();
+  if (d) {
+    // Search opens on the first page of cameras, whatever page live showed;
+    // the page and channel buttons follow the panes.
+    d->ResetPanes();
+    if (m_frame.Edition().remoteBackup) {
+      menu.SetFirstPageChannel(0);
+      menu.ShowLayoutButtons(d->Layout());
+    }
+    m_frame.ChannelPanel().UpdateButtons(d->Layout());
+  }
   const std::time_t now = CMainFrame::Now();
   if (ISearchCalendarPanel* c = m_frame.RightPanel().SearchCalendar()) c->StartSearch(now);
   if (m_frame.Edition().remoteBackup)

@@ -38,6 +38,8 @@ class CConfigUploadUi : public IConfigUploadView {
   // cursor ended, the window enabled again. GUI thread.
   void EndWithoutReload();
   CDlgSendProgress* Dialog() { return m_pDialog.get(); }
+  // The dialog is destroyed; an upload that still runs goes on without it.
+  void CloseDialog() { m_pDialog.reset(); }
   // The silence timer runs; OnSilence is what its expiry does.
   bool SilenceTimerRunning() const { return m_timer.IsRunning(kSilenceTimer); }
   void OnSilence();

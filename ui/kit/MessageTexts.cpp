@@ -60,6 +60,8 @@ const std::vector<MessageText>& EnglishMessages() {
       {"FolderNotDeleted", "These could not be removed:"},
       {"DlgHoliday_1", "The holiday list takes at most 65536 entries; the others are left out."},
       {"DlgHoliday_2", "The holiday list could not be written:"},
+      {"StatusMgr_1", "The Motion JPEG codec's settings were not found."},
+      {"StatusMgr_2", "The Motion JPEG codec's settings could not be changed."},
   };
   return texts;
 }

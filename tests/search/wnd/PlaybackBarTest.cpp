@@ -251,12 +251,13 @@ TEST_F(PlaybackBarTest, Mp4PlayersTimersAndTheClock) {
   bar().OnPrevFrame();
   EXPECT_TRUE(mp4.Has("direction 1 2"));
   EXPECT_TRUE(mp4.Has("step backward 1"));
-  // First and Last on a day without a recorded minute start nothing.
+  // First and Last on a day without a recorded minute: the day's end and its start.
   mp4.calls.clear();
   env->Views().Map(CSearchViews::kPanel).Clear();
   bar().OnFirst();
+  EXPECT_EQ(mp4.calls.back(), "start 1 1 2005-03-14 24:00");
   bar().OnLast();
-  for (const auto& c : mp4.calls) EXPECT_NE(c.rfind("start", 0), 0u) << c;
+  EXPECT_EQ(mp4.calls.back(), "start 1 1 2005-03-14 00:00");
   // With a map: the first and the last recorded minute, play mode 1.
   std::vector<uint8_t> row(1440, 0);
   row[6 * 60 + 7] = 16;

@@ -199,6 +199,30 @@ TEST_F(SearchWindows, AMapOfAnEarlierDayNeverFillsTheNextDaysBar) {
   EXPECT_EQ(tb.Map().At(0, 100), 16);
 }
 
+// The send-progress dialog that a configuration upload left behind lives on
+// through live and into search; a day click destroys it.
+TEST_F(SearchWindows, DayClickDestroysTheSendProgressDialogOfAnUpload) {
+  env = std::make_unique<SearchEnv>(kEditionStandard, 4, 1);
+  CMainFrame& f = env->frame();
+  for (const char* name :
+       {"zndvrconf.ini", "znholiday.lst", "gamvelt20.oiz", "zncam00.ini", "zncam01.ini", "zncam02.ini", "zncam03.ini"})
+    testutil::WriteText(env->env->data.file(name), "[General]\r\n");
+  f.RightPanel().MainMenu().OnConfig();
+  f.BottomBar().PageBar()->SetModified(true);
+  f.RightPanel().OnExit();  // Yes: the upload starts with its dialog
+  ASSERT_NE(f.Modes().Upload().Dialog(), nullptr);
+  env->app().Transfer().StopUpload();
+  f.Modes().Upload().EndUpload();
+  ASSERT_TRUE(testutil::WaitFor([&] { return !frametest::UploadRunning(f); }));
+  ASSERT_NE(f.Modes().Upload().Dialog(), nullptr);
+
+  env->EnterSearch(2026, 3, 1u << 13);
+  ASSERT_NE(f.Modes().Upload().Dialog(), nullptr);
+  ASSERT_TRUE(env->ClickDay(14));
+  EXPECT_EQ(f.Modes().Upload().Dialog(), nullptr);
+  EXPECT_TRUE(env->timeBar().isVisible());
+}
+
 TEST_F(SearchWindows, TypeEightShowsTheBusyTextAndHideCancelsTheMap) {
   ASSERT_NO_FATAL_FAILURE(Start(8));
   ASSERT_TRUE(env->ClickDay(14));

@@ -1,11 +1,14 @@
 // The configuration download and upload state machines, driven record by
 // record through the dispatcher with a recording session object.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -372,4 +375,54 @@ TEST_F(ConfigTransfer, GradeAnswerGoesToTheWait) {
   for (const auto& rec : Sent())
     if (rec[0] == CMD_USER_GRADE_REQUEST && plat::GetU16(&rec[2]) == 0xF001) confirmed = true;
   EXPECT_TRUE(confirmed);
+}
+
+// After every load of the server's configuration the Motion JPEG codec's
+// SUBSAMPLING is set where its key has QUALITY; a missing key, or a value
+// that cannot be written, is shown (not only logged).
+TEST_F(ConfigTransfer, CodecSettingsAfterALoadAndWhatIsShown) {
+  const std::string user = kMotionJpegUserKey, machine = kMotionJpegMachineKey;
+  struct Row {
+    const char* what;
+    std::function<void()> setUp;
+    bool storeWritable;
+    const char* shown;        // nullptr: nothing
+    const char* subsampling;  // the key given SUBSAMPLING 1, "" none
+  };
+  const std::vector<Row> rows = {
+      {"no codec key", [] {}, true, "key:StatusMgr_1", ""},
+      {"the user's key with QUALITY", [&] { plat::Registry::WriteDword(user, "QUALITY", 80); }, true, nullptr,
+       kMotionJpegUserKey},
+      {"the user's key without QUALITY", [&] { plat::Registry::CreateKey(user); }, true, nullptr, ""},
+      {"the machine's key, QUALITY a string", [&] { plat::Registry::WriteString(machine, "QUALITY", "high"); }, true,
+       nullptr, kMotionJpegMachineKey},
+      {"a store that cannot be written", [&] { plat::Registry::WriteDword(user, "QUALITY", 80); }, false,
+       "key:StatusMgr_2", ""},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::string store = dir.file("codec" + std::to_string(n++) + ".ini");
+    setenv("DVR_REGISTRY_FILE", store.c_str(), 1);
+    r.setUp();
+    int fd = -1;
+    if (!r.storeWritable) {
+      // The store read through its descriptor: nothing can be made beside it.
+      fd = ::open(store.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      setenv("DVR_REGISTRY_FILE", ("/proc/self/fd/" + std::to_string(fd)).c_str(), 1);
+    }
+    messages.texts.clear();
+    app.Server().SetType(1);
+    app.LoadServerInfo();
+    EXPECT_EQ(messages.texts, r.shown ? std::vector<std::string>{r.shown} : std::vector<std::string>{});
+    DWORD v = 0;
+    EXPECT_EQ(plat::Registry::ReadDword(user, "SUBSAMPLING", &v), user == r.subsampling);
+    EXPECT_EQ(plat::Registry::ReadDword(machine, "SUBSAMPLING", &v), machine == r.subsampling);
+    if (*r.subsampling) {
+      EXPECT_EQ(v, 1u);
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
 }

@@ -21,6 +21,7 @@
 #include "ModalDriver.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/Registry.h"
 #include "protocol/ServerAddressBook.h"
 #include "session/DvrClientApp.h"
 #include "support/TestUtil.h"
@@ -62,6 +63,8 @@ class EndToEnd : public ::testing::Test {
   void SetUp() override {
     setenv("DVR_REGISTRY_FILE", dir.file("registry.ini").c_str(), 1);
     setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
+    // The Motion JPEG codec's settings, as a machine with the codec has them.
+    plat::Registry::WriteDword(kMotionJpegUserKey, "QUALITY", 80);
     plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
       boxes.push_back(r.text);
       return plat::IDYES;

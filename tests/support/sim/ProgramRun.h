@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
+#include "platform/Registry.h"
 #include "session/DvrClientApp.h"
 #include "support/TestUtil.h"
 #include "support/sim/ProgramParts.h"
@@ -51,12 +52,14 @@ inline std::time_t TodayAtTen() {
 
 class ProgramTest : public testing::Test {
  protected:
-  // The registry file in dir, message boxes answered OK and kept in boxes,
-  // the real transport; with loopbackBroadcast the session transport
+  // The registry file in dir (with the Motion JPEG codec's settings, as a
+  // machine with the codec has them), message boxes answered OK and kept in
+  // boxes, the real transport; with loopbackBroadcast the session transport
   // broadcasts on the loopback network.
   void Prepare(bool loopbackBroadcast = false) {
     broadcast_ = loopbackBroadcast;
     setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
+    plat::Registry::WriteDword(kMotionJpegUserKey, "QUALITY", 80);
     if (broadcast_) setenv("DVR_DP_BROADCAST", "127.255.255.255", 1);
     plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
       boxes.push_back(r.text);

@@ -2,7 +2,8 @@
 // against a type-9 simulator on 127.0.0.1. Camera 3 streams live from its
 // pane's menu: the buffering dialog, then moving pictures and the camera's
 // tone, and a layout without camera 3 ends the stream. Then a search of four
-// cameras yesterday at 13:05 plays forward, backward and frame by frame.
+// cameras yesterday at 13:05 plays forward, backward and frame by frame, and
+// First and Last before the day's map ask for the day's end and its start.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -248,6 +249,45 @@ TEST_F(Mp4Program, SearchOfFourCamerasPlaysForwardBackwardAndByFrame) {
   ASSERT_TRUE(clickUntil(&CPlaybackBar::OnPrevFrame, [&] { return PaneTime(0) >= 0 && PaneTime(0) < stepped; }))
       << stepped;
   Shot("mp4_search_stepped.png");
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// First and Last before the day's map is known: First asks for 24:00, where
+// nothing follows (the buffering ends and the window is usable again), Last
+// for 00:00, which shows each camera's first recorded minute of the day.
+TEST_F(Mp4Program, FirstAndLastWithoutTheDaysMapAskForItsEndAndItsStart) {
+  frame->RightPanel().MainMenu().OnSearch();
+  ASSERT_TRUE(testutil::WaitFor([&] { return app->ScreenMode() == kScreenSearch; }, 10000));
+  TheSearchClock().Set(kYesterday.year, kYesterday.month, kYesterday.day, 13, 5);
+
+  const dvrsim::Mp4Module::Counters before = mp4sim->GetCounters();
+  Bar().OnFirst();
+  ASSERT_TRUE(testutil::WaitFor(
+      [&] {
+        const dvrsim::Mp4Module::Counters now = mp4sim->GetCounters();
+        return now.searchStarts == before.searchStarts + 4 && now.reportsAlone == before.reportsAlone + 4 &&
+               Mp4().Search().BufferingFinished() && !Dialog().isVisible();
+      },
+      30000));
+  EXPECT_EQ(mp4sim->GetCounters().searchGroups, before.searchGroups);
+  EXPECT_TRUE(frame->isEnabled());
+
+  Bar().OnLast();
+  const recplan::RecordingPlan& plan = sim->Search().Plan();
+  auto firstMinute = [&](int camera) {
+    for (int m = 0; m < 1440; ++m)
+      if (plan.Status(kYesterday, camera, m)) return m;
+    return -1;
+  };
+  ASSERT_TRUE(testutil::WaitFor(
+      [&] {
+        for (int i = 0; i < 4; ++i)
+          if (PaneTime(i) < 0 || PaneTime(i) / 60000 != firstMinute(i)) return false;
+        return !Dialog().isVisible();
+      },
+      30000))
+      << PaneTime(0) << " " << firstMinute(0);
+  EXPECT_TRUE(frame->isEnabled());
   EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
