@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "video/codec/VfwDecompressor.h"
 
 namespace {
 std::atomic<CDvrClientApp*> g_app{nullptr};
@@ -132,7 +133,7 @@ int CDvrClientApp::LoadServerInfo() {
   const int type = m_Server.Type();
   const std::unique_ptr<TROZConfigRecord> troz = m_Transfer.CopyTrozRecord(type);
   const int loaded = m_Server.EditInfo().LoadConfigFiles(type, m_strDataFolder, troz.get());
-  if (const char* problem = SetMotionJpegSubsampling()) m_Links.ShowKey(problem);
+  if (const char* problem = SetMotionJpegSubsampling(CVfwDecompressor::Supports(FOURCC_MJPG))) m_Links.ShowKey(problem);
   return loaded;
 }
 

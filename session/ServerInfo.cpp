@@ -23,7 +23,7 @@ void LocalTimeZone(int16_t* zoneMinutes, int16_t* daylight) {
 
 }  // namespace
 
-const char* SetMotionJpegSubsampling() {
+const char* SetMotionJpegSubsampling(bool codecInstalled) {
   const char* key = nullptr;
   for (const char* k : {kMotionJpegUserKey, kMotionJpegMachineKey})
     if (plat::Registry::KeyExists(k)) {
@@ -31,6 +31,9 @@ const char* SetMotionJpegSubsampling() {
       break;
     }
   if (!key) {
+    // The Motion JPEG decoder this program opens keeps no settings of its
+    // own: where it is there, nothing is missing and nothing is set.
+    if (codecInstalled) return nullptr;
     DVR_LOG("StatusMgr_1: no Motion JPEG codec settings");
     return "StatusMgr_1";
   }

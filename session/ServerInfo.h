@@ -70,11 +70,13 @@ class CServerInfo {
 // The Motion JPEG codec's settings, after every configuration load:
 // SUBSAMPLING 1 where the codec's key (the user's, else the machine's) has
 // QUALITY. Returns the [MESSAGE] key to show when something went wrong:
-// "StatusMgr_1" without the codec's key, "StatusMgr_2" when SUBSAMPLING could
+// "StatusMgr_1" without the codec's key when no Motion JPEG decoder is
+// installed (codecInstalled: the program's own decoder can be opened; it has
+// no key, and its absence is no fault), "StatusMgr_2" when SUBSAMPLING could
 // not be written; null otherwise.
 inline constexpr const char* kMotionJpegUserKey = "HKCU\\Software\\PegasusImaging\\apps\\AVICodecs\\pvmjpg21";
 inline constexpr const char* kMotionJpegMachineKey = "HKLM\\Software\\PegasusImaging\\apps\\AVICodecs\\pvmjpg21";
-const char* SetMotionJpegSubsampling();
+const char* SetMotionJpegSubsampling(bool codecInstalled);
 
 // Server seconds since 1970 with the server's time zone (minutes west of UTC,
 // taken as a signed 16-bit value) and daylight flag, as a date and time:

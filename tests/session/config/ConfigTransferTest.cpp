@@ -21,6 +21,7 @@
 #include "protocol/PasswordStores.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
+#include "video/codec/VfwDecompressor.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
 #include "support/TestUtil.h"
@@ -378,10 +379,13 @@ TEST_F(ConfigTransfer, GradeAnswerGoesToTheWait) {
 }
 
 // After every load of the server's configuration the Motion JPEG codec's
-// SUBSAMPLING is set where its key has QUALITY; a missing key, or a value
-// that cannot be written, is shown (not only logged).
+// SUBSAMPLING is set where its key has QUALITY; a missing key where no Motion
+// JPEG decoder is installed, or a value that cannot be written, is shown (not
+// only logged). The program's own decoder has no key: with it, a missing key
+// is no fault.
 TEST_F(ConfigTransfer, CodecSettingsAfterALoadAndWhatIsShown) {
   const std::string user = kMotionJpegUserKey, machine = kMotionJpegMachineKey;
+  ASSERT_TRUE(CVfwDecompressor::Supports(FOURCC_MJPG)) << "the tests run where the decoder can be opened";
   struct Row {
     const char* what;
     std::function<void()> setUp;
@@ -390,7 +394,7 @@ TEST_F(ConfigTransfer, CodecSettingsAfterALoadAndWhatIsShown) {
     const char* subsampling;  // the key given SUBSAMPLING 1, "" none
   };
   const std::vector<Row> rows = {
-      {"no codec key", [] {}, true, "key:StatusMgr_1", ""},
+      {"no codec key, the program's decoder", [] {}, true, nullptr, ""},
       {"the user's key with QUALITY", [&] { plat::Registry::WriteDword(user, "QUALITY", 80); }, true, nullptr,
        kMotionJpegUserKey},
       {"the user's key without QUALITY", [&] { plat::Registry::CreateKey(user); }, true, nullptr, ""},
@@ -424,5 +428,13 @@ TEST_F(ConfigTransfer, CodecSettingsAfterALoadAndWhatIsShown) {
     }
     if (fd >= 0) ::close(fd);
   }
+  // Without any Motion JPEG decoder the missing key is what is shown; a key
+  // there is used as it is.
+  setenv("DVR_REGISTRY_FILE", dir.file("nocodec.ini").c_str(), 1);
+  EXPECT_STREQ(SetMotionJpegSubsampling(false), "StatusMgr_1");
+  plat::Registry::WriteDword(user, "QUALITY", 80);
+  EXPECT_EQ(SetMotionJpegSubsampling(false), nullptr);
+  DWORD v = 0;
+  EXPECT_TRUE(plat::Registry::ReadDword(user, "SUBSAMPLING", &v));
   setenv("DVR_REGISTRY_FILE", dir.file("reg.ini").c_str(), 1);
 }
