@@ -14,12 +14,14 @@ void CMainFrame::OnServerDisconnect(WPARAM kind) {
   m_modes.Upload().EndWithoutReload();
   // 3. Kinds 0 and 1: the whole clean-up.
   if (kind == 0 || kind == 1) {
-    if (m_pDisplay) m_pDisplay->ResetView();
     AudioPanel().StopOpenChannel();
     CMainMenuPanel& menu = m_wndRightPanel.MainMenu();
     menu.NetworkButton().m_bPressed = 0;
     menu.NetworkButton().Redraw();
     m_app.CloseAndRecreateSession();
+    // The view is reset once the session is closed: no picture on its way
+    // from the ended session is drawn afterwards.
+    if (m_pDisplay) m_pDisplay->ResetView();
     menu.DisableSessionButtons(false);
     if (m_pDisplay) ChannelPanel().UpdateButtons(m_pDisplay->Layout());
     m_wndBottomBar.EnableControls(false);
