@@ -416,6 +416,17 @@ void CMainFrame::ClearLiveBookkeeping() {
   LayoutMenu().ClearLiveRequested();
 }
 
+void CMainFrame::ClearAfterSession() {
+  StopAlarmSound();
+  // No server reports its outputs any more.
+  for (int i = 0; i < 8; ++i) {
+    CSkinButton& lamp = AlarmBar().Lamp(i);
+    if (!lamp.m_bPressed) continue;
+    lamp.m_bPressed = 0;
+    lamp.Redraw();
+  }
+}
+
 void CMainFrame::Quit(int code) {
   if (m_quit) {
     m_quit(code);

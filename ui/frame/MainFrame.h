@@ -145,6 +145,9 @@ class CMainFrame : public plat::CWnd,
   // Live-request bookkeeping of every session end: modem state, pending
   // counts, the layout menu's live-requested flags.
   void ClearLiveBookkeeping();
+  // What every end of a session clears besides its own steps: the lit
+  // alarm-output lamps and the alarm sound.
+  void ClearAfterSession();
 
   // ---- IConnectHost: what the connect dialog asks of the window ----
   QWidget* HostWindow() override { return this; }

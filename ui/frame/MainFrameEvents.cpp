@@ -22,6 +22,7 @@ void CMainFrame::OnServerDisconnect(WPARAM kind) {
     // The view is reset once the session is closed: no picture on its way
     // from the ended session is drawn afterwards.
     if (m_pDisplay) m_pDisplay->ResetView();
+    ClearAfterSession();
     menu.DisableSessionButtons(false);
     if (m_pDisplay) ChannelPanel().UpdateButtons(m_pDisplay->Layout());
     m_wndBottomBar.EnableControls(false);
@@ -104,6 +105,7 @@ static void ReturnToLiveAfterSessionEnd(CMainFrame& f, bool connect) {
 
 void CMainFrame::OnSessionTerminated() {
   CMainMenuPanel& menu = m_wndRightPanel.MainMenu();
+  ClearAfterSession();
   if (StreamsMpeg4(m_app.Server().Type())) m_pMp4->EndLiveStreaming();
   menu.NetworkButton().m_bPressed = 0;
   menu.NetworkButton().Redraw();
@@ -128,6 +130,7 @@ void CMainFrame::OnSessionTerminated() {
 
 void CMainFrame::OnSessionLost() {
   CMainMenuPanel& menu = m_wndRightPanel.MainMenu();
+  ClearAfterSession();
   if (StreamsMpeg4(m_app.Server().Type())) m_pMp4->EndLiveStreaming();
   menu.NetworkButton().m_bPressed = 0;
   menu.NetworkButton().Redraw();

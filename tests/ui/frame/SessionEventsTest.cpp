@@ -260,6 +260,49 @@ TEST_F(SessionEvents, AlarmOutputsLightLinkedLampsAndStartTheSound) {
   EXPECT_EQ(e.session->Sent(CMD_ALARM_OUTPUT_OFF).size(), 1u);
 }
 
+// Every end of a session unlights the alarm-output lamps and silences the
+// alarm: no server reports its outputs any more.
+TEST_F(SessionEvents, EveryEndOfASessionUnlightsTheAlarmLamps) {
+  const struct {
+    const char* name;
+    std::function<void(frametest::FrameEnv&)> end;
+  } cases[] = {
+      {"lost",
+       [](frametest::FrameEnv& e) {
+         FromReceiveThread(
+             [&] { e.app->DirectPlayMessageHandler(nullptr, plat::dp::DPN_MSGID_SESSION_LOST, nullptr); });
+       }},
+      {"terminated",
+       [](frametest::FrameEnv& e) {
+         FromReceiveThread(
+             [&] { e.app->DirectPlayMessageHandler(nullptr, plat::dp::DPN_MSGID_TERMINATE_SESSION, nullptr); });
+       }},
+      {"server disconnect", [](frametest::FrameEnv& e) { FromReceiveThread([&] { e.app->PostServerDisconnect(0); }); }},
+      {"Network, Yes", [](frametest::FrameEnv& e) { e.frame->RightPanel().MainMenu().OnNetwork(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto sound = std::make_unique<frametest::FakeAlarmSound>();
+    frametest::FakeAlarmSound* s = sound.get();
+    FrameParts parts;
+    parts.alarmSound = [&](IFrameServices&) { return std::move(sound); };
+    FrameEnv e(0, std::move(parts), "",
+               {{"zncam00.ini", "[Link]\r\nDO=3\r\n"},
+                {"ClientConfig.ini", "[DOBeep]\r\nEnable=1\r\nWavePath=/sounds/alarm.wav\r\n"}});
+    ASSERT_TRUE(e.created);
+    e.Connect(4);
+    Receive(*e.app, svr::AlarmOutputs(0x03));
+    ASSERT_TRUE(testutil::WaitFor([&] { return e.frame->AlarmBar().Lamp(1).m_bPressed == 1; }));
+    ASSERT_EQ(e.frame->AlarmBeep().playing, 1);
+    c.end(e);
+    ASSERT_TRUE(testutil::WaitFor([&] { return e.app->Link().IsUp() == 0; }));
+    QTest::qWait(30);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(e.frame->AlarmBar().Lamp(i).m_bPressed, 0) << "lamp " << i;
+    EXPECT_EQ(s->stops, 1);
+    EXPECT_EQ(e.frame->AlarmBeep().playing, 0);
+  }
+}
+
 TEST_F(SessionEvents, QuitRequestEndsTheProgramOnlyWithASession) {
   testutil::WriteText(env.data.file("zncam03.ini"), "[Link]\r\nDO=0\r\n");
   testutil::WriteText(env.data.file("zndvrconf.ini"), "[x]\r\n");
