@@ -153,3 +153,15 @@ void CMainFrame::OnSessionLost() {
   update();  // the user line
   plat::MessageBox(this, Text("MESSAGE", "zndvr_13"));
 }
+
+void CMainFrame::OnConnectFailed(WPARAM why) {
+  // Once per session: a session that has ended meanwhile has said so.
+  if (!m_app.Link().IsUp()) return;
+  // The full disconnect; the connect dialog that waits for this session goes.
+  OnServerDisconnect(1);
+  m_app.Server().SetUserGrade(kGradeUnanswered);
+  update();  // the user line
+  plat::MessageBox(this, Text("MESSAGE", why == kConnectFailedLogin ? "LoginNoAnswer" : "zndvr_1"));
+  // Another try, or Cancel and a window whose Network and Exit work.
+  if (!m_app.Link().IsUp()) m_wndRightPanel.MainMenu().Connect();
+}
