@@ -24,6 +24,13 @@ constexpr UINT WM_WAIT_USER_GRADE = 0x789;
 constexpr UINT WM_USER_GRADE_RESULT = 0x78A;
 constexpr UINT WM_SESSION_TERMINATED = 0x78B;
 constexpr UINT WM_SESSION_LOST = 0x78C;
+// The session cannot be used (wParam: a ConnectFailure): the frame ends it,
+// says why once and opens the connect dialog again.
+constexpr UINT WM_CONNECT_FAILED = 0x78D;
+enum ConnectFailure : WPARAM {
+  kConnectFailedModel = 0,  // a server model the client has no configuration for
+  kConnectFailedLogin = 1,  // the login's user grade never came
+};
 constexpr UINT WM_BACKUP_RESULT = 0x590;
 
 class IFrameLink {

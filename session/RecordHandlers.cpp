@@ -210,18 +210,18 @@ void CDvrClientApp::OnServerInfo(const BYTE* rec, size_t n) {
   m_Server.SetInfoBytes(byte1, r.u8(3), r.u8(4));
   if (type == kModelUnknown) {
     m_Server.SetScaleSupport(false);
-    m_Links.ShowKey("zndvr_1");
-    m_Links.ShowText("Can't ...");
-    return;
+  } else {
+    m_Server.SetScaleSupport((type == kModelLX || type == kModelZN || type == kModelOlderZN || type == kModelZN4) &&
+                             byte1 == 1);
   }
-  m_Server.SetScaleSupport((type == kModelLX || type == kModelZN || type == kModelOlderZN || type == kModelZN4) &&
-                           byte1 == 1);
   if (IsKnownModel(type)) {
     RequestConfigFile(0);
-  } else {
-    // No file set exists for these types: nothing to download.
-    DVR_LOG("Server model type %u is not known; no configuration requested", type);
+    return;
   }
+  // Nothing can be downloaded for this model, and the connect dialog would
+  // wait for it forever: one message, and the session ends.
+  DVR_LOG("Server model type %u is not known; no configuration requested", type);
+  m_Links.PostToFrame(WM_CONNECT_FAILED, kConnectFailedModel);
 }
 
 void CDvrClientApp::OnUserGrade(const BYTE* rec, size_t n) {

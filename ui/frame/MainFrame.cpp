@@ -17,7 +17,9 @@
 #include "platform/PrivateProfile.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/ModelFamily.h"
+#include "protocol/RecordCodes.h"
 #include "session/AudioLinks.h"
+#include "session/WaitUserGradeThread.h"
 #include "ui/frame/ClientConfig.h"
 #include "ui/frame/DlgAbout.h"
 #include "ui/frame/FrameLogic.h"
@@ -420,6 +422,18 @@ void CMainFrame::ClearLiveBookkeeping() {
   LayoutMenu().ClearLiveRequested();
 }
 
+void CMainFrame::ClearAfterSession() {
+  KillTimer(kTimerLoginAnswer);
+  StopAlarmSound();
+  // No server reports its outputs any more.
+  for (int i = 0; i < 8; ++i) {
+    CSkinButton& lamp = AlarmBar().Lamp(i);
+    if (!lamp.m_bPressed) continue;
+    lamp.m_bPressed = 0;
+    lamp.Redraw();
+  }
+}
+
 void CMainFrame::Quit(int code) {
   if (m_quit) {
     m_quit(code);
@@ -571,6 +585,9 @@ LRESULT CMainFrame::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SESSION_LOST:
       OnSessionLost();
       return 0;
+    case WM_CONNECT_FAILED:
+      OnConnectFailed(wParam);
+      return 0;
     case WM_QUIT_REQUEST:
       m_wndRightPanel.MainMenu().OnQuitRequest();
       return 0;
@@ -617,6 +634,13 @@ void CMainFrame::OnTimer(uintptr_t id) {
       break;
     case kTimerPump:
       m_app.SendQueuedRequest();
+      break;
+    case kTimerLoginAnswer:
+      KillTimer(kTimerLoginAnswer);
+      if (m_app.Link().IsUp() && m_app.Server().UserGrade() == kGradeUnanswered) {
+        DVR_LOG("The server did not answer the login's user-grade request");
+        OnConnectFailed(kConnectFailedLogin);
+      }
       break;
     default:
       break;
@@ -827,6 +851,9 @@ void CMainFrame::OnConnectFinished() {
   m_wndBottomBar.setEnabled(true);
   m_wndBottomBar.EnableControls(true);
   UpdateServerButtons();
+  KillTimer(kTimerLoginAnswer);
+  if (m_app.Link().IsUp() && m_app.Server().UserGrade() == kGradeUnanswered && !m_app.Link().IsModem())
+    SetTimer(kTimerLoginAnswer, static_cast<UINT>(CWaitUserGradeThread::WaitLimitMs()));
 }
 
 void CMainFrame::OnConnectCancelled() {

@@ -49,7 +49,14 @@ class CMainFrame : public plat::CWnd,
                    public IConnectHost,
                    public IFrameServices {
  public:
-  enum Timer : UINT { kTimerDiag = 1, kTimerSecond = 2, kTimerClock = 3, kTimerWatchdog = 4, kTimerPump = 5 };
+  enum Timer : UINT {
+    kTimerDiag = 1,
+    kTimerSecond = 2,
+    kTimerClock = 3,
+    kTimerWatchdog = 4,
+    kTimerPump = 5,
+    kTimerLoginAnswer = 6,  // the wait for the login's user grade
+  };
   static constexpr int kWidth = 1024;
   static constexpr int kHeight = 768;
   // Shown at creation when there is no sound, and by the audio panel then.
@@ -148,6 +155,9 @@ class CMainFrame : public plat::CWnd,
   // Live-request bookkeeping of every session end: modem state, pending
   // counts, the layout menu's live-requested flags.
   void ClearLiveBookkeeping();
+  // What every end of a session clears besides its own steps: the wait for
+  // the login's answer, the lit alarm-output lamps and the alarm sound.
+  void ClearAfterSession();
 
   // ---- IConnectHost: what the connect dialog asks of the window ----
   QWidget* HostWindow() override { return this; }
@@ -156,7 +166,9 @@ class CMainFrame : public plat::CWnd,
   // The login was cancelled and the session torn down.
   void OnLoginCancelled() override;
   // The dialog ends after the download: panels usable, controls for a
-  // connected session, the server's buttons.
+  // connected session, the server's buttons. An accepted login whose user
+  // grade has not come yet gets the wait of a user grade (none on a modem
+  // session); without the answer the session ends as WM_CONNECT_FAILED.
   void OnConnectFinished() override;
   // The dialog was cancelled: panels usable, controls for no session.
   void OnConnectCancelled() override;
@@ -171,6 +183,9 @@ class CMainFrame : public plat::CWnd,
   void OnUserGradeResult(WPARAM result, LPARAM grade);
   void OnSessionTerminated();
   void OnSessionLost();
+  // WM_CONNECT_FAILED (a ConnectFailure), while a session is up: the full
+  // disconnect, one message, then the connect dialog again.
+  void OnConnectFailed(WPARAM why);
 
   // ---- owned state ----
   CLiveCounters& Counters() { return m_counters; }

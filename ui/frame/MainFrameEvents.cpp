@@ -14,12 +14,15 @@ void CMainFrame::OnServerDisconnect(WPARAM kind) {
   m_modes.Upload().EndWithoutReload();
   // 3. Kinds 0 and 1: the whole clean-up.
   if (kind == 0 || kind == 1) {
-    if (m_pDisplay) m_pDisplay->ResetView();
     AudioPanel().StopOpenChannel();
     CMainMenuPanel& menu = m_wndRightPanel.MainMenu();
     menu.NetworkButton().m_bPressed = 0;
     menu.NetworkButton().Redraw();
     m_app.CloseAndRecreateSession();
+    // The view is reset once the session is closed: no picture on its way
+    // from the ended session is drawn afterwards.
+    if (m_pDisplay) m_pDisplay->ResetView();
+    ClearAfterSession();
     menu.DisableSessionButtons(false);
     if (m_pDisplay) ChannelPanel().UpdateButtons(m_pDisplay->Layout());
     m_wndBottomBar.EnableControls(false);
@@ -102,6 +105,7 @@ static void ReturnToLiveAfterSessionEnd(CMainFrame& f, bool connect) {
 
 void CMainFrame::OnSessionTerminated() {
   CMainMenuPanel& menu = m_wndRightPanel.MainMenu();
+  ClearAfterSession();
   if (StreamsMpeg4(m_app.Server().Type())) m_pMp4->EndLiveStreaming();
   menu.NetworkButton().m_bPressed = 0;
   menu.NetworkButton().Redraw();
@@ -126,6 +130,7 @@ void CMainFrame::OnSessionTerminated() {
 
 void CMainFrame::OnSessionLost() {
   CMainMenuPanel& menu = m_wndRightPanel.MainMenu();
+  ClearAfterSession();
   if (StreamsMpeg4(m_app.Server().Type())) m_pMp4->EndLiveStreaming();
   menu.NetworkButton().m_bPressed = 0;
   menu.NetworkButton().Redraw();
@@ -147,4 +152,16 @@ void CMainFrame::OnSessionLost() {
   if (m_pDisplay) m_pDisplay->ResetView();
   update();  // the user line
   plat::MessageBox(this, Text("MESSAGE", "zndvr_13"));
+}
+
+void CMainFrame::OnConnectFailed(WPARAM why) {
+  // Once per session: a session that has ended meanwhile has said so.
+  if (!m_app.Link().IsUp()) return;
+  // The full disconnect; the connect dialog that waits for this session goes.
+  OnServerDisconnect(1);
+  m_app.Server().SetUserGrade(kGradeUnanswered);
+  update();  // the user line
+  plat::MessageBox(this, Text("MESSAGE", why == kConnectFailedLogin ? "LoginNoAnswer" : "zndvr_1"));
+  // Another try, or Cancel and a window whose Network and Exit work.
+  if (!m_app.Link().IsUp()) m_wndRightPanel.MainMenu().Connect();
 }

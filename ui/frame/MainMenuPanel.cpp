@@ -195,7 +195,7 @@ void CMainMenuPanel::OnNetwork() {
     m_frame.AudioPanel().StopOpenChannel();
     m_network.m_bPressed = 0;
     m_network.Redraw();
-    m_frame.StopAlarmSound();
+    m_frame.ClearAfterSession();
     app.CloseAndRecreateSession();
     if (app.Link().IsModem()) app.Pacer().SetLiveFrameArrived(true);
     IDisplayWnd* d = m_frame.Display();

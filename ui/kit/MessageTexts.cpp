@@ -6,7 +6,7 @@ namespace kit {
 
 const std::vector<MessageText>& EnglishMessages() {
   static const std::vector<MessageText> texts = {
-      {"zndvr_1", "The server did not report its model. The connection is closed."},
+      {"zndvr_1", "This server's model is not supported. The connection is closed."},
       {"zndvr_2", "The server refused the request."},
       {"zndvr_3", "Login refused by the server."},
       {"zndvr_6", "You have no right to search on this server."},
@@ -18,6 +18,7 @@ const std::vector<MessageText>& EnglishMessages() {
       {"zndvr_12", "The server ended the session."},
       {"zndvr_13", "The connection to the server was lost."},
       {"zndvr_14", "The server did not grant the request."},
+      {"LoginNoAnswer", "The server did not answer the login. The connection is closed."},
       {"DlgRemoteConnect_1", "Could not connect to the server."},
       {"DlgRemoteConnect_2", "The address is not valid."},
       {"DlgRemoteConnect_3", "The server search could not be started."},

@@ -406,6 +406,7 @@ void CDlgServerList::OnTimer(uintptr_t id) {
     KillTimer(kTimerConnected);
     ShowDirectoryNote("");
     m_ctx.directory->RequestList();
+    m_nAnswerTicks = 0;
     SetTimer(kTimerAnswered, 500);
   } else if (id == kTimerConnected) {
     // Polling goes on: a slow connection may still come.
@@ -417,6 +418,13 @@ void CDlgServerList::OnTimer(uintptr_t id) {
   } else if (id == kTimerAnswered && m_ctx.directory->Answered()) {
     KillTimer(kTimerAnswered);
     m_pDirectory->setEnabled(true);
+  } else if (id == kTimerAnswered && ++m_nAnswerTicks >= kNoAnswerTicks) {
+    // The server took the connection and says nothing: given up.
+    KillTimer(kTimerAnswered);
+    DVR_LOG("directory server %s:%u: no answer to the list request", m_ctx.directory->Address().c_str(),
+            m_ctx.directory->Port());
+    ShowDirectoryNote("no answer to the list request");
+    m_ctx.directory->Close();
   }
 }
 

@@ -47,8 +47,9 @@ class CDlgServerList : public plat::CDialogWnd, public IIpServerListSink {
     kPhoneId = 1564,
   };
   enum Timer : UINT { kTimerConnected = 1, kTimerAnswered = 2 };
-  // Timer 1 ticks (500 ms) after which a directory server that neither
-  // connected nor failed is said not to answer.
+  // Timer ticks (500 ms) after which a directory server that neither
+  // connected nor failed (timer 1), or that connected and does not answer
+  // the list request (timer 2), is said not to answer. Timer 2 then gives up.
   static constexpr int kNoAnswerTicks = 20;
 
   // All values empty, port 0, TCP/IP view.
@@ -148,6 +149,7 @@ class CDlgServerList : public plat::CDialogWnd, public IIpServerListSink {
   QPushButton* m_pDirectory = nullptr;
   QLabel* m_pDirectoryNote = nullptr;
   int m_nConnectTicks = 0;  // timer 1 ticks without a connection
+  int m_nAnswerTicks = 0;   // timer 2 ticks without an answer
 
   CSkin m_Skin;
   CSkinButton m_Ok;

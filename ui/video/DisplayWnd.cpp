@@ -129,6 +129,16 @@ void CDisplayWnd::mouseReleaseEvent(QMouseEvent* e) {
   plat::CWnd::mouseReleaseEvent(e);
 }
 
+void CDisplayWnd::ResetPanes() {
+  DropUndrawn();
+  m_pModel->ResetPanes();
+}
+
+void CDisplayWnd::ResetView() {
+  DropUndrawn();
+  m_pModel->ResetView();
+}
+
 void CDisplayWnd::ClearLiveBusy() {
   for (Slot& s : m_slots) s.pending = false;
 }
@@ -208,6 +218,16 @@ bool CDisplayWnd::CopyIntoSlot(Slot& slot, const VideoPicture& picture) {
 void CDisplayWnd::MarkReady(int camera) {
   m_nReadyMask.fetch_or(1u << camera);
   if (!m_bDeliveryPosted.exchange(true)) plat::PostCall(Hwnd(), [this] { DeliverReady(); });
+}
+
+void CDisplayWnd::DropUndrawn() {
+  // The slots stay marked ready: their delivery still comes and frees them.
+  for (Slot& s : m_slots) {
+    std::lock_guard<std::mutex> lock(s.lock);
+    if (!s.live.Empty()) ++m_counters.droppedHidden;
+    s.live = LivePicture{};
+    s.search = false;
+  }
 }
 
 void CDisplayWnd::DeliverReady() {

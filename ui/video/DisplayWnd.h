@@ -85,8 +85,10 @@ class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, 
   void SetLayout(int camera, int layout) override { m_pModel->SetLayout(camera, layout); }
   void AssignCamera(int camera, int pane) override { m_pModel->AssignCamera(camera, pane); }
   void SelectPane(int index, int kind) override { m_pModel->SelectPane(index, kind); }
-  void ResetPanes() override { m_pModel->ResetPanes(); }
-  void ResetView() override { m_pModel->ResetView(); }
+  // Both also drop the pictures handed over by the receive threads and not
+  // drawn yet: none of them is drawn over the emptied panes afterwards.
+  void ResetPanes() override;
+  void ResetView() override;
   void LeaveDetailSearch() override;
   // Display mode 4 and the single-camera layout with the camera; the detail
   // views take the camera.
@@ -180,6 +182,7 @@ class CDisplayWnd : public plat::CWnd, public IDisplayWnd, public IVideoOutput, 
   void ShowLiveChecked(int channel, ILivePictureSource& source);
   bool CopyIntoSlot(Slot& slot, const VideoPicture& picture);
   void MarkReady(int camera);
+  void DropUndrawn();
   void DeliverReady();
   void DeliverSlot(int camera);
   void PlacePanesForSize();

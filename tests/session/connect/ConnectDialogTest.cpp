@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -746,6 +748,46 @@ TEST_F(ServerList, UnreachableDirectoryServerIsSaid) {
   book->OnInitDialog();
   ASSERT_TRUE(testutil::WaitFor([&] { return book->Button(CDlgServerList::kDirectoryId)->isEnabled(); }));
   EXPECT_TRUE(book->DirectoryNote()->isHidden());
+  book->OnCancel();
+}
+
+// A directory server that takes the connection and never answers the list
+// request: after as many ticks as a connection may take, the dialog gives up,
+// says why on the line a refused connection uses and closes the connection;
+// the directory button stays disabled.
+TEST_F(ServerList, DirectoryThatConnectsAndNeverAnswersIsGivenUp) {
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+  QPointer<QTcpSocket> peer;
+  QObject::connect(&silent, &QTcpServer::newConnection, [&] { peer = silent.nextPendingConnection(); });
+  const std::string ini = dir.file("ClientConfig.ini");
+  plat::WriteProfileInt("IPSERVER", "Enable", 1, ini);
+  plat::WriteProfileString("IPSERVER", "Ipaddress", "127.0.0.1", ini);
+  plat::WriteProfileInt("IPSERVER", "Port", silent.serverPort(), ini);
+  auto book = std::make_unique<CDlgServerList>(ctx);
+  book->OnInitDialog();
+  book->show();
+  // Connected: the list is asked for, and the dialog waits for its answer.
+  ASSERT_TRUE(testutil::WaitFor([&] { return peer && peer->bytesAvailable() >= 2; }));
+  EXPECT_EQ(peer->readAll(), QByteArray("\x01\x00", 2));
+  ASSERT_TRUE(book->IsTimerRunning(CDlgServerList::kTimerAnswered));
+  EXPECT_TRUE(book->DirectoryNote()->isHidden());
+  // Timer 2's ticks (500 ms each) are driven here rather than waited for.
+  int ticks = 0;
+  while (book->DirectoryNote()->isHidden() && ticks < CDlgServerList::kNoAnswerTicks) {
+    book->OnTimer(CDlgServerList::kTimerAnswered);
+    ++ticks;
+  }
+  EXPECT_GE(ticks, CDlgServerList::kNoAnswerTicks - 1) << "given up too early";
+  ASSERT_FALSE(book->DirectoryNote()->isHidden()) << "never given up";
+  EXPECT_EQ(book->DirectoryNote()->text().toStdString(), "IP server 127.0.0.1:" + std::to_string(silent.serverPort()) +
+                                                             " not reached: no answer to the list request");
+  EXPECT_FALSE(book->IsTimerRunning(CDlgServerList::kTimerAnswered));
+  EXPECT_FALSE(directory.IsConnected());
+  EXPECT_TRUE(testutil::WaitFor([&] { return !peer || peer->state() == QAbstractSocket::UnconnectedState; }))
+      << "the connection stays open";
+  EXPECT_FALSE(book->Button(CDlgServerList::kDirectoryId)->isEnabled());
+  Save(book.get(), "server_list_directory_silent.png");
   book->OnCancel();
 }
 

@@ -2,7 +2,8 @@
 // together: the main window opens the connect dialog, which connects to the
 // command line's server by itself; the login; live video of 16 cameras in the
 // 4X4 layout; disconnect from the main menu; connect again through the
-// address book; live video again.
+// address book; live video again. And the failures a user can meet while
+// connecting: each ends in one message and a window with a way out.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,8 +23,10 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "protocol/RecordCodes.h"
 #include "protocol/ServerAddressBook.h"
 #include "session/DvrClientApp.h"
+#include "session/WaitUserGradeThread.h"
 #include "support/TestUtil.h"
 #include "tools/dvrsim/Simulator.h"
 #include "tools/simfiles/SimFileSet.h"
@@ -100,10 +103,25 @@ class EndToEnd : public ::testing::Test {
     return true;
   }
 
+  // Every pane of the 4X4 layout shows the logo: no picture of a session
+  // that has ended stays on screen.
+  void ExpectEveryPaneShowsTheLogo() {
+    CDisplayWnd* d = Display();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->DisplayMode(), kDisplayLive);
+    const std::vector<BYTE> logo = CVideoPane::ReadLogo(CVideoPane::LogoPath());
+    ASSERT_FALSE(logo.empty());
+    for (int i = 0; i < 16; ++i) {
+      int w = 0, h = 0;
+      const BYTE* bits = d->LayoutPane(i).Picture(&w, &h);
+      EXPECT_TRUE(w == 320 && h == 240 && std::equal(logo.begin(), logo.end(), bits))
+          << "pane " << i << " shows no logo";
+    }
+  }
+
   // Start-up as the program does it, with the simulator on the command line:
-  // connected and logged in without a click, then live video of all sixteen
-  // cameras in the 4X4 layout.
-  void StartAndGoLive() {
+  // the connect dialog connects by itself.
+  void Start() {
     video = std::make_unique<CClientVideo>(app);
     FrameParts parts;
     parts.display = [this](IFrameServices&) { return video->MakeDisplay(); };
@@ -123,6 +141,12 @@ class EndToEnd : public ::testing::Test {
     };
     startup.showMainWindow = [this] { frame->show(); };
     ASSERT_TRUE(app.InitInstance(startup));
+  }
+
+  // Start(): connected and logged in without a click, then live video of all
+  // sixteen cameras in the 4X4 layout.
+  void StartAndGoLive() {
+    ASSERT_NO_FATAL_FAILURE(Start());
 
     // Connected and logged in without a click; the dialog stayed hidden.
     ASSERT_TRUE(testutil::WaitFor([&] { return app.Server().Info().m_nCurrentUser == 0; }, 20000)) << "no login";
@@ -153,6 +177,47 @@ class EndToEnd : public ::testing::Test {
     return static_cast<ConnectDialogPart*>(frame->RightPanel().MainMenu().ConnectDialog());
   }
 
+  // The connect dialog the main menu holds now, once it is up and shown.
+  CDlgRemoteConnect* ShownDialog() {
+    ConnectDialogPart* part = Dialog();
+    return part && !part->dlg.IsDestroyed() && part->dlg.isVisible() ? &part->dlg : nullptr;
+  }
+
+  // The simulator replaced by one of another model type.
+  void UseModel(int modelType) {
+    sim->Stop();
+    dvrsim::Options o;
+    o.modelType = modelType;
+    o.cameras = 16;
+    o.disabledCamera = -1;
+    o.name = "Demo DVR";
+    sim = std::make_unique<dvrsim::Simulator>(o);
+    ASSERT_EQ(sim->Start(), S_OK);
+  }
+
+  // The address book with the simulator as its entry 1.
+  void WriteAddressBook() {
+    CIpServerBook book;
+    IpServerEntry e;
+    e.name = "Demo DVR";
+    e.octet[0] = 127, e.octet[3] = 1;
+    e.port = sim->Port();
+    book.Append(e);
+    ASSERT_TRUE(book.Write(dir.file(CIpServerBook::kFileName)));
+  }
+
+  // The shown connect dialog searches for the address book's entry 1 until
+  // it can connect.
+  void FindThroughTheBook(CDlgRemoteConnect& dlg) {
+    modal.On<CDlgServerList>([](CDlgServerList* b) {
+      b->Combo()->setCurrentIndex(1);
+      b->OnSelChange();
+      b->OnOK();
+    });
+    dlg.OnSearch();
+    ASSERT_TRUE(testutil::WaitFor([&] { return dlg.OkButton().m_bEnabled == 1; }, 8000)) << "server not found";
+  }
+
   testutil::TempDir dir;
   std::unique_ptr<dvrsim::Simulator> sim;
   CDvrClientApp app;
@@ -164,13 +229,7 @@ class EndToEnd : public ::testing::Test {
 
 TEST_F(EndToEnd, ConnectLogInLiveVideoDisconnectAndConnectAgain) {
   // The address book for the second connection.
-  CIpServerBook book;
-  IpServerEntry e;
-  e.name = "Demo DVR";
-  e.octet[0] = 127, e.octet[3] = 1;
-  e.port = sim->Port();
-  book.Append(e);
-  ASSERT_TRUE(book.Write(dir.file(CIpServerBook::kFileName)));
+  ASSERT_NO_FATAL_FAILURE(WriteAddressBook());
 
   ASSERT_NO_FATAL_FAILURE(StartAndGoLive());
   ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/e2e_live_4x4.png")));
@@ -186,15 +245,13 @@ TEST_F(EndToEnd, ConnectLogInLiveVideoDisconnectAndConnectAgain) {
   CDlgRemoteConnect& dlg = Dialog()->dlg;
   EXPECT_FALSE(dlg.IsDestroyed());
   EXPECT_TRUE(dlg.isVisible());
+  // No picture of the ended session stays in a pane, not even one that was
+  // on its way to the window when the session was closed.
+  testutil::WaitFor([] { return false; }, 300);
+  ExpectEveryPaneShowsTheLogo();
 
   // Connect again through the address book.
-  modal.On<CDlgServerList>([](CDlgServerList* b) {
-    b->Combo()->setCurrentIndex(1);
-    b->OnSelChange();
-    b->OnOK();
-  });
-  dlg.OnSearch();
-  ASSERT_TRUE(testutil::WaitFor([&] { return dlg.OkButton().m_bEnabled == 1; }, 8000)) << "server not found again";
+  ASSERT_NO_FATAL_FAILURE(FindThroughTheBook(dlg));
   ASSERT_EQ(dlg.ServerList()->count(), 1);
   EXPECT_EQ(dlg.ServerList()->item(0)->text().toStdString().rfind("Demo DVR (0/4) (", 0), 0u);
   modal.On<CDlgUserConfirm>(LogIn);
@@ -229,16 +286,7 @@ TEST_F(EndToEnd, LostConnectionLeavesNoVideoAndNetworkConnectsAnew) {
   sim->DropAll();
   ASSERT_TRUE(testutil::WaitFor([&] { return !boxes.empty(); }, 20000)) << "the loss was not reported";
   testutil::WaitFor([] { return false; }, 300);  // any picture still on its way
-  CDisplayWnd* d = Display();
-  ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->DisplayMode(), kDisplayLive);
-  const std::vector<BYTE> logo = CVideoPane::ReadLogo(CVideoPane::LogoPath());
-  ASSERT_FALSE(logo.empty());
-  for (int i = 0; i < 16; ++i) {
-    int w = 0, h = 0;
-    const BYTE* bits = d->LayoutPane(i).Picture(&w, &h);
-    EXPECT_TRUE(w == 320 && h == 240 && std::equal(logo.begin(), logo.end(), bits)) << "pane " << i << " shows no logo";
-  }
+  ExpectEveryPaneShowsTheLogo();
   ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/e2e_connection_lost.png")));
   EXPECT_EQ(app.Link().IsUp(), 0);
   CMainMenuPanel& menu = frame->RightPanel().MainMenu();
@@ -251,6 +299,85 @@ TEST_F(EndToEnd, LostConnectionLeavesNoVideoAndNetworkConnectsAnew) {
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_FALSE(Dialog()->dlg.IsDestroyed());
   EXPECT_TRUE(Dialog()->dlg.isVisible());
+}
+
+// A server of a model the client cannot serve, connected from the command
+// line (the connect dialog is hidden): one message says so, the session ends
+// and the connect dialog opens again, shown; its Cancel leaves a window whose
+// Network and Exit work.
+TEST_F(EndToEnd, UnknownModelIsSaidOnceAndTheConnectDialogOpensAgain) {
+  ASSERT_NO_FATAL_FAILURE(UseModel(255));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NE(Dialog(), nullptr);
+  QPointer<CDlgRemoteConnect> first(&Dialog()->dlg);
+  ASSERT_TRUE(testutil::WaitFor([&] { return !first && ShownDialog(); }, 20000)) << "no connect dialog again";
+  ASSERT_TRUE(sim->WaitFor([](const dvrsim::Simulator::Stats& s) { return s.disconnects >= 1; }));
+  testutil::WaitFor([] { return false; }, 300);  // a second message would be up by now
+  EXPECT_EQ(boxes, std::vector<std::string>{frame->Text("MESSAGE", "zndvr_1")});
+  EXPECT_NE(boxes.front().find("model"), std::string::npos) << boxes.front();
+  EXPECT_EQ(app.Link().IsUp(), 0);
+  EXPECT_EQ(sim->GetStats().recordsByCode[CMD_CONFIG_FILE_REQUEST], 0);
+  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/e2e_unknown_model.png")));
+
+  CDlgRemoteConnect* dlg = ShownDialog();
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_TRUE(dlg->CancelButton().isEnabled());
+  EXPECT_TRUE(dlg->SearchButton().isEnabled());
+  dlg->OnCancel();
+  CMainMenuPanel& menu = frame->RightPanel().MainMenu();
+  EXPECT_TRUE(frame->RightPanel().ExitButton().isEnabled() && frame->RightPanel().isEnabled());
+  EXPECT_TRUE(menu.NetworkButton().isEnabled() && menu.isEnabled());
+  EXPECT_FALSE(menu.SearchButton().isEnabled());
+  EXPECT_FALSE(menu.ConfigButton().isEnabled());
+  EXPECT_EQ(boxes.size(), 1u);
+}
+
+// A login the server never answers (the user grade does not come): after
+// the wait for a user grade, one message says so, the session ends, no pane
+// keeps a picture (not even of the session before), and the connect dialog
+// opens again; from it the server, answering again, is reached and logged
+// into.
+TEST_F(EndToEnd, LoginWithoutAnAnswerIsSaidAndTheConnectDialogOpensAgain) {
+  struct WaitLimit {
+    WaitLimit() { CWaitUserGradeThread::SetWaitLimitMs(1500); }
+    ~WaitLimit() { CWaitUserGradeThread::SetWaitLimitMs(kUserGradeWaitMs); }
+  } limit;
+  ASSERT_NO_FATAL_FAILURE(WriteAddressBook());
+  ASSERT_NO_FATAL_FAILURE(StartAndGoLive());
+  frame->RightPanel().MainMenu().OnNetwork();
+  ASSERT_NE(ShownDialog(), nullptr);
+  sim->SetGradeSilence(true);
+  boxes.clear();
+
+  CDlgRemoteConnect& dlg = *ShownDialog();
+  ASSERT_NO_FATAL_FAILURE(FindThroughTheBook(dlg));
+  modal.On<CDlgUserConfirm>(LogIn);
+  QPointer<CDlgRemoteConnect> silent(&dlg);
+  dlg.OnOK();
+  ASSERT_TRUE(testutil::WaitFor([&] { return silent && silent->IsDestroyed(); }, 20000)) << "no login";
+  EXPECT_EQ(app.Link().IsUp(), 1);
+  EXPECT_TRUE(boxes.empty()) << "nothing is said before the wait is over";
+  ASSERT_TRUE(testutil::WaitFor([&] { return !silent && ShownDialog(); }, 10000)) << "no connect dialog again";
+  testutil::WaitFor([] { return false; }, 300);
+  EXPECT_EQ(boxes, std::vector<std::string>{frame->Text("MESSAGE", "LoginNoAnswer")});
+  EXPECT_EQ(app.Link().IsUp(), 0);
+  EXPECT_EQ(app.Server().UserGrade(), kGradeUnanswered);
+  EXPECT_EQ(app.Server().Info().m_nCurrentUser, -1);
+  ExpectEveryPaneShowsTheLogo();
+  ASSERT_TRUE(sim->WaitFor([](const dvrsim::Simulator::Stats& s) { return s.disconnects >= 2; }));
+  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/e2e_login_no_answer.png")));
+
+  // The server answers again: the dialog connects and the login is granted.
+  sim->SetGradeSilence(false);
+  CDlgRemoteConnect& again = *ShownDialog();
+  ASSERT_NO_FATAL_FAILURE(FindThroughTheBook(again));
+  modal.On<CDlgUserConfirm>(LogIn);
+  again.OnOK();
+  ASSERT_TRUE(testutil::WaitFor([&] { return app.Server().UserGrade() == 0; }, 20000)) << "no user grade";
+  EXPECT_EQ(app.Link().IsUp(), 1);
+  testutil::WaitFor([] { return false; }, 2000);  // beyond the wait: nothing more is said
+  EXPECT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(app.Link().IsUp(), 1);
 }
 
 }  // namespace

@@ -513,18 +513,16 @@ TEST(Login, ServerInfoByModelType) {
     h.Dispatch(svr::ServerInfo(1, 9, 0, 0));
     EXPECT_EQ(h.app.Server().ScaleSupport(), 0);
   }
-  {
-    Harness h;  // unknown server: two texts, nothing requested
+  // A model without a file set (255: unknown) asks for nothing; the frame
+  // is told once that the session cannot be used (it shows the one message).
+  for (int type : {255, 42, 10}) {
+    SCOPED_TRACE(type);
+    Harness h;
     h.app.Server().SetScaleSupport(1);
-    h.Dispatch(svr::ServerInfo(1, 255, 0, 0));
-    EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"text zndvr_1", "plain Can't ..."}));
+    h.Dispatch(svr::ServerInfo(1, static_cast<uint8_t>(type), 0, 0));
+    EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"post 1933,0"}));
     EXPECT_TRUE(h.session->sent.empty());
     EXPECT_EQ(h.app.Server().ScaleSupport(), 0);
-  }
-  {
-    Harness h;  // types without a file set ask for nothing
-    h.Dispatch(svr::ServerInfo(0, 42, 0, 0));
-    EXPECT_TRUE(h.session->sent.empty());
   }
 }
 

@@ -260,6 +260,106 @@ TEST_F(SessionEvents, AlarmOutputsLightLinkedLampsAndStartTheSound) {
   EXPECT_EQ(e.session->Sent(CMD_ALARM_OUTPUT_OFF).size(), 1u);
 }
 
+// Every end of a session unlights the alarm-output lamps and silences the
+// alarm: no server reports its outputs any more.
+TEST_F(SessionEvents, EveryEndOfASessionUnlightsTheAlarmLamps) {
+  const struct {
+    const char* name;
+    std::function<void(frametest::FrameEnv&)> end;
+  } cases[] = {
+      {"lost",
+       [](frametest::FrameEnv& e) {
+         FromReceiveThread(
+             [&] { e.app->DirectPlayMessageHandler(nullptr, plat::dp::DPN_MSGID_SESSION_LOST, nullptr); });
+       }},
+      {"terminated",
+       [](frametest::FrameEnv& e) {
+         FromReceiveThread(
+             [&] { e.app->DirectPlayMessageHandler(nullptr, plat::dp::DPN_MSGID_TERMINATE_SESSION, nullptr); });
+       }},
+      {"server disconnect", [](frametest::FrameEnv& e) { FromReceiveThread([&] { e.app->PostServerDisconnect(0); }); }},
+      {"Network, Yes", [](frametest::FrameEnv& e) { e.frame->RightPanel().MainMenu().OnNetwork(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto sound = std::make_unique<frametest::FakeAlarmSound>();
+    frametest::FakeAlarmSound* s = sound.get();
+    FrameParts parts;
+    parts.alarmSound = [&](IFrameServices&) { return std::move(sound); };
+    FrameEnv e(0, std::move(parts), "",
+               {{"zncam00.ini", "[Link]\r\nDO=3\r\n"},
+                {"ClientConfig.ini", "[DOBeep]\r\nEnable=1\r\nWavePath=/sounds/alarm.wav\r\n"}});
+    ASSERT_TRUE(e.created);
+    e.Connect(4);
+    Receive(*e.app, svr::AlarmOutputs(0x03));
+    ASSERT_TRUE(testutil::WaitFor([&] { return e.frame->AlarmBar().Lamp(1).m_bPressed == 1; }));
+    ASSERT_EQ(e.frame->AlarmBeep().playing, 1);
+    c.end(e);
+    ASSERT_TRUE(testutil::WaitFor([&] { return e.app->Link().IsUp() == 0; }));
+    QTest::qWait(30);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(e.frame->AlarmBar().Lamp(i).m_bPressed, 0) << "lamp " << i;
+    EXPECT_EQ(s->stops, 1);
+    EXPECT_EQ(e.frame->AlarmBeep().playing, 0);
+  }
+}
+
+// A login whose user grade does not come within the wait of a user grade
+// ends its session with one message and the connect dialog again; an answer,
+// an ended session (and the next one's download) or a modem session end
+// nothing.
+TEST_F(SessionEvents, ALoginWithoutAnAnswerEndsOnlyItsOwnSession) {
+  struct WaitLimit {
+    WaitLimit() { CWaitUserGradeThread::SetWaitLimitMs(200); }
+    ~WaitLimit() { CWaitUserGradeThread::SetWaitLimitMs(kUserGradeWaitMs); }
+  } limit;
+  const struct {
+    const char* name;
+    std::function<void(frametest::FrameEnv&)> then;  // after the login was sent
+    bool ended;
+  } cases[] = {
+      {"no answer", [](frametest::FrameEnv&) {}, true},
+      {"answered", [](frametest::FrameEnv& e) { Receive(*e.app, svr::UserGrade(0, 1)); }, false},
+      {"disconnected and connecting again",
+       [](frametest::FrameEnv& e) {
+         e.frame->RightPanel().MainMenu().OnNetwork();
+         e.app->Link().SetUp(true);  // the next session, downloading
+         e.app->Server().SetUserGrade(kGradeUnanswered);
+       },
+       false},
+      {"modem", [](frametest::FrameEnv&) {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int opened = 0, automatic = 0;
+    FrameParts parts;
+    parts.connectDialog = [&](CMainMenuPanel&, IFrameServices&) {
+      return std::make_unique<frametest::FakeConnectDialog>(&opened, &automatic);
+    };
+    FrameEnv e(0, std::move(parts));
+    ASSERT_TRUE(e.created);
+    e.Connect(4);
+    // The connect dialog's end after the login's grade request.
+    e.app->Server().SetUserGrade(kGradeUnanswered);
+    e.app->Link().SetModem(std::string(c.name) == "modem");
+    e.frame->OnConnectFinished();
+    c.then(e);
+    e.boxes.Clear();
+    const int before = opened;
+    QTest::qWait(600);
+    const std::string said = e.frame->Text("MESSAGE", "LoginNoAnswer");
+    if (c.ended) {
+      EXPECT_EQ(e.boxes.Texts(), std::vector<std::string>{said});
+      EXPECT_EQ(e.app->Link().IsUp(), 0);
+      EXPECT_EQ(opened, before + 1) << "the connect dialog opens again";
+      EXPECT_FALSE(e.frame->RightPanel().MainMenu().SearchButton().isEnabled());
+    } else {
+      EXPECT_FALSE(Contains(e.boxes.Texts(), said));
+      EXPECT_EQ(e.app->Link().IsUp(), 1);
+      EXPECT_EQ(opened, before);
+    }
+  }
+}
+
 TEST_F(SessionEvents, QuitRequestEndsTheProgramOnlyWithASession) {
   testutil::WriteText(env.data.file("zncam03.ini"), "[Link]\r\nDO=0\r\n");
   testutil::WriteText(env.data.file("zndvrconf.ini"), "[x]\r\n");

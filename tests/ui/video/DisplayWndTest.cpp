@@ -204,6 +204,43 @@ TEST_F(DisplayWndTest, BadAndHiddenPicturesAreDroppedBeforeTheHandOver) {
   EXPECT_NE(wnd->Model().StoredPicture(3).bits[0], 2);
 }
 
+// Pictures handed over and not drawn yet when the panes are emptied (as a
+// session ends) are dropped: no pane shows one over its logo afterwards, and
+// every camera takes its next picture.
+TEST_F(DisplayWndTest, PicturesOnTheirWayWhenThePanesAreEmptiedAreDropped) {
+  const auto red = TwoColourPicture(320, 240, qRgb(200, 0, 0), qRgb(200, 0, 0));
+  const auto green = TwoColourPicture(320, 240, qRgb(0, 200, 0), qRgb(0, 200, 0));
+  const struct {
+    const char* name;
+    void (CDisplayWnd::*empty)();
+  } cases[] = {{"ResetPanes", &CDisplayWnd::ResetPanes}, {"ResetView", &CDisplayWnd::ResetView}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t handed = wnd->Counters().handedOver, drawn = wnd->Counters().drawn;
+    // The GUI thread runs no events meanwhile: the pictures wait to be drawn.
+    OnWorker([&] {
+      for (int cam = 0; cam < 16; ++cam) gate.StretchPane(cam, Pic(red, 320, 240));
+    });
+    ASSERT_EQ(wnd->Counters().handedOver.load(), handed + 16);
+    (wnd.get()->*c.empty)();
+    ASSERT_TRUE(testutil::WaitFor([&] { return Drained(); }));
+    QTest::qWait(20);
+    EXPECT_EQ(wnd->Counters().drawn.load(), drawn);
+    for (int i = 0; i < 16; ++i)
+      EXPECT_NE(wnd->LayoutPane(i).grab().toImage().pixel(100, 80), qRgb(200, 0, 0)) << "pane " << i;
+    // No camera stays busy: each takes its next picture, which is drawn once
+    // the panes have their cameras again.
+    wnd->ResetView();
+    const uint64_t busy = wnd->Counters().droppedBusy;
+    OnWorker([&] {
+      for (int cam = 0; cam < 16; ++cam) gate.StretchPane(cam, Pic(green, 320, 240));
+    });
+    EXPECT_EQ(wnd->Counters().droppedBusy.load(), busy);
+    ASSERT_TRUE(testutil::WaitFor([&] { return wnd->Counters().drawn == drawn + 16; }));
+    EXPECT_EQ(wnd->LayoutPane(7).grab().toImage().pixel(100, 80), qRgb(0, 200, 0));
+  }
+}
+
 // A picture of random pixels (BGR, bottom-up).
 std::vector<BYTE> NoisePicture(int w, int h, unsigned seed) {
   std::vector<BYTE> p(static_cast<size_t>(w) * h * 3);
