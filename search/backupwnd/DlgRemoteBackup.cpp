@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QShowEvent>
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/DebugLog.h"
@@ -280,6 +281,7 @@ void CDlgRemoteBackup::OnStartBackup() {
     m_strServerAddress = m_addressSource ? m_addressSource() : std::string();
   }
   EnableControls(false);
+  ShowReceived(BackupEndReport());  // nothing of this backup yet
   m_flow.Start(!IsTroz8(ServerType()));
   m_app.SendBackupStart();
 }
@@ -346,10 +348,9 @@ void CDlgRemoteBackup::OnServerReady() {
 void CDlgRemoteBackup::OnServerAbort() {
   const backupdlg::RemoteBackupFlow::Action a = m_flow.ServerAbort();
   if (a.interruptWorker) m_pWorker->Interrupt();
+  // The bars stay: the worker's end report shows what was received.
   RunOnWindowThread([this, a] {
     EnableControls(true);
-    m_pFileBar->SetPos(0);
-    m_pTotalBar->SetPos(0);
     if (a.closeNow) CloseDialog();
   });
 }
@@ -417,7 +418,24 @@ void CDlgRemoteBackup::OnBackupEnd(int result) { Carry(m_flow.ServerResult(resul
 
 void CDlgRemoteBackup::OnWorkerEnd(const BackupEndReport& end) {
   EnableControls(true);
+  ShowReceived(end);
   Carry(m_flow.WorkerEnd(end), end.folder);
+}
+
+void CDlgRemoteBackup::ShowReceived(const BackupEndReport& end) {
+  const int count = static_cast<int>(std::min<uint32_t>(end.count, 0x7FFFFFFF));
+  const int done = static_cast<int>(std::min<uint32_t>(end.done, end.count));
+  m_nFileCount = end.count;
+  m_pTotalBar->SetRange(0, end.counted ? count : 1);
+  m_pTotalBar->SetPos(end.counted ? done : 0);
+  m_pTotalBar->update();
+  // The entry in progress when a transfer stops is not kept.
+  m_pFileBar->SetRange(0, 100);
+  m_pFileBar->SetPos(end.counted && end.report == 99 ? 100 : 0);
+  m_pFileBar->update();
+  char buf[64] = "";
+  if (end.counted) std::snprintf(buf, sizeof buf, "%d / %d", done, count);
+  SetItemText(kIdCounter, buf);
 }
 
 void CDlgRemoteBackup::Carry(const backupdlg::RemoteBackupFlow::Action& a, const std::string& folder) {

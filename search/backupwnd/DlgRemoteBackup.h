@@ -90,6 +90,10 @@ class CDlgRemoteBackup : public plat::CDialogWnd, public IRemoteBackupDialog, pu
   // The end reports: the server's result (WM_BACKUP_RESULT) and the worker's.
   void OnBackupEnd(int result);
   void OnWorkerEnd(const BackupEndReport& end);
+  // The counter and both bars as the end left them: the entries received
+  // whole of those announced, the file bar full after a complete backup.
+  // An empty report (nothing counted) clears them.
+  void ShowReceived(const BackupEndReport& end);
 
   // The folder chooser (CDlgSelectFolder by default; tests answer it): the
   // chosen folder, or "" when the user cancelled.

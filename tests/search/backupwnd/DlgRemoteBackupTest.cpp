@@ -1,5 +1,6 @@
 // The remote backup dialog's rules on a session without a server: the start
-// check, the server's replies, the end results, the pickers and the keys.
+// check, the server's replies, the end results, the pickers and the keys; the
+// counter and bars at the end of a transfer from a loopback data channel.
 #include <gtest/gtest.h>
 
 #include <QDateEdit>
@@ -12,6 +13,8 @@
 #include "search/backupwnd/RemoteBackupPart.h"
 #include "session/DvrClientApp.h"
 #include "support/TestUtil.h"
+#include "tests/search/backup/StreamServer.h"
+#include "ui/kit/TextProgressCtrl.h"
 
 using Dlg = CDlgRemoteBackup;
 
@@ -201,4 +204,69 @@ TEST_F(DlgRemoteBackupTest, TargetFolderFromTheChooser) {
   Click(Dlg::kIdFolderButton);
   EXPECT_EQ(Dialog().GetTargetFolder(), dir.path() + "/");
   EXPECT_FALSE(offered.empty());
+}
+
+// The counter and the two bars end on what was received: every entry after a
+// complete backup, the entries received whole after a stop or a broken
+// stream (the entry in progress is not kept). A new start clears them.
+TEST_F(DlgRemoteBackupTest, CounterAndBarsEndOnWhatWasReceived) {
+  std::vector<backuptest::Entry> entries;
+  for (int i = 0; i < 32; ++i)
+    entries.push_back(i % 5 == 3 ? backuptest::Entry{{}, true} : backuptest::Entry{backuptest::Pattern(3000, 1)});
+  const std::vector<uint8_t> bytes = backuptest::StreamBytes(entries);
+  // Entries 1 to 16 whole and half of the 17th.
+  size_t half = 4;
+  for (int i = 0; i < 16; ++i) half += 8 + entries[i].payload.size();
+  half += 8 + entries[16].payload.size() / 2;
+  struct {
+    const char* name;
+    backuptest::StreamServer::After after;
+    size_t limit;
+    bool stop;  // Stop once 16 entries are in
+    const char* message;
+    const char* counter;
+    int total, file;
+  } cases[] = {
+      {"complete", backuptest::StreamServer::After::kClose, SIZE_MAX, false, "Backup Completed", "32 / 32", 32, 100},
+      {"stopped at 16", backuptest::StreamServer::After::kStall, half, true, "Backup Cancled", "16 / 32", 16, 0},
+      {"broken at 16", backuptest::StreamServer::After::kClose, half, false, "Backup Cancled", "16 / 32", 16, 0},
+  };
+  testutil::TempDir target;
+  app.Link().SetUp(true);
+  Dialog().ShowDiskFreeSpace(target.path() + "/");
+  Dialog().SetServerAddressSource([] { return std::string("127.0.0.1"); });
+  Dialog().Worker().SetStartDelayMs(0);
+  auto* total = static_cast<CTextProgressCtrl*>(Dialog().Control(Dlg::kIdTotalProgress));
+  auto* file = static_cast<CTextProgressCtrl*>(Dialog().Control(Dlg::kIdFileProgress));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    backuptest::StreamServer server;
+    server.Serve(bytes, c.after, false, c.limit);
+    Dialog().Worker().SetDataPort(server.Port());
+    Dialog().SetSelectedSize(0, 10);
+    Dialog().SetFreeSpaceForTest(1000);
+    Click(Dlg::kIdStart);
+    ASSERT_TRUE(Dialog().Flow().Running());
+    EXPECT_EQ(Text(Dlg::kIdCounter), "");
+    EXPECT_EQ(total->GetPos(), 0);
+    EXPECT_EQ(file->GetPos(), 0);
+    Dialog().OnServerReady();
+    if (c.stop) {
+      ASSERT_TRUE(testutil::WaitFor([&] { return total->GetPos() == 16; }, 20000));
+      Click(Dlg::kIdStop);
+    }
+    ASSERT_TRUE(testutil::WaitFor([&] { return !boxes.empty(); }, 20000));
+    testutil::WaitFor([] { return false; }, 50);
+    EXPECT_EQ(boxes, std::vector<std::string>{c.message});
+    EXPECT_EQ(Text(Dlg::kIdCounter), c.counter);
+    int lower = -1, upper = -1;
+    total->GetRange(lower, upper);
+    EXPECT_EQ(upper, 32);
+    EXPECT_EQ(total->GetPos(), c.total);
+    EXPECT_EQ(file->GetPos(), c.file);
+    if (c.stop) {
+      ASSERT_TRUE(Dialog().grab().save(QString::fromStdString(testutil::OutputDir() + "/remote_backup_stopped.png")));
+    }
+  }
 }
