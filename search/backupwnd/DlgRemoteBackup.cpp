@@ -1,9 +1,12 @@
 #include "search/backupwnd/DlgRemoteBackup.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPainter>
 #include <QShowEvent>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 
@@ -261,11 +264,17 @@ void CDlgRemoteBackup::OnPickerChanged(int id) {
 }
 
 void CDlgRemoteBackup::OnPeriodChange() {
+  if (!m_app.Link().IsUp()) return;  // no answer would enable the pickers again
   m_app.SendBackupRange(m_From, m_To);
   EnablePickers(false);
 }
 
 void CDlgRemoteBackup::OnStartBackup() {
+  if (!m_app.Link().IsUp()) {
+    plat::MessageBox(
+        this, DialogText("MESSAGE", "BackupNoSession", "There is no connection to the server. Connect to it first."));
+    return;
+  }
   switch (backupdlg::CheckStart(m_nSelectedSize, m_nFreeSpace)) {
     case backupdlg::StartCheck::kNoData:
       plat::MessageBox(this, DialogText("MESSAGE", "SelectedSize0", "Size is 0. There is no data"));
@@ -356,6 +365,16 @@ void CDlgRemoteBackup::OnServerAbort() {
 }
 
 void CDlgRemoteBackup::PostBackupResult(uint8_t result) { Post(WM_BACKUP_RESULT, result, 0); }
+
+void CDlgRemoteBackup::OnSessionEnd() {
+  const backupdlg::RemoteBackupFlow::Action a = m_flow.SessionEnded();
+  if (!a.ended) return;
+  plat::PostCall(Hwnd(), [this, a] {
+    EnableControls(true);
+    ShowMessageAfterOtherBoxes(a.message);
+    if (a.closeNow) CloseDialog();
+  });
+}
 
 // ---- the worker ----------------------------------------------------------------
 
@@ -460,6 +479,14 @@ void CDlgRemoteBackup::Carry(const backupdlg::RemoteBackupFlow::Action& a, const
 void CDlgRemoteBackup::ShowMessage(int result) {
   const backupdlg::EndText t = backupdlg::EndMessage(result);
   if (t.key) plat::MessageBox(this, DialogText("MESSAGE", t.key, t.text));
+}
+
+void CDlgRemoteBackup::ShowMessageAfterOtherBoxes(int result) {
+  if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    QTimer::singleShot(200, this, [this, result] { ShowMessageAfterOtherBoxes(result); });
+    return;
+  }
+  ShowMessage(result);
 }
 
 // ---- window --------------------------------------------------------------------

@@ -38,6 +38,7 @@ class DlgRemoteBackupTest : public testing::Test {
       boxes.push_back(r.text);
       return plat::IDOK;
     });
+    app.Link().SetUp(true);  // a session, though no server answers
     part = std::make_unique<CRemoteBackupPart>(app);
     Dialog().show();
   }
@@ -170,6 +171,50 @@ TEST_F(DlgRemoteBackupTest, ServerResultsWhileStarting) {
   }
 }
 
+// The session ends while a start waits for the server's go, or a Stop for
+// its answer: the backup ends with the controls back and one message. Then,
+// without a session, Start refuses with a message and a changed period asks
+// nothing.
+TEST_F(DlgRemoteBackupTest, SessionEndEndsAWaitingBackup) {
+  const char* const kEnded = "The connection to the server ended, so the remote backup stopped.";
+  const char* const kNoSession = "There is no connection to the server. Connect to it first.";
+  for (const bool stopFirst : {false, true}) {
+    SCOPED_TRACE(stopFirst ? "stop waiting for the answer" : "start waiting for the go");
+    app.Link().SetUp(true);
+    boxes.clear();
+    Dialog().EnableControls(true);
+    Dialog().SetSelectedSize(0, 10);
+    Dialog().SetFreeSpaceForTest(1000);
+    Click(Dlg::kIdStart);
+    ASSERT_TRUE(Dialog().Flow().Running());
+    if (stopFirst) Click(Dlg::kIdStop);
+    EXPECT_FALSE(Enabled(Dlg::kIdStart));
+    app.Link().SetUp(false);
+    Dialog().OnSessionEnd();
+    ASSERT_TRUE(testutil::WaitFor([&] { return !boxes.empty(); }, 2000));
+    testutil::WaitFor([] { return false; }, 50);
+    EXPECT_EQ(boxes, std::vector<std::string>{kEnded});
+    EXPECT_FALSE(Dialog().IsBackupRunning());
+    EXPECT_TRUE(Enabled(Dlg::kIdStart));
+    EXPECT_TRUE(Enabled(Dlg::kIdFromDate));
+    // A second end, and a late go, change nothing.
+    Dialog().OnSessionEnd();
+    Dialog().OnServerReady();
+    testutil::WaitFor([] { return false; }, 50);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(Dialog().Worker().InTransfer());
+
+    boxes.clear();
+    Click(Dlg::kIdStart);
+    EXPECT_EQ(boxes, std::vector<std::string>{kNoSession});
+    EXPECT_FALSE(Dialog().Flow().Running());
+    EXPECT_TRUE(Enabled(Dlg::kIdStart));
+    auto* fromDate = static_cast<QDateEdit*>(Dialog().Control(Dlg::kIdFromDate));
+    fromDate->setDate(fromDate->date().addDays(-1));
+    EXPECT_TRUE(fromDate->isEnabled());
+  }
+}
+
 TEST_F(DlgRemoteBackupTest, CancelKeysAndHide) {
   // Enter and Escape neither end nor cancel the dialog.
   QTest::keyClick(&Dialog(), Qt::Key_Escape);
@@ -232,7 +277,6 @@ TEST_F(DlgRemoteBackupTest, CounterAndBarsEndOnWhatWasReceived) {
       {"broken at 16", backuptest::StreamServer::After::kClose, half, false, "Backup Cancled", "16 / 32", 16, 0},
   };
   testutil::TempDir target;
-  app.Link().SetUp(true);
   Dialog().ShowDiskFreeSpace(target.path() + "/");
   Dialog().SetServerAddressSource([] { return std::string("127.0.0.1"); });
   Dialog().Worker().SetStartDelayMs(0);
