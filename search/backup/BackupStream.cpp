@@ -37,11 +37,11 @@ class StreamWindow {
   const uint8_t* Data() const { return m_pBuf + m_nPos; }
   void Take(size_t n) { m_nPos += n; }
 
-  // One read into the room left (the whole buffer once all is used);
-  // false when the source closes or fails.
-  bool Fill() {
+  // One read into the room left (the whole buffer once all is used), at
+  // most `most` bytes; false when the source closes or fails.
+  bool Fill(size_t most = kChunk) {
     if (m_nPos == m_nEnd) m_nPos = m_nEnd = 0;
-    const size_t room = kChunk - m_nEnd;
+    const size_t room = std::min(most, kChunk - m_nEnd);
     const long r = m_source.Receive(m_pBuf + m_nEnd, room);
     if (r <= 0) return false;
     m_nEnd += std::min(static_cast<size_t>(r), room);
@@ -119,7 +119,11 @@ StreamResult ReadBackupStream(IByteSource& source, IBackupSink& sink, uint8_t* b
       }
       while (received < size) {
         if (sink.Stopped()) return fail(StreamEnd::kStopped);
-        if (in.Held() == 0 && !in.Fill()) return fail(StreamEnd::kCutInPayload);
+        // A payload read stops at the next 64 KB of the entry's file, so
+        // that after the read that began it the file is written in whole,
+        // aligned 64 KB pieces (writes across page boundaries cost more).
+        if (in.Held() == 0 && !in.Fill(kChunk - static_cast<size_t>(received % kChunk)))
+          return fail(StreamEnd::kCutInPayload);
         const size_t got = static_cast<size_t>(std::min<uint64_t>(in.Held(), size - received));
         if (!sink.WriteEntry(in.Data(), got)) return fail(StreamEnd::kSinkFailed);
         in.Take(got);

@@ -10,7 +10,9 @@
 // Each read asks for as much as the buffer has room for and takes what the
 // source holds, so one read may carry the end of a payload, the next
 // headers and the start of the next payload; payload goes to the sink
-// straight from the buffer.
+// straight from the buffer. Inside a payload a read asks no further than
+// the next 64 KB boundary of the entry's file, so the file is written in
+// aligned pieces.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -91,9 +91,9 @@ TEST(BackupStream, EntriesCutsAndStallsIntoFiles) {
        {"0001.ddf", "0003.ddf"}},
       {"size 0", {Entry{}}, SIZE_MAX, {}, false, backup::StreamEnd::kComplete, {"0001.ddf"}},
       {"byte by byte", three, 1, {}, false, backup::StreamEnd::kComplete, {"0001.ddf", "0002.ddf", "0003.ddf"}},
-      // The second entry's header lies across the end of the first read.
+      // The second entry's size field lies across the end of the first read.
       {"header across a read",
-       {{Pattern(backup::kChunk - 16, 1)}, {Pattern(100, 2)}},
+       {{Pattern(backup::kChunk - 14, 1)}, {Pattern(100, 2)}},
        SIZE_MAX,
        {},
        false,
@@ -151,33 +151,49 @@ TEST(BackupStream, EntriesCutsAndStallsIntoFiles) {
 
 TEST(BackupStream, ReadsFillTheBufferAndProgress) {
   // A read asks for all the room the buffer has and takes what the source
-  // holds: a source that holds the whole stream is read in as many reads as
-  // the buffer needs to carry it, however its entries fall (headers and
-  // small payloads come out of the same read).
+  // holds: headers and small payloads come out of one read. Inside a payload
+  // a read asks no further than the next 64 KB of the entry's file, so every
+  // write but an entry's first and last ends on a 64 KB boundary of its file.
+  class WriteSink : public RecordingSink {
+   public:
+    using RecordingSink::RecordingSink;
+    bool OpenEntry(uint32_t i, uint32_t size) override {
+      written = 0;
+      return RecordingSink::OpenEntry(i, size);
+    }
+    bool WriteEntry(const uint8_t* data, size_t n) override {
+      written += n;
+      ends.push_back(written);
+      return RecordingSink::WriteEntry(data, n);
+    }
+    size_t written = 0;
+    std::vector<size_t> ends;  // file offset after each write
+  };
   std::vector<Entry> small;
   for (int i = 0; i < 200; ++i) small.push_back(i % 3 == 1 ? Entry{{}, true} : Entry{Pattern(100, 1)});
+  const size_t k = backup::kChunk;
   struct {
     const char* name;
     std::vector<Entry> entries;
-    size_t reads;
+    std::vector<size_t> reads;  // the sizes asked for
+    std::vector<size_t> ends;   // file offsets after the writes
   } cases[] = {
-      {"one buffer of payload", {{Pattern(backup::kChunk, 9)}}, 2},
-      {"one byte more", {{Pattern(backup::kChunk + 1, 9)}}, 2},
-      {"200 small entries", small, 1},
-      {"three buffers",
-       {{Pattern(backup::kChunk, 1)}, {Pattern(backup::kChunk, 2)}, {Pattern(backup::kChunk - 30, 3)}},
-       3},
+      {"one buffer of payload", {{Pattern(k, 9)}}, {k, 12}, {k - 12, k}},
+      {"one byte more", {{Pattern(k + 1, 9)}}, {k, 12, k}, {k - 12, k, k + 1}},
+      {"four buffers", {{Pattern(4 * k, 9)}}, {k, 12, k, k, k}, {k - 12, k, 2 * k, 3 * k, 4 * k}},
+      {"200 small entries", small, {k}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testutil::TempDir dir;
     MemorySource src(StreamBytes(c.entries), SIZE_MAX, SIZE_MAX, false);
-    RecordingSink sink(dir.path());
+    WriteSink sink(dir.path());
     std::vector<uint8_t> buffer(backup::kChunk);
     ASSERT_EQ(backup::ReadBackupStream(src, sink, buffer.data()).end, backup::StreamEnd::kComplete);
-    EXPECT_EQ(src.reads.size(), c.reads);
-    EXPECT_EQ(src.reads.front(), backup::kChunk);
-    EXPECT_LE(*std::max_element(src.reads.begin(), src.reads.end()), backup::kChunk);
+    EXPECT_EQ(src.reads, c.reads);
+    if (!c.ends.empty()) {
+      EXPECT_EQ(sink.ends, c.ends);
+    }
     EXPECT_EQ(sink.progress.back(), 100);
     EXPECT_EQ(sink.done.size(), c.entries.size());
     for (size_t i = 0; i < c.entries.size(); ++i) {
