@@ -4,6 +4,14 @@
 // file through a 64 KB buffer. Compare BM_BackupStream with BM_PlainCopy as
 // a ratio of their CPU times (the receiving thread's; the sender runs on a
 // thread of its own).
+//
+// Two senders: one that writes as fast as the socket takes (the reader is
+// the slower side, so the socket always holds data), and one that sends
+// 16 KB pieces with short pauses, as a real server does (the reader waits
+// for each piece, so every wait and every read that finds nothing shows in
+// the reader's time). Compare each case with the plain copy of the same
+// sender: BM_BackupStream/paced:0 with BM_PlainCopy/paced:0, and
+// BM_BackupStream/paced:1 with BM_PlainCopy/paced:1.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -12,6 +20,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -28,6 +38,9 @@ namespace {
 constexpr uint32_t kEntries = 50;
 constexpr uint32_t kEntrySize = 4u << 20;  // 50 x 4 MB = 200 MB
 constexpr size_t kCopyBuffer = 64 * 1024;  // the plain copy's buffer
+// The paced sender: pieces of this size, each followed by a pause.
+constexpr size_t kPiece = 16 * 1024;
+constexpr auto kPause = std::chrono::microseconds(50);
 
 class Folder {
  public:
@@ -42,10 +55,11 @@ class Folder {
   std::string path_;
 };
 
-// Listens on 127.0.0.1 and sends the stream (count, entries) to one client.
+// Listens on 127.0.0.1 and sends the stream (count, entries) to one client,
+// at once or paced (kPiece bytes, then kPause).
 class Sender {
  public:
-  Sender() {
+  explicit Sender(bool paced) : paced_(paced) {
     listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -59,15 +73,28 @@ class Sender {
       const int c = ::accept(listen_, nullptr, nullptr);
       std::vector<uint8_t> chunk(kEntrySize);
       for (size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<uint8_t>(i * 31);
+      // The stream as the paced sender cuts it: pieces run across entries.
+      std::vector<uint8_t> piece;
+      auto put = [&](const uint8_t* p, size_t n) {
+        if (!paced_) return Send(c, p, n);
+        while (n > 0) {
+          const size_t k = std::min(n, kPiece - piece.size());
+          piece.insert(piece.end(), p, p + k);
+          p += k;
+          n -= k;
+          if (piece.size() == kPiece) Flush(c, &piece);
+        }
+      };
       uint8_t head[8];
       plat::PutU32(head, kEntries);
-      Send(c, head, 4);
+      put(head, 4);
       for (uint32_t e = 0; e < kEntries; ++e) {
         plat::PutU32(head, kEntrySize);
         std::memcpy(head + 4, "DDF1", 4);
-        Send(c, head, 8);
-        Send(c, chunk.data(), chunk.size());
+        put(head, 8);
+        put(chunk.data(), chunk.size());
       }
+      if (!piece.empty()) Flush(c, &piece);
       ::close(c);
     });
   }
@@ -86,6 +113,12 @@ class Sender {
       n -= static_cast<size_t>(w);
     }
   }
+  static void Flush(int fd, std::vector<uint8_t>* piece) {
+    Send(fd, piece->data(), piece->size());
+    piece->clear();
+    std::this_thread::sleep_for(kPause);
+  }
+  bool paced_;
   int listen_;
   uint16_t port_;
   std::thread thread_;
@@ -101,7 +134,7 @@ class CountingSink : public backup::FileBackupSink {
 void BM_BackupStream(benchmark::State& state) {
   for (auto _ : state) {
     Folder folder;
-    Sender sender;
+    Sender sender(state.range(0) != 0);
     CTimeOutSocket socket;
     socket.Create();
     socket.Connect("127.0.0.1", sender.port());
@@ -117,7 +150,7 @@ void BM_BackupStream(benchmark::State& state) {
 void BM_PlainCopy(benchmark::State& state) {
   for (auto _ : state) {
     Folder folder;
-    Sender sender;
+    Sender sender(state.range(0) != 0);
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -137,7 +170,14 @@ void BM_PlainCopy(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BackupStream)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// Argument 0: the fast sender, 1: the paced one.
+BENCHMARK(BM_BackupStream)
+    ->ArgName("paced")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK(BM_PlainCopy)->ArgName("paced")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 BENCHMARK_MAIN();

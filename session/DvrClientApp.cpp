@@ -103,6 +103,7 @@ void CDvrClientApp::CloseAndRecreateSession() {
   m_Server.SetCurrentUser(-1);  // a session's end is the end of its login
   m_Search.ClearDayMapRequests();
   m_Search.ForgetServerZone();
+  if (IRemoteBackupDialog* backup = m_Links.BackupDialog()) backup->OnSessionEnd();
   m_Link.CloseAndRecreate();
 }
 

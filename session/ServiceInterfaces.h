@@ -52,6 +52,10 @@ class IRemoteBackupDialog {
   virtual void OnServerAbort() = 0;
   // Posts WM_BACKUP_RESULT (wParam = result) to the dialog's window.
   virtual void PostBackupResult(uint8_t result) = 0;
+  // The session ended (lost, terminated by the server or closed by the
+  // user), from any thread: a backup that waits for the server's answers
+  // on it ends.
+  virtual void OnSessionEnd() {}
 };
 
 // The window side of a configuration upload: the send-progress dialog, the

@@ -76,6 +76,8 @@ EndText EndMessage(int result) {
       return {"BackupSomeError", "There is some error in data file. So Canceled."};
     case 3:
       return {"BackupSomeConfigError", "There is some error in config data. So Canceled."};
+    case kSessionEnded:
+      return {"BackupSessionEnded", "The connection to the server ended, so the remote backup stopped."};
     default:
       return {};
   }
@@ -198,6 +200,22 @@ RemoteBackupFlow::Action RemoteBackupFlow::WorkerEnd(const BackupEndReport& end)
     a.sendCancel = end.report != 99 && !end.stopped;
   }
   m_nServerStop = 0;
+  a.closeNow = m_bCloseWhenDone != 0;
+  return a;
+}
+
+RemoteBackupFlow::Action RemoteBackupFlow::SessionEnded() {
+  std::lock_guard<std::mutex> lock(m_cs);
+  Action a;
+  // Nothing is waiting for the session: no backup, its end is out, or the
+  // worker copies over its own connection.
+  if (m_bReported || m_phase == Phase::kTransferring) return a;
+  m_phase = Phase::kIdle;
+  m_bRunning = 0;
+  m_bReported = true;
+  m_nServerStop = 0;
+  a.ended = true;
+  a.message = kSessionEnded;
   a.closeNow = m_bCloseWhenDone != 0;
   return a;
 }

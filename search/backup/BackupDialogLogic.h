@@ -42,8 +42,11 @@ struct SizeView {
 };
 SizeView SelectedSize(uint8_t status, uint32_t size);
 
-// The [MESSAGE] key and English text of an end result (99, 1, 2, 3); null
-// key for any other.
+// The end of a backup because its session ended (no server result has it).
+constexpr int kSessionEnded = 1000;
+
+// The [MESSAGE] key and English text of an end result (99, 1, 2, 3,
+// kSessionEnded); null key for any other.
 struct EndText {
   const char* key = nullptr;
   const char* text = nullptr;
@@ -57,7 +60,9 @@ EndText EndMessage(int result);
 // transfer, or when the server backs up without a data channel (type 8). A
 // server's result ends the backup with the message of its own result (1, 2,
 // 3), none for 99 without a data channel, and "Backup Cancled" for any other
-// (a 99 before any data came included).
+// (a 99 before any data came included). The end of the session ends a
+// backup that waits for the server's answers on it; a transfer on the data
+// channel, which has a connection of its own, ends by itself.
 class RemoteBackupFlow {
  public:
   enum class Phase { kIdle, kStarting, kTransferring };
@@ -92,6 +97,10 @@ class RemoteBackupFlow {
   Action ServerResult(int result);
   // The worker's end report.
   Action WorkerEnd(const BackupEndReport& end);
+  // The session ended: a start waiting for the go, a Stop waiting for the
+  // server's answer and a backup the server runs without a data channel
+  // (type 8) end with the message kSessionEnded.
+  Action SessionEnded();
 
  private:
   mutable std::mutex m_cs;

@@ -7,13 +7,19 @@
 // ReadBackupStream reads it from a byte source into a sink: every header
 // field is read whole, no count or size allocates anything, and a payload
 // that ends before size bytes fails inside it (the sink discards the file).
+// Each read asks for as much as the buffer has room for and takes what the
+// source holds, so one read may carry the end of a payload, the next
+// headers and the start of the next payload; payload goes to the sink
+// straight from the buffer. Inside a payload a read asks no further than
+// the next 64 KB boundary of the entry's file, so the file is written in
+// aligned pieces.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 
 namespace backup {
 
-constexpr size_t kChunk = 64 * 1024;  // payload is moved in chunks of at most this
+constexpr size_t kChunk = 64 * 1024;  // the read buffer: no read asks for more
 constexpr char kNoPayloadTag[4] = {'d', 'd', 'd', 'd'};
 
 class IByteSource {
@@ -44,7 +50,7 @@ class IBackupSink {
   // Percent of the current payload, called when it changes (100 for size 0).
   virtual void OnProgress(int /*percent*/) {}
   virtual void OnEntryDone(uint32_t /*index*/) {}
-  // Tested before each entry and each chunk: true ends the transfer.
+  // Tested before each entry and each piece of payload: true ends the transfer.
   virtual bool Stopped() { return false; }
 };
 

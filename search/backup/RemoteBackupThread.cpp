@@ -169,6 +169,9 @@ BackupEndReport CRemoteBackupThread::ReceiveBackup() {
     end.folder = folder;
     WorkerSink sink(folder, m_dialog, m_cs, m_strCurrentFile);
     const backup::StreamResult r = backup::ReadBackupStream(socket, sink, buffer.data());
+    end.counted = r.end != backup::StreamEnd::kNoCount;
+    end.count = r.count;
+    end.done = r.done;
     if (r.end == backup::StreamEnd::kComplete) {
       end.report = 99;
       return;
@@ -193,7 +196,5 @@ BackupEndReport CRemoteBackupThread::ReceiveBackup() {
     m_bInterrupt = false;
   }
   socket.Close();
-  m_dialog.PostProgress(WM_BACKUP_PROGRESS, 0);
-  m_dialog.PostProgress(WM_BACKUP_FILEDONE, 0);
   return end;
 }

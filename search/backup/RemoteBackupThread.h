@@ -23,7 +23,7 @@ class CTimeOutSocket;
 
 // Progress messages the worker posts to the dialog.
 constexpr UINT WM_BACKUP_FILECOUNT = 0x591;  // wParam: entries announced
-constexpr UINT WM_BACKUP_FILEDONE = 0x592;   // wParam: entry just finished (1-based), 0 at the end
+constexpr UINT WM_BACKUP_FILEDONE = 0x592;   // wParam: entry just finished (1-based)
 constexpr UINT WM_BACKUP_FILESTART = 0x593;  // wParam: 100, the file bar's range
 constexpr UINT WM_BACKUP_PROGRESS = 0x594;   // wParam: percent of the current entry, 0 to reset
 
@@ -31,6 +31,11 @@ struct BackupEndReport {
   int report = 99;       // 99 every entry received; 1 failed or stopped
   bool stopped = false;  // ended because the dialog (or the server through it) stopped it
   std::string folder;    // the backup folder ("" when none was made)
+  // What was received: the entries announced (once the count came) and
+  // those received whole. The dialog's counter and bars end on these.
+  bool counted = false;
+  uint32_t count = 0;
+  uint32_t done = 0;
 };
 
 class IBackupDialogLink {

@@ -97,19 +97,24 @@ bool CTimeOutSocket::Connect(const std::string& host, uint16_t port) {
 
 long CTimeOutSocket::Receive(void* buf, size_t len, int flags) {
   if (len == 0) return 0;
+  // Wait first, then one read of whatever the socket holds (up to len): a
+  // sender slower than the reader leaves the socket empty at most calls, and
+  // a read that finds nothing would only add a call before the wait.
   for (;;) {
     if (m_bShut) {
       m_nError = ECONNABORTED;
       return -1;
     }
-    const ssize_t n = ::recv(m_fd, buf, len, flags | MSG_DONTWAIT);
+    if (!WaitReady(POLLIN)) return -1;
+    ssize_t n;
+    do {
+      n = ::recv(m_fd, buf, len, flags | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
     if (n >= 0) return static_cast<long>(n);
-    if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EWOULDBLOCK) {
       m_nError = errno;
       return -1;
     }
-    if (!WaitReady(POLLIN)) return -1;
   }
 }
 

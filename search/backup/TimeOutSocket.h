@@ -21,8 +21,9 @@ class CTimeOutSocket : public backup::IByteSource {
   bool Create();
   // Connects within the time-out; host is a dotted address or a name.
   bool Connect(const std::string& host, uint16_t port);
-  // Bytes received (> 0), 0 when the peer closed, -1 on an error, a shut
-  // socket or the time-out (TimedOut then set).
+  // Waits until the socket is readable, then takes what it holds, at most
+  // len: bytes received (> 0), 0 when the peer closed, -1 on an error, a
+  // shut socket or the time-out (TimedOut then set).
   long Receive(void* buf, size_t len, int flags);
   // Sends the whole length: len, 0 for an empty buffer, -1 on failure.
   long Send(const void* buf, size_t len, int flags = 0);

@@ -1,9 +1,13 @@
 #include "search/backupwnd/DlgRemoteBackup.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPainter>
 #include <QShowEvent>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/DebugLog.h"
@@ -260,11 +264,17 @@ void CDlgRemoteBackup::OnPickerChanged(int id) {
 }
 
 void CDlgRemoteBackup::OnPeriodChange() {
+  if (!m_app.Link().IsUp()) return;  // no answer would enable the pickers again
   m_app.SendBackupRange(m_From, m_To);
   EnablePickers(false);
 }
 
 void CDlgRemoteBackup::OnStartBackup() {
+  if (!m_app.Link().IsUp()) {
+    plat::MessageBox(
+        this, DialogText("MESSAGE", "BackupNoSession", "There is no connection to the server. Connect to it first."));
+    return;
+  }
   switch (backupdlg::CheckStart(m_nSelectedSize, m_nFreeSpace)) {
     case backupdlg::StartCheck::kNoData:
       plat::MessageBox(this, DialogText("MESSAGE", "SelectedSize0", "Size is 0. There is no data"));
@@ -280,6 +290,7 @@ void CDlgRemoteBackup::OnStartBackup() {
     m_strServerAddress = m_addressSource ? m_addressSource() : std::string();
   }
   EnableControls(false);
+  ShowReceived(BackupEndReport());  // nothing of this backup yet
   m_flow.Start(!IsTroz8(ServerType()));
   m_app.SendBackupStart();
 }
@@ -346,15 +357,24 @@ void CDlgRemoteBackup::OnServerReady() {
 void CDlgRemoteBackup::OnServerAbort() {
   const backupdlg::RemoteBackupFlow::Action a = m_flow.ServerAbort();
   if (a.interruptWorker) m_pWorker->Interrupt();
+  // The bars stay: the worker's end report shows what was received.
   RunOnWindowThread([this, a] {
     EnableControls(true);
-    m_pFileBar->SetPos(0);
-    m_pTotalBar->SetPos(0);
     if (a.closeNow) CloseDialog();
   });
 }
 
 void CDlgRemoteBackup::PostBackupResult(uint8_t result) { Post(WM_BACKUP_RESULT, result, 0); }
+
+void CDlgRemoteBackup::OnSessionEnd() {
+  const backupdlg::RemoteBackupFlow::Action a = m_flow.SessionEnded();
+  if (!a.ended) return;
+  plat::PostCall(Hwnd(), [this, a] {
+    EnableControls(true);
+    ShowMessageAfterOtherBoxes(a.message);
+    if (a.closeNow) CloseDialog();
+  });
+}
 
 // ---- the worker ----------------------------------------------------------------
 
@@ -417,7 +437,24 @@ void CDlgRemoteBackup::OnBackupEnd(int result) { Carry(m_flow.ServerResult(resul
 
 void CDlgRemoteBackup::OnWorkerEnd(const BackupEndReport& end) {
   EnableControls(true);
+  ShowReceived(end);
   Carry(m_flow.WorkerEnd(end), end.folder);
+}
+
+void CDlgRemoteBackup::ShowReceived(const BackupEndReport& end) {
+  const int count = static_cast<int>(std::min<uint32_t>(end.count, 0x7FFFFFFF));
+  const int done = static_cast<int>(std::min<uint32_t>(end.done, end.count));
+  m_nFileCount = end.count;
+  m_pTotalBar->SetRange(0, end.counted ? count : 1);
+  m_pTotalBar->SetPos(end.counted ? done : 0);
+  m_pTotalBar->update();
+  // The entry in progress when a transfer stops is not kept.
+  m_pFileBar->SetRange(0, 100);
+  m_pFileBar->SetPos(end.counted && end.report == 99 ? 100 : 0);
+  m_pFileBar->update();
+  char buf[64] = "";
+  if (end.counted) std::snprintf(buf, sizeof buf, "%d / %d", done, count);
+  SetItemText(kIdCounter, buf);
 }
 
 void CDlgRemoteBackup::Carry(const backupdlg::RemoteBackupFlow::Action& a, const std::string& folder) {
@@ -442,6 +479,14 @@ void CDlgRemoteBackup::Carry(const backupdlg::RemoteBackupFlow::Action& a, const
 void CDlgRemoteBackup::ShowMessage(int result) {
   const backupdlg::EndText t = backupdlg::EndMessage(result);
   if (t.key) plat::MessageBox(this, DialogText("MESSAGE", t.key, t.text));
+}
+
+void CDlgRemoteBackup::ShowMessageAfterOtherBoxes(int result) {
+  if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+    QTimer::singleShot(200, this, [this, result] { ShowMessageAfterOtherBoxes(result); });
+    return;
+  }
+  ShowMessage(result);
 }
 
 // ---- window --------------------------------------------------------------------

@@ -6,9 +6,13 @@
 // RemoteBackupFlow (search/backup).
 //
 // Threads: SetServerInfo, SetSelectedSize, OnServerReady, OnServerAbort and
-// PostBackupResult come on the session's receive threads and reach the
-// widgets through the dialog's message port; the worker's progress and end
-// report arrive the same way. Everything else runs on the GUI thread.
+// PostBackupResult come on the session's receive threads, OnSessionEnd from
+// wherever the session is closed; they reach the widgets through the
+// dialog's message port. The worker's progress and end report arrive the
+// same way. Everything else runs on the GUI thread.
+//
+// Without a session (it ended while the dialog was open) Start refuses with
+// a message and a changed period asks the server nothing.
 #pragma once
 #include <QDateEdit>
 #include <QLabel>
@@ -90,6 +94,10 @@ class CDlgRemoteBackup : public plat::CDialogWnd, public IRemoteBackupDialog, pu
   // The end reports: the server's result (WM_BACKUP_RESULT) and the worker's.
   void OnBackupEnd(int result);
   void OnWorkerEnd(const BackupEndReport& end);
+  // The counter and both bars as the end left them: the entries received
+  // whole of those announced, the file bar full after a complete backup.
+  // An empty report (nothing counted) clears them.
+  void ShowReceived(const BackupEndReport& end);
 
   // The folder chooser (CDlgSelectFolder by default; tests answer it): the
   // chosen folder, or "" when the user cancelled.
@@ -115,6 +123,9 @@ class CDlgRemoteBackup : public plat::CDialogWnd, public IRemoteBackupDialog, pu
   void OnServerReady() override;
   void OnServerAbort() override;
   void PostBackupResult(uint8_t result) override;
+  // Any thread: a backup waiting for the server's answers on the ended
+  // session ends, with the controls back and one message.
+  void OnSessionEnd() override;
 
   // IBackupDialogLink (the worker)
   bool IsRunning() const override { return m_flow.Running(); }
@@ -142,6 +153,9 @@ class CDlgRemoteBackup : public plat::CDialogWnd, public IRemoteBackupDialog, pu
   void ApplySelectedSize(const backupdlg::SizeView& view);
   void Carry(const backupdlg::RemoteBackupFlow::Action& a, const std::string& folder);
   void ShowMessage(int result);
+  // The message once no other message box is up, so that it follows the
+  // main window's word on the session instead of covering it.
+  void ShowMessageAfterOtherBoxes(int result);
   void EnablePickers(bool enable);
   void SetPickers(const SYSTEMTIME& t);
   void OnPickerChanged(int id);

@@ -54,6 +54,8 @@ const std::vector<MessageText>& EnglishMessages() {
       {"BackupSomeError", "There is some error in data file. So Canceled."},
       {"BackupSomeConfigError", "There is some error in config data. So Canceled."},
       {"OtherNowBackup", "Another user is running a remote backup."},
+      {"BackupSessionEnded", "The connection to the server ended, so the remote backup stopped."},
+      {"BackupNoSession", "There is no connection to the server. Connect to it first."},
       {"SelectedSize0", "The selected period holds no data."},
       {"ExistFolder", "Do you want to delete this folder, "},
       {"FolderNotMade", "The folder could not be made:"},

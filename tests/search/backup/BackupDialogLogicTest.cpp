@@ -77,13 +77,14 @@ TEST(BackupDialogLogic, EndMessages) {
   EXPECT_STREQ(EndMessage(2).key, "BackupSomeError");
   EXPECT_STREQ(EndMessage(3).key, "BackupSomeConfigError");
   EXPECT_EQ(EndMessage(4).key, nullptr);
+  EXPECT_STREQ(EndMessage(kSessionEnded).key, "BackupSessionEnded");
 }
 
 TEST(BackupDialogLogic, OneEndMessagePerTransfer) {
   BackupEndReport done{99, false, "/f"}, failed{1, false, "/f"}, stopped{1, true, "/f"};
   struct Step {
     // kStart8, kGo8: a type-8 server, which backs up without a data channel.
-    enum { kStart, kStart8, kGo, kGo8, kStop, kCancel, kAbort, kServer, kWorker } what;
+    enum { kStart, kStart8, kGo, kGo8, kStop, kCancel, kAbort, kServer, kWorker, kSessionEnd } what;
     int arg = 0;
     const BackupEndReport* end = nullptr;
   };
@@ -188,6 +189,36 @@ TEST(BackupDialogLogic, OneEndMessagePerTransfer) {
         {{S::kServer, 1}, act(0, 0, 0, 1, 0)}}},
       {"type 8: cancel after the go closes at once",
        {{{S::kStart8}, none}, {{S::kGo8}, none}, {{S::kCancel}, act(1, 0, 1, 0, 0)}, {{S::kServer, 1}, none}}},
+      // The session ends: what waits for the server's answers on it ends;
+      // the data channel has its own connection and its worker ends it.
+      {"session ends before the go",
+       {{{S::kStart}, none},
+        {{S::kSessionEnd}, act(0, 0, 0, kSessionEnded, 0)},
+        {{S::kServer, 1}, none},
+        {{S::kStop}, none},
+        {{S::kCancel}, act(0, 0, 1, 0, 0)}}},
+      {"session ends while a stop waits for the server's answer",
+       {{{S::kStart}, none},
+        {{S::kStop}, act(1, 0, 0, 0, 0)},
+        {{S::kSessionEnd}, act(0, 0, 0, kSessionEnded, 0)},
+        {{S::kServer, 1}, none}}},
+      {"session ends mid-transfer: the worker ends it",
+       {{{S::kStart}, none},
+        {{S::kGo}, none},
+        {{S::kSessionEnd}, none},
+        {{S::kWorker, 0, &failed}, act(1, 0, 0, 1, 0)},
+        {{S::kSessionEnd}, none}}},
+      {"type 8: session ends after the go",
+       {{{S::kStart8}, none},
+        {{S::kGo8}, none},
+        {{S::kSessionEnd}, act(0, 0, 0, kSessionEnded, 0)},
+        {{S::kServer, 99}, none},
+        {{S::kCancel}, act(0, 0, 1, 0, 0)}}},
+      {"session ends idle and after an end",
+       {{{S::kSessionEnd}, none},
+        {{S::kStart}, none},
+        {{S::kServer, 3}, act(0, 0, 0, 3, 0)},
+        {{S::kSessionEnd}, none}}},
       {"type 8: the next backup after an end",
        {{{S::kStart8}, none},
         {{S::kGo8}, none},
@@ -233,6 +264,9 @@ TEST(BackupDialogLogic, OneEndMessagePerTransfer) {
           got = flow.WorkerEnd(*step.end);
           EXPECT_FALSE(flow.Running());
           break;
+        case S::kSessionEnd:
+          got = flow.SessionEnded();
+          break;
       }
       EXPECT_EQ(got.sendCancel, want.sendCancel);
       EXPECT_EQ(got.interruptWorker, want.interruptWorker);
@@ -253,6 +287,9 @@ TEST(BackupDialogLogic, GoWithoutAPendingStartStartsNothing) {
   flow.Start();
   flow.Stop();
   EXPECT_FALSE(flow.ServerReady());  // late, after Stop
+  flow.Start();
+  flow.SessionEnded();
+  EXPECT_FALSE(flow.ServerReady());  // late, after the session's end
   flow.Start();
   EXPECT_TRUE(flow.ServerReady());
   EXPECT_FALSE(flow.ServerReady());  // a second go for one start

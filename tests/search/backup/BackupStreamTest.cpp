@@ -2,6 +2,7 @@
 // place, stalls and a failing sink, over an in-memory source.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -29,10 +30,10 @@ class MemorySource : public backup::IByteSource {
     const size_t k = std::min({n, m_nMax, end - m_nPos});
     std::memcpy(buf, m_data.data() + m_nPos, k);
     m_nPos += k;
-    payloadReads.push_back(n);
+    reads.push_back(n);
     return static_cast<long>(k);
   }
-  std::vector<size_t> payloadReads;
+  std::vector<size_t> reads;  // the size each read asked for
 
  private:
   std::vector<uint8_t> m_data;
@@ -90,6 +91,14 @@ TEST(BackupStream, EntriesCutsAndStallsIntoFiles) {
        {"0001.ddf", "0003.ddf"}},
       {"size 0", {Entry{}}, SIZE_MAX, {}, false, backup::StreamEnd::kComplete, {"0001.ddf"}},
       {"byte by byte", three, 1, {}, false, backup::StreamEnd::kComplete, {"0001.ddf", "0002.ddf", "0003.ddf"}},
+      // The second entry's size field lies across the end of the first read.
+      {"header across a read",
+       {{Pattern(backup::kChunk - 14, 1)}, {Pattern(100, 2)}},
+       SIZE_MAX,
+       {},
+       false,
+       backup::StreamEnd::kComplete,
+       {"0001.ddf", "0002.ddf"}},
       {"cut inside entry 3",
        three,
        SIZE_MAX,
@@ -140,21 +149,59 @@ TEST(BackupStream, EntriesCutsAndStallsIntoFiles) {
   }
 }
 
-TEST(BackupStream, ChunksAndProgress) {
+TEST(BackupStream, ReadsFillTheBufferAndProgress) {
+  // A read asks for all the room the buffer has and takes what the source
+  // holds: headers and small payloads come out of one read. Inside a payload
+  // a read asks no further than the next 64 KB of the entry's file, so every
+  // write but an entry's first and last ends on a 64 KB boundary of its file.
+  class WriteSink : public RecordingSink {
+   public:
+    using RecordingSink::RecordingSink;
+    bool OpenEntry(uint32_t i, uint32_t size) override {
+      written = 0;
+      return RecordingSink::OpenEntry(i, size);
+    }
+    bool WriteEntry(const uint8_t* data, size_t n) override {
+      written += n;
+      ends.push_back(written);
+      return RecordingSink::WriteEntry(data, n);
+    }
+    size_t written = 0;
+    std::vector<size_t> ends;  // file offset after each write
+  };
+  std::vector<Entry> small;
+  for (int i = 0; i < 200; ++i) small.push_back(i % 3 == 1 ? Entry{{}, true} : Entry{Pattern(100, 1)});
+  const size_t k = backup::kChunk;
   struct {
-    size_t size;
-    size_t payloadReads;
-  } sizes[] = {{backup::kChunk, 1}, {backup::kChunk + 1, 2}};
-  for (const auto& s : sizes) {
+    const char* name;
+    std::vector<Entry> entries;
+    std::vector<size_t> reads;  // the sizes asked for
+    std::vector<size_t> ends;   // file offsets after the writes
+  } cases[] = {
+      {"one buffer of payload", {{Pattern(k, 9)}}, {k, 12}, {k - 12, k}},
+      {"one byte more", {{Pattern(k + 1, 9)}}, {k, 12, k}, {k - 12, k, k + 1}},
+      {"four buffers", {{Pattern(4 * k, 9)}}, {k, 12, k, k, k}, {k - 12, k, 2 * k, 3 * k, 4 * k}},
+      {"200 small entries", small, {k}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     testutil::TempDir dir;
-    MemorySource src(StreamBytes({{Pattern(s.size, 9)}}), SIZE_MAX, SIZE_MAX, false);
-    RecordingSink sink(dir.path());
+    MemorySource src(StreamBytes(c.entries), SIZE_MAX, SIZE_MAX, false);
+    WriteSink sink(dir.path());
     std::vector<uint8_t> buffer(backup::kChunk);
     ASSERT_EQ(backup::ReadBackupStream(src, sink, buffer.data()).end, backup::StreamEnd::kComplete);
-    // count, size and tag, then the payload's reads
-    EXPECT_EQ(src.payloadReads.size(), 3 + s.payloadReads) << s.size;
-    EXPECT_EQ(src.payloadReads.back(), s.size == backup::kChunk ? backup::kChunk : 1u);
+    EXPECT_EQ(src.reads, c.reads);
+    if (!c.ends.empty()) {
+      EXPECT_EQ(sink.ends, c.ends);
+    }
     EXPECT_EQ(sink.progress.back(), 100);
+    EXPECT_EQ(sink.done.size(), c.entries.size());
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+      if (c.entries[i].none) continue;
+      EXPECT_EQ(testutil::ReadBytes(dir.file(backup::EntryFileName(static_cast<uint32_t>(i + 1)))),
+                c.entries[i].payload)
+          << i;
+    }
   }
   // An empty payload reports 100 %; a large one reports each percent once.
   testutil::TempDir dir;

@@ -84,9 +84,13 @@ TEST(RemoteBackupThread, ReceivesAWholeBackupIntoADatedFolder) {
   // Count, then per entry start; progress per percent, not per chunk.
   EXPECT_EQ(dialog.progress.front(), std::make_pair(WM_BACKUP_FILECOUNT, WPARAM{3}));
   EXPECT_EQ(dialog.Count(WM_BACKUP_FILESTART), 3u);
-  EXPECT_EQ(dialog.Count(WM_BACKUP_FILEDONE), 4u);  // 1, 2, 3 and 0 at the end
-  EXPECT_LE(dialog.Count(WM_BACKUP_PROGRESS), 3u + 3u + 101u + 1u + 1u);
-  EXPECT_EQ(dialog.progress.back(), std::make_pair(WM_BACKUP_FILEDONE, WPARAM{0}));
+  EXPECT_EQ(dialog.Count(WM_BACKUP_FILEDONE), 3u);
+  EXPECT_LE(dialog.Count(WM_BACKUP_PROGRESS), 3u + 3u + 101u + 1u);
+  // The last message is the last entry's; the end report tells what came.
+  EXPECT_EQ(dialog.progress.back(), std::make_pair(WM_BACKUP_FILEDONE, WPARAM{3}));
+  EXPECT_TRUE(end.counted);
+  EXPECT_EQ(end.count, 3u);
+  EXPECT_EQ(end.done, 3u);
 }
 
 TEST(RemoteBackupThread, FailuresAndStops) {
@@ -98,17 +102,18 @@ TEST(RemoteBackupThread, FailuresAndStops) {
     bool stopped;
     std::vector<std::string> files;
     bool folder;
+    uint32_t done;  // entries received whole (of three announced, when counted)
   };
   const std::vector<Entry> three = {{Pattern(100, 1)}, {Pattern(200, 2)}, {Pattern(300000, 3)}};
   std::vector<uint8_t> cut = backuptest::StreamBytes(three);
   cut.resize(cut.size() - 1000);
   std::vector<uint8_t> between = backuptest::StreamBytes({three[0], three[1]}, 3);
   std::vector<Case> cases = {
-      {"cut inside entry 3", cut, StreamServer::After::kClose, false, false, {"0001.ddf", "0002.ddf"}, true},
-      {"cut between entries", between, StreamServer::After::kClose, false, false, {"0001.ddf", "0002.ddf"}, true},
-      {"stall inside entry 3", cut, StreamServer::After::kStall, false, false, {"0001.ddf", "0002.ddf"}, true},
-      {"nothing at all", {}, StreamServer::After::kClose, false, false, {}, false},
-      {"stop inside entry 3", cut, StreamServer::After::kStall, true, true, {"0001.ddf", "0002.ddf"}, true},
+      {"cut inside entry 3", cut, StreamServer::After::kClose, false, false, {"0001.ddf", "0002.ddf"}, true, 2},
+      {"cut between entries", between, StreamServer::After::kClose, false, false, {"0001.ddf", "0002.ddf"}, true, 2},
+      {"stall inside entry 3", cut, StreamServer::After::kStall, false, false, {"0001.ddf", "0002.ddf"}, true, 2},
+      {"nothing at all", {}, StreamServer::After::kClose, false, false, {}, false, 0},
+      {"stop inside entry 3", cut, StreamServer::After::kStall, true, true, {"0001.ddf", "0002.ddf"}, true, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,6 +138,9 @@ TEST(RemoteBackupThread, FailuresAndStops) {
     EXPECT_EQ(end.report, 1);
     EXPECT_EQ(end.stopped, c.stopped);
     EXPECT_EQ(!end.folder.empty(), c.folder);
+    EXPECT_EQ(end.counted, c.folder);
+    EXPECT_EQ(end.count, c.folder ? 3u : 0u);
+    EXPECT_EQ(end.done, c.done);
     if (c.folder) {
       EXPECT_EQ(Files(end.folder), c.files);
     } else {

@@ -1,5 +1,6 @@
 // The remote backup dialog's rules on a session without a server: the start
-// check, the server's replies, the end results, the pickers and the keys.
+// check, the server's replies, the end results, the pickers and the keys; the
+// counter and bars at the end of a transfer from a loopback data channel.
 #include <gtest/gtest.h>
 
 #include <QDateEdit>
@@ -12,6 +13,8 @@
 #include "search/backupwnd/RemoteBackupPart.h"
 #include "session/DvrClientApp.h"
 #include "support/TestUtil.h"
+#include "tests/search/backup/StreamServer.h"
+#include "ui/kit/TextProgressCtrl.h"
 
 using Dlg = CDlgRemoteBackup;
 
@@ -35,6 +38,7 @@ class DlgRemoteBackupTest : public testing::Test {
       boxes.push_back(r.text);
       return plat::IDOK;
     });
+    app.Link().SetUp(true);  // a session, though no server answers
     part = std::make_unique<CRemoteBackupPart>(app);
     Dialog().show();
   }
@@ -167,6 +171,50 @@ TEST_F(DlgRemoteBackupTest, ServerResultsWhileStarting) {
   }
 }
 
+// The session ends while a start waits for the server's go, or a Stop for
+// its answer: the backup ends with the controls back and one message. Then,
+// without a session, Start refuses with a message and a changed period asks
+// nothing.
+TEST_F(DlgRemoteBackupTest, SessionEndEndsAWaitingBackup) {
+  const char* const kEnded = "The connection to the server ended, so the remote backup stopped.";
+  const char* const kNoSession = "There is no connection to the server. Connect to it first.";
+  for (const bool stopFirst : {false, true}) {
+    SCOPED_TRACE(stopFirst ? "stop waiting for the answer" : "start waiting for the go");
+    app.Link().SetUp(true);
+    boxes.clear();
+    Dialog().EnableControls(true);
+    Dialog().SetSelectedSize(0, 10);
+    Dialog().SetFreeSpaceForTest(1000);
+    Click(Dlg::kIdStart);
+    ASSERT_TRUE(Dialog().Flow().Running());
+    if (stopFirst) Click(Dlg::kIdStop);
+    EXPECT_FALSE(Enabled(Dlg::kIdStart));
+    app.Link().SetUp(false);
+    Dialog().OnSessionEnd();
+    ASSERT_TRUE(testutil::WaitFor([&] { return !boxes.empty(); }, 2000));
+    testutil::WaitFor([] { return false; }, 50);
+    EXPECT_EQ(boxes, std::vector<std::string>{kEnded});
+    EXPECT_FALSE(Dialog().IsBackupRunning());
+    EXPECT_TRUE(Enabled(Dlg::kIdStart));
+    EXPECT_TRUE(Enabled(Dlg::kIdFromDate));
+    // A second end, and a late go, change nothing.
+    Dialog().OnSessionEnd();
+    Dialog().OnServerReady();
+    testutil::WaitFor([] { return false; }, 50);
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(Dialog().Worker().InTransfer());
+
+    boxes.clear();
+    Click(Dlg::kIdStart);
+    EXPECT_EQ(boxes, std::vector<std::string>{kNoSession});
+    EXPECT_FALSE(Dialog().Flow().Running());
+    EXPECT_TRUE(Enabled(Dlg::kIdStart));
+    auto* fromDate = static_cast<QDateEdit*>(Dialog().Control(Dlg::kIdFromDate));
+    fromDate->setDate(fromDate->date().addDays(-1));
+    EXPECT_TRUE(fromDate->isEnabled());
+  }
+}
+
 TEST_F(DlgRemoteBackupTest, CancelKeysAndHide) {
   // Enter and Escape neither end nor cancel the dialog.
   QTest::keyClick(&Dialog(), Qt::Key_Escape);
@@ -201,4 +249,68 @@ TEST_F(DlgRemoteBackupTest, TargetFolderFromTheChooser) {
   Click(Dlg::kIdFolderButton);
   EXPECT_EQ(Dialog().GetTargetFolder(), dir.path() + "/");
   EXPECT_FALSE(offered.empty());
+}
+
+// The counter and the two bars end on what was received: every entry after a
+// complete backup, the entries received whole after a stop or a broken
+// stream (the entry in progress is not kept). A new start clears them.
+TEST_F(DlgRemoteBackupTest, CounterAndBarsEndOnWhatWasReceived) {
+  std::vector<backuptest::Entry> entries;
+  for (int i = 0; i < 32; ++i)
+    entries.push_back(i % 5 == 3 ? backuptest::Entry{{}, true} : backuptest::Entry{backuptest::Pattern(3000, 1)});
+  const std::vector<uint8_t> bytes = backuptest::StreamBytes(entries);
+  // Entries 1 to 16 whole and half of the 17th.
+  size_t half = 4;
+  for (int i = 0; i < 16; ++i) half += 8 + entries[i].payload.size();
+  half += 8 + entries[16].payload.size() / 2;
+  struct {
+    const char* name;
+    backuptest::StreamServer::After after;
+    size_t limit;
+    bool stop;  // Stop once 16 entries are in
+    const char* message;
+    const char* counter;
+    int total, file;
+  } cases[] = {
+      {"complete", backuptest::StreamServer::After::kClose, SIZE_MAX, false, "Backup Completed", "32 / 32", 32, 100},
+      {"stopped at 16", backuptest::StreamServer::After::kStall, half, true, "Backup Cancled", "16 / 32", 16, 0},
+      {"broken at 16", backuptest::StreamServer::After::kClose, half, false, "Backup Cancled", "16 / 32", 16, 0},
+  };
+  testutil::TempDir target;
+  Dialog().ShowDiskFreeSpace(target.path() + "/");
+  Dialog().SetServerAddressSource([] { return std::string("127.0.0.1"); });
+  Dialog().Worker().SetStartDelayMs(0);
+  auto* total = static_cast<CTextProgressCtrl*>(Dialog().Control(Dlg::kIdTotalProgress));
+  auto* file = static_cast<CTextProgressCtrl*>(Dialog().Control(Dlg::kIdFileProgress));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    backuptest::StreamServer server;
+    server.Serve(bytes, c.after, false, c.limit);
+    Dialog().Worker().SetDataPort(server.Port());
+    Dialog().SetSelectedSize(0, 10);
+    Dialog().SetFreeSpaceForTest(1000);
+    Click(Dlg::kIdStart);
+    ASSERT_TRUE(Dialog().Flow().Running());
+    EXPECT_EQ(Text(Dlg::kIdCounter), "");
+    EXPECT_EQ(total->GetPos(), 0);
+    EXPECT_EQ(file->GetPos(), 0);
+    Dialog().OnServerReady();
+    if (c.stop) {
+      ASSERT_TRUE(testutil::WaitFor([&] { return total->GetPos() == 16; }, 20000));
+      Click(Dlg::kIdStop);
+    }
+    ASSERT_TRUE(testutil::WaitFor([&] { return !boxes.empty(); }, 20000));
+    testutil::WaitFor([] { return false; }, 50);
+    EXPECT_EQ(boxes, std::vector<std::string>{c.message});
+    EXPECT_EQ(Text(Dlg::kIdCounter), c.counter);
+    int lower = -1, upper = -1;
+    total->GetRange(lower, upper);
+    EXPECT_EQ(upper, 32);
+    EXPECT_EQ(total->GetPos(), c.total);
+    EXPECT_EQ(file->GetPos(), c.file);
+    if (c.stop) {
+      ASSERT_TRUE(Dialog().grab().save(QString::fromStdString(testutil::OutputDir() + "/remote_backup_stopped.png")));
+    }
+  }
 }

@@ -24,6 +24,7 @@
 #include "support/sim/SessionRecorders.h"
 #include "tools/dvrsim/Simulator.h"
 #include "tools/recplan/BackupPlan.h"
+#include "ui/kit/TextProgressCtrl.h"
 
 namespace fs = std::filesystem;
 using Dlg = CDlgRemoteBackup;
@@ -131,6 +132,12 @@ TEST_F(RemoteBackupProgram, CopiesAPeriodOfYesterdayWhole) {
   ASSERT_TRUE(testutil::WaitFor([&] { return !boxes.empty(); }, 30000));
   testutil::WaitFor([] { return false; }, 500);  // the server's 99 too
   ASSERT_EQ(boxes, (std::vector<std::string>{"Backup Completed"}));
+  // The counter and both bars show every entry received.
+  const std::string all = std::to_string(entries.size());
+  EXPECT_EQ(Text(Dlg::kIdCounter).toStdString(), all + " / " + all);
+  EXPECT_EQ(static_cast<CTextProgressCtrl*>(Dialog().Control(Dlg::kIdTotalProgress))->GetPos(),
+            static_cast<int>(entries.size()));
+  EXPECT_EQ(static_cast<CTextProgressCtrl*>(Dialog().Control(Dlg::kIdFileProgress))->GetPos(), 100);
   EXPECT_EQ(sim->Backup().GetCounters().streamsDone, 1);
   EXPECT_EQ(Sent(CMD_BACKUP_CANCEL), 0);
 
@@ -166,6 +173,11 @@ TEST_F(RemoteBackupProgram, StopAndServerNoticeEndATransferMidStream) {
   ASSERT_TRUE(testutil::WaitFor([&] { return sim->Backup().GetCounters().cancels == 1; }));
   testutil::WaitFor([] { return false; }, 500);  // the server's 192 with 1 as well
   EXPECT_EQ(boxes, (std::vector<std::string>{"Backup Cancled"}));
+  // The counter and the total bar stay on the entries received whole.
+  const int received = total->GetPos();
+  EXPECT_GE(received, 2);
+  EXPECT_LT(received, static_cast<int>(entries.size()));
+  EXPECT_EQ(Text(Dlg::kIdCounter).toStdString(), std::to_string(received) + " / " + std::to_string(entries.size()));
   const std::string folder = OnlyFolder();
   size_t files = 0;
   ExpectCompleteFiles(folder, &files);

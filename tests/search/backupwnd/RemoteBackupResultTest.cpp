@@ -4,7 +4,10 @@
 // backs up on its own and only answers with its result). Every result ends
 // the running backup: the controls come back with the result's message (none
 // for a type-8 99), Stop sends no cancel for the ended backup, and the next
-// RemoteBackup click asks the server for its information again.
+// RemoteBackup click asks the server for its information again. So does the
+// end of the session while a backup waits for the server: after one message
+// Start refuses without a session, and the next connection's RemoteBackup
+// click asks again.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +23,8 @@
 
 #include "BackupPeriod.h"
 #include "platform/Registry.h"
+#include "protocol/ServerAddressBook.h"
+#include "protocol/ServerRecords.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/RecordCodes.h"
 #include "search/backup/BackupDialogLogic.h"
@@ -30,7 +35,10 @@
 #include "search/wnd/SearchViews.h"
 #include "support/sim/ProgramRun.h"
 #include "tools/recplan/BackupPlan.h"
+#include "ui/frame/MainMenuPanel.h"
 #include "ui/kit/TextProgressCtrl.h"
+#include "ui/session/DlgRemoteConnect.h"
+#include "ui/session/DlgServerList.h"
 
 namespace fs = std::filesystem;
 using Dlg = CDlgRemoteBackup;
@@ -228,6 +236,105 @@ TEST_P(BackupResults, ResultsInTheMiddleOfTheData) {
   size_t inis = 0;
   for (const auto& folder : fs::directory_iterator(target.path())) inis += fs::exists(folder.path() / "Backup.ini");
   EXPECT_EQ(inis, 1u);
+}
+
+// The session ends (the server drops the connection, or ends the session in
+// order) while the backup waits for the server: on type 3 for its go, on
+// type 8 for the result of its own backup after the go. The backup ends with
+// the controls back and one message after the main window's; Start without
+// a session says so and starts nothing; the next connection's RemoteBackup
+// click asks the server for its information again.
+TEST_P(BackupResults, TheSessionsEndEndsAWaitingBackup) {
+  const bool type8 = GetParam() == kModelTroz8;
+  const char* const kEnded = "The connection to the server ended, so the remote backup stopped.";
+  const char* const kNoSession = "There is no connection to the server. Connect to it first.";
+  // The server takes the start and leaves the backup waiting.
+  sim->RegisterHandler(CMD_BACKUP_START, [this, type8](uint32_t player, const uint8_t*, size_t) {
+    if (type8) sim->Send(player, svr::BackupGo());
+  });
+  // The address book for the next connections.
+  CIpServerBook book;
+  IpServerEntry e;
+  e.name = "Backup DVR";
+  e.octet[0] = 127, e.octet[3] = 1;
+  e.port = sim->Port();
+  book.Append(e);
+  ASSERT_TRUE(book.Write(dir.file(CIpServerBook::kFileName)));
+  QTimer answerBook;
+  QObject::connect(&answerBook, &QTimer::timeout, [] {
+    if (auto* b = dynamic_cast<CDlgServerList*>(QApplication::activeModalWidget())) {
+      b->Combo()->setCurrentIndex(1);
+      b->OnSelChange();
+      b->OnOK();
+    }
+  });
+  answerBook.start(20);
+
+  const struct {
+    const char* name;
+    bool lost;
+  } ends[] = {{"lost", true}, {"terminated", false}};
+  for (const auto& end : ends) {
+    SCOPED_TRACE(end.name);
+    ASSERT_NO_FATAL_FAILURE(ChoosePeriod());
+    const int starts = Sent(CMD_BACKUP_START);
+    Click(Dlg::kIdStart);
+    ASSERT_TRUE(testutil::WaitFor([&] { return Sent(CMD_BACKUP_START) == starts + 1; }));
+    Settle();  // a type-8 server's go is in
+    ASSERT_TRUE(Dialog().IsBackupRunning());
+    EXPECT_FALSE(Dialog().Control(Dlg::kIdStart)->isEnabled());
+    boxes.clear();
+    if (end.lost)
+      sim->DropAll();
+    else
+      sim->TerminateAll();
+    ASSERT_TRUE(testutil::WaitFor([&] { return !Dialog().IsBackupRunning() && boxes.size() >= 2; }, 20000))
+        << boxes.size();
+    Settle();
+    // The main window's word on the session, then the backup's.
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0], kEnded);
+    EXPECT_EQ(boxes[1], kEnded);
+    EXPECT_TRUE(Dialog().Control(Dlg::kIdStart)->isEnabled());
+    EXPECT_TRUE(Dialog().Control(Dlg::kIdFromDate)->isEnabled());
+    Dialog().grab().save(QString::fromStdString(testutil::OutputDir() + "/remote_backup_type" +
+                                                std::to_string(GetParam()) + "_session_" + end.name + ".png"));
+    // Start without a session: one message, nothing starts.
+    boxes.clear();
+    Click(Dlg::kIdStart);
+    EXPECT_EQ(boxes, std::vector<std::string>{kNoSession});
+    EXPECT_FALSE(Dialog().IsBackupRunning());
+    EXPECT_TRUE(Dialog().Control(Dlg::kIdStart)->isEnabled());
+    Dialog().hide();
+
+    // The next connection, through the address book.
+    ASSERT_FALSE(app->Link().IsUp());
+    CMainMenuPanel& menu = frame->RightPanel().MainMenu();
+    if (!menu.ConnectDialog() || !menu.ConnectDialog()->Widget()->isVisible()) menu.OnNetwork();
+    ASSERT_NE(menu.ConnectDialog(), nullptr);
+    auto* connect = dynamic_cast<CDlgRemoteConnect*>(menu.ConnectDialog()->Widget());
+    ASSERT_NE(connect, nullptr);
+    connect->OnSearch();
+    ASSERT_TRUE(testutil::WaitFor([&] { return connect->OkButton().m_bEnabled == 1; }, 8000)) << "no server found";
+    const int logins = login.logins;
+    connect->OnOK();
+    ASSERT_TRUE(testutil::WaitFor(
+        [&] {
+          return login.logins == logins + 1 && app->Link().IsUp() && app->Server().Info().m_nCurrentUser == 0 &&
+                 app->Server().UserGrade() != 238;
+        },
+        20000))
+        << "no second login";
+    // RemoteBackup asks the server for its information (the dialog runs
+    // modally, Cancel ends it at once).
+    const int infos = sim->Backup().GetCounters().infos;
+    QTimer::singleShot(100, [this] { Click(Dlg::kIdCancel); });
+    auto* calendar = dynamic_cast<CSearchCalendarPanel*>(frame->RightPanel().SearchCalendar());
+    ASSERT_NE(calendar, nullptr);
+    calendar->OnRemoteBackup();
+    EXPECT_TRUE(testutil::WaitFor([&] { return sim->Backup().GetCounters().infos == infos + 1; }))
+        << "the info request on the next connection";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, BackupResults, ::testing::Values(kModelTroz3, kModelTroz8),
