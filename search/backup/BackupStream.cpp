@@ -7,17 +7,6 @@
 
 namespace backup {
 
-bool ReceiveWhole(IByteSource& source, void* buf, size_t n) {
-  auto* p = static_cast<uint8_t*>(buf);
-  size_t got = 0;
-  while (got < n) {
-    const long r = source.Receive(p + got, n - got);
-    if (r <= 0) return false;
-    got += static_cast<size_t>(std::min<unsigned long>(static_cast<unsigned long>(r), n - got));
-  }
-  return true;
-}
-
 int PercentDone(uint64_t received, uint64_t size) {
   if (size == 0) return 100;
   if (received >= size) return 100;

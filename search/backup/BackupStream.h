@@ -30,9 +30,6 @@ class IByteSource {
   virtual long Receive(void* buf, size_t n) = 0;
 };
 
-// Reads exactly n bytes; false when the source closes or fails first.
-bool ReceiveWhole(IByteSource& source, void* buf, size_t n);
-
 // Where the entries go. Every call comes from the reading thread.
 class IBackupSink {
  public:
