@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     part->Dialog().SetServerAddressSource([&frame] {
       IConnectDialog* c = frame.ConnectDialog();
       auto* dlg = c ? dynamic_cast<CDlgRemoteConnect*>(c->Widget()) : nullptr;
-      return dlg ? dlg->ChosenAddress() : std::string();
+      return dlg ? dlg->Flow().ChosenAddress() : std::string();
     });
     return part;
   };

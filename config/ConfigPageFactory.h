@@ -2,6 +2,11 @@
 // (which pages a family has: config/PageFamilies.h). A family's pages are
 // registered by its own library (a maker per page index); an index that has
 // no maker yet gets a plain placeholder page.
+//
+// Threads: the libraries register at start-up and the page bar makes pages
+// on the GUI thread; tests may register from elsewhere. The mutex guards
+// the map of makers only: Make copies the maker under it and calls it (and
+// the page it makes is created) outside the lock, on the caller's thread.
 #pragma once
 #include <functional>
 #include <map>

@@ -1,12 +1,12 @@
 // The services of the layers above that the session reaches: the main
 // window (FrameLink.h), the services its record handlers call
-// (ServiceInterfaces.h), the user's message boxes and the connect dialog's share
+// (ServiceInterfaces.h), the user's message boxes and the connect flow's share
 // of the session messages. The window and media layers plug themselves in
 // here; an empty link means "nobody there" and is skipped.
 //
 // Threads: set links on the GUI thread before the session can come up, or
 // clear them after it went down. Reading them and the helpers below is safe
-// from any thread; clearing the connect dialog waits until no message is
+// from any thread; clearing the connect flow waits until no message is
 // being handed to the old one.
 #pragma once
 #include <atomic>
@@ -38,8 +38,8 @@ class CClientLinks {
   IMp4SearchLink* Mp4Search() const { return m_pMp4Search; }
   void SetUserMessages(IUserMessages* p) { m_pMessages = p; }
   IUserMessages* Messages() const { return m_pMessages; }
-  // The connect dialog that gets its share of the session messages (its
-  // OnSessionMessage must not wait for the GUI thread).
+  // The connect flow (session/ConnectFlow.h) that gets its share of the
+  // session messages (its OnSessionMessage must not wait for the GUI thread).
   void SetConnectDialog(ISessionMessageSink* dialog);
 
   // Posts a message to the main window, when there is one.
@@ -49,7 +49,7 @@ class CClientLinks {
   void ShowKey(const char* key) const;
   // A text that is not in the language file.
   void ShowText(const char* text) const;
-  // Hands a session message to the connect dialog, unless the user asked to
+  // Hands a session message to the connect flow, unless the user asked to
   // leave the program.
   void ForwardToConnectDialog(void* context, DWORD type, void* message);
 

@@ -1,4 +1,4 @@
-// The servers that answered a host enumeration, as the connect dialog keeps
+// The servers that answered a host enumeration, as the connect flow keeps
 // them: one node per answering session (found again by its instance GUID),
 // stamped with the time of its latest answer, marked invalid once it has been
 // silent for longer than the age limit, and reused for the next new server.

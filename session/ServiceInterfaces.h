@@ -137,7 +137,7 @@ class IUserMessages {
   }
 };
 
-// The connect dialog's share of the session messages.
+// The connect flow's share of the session messages (session/ConnectFlow.h).
 class ISessionMessageSink {
  public:
   virtual ~ISessionMessageSink() = default;

@@ -2,6 +2,13 @@
 // one after the other, and signals an event when it is open and whenever a
 // buffer has been played. Implementations: Qt Multimedia (the machine's
 // default output device) and a null sink for tests and machines without one.
+//
+// Threads: a player opens, pauses and closes its output from its owner's
+// thread and writes buffers from its own writer thread; the output plays
+// them on a thread of its own. The completion event's mutex guards its
+// signal count (Set on the output's thread, Wait on the writer's); a
+// buffer's queued flag is atomic because the writer reads it while the
+// output's thread clears it.
 #pragma once
 #include <atomic>
 #include <condition_variable>

@@ -1,6 +1,10 @@
 // "Remote Backup Event": the auto-reset event with which the remote backup
 // dialog wakes its worker. A Set wakes one wait; a Set without a waiter stays
 // until the next wait takes it.
+//
+// Threads: the dialog Sets it on the GUI thread; the worker thread Waits on
+// it. The mutex guards the signalled flag, which the condition variable
+// waits on.
 #pragma once
 #include <chrono>
 #include <condition_variable>

@@ -4,6 +4,10 @@
 // SVR_AUDIO_DATA packet of 50 GSM 6.10 blocks (16000 samples) of the
 // camera's test tone, so the client paces the stream. A camera without sound
 // gets one packet without sound, and the next CMD_AUDIO_STOP ends its stream.
+//
+// Threads: the record handlers run on the simulator's transport threads,
+// Selected on the caller's (a test's); the mutex guards the listeners, the
+// encoder and the tones.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -15,6 +15,11 @@
 // record is taken only with count 1, code word 1, the record's size and every
 // reserved byte as served; anything else is counted as malformed, kept out
 // and answered 99 (packet error).
+//
+// Threads: the record handlers run on the simulator's transport threads; the
+// queries and settings below are called from a test's thread. The mutex
+// guards every member after it: the files and record served, the upload's
+// reply, fault and progress, and what was uploaded.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -3,6 +3,12 @@
 // drawn as empty panes named after their cameras. No picture is shown. Like
 // the display window it keeps what it shows in the application's
 // CShownCameras.
+//
+// Threads: as the display window's (IDisplayWnd.h), the stand-in is driven
+// on the GUI thread, which alone writes its state; its const queries are
+// also read by the session's receive threads, so what it keeps of its own
+// (main view shown, selected and pan/tilt cameras, full screen, the layout
+// before it) is atomic. Mode, layout and pane cameras live in CShownCameras.
 #pragma once
 #include <QRect>
 #include <array>

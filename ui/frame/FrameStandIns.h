@@ -1,6 +1,12 @@
 // Stand-ins for the windows and services of other components (FrameParts.h)
 // until those are plugged in: skinned panels that show their skin's
 // background and buttons, disabled, and services that do nothing.
+//
+// Threads: the panels and services are made and driven on the GUI thread,
+// which alone writes their values. Those their interfaces (FrameParts.h)
+// let other threads read are atomic, as in the parts they stand in for: the
+// null sound's live channel (read by the sound player's thread) and ready
+// mark, and the null MPEG-4 control's buffering mark (read from any thread).
 #pragma once
 #include <QImage>
 #include <atomic>

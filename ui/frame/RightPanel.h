@@ -2,6 +2,13 @@
 // mode (main menu, search calendar, image panel, pan/tilt panels), the Exit
 // button that goes back one mode (and ends the program from live mode), the
 // connecting animation and the busy pop-up.
+//
+// Threads: the GUI thread runs the panel. Two flags are also read by the
+// transport's receive threads through the frame's IFrameLink, so they are
+// atomic: the exit mark (written by Exit in live mode and ExitProgram; read
+// by ExitRequested, which stops the session's messages to the connect
+// dialog) and the busy pop-up's shown flag (written by Show/HideBusyPopup
+// and the busy timer; read by the TROZ type-8 server-result handler).
 #pragma once
 #include <atomic>
 #include <memory>

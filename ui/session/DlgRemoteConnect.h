@@ -1,26 +1,21 @@
-// The remote connect dialog (skin "Data18"): lists the session's service
-// providers, searches for DVR servers by host enumeration (the whole LAN, an
-// address-book entry, or the server named on the command line), shows the
-// servers that answer, connects to the chosen one, shows the configuration
-// download and runs the login. A search that finds nothing, or a cancelled
-// login, tears the session object down and creates a fresh one.
+// The remote connect dialog (skin "Data18"): the window of the connect flow
+// (session/ConnectFlow.h). It shows the session's service providers, the
+// servers the search finds and the configuration download, opens the
+// address book and the login when the flow asks, and hands the user's
+// buttons and choices to the flow, which decides everything else.
 //
-// Threads: OnSessionMessage and OnEnumHostsResponse run on the transport's
-// threads; they touch only the found-server list (its own lock) and atomics,
-// and hand window work to the GUI thread by posted messages. Everything else
-// runs on the GUI thread.
+// Threads: the GUI thread only. The flow's one call from the transport's
+// threads, Post, goes through the window's message port.
 #pragma once
-#include <QPointer>
-#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "platform/DirectPlay8.h"
 #include "platform/WinTypes.h"
 #include "platform/WindowMessage.h"
-#include "session/FoundHostList.h"
-#include "session/ServiceInterfaces.h"
+#include "session/ConnectFlow.h"
 #include "ui/kit/CaptionDrag.h"
 #include "ui/kit/Skin.h"
 #include "ui/kit/SkinBitmap.h"
@@ -34,7 +29,7 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 
-class CDlgRemoteConnect : public plat::CDialogWnd, public ISessionMessageSink {
+class CDlgRemoteConnect : public plat::CDialogWnd, public IConnectView {
  public:
   static constexpr int kX = 237, kY = 151, kWidth = 550, kHeight = 467, kShownHeight = 387, kCaptionHeight = 53;
   enum Control : UINT {
@@ -48,9 +43,6 @@ class CDlgRemoteConnect : public plat::CDialogWnd, public ISessionMessageSink {
     kPlayerEditId = 1003,
     kProviderListId = 1021,
   };
-  enum Timer : UINT { kTimerSearch = 1, kTimerConnect = 2, kTimerAuto = 3, kTimerConfig = 99 };
-  // The search gives up after this many refresh ticks without a server.
-  static constexpr int kMaxSearchTicks = 20;
   static constexpr const char* kLookingText = "Looking for DVR servers...";
   static constexpr const char* kIdleText = "Click Search Button to see a list of DVR servers.";
   // The list's row after a search that no server answered: [DLG_RemoteConnect]
@@ -61,47 +53,28 @@ class CDlgRemoteConnect : public plat::CDialogWnd, public ISessionMessageSink {
   ~CDlgRemoteConnect() override;
 
   // Creates the modeless dialog (placed at (237,151) of the parent, 550 x 467,
-  // hidden until the owner shows it), runs OnInitDialog and takes the
+  // hidden until the owner shows it) and starts the flow, which takes the
   // session's messages from then on.
   BOOL Create(QWidget* parent);
-  // The automatic connection to the command line's server: the search starts
-  // at once and timer 3 connects once it has ended.
-  void StartAutomatic();
+  // The automatic connection to the command line's server.
+  void StartAutomatic() { m_flow.StartAutomatic(); }
+  // This dialog replaces one whose search found no server.
+  void ShowNothingFound() { m_flow.ShowNothingFound(); }
 
   BOOL OnInitDialog();
-  HRESULT FillServiceProviders();
-  HRESULT FillAdapters(const GUID& provider);
-  void OnProviderChange();
-  void OnSearch();
-  HRESULT StartEnumeration();
-  HRESULT OnEnumHostsResponse(const plat::dp::DPNMSG_ENUM_HOSTS_RESPONSE* msg);
-  void AgeHosts();
-  void RefreshHostList();
-  void ResetHostList();
-  // This dialog replaces one whose search found no server: the idle row says
-  // so until the next search.
-  void ShowNothingFound();
-  void ClearHosts();
-  void OnOK();
-  HRESULT ConnectToHost();
-  // The session's messages (transport threads); always S_OK.
-  HRESULT OnSessionMessage(void* context, DWORD type, void* message) override;
-  void OnTimer(uintptr_t id) override;
-  LRESULT OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
-  void OnCancel();
-  // Stops the search, frees the found servers, hides the window and stops
-  // taking the session's messages. The owner deletes the object.
+  // The buttons.
+  void OnSearch() { m_flow.Search(); }
+  void OnOK() { m_flow.Connect(); }
+  void OnCancel() { m_flow.Cancel(); }
+  void OnTimer(uintptr_t id) override { m_flow.OnTimer(id); }
+  // Stops the flow, hides the window and clears its lists. The owner deletes
+  // the object.
   void DestroyWindow();
   bool IsDestroyed() const { return m_bDestroyed; }
 
-  // ---- state and controls, for the owner and tests ----
-  bool Searching() const { return m_bSearching; }
-  bool IsConnected() const { return m_bConnected; }
-  bool ModemSelected() const { return m_bModem; }
-  int SearchTicks() const { return m_nSearchTicks; }
-  uint32_t AgeLimit() const { return m_nAgeLimit; }
-  const std::string& ChosenAddress() const { return m_strChosenAddress; }
-  const CFoundHostList& FoundHosts() const { return m_Hosts; }
+  // ---- the flow and the controls, for the owner and tests ----
+  CConnectFlow& Flow() { return m_flow; }
+  const CConnectFlow& Flow() const { return m_flow; }
   QListWidget* ProviderList() const { return m_pProviders; }
   QListWidget* ServerList() const { return m_pServers; }
   QComboBox* AdapterCombo() const { return m_pAdapters; }
@@ -109,9 +82,29 @@ class CDlgRemoteConnect : public plat::CDialogWnd, public ISessionMessageSink {
   CSkinButton& OkButton() { return m_Ok; }
   CSkinButton& CancelButton() { return m_Cancel; }
   CSkinButton& SearchButton() { return m_Search; }
-  // The milliseconds clock of the found-server list (tests may replace it).
-  using Clock = std::function<uint32_t()>;
-  static void SetClock(Clock clock);
+
+  // ---- IConnectView ----
+  void SetTimer(uintptr_t id, unsigned ms) override { plat::CDialogWnd::SetTimer(id, ms); }
+  void KillTimer(uintptr_t id) override { plat::CDialogWnd::KillTimer(id); }
+  void Post(std::function<void()> fn) override;
+  void SetBusy(bool busy) override;
+  void ShowProviders(const std::vector<ConnectChoice>& rows, const GUID* current) override;
+  bool SelectedProvider(GUID* guid) const override;
+  void ShowAdapters(const std::vector<ConnectChoice>& rows) override;
+  bool SelectedAdapter(GUID* guid) const override;
+  void ShowPlaceholder(Placeholder what) override;
+  void ShowServers(const std::vector<ServerRow>& rows, const std::optional<GUID>& reselect) override;
+  std::optional<ServerRow> CurrentServer() const override;
+  void EnableServerList(bool enable) override;
+  void EnableButtons(int ok, int search, int cancel) override;
+  void HideSearch() override;
+  void ShowDownload(uint32_t done, uint32_t count) override;
+  std::string PlayerName() const override;
+  bool AskServer(bool phoneMode, ServerBookChoice* choice) override;
+  int AskLogin() override;
+  void ShowMessage(const char* key, bool titled) override;
+  void Tell(HostEvent event) override;
+  void Close(bool accepted) override;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -122,45 +115,11 @@ class CDlgRemoteConnect : public plat::CDialogWnd, public ISessionMessageSink {
   void reject() override;
 
  private:
-  enum : UINT { kMsgEnumEnded = plat::WM_USER + 0x120, kMsgHideSearch, kMsgReopen };
-
   void BuildControls();
-  void ShowKey(const char* key, bool titled);
-  bool SelectedProvider(GUID* guid) const;
-  bool SelectedAdapter(GUID* guid) const;
-  void EndFailedSearch();
-  void SetButtons(int ok, int search, int cancel);
-  void AfterDownload();
-  // The enumeration with this handle ended: once, from either thread.
-  void EnumerationEnded(plat::dp::DPNHANDLE handle);
-  void OnEnumEnded(bool wasSearching);
-  static uint32_t Now();
 
   CDvrClientApp& m_app;
   IConnectHost* m_pHost;
-  GUID m_guidApp;
-  GUID m_guidProvider{};
-  std::atomic<plat::dp::DPNHANDLE> m_hEnum{0};
-  // The last operation the transport reported ended: an enumeration can end
-  // (a name that does not resolve) before EnumHosts has returned its handle.
-  std::atomic<plat::dp::DPNHANDLE> m_hEnded{0};
-  std::atomic<bool> m_bSearching{false};
-  std::atomic<HRESULT> m_hrConnect{S_OK};
-  std::atomic<bool> m_bConnectEvent{false};
-  std::atomic<uint32_t> m_nAgeLimit{4500};
-  bool m_bConnected = false;
-  bool m_bConnectPending = false;
-  bool m_bNothingFound = false;  // the idle row tells that no server answered
-  plat::dp::DPNHANDLE m_hConnect = 0;
-  CFoundHostList m_Hosts;
-  int m_nSearchTicks = 0;
-  std::atomic<bool> m_bModem{false};
-  std::string m_strChosenAddress;
-  std::string m_strChosenName;
-  bool m_bNamedHost = false;
-  std::string m_strResolvedName;  // the named host's first address, once resolved
   bool m_bDestroyed = false;
-  bool m_bInitDone = false;
 
   CSkin m_Skin;
   CSkinBitmap m_Background;
@@ -175,4 +134,6 @@ class CDlgRemoteConnect : public plat::CDialogWnd, public ISessionMessageSink {
   QLineEdit* m_pPlayerEdit = nullptr;
   QListWidget* m_pProviders = nullptr;
   CaptionDrag m_Drag{kCaptionHeight};
+  // The destructor stops it while the controls are still there.
+  CConnectFlow m_flow{m_app, *this};
 };

@@ -7,8 +7,13 @@
 // header). Every path ends in a picture in the first picture buffer (24-bit
 // bottom-up in output mode 2, YUY2 in mode 1) described by a bitmap header.
 //
-// Not reentrant: process-wide busy flags turn a second concurrent Video for
-// Windows decode into a failure instead of a wait.
+// Threads: an instance runs on its caller's thread, one frame at a time (the
+// decode manager's is called from the session's receive threads, serialised
+// by the frame buffer's busy mark). It is not reentrant: the process-wide
+// busy flags (DecodeBusy, FieldBusy), taken and given back by the decoding
+// thread around each Video for Windows decode and each packed-field
+// decompress, turn a second concurrent decode on another thread into a
+// failure instead of a wait.
 #pragma once
 #include <atomic>
 #include <cstddef>

@@ -2,6 +2,13 @@
 // every call to the host the window layer plugs in, and answers quietly
 // while none is plugged in (nothing sent, nothing shown; the play time is
 // the one given here, the live channel its own).
+//
+// Threads: the managers call it from the receive threads and the GUI thread
+// alike (Mp4Host.h). The target is set and cleared on the GUI thread (by the
+// window layer's MPEG-4 control as it is made and destroyed) and read on
+// every call from either thread, so it is atomic; so is the live channel
+// kept while no target is plugged in. The play-time base is the decoder's
+// atomic clock.
 #pragma once
 #include <atomic>
 #include <ctime>

@@ -111,7 +111,7 @@ class ConnectDialog : public ::testing::Test {
       return plat::IDOK;
     });
     g_clockShift = 0;
-    CDlgRemoteConnect::SetClock([] {
+    CConnectFlow::SetClock([] {
       using namespace std::chrono;
       return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count()) +
              g_clockShift.load();
@@ -128,7 +128,7 @@ class ConnectDialog : public ::testing::Test {
     app.ExitInstance();
     if (sim) sim->Stop();
     app.Links().SetFrameLink(nullptr);
-    CDlgRemoteConnect::SetClock(nullptr);
+    CConnectFlow::SetClock(nullptr);
     plat::SetMessageBoxHandler(nullptr);
     unsetenv("DVR_DP_BROADCAST");
     unsetenv("DVR_REGISTRY_FILE");
@@ -221,7 +221,7 @@ TEST_F(ConnectDialog, OpensWithTheProvidersAndNothingFound) {
   EXPECT_EQ(hi, 19);
   EXPECT_EQ(dlg->width(), 550);
   EXPECT_EQ(dlg->height(), 387);
-  EXPECT_EQ(dlg->AgeLimit(), 4500u);  // three retry intervals of TCP/IP
+  EXPECT_EQ(dlg->Flow().AgeLimit(), 4500u);  // three retry intervals of TCP/IP
   EXPECT_EQ(host.Count("reset view"), 1);
   Save(dlg.get(), "connect_dialog_idle.png");
   // Every provider's name starts at the same place, the selected one too.
@@ -257,12 +257,12 @@ TEST_F(ConnectDialog, FindsTheServerConnectsDownloadsAndLogsIn) {
   EXPECT_EQ(rows[0].rfind("Front DVR (0/4) (", 0), 0u) << rows[0];
   EXPECT_NE(rows[0].find("ms) - IP:127.0.0.1"), std::string::npos) << rows[0];
   // The search ended at its first row: OK, Search and Cancel usable.
-  EXPECT_FALSE(dlg->Searching());
+  EXPECT_FALSE(dlg->Flow().Searching());
   EXPECT_EQ(dlg->OkButton().m_bEnabled, 1);
   EXPECT_EQ(dlg->SearchButton().m_bEnabled, 1);
   // A server that keeps answering keeps one row.
   testutil::WaitFor([] { return false; }, 400);
-  EXPECT_EQ(dlg->FoundHosts().NodeCount(), 1u);
+  EXPECT_EQ(dlg->Flow().FoundHosts().NodeCount(), 1u);
   // The progress bar counts the download only: no "0%" before it.
   EXPECT_EQ(dlg->Progress().Model().showText, 0);
   Save(dlg.get(), "connect_dialog_found.png");
@@ -289,7 +289,7 @@ TEST_F(ConnectDialog, FindsTheServerConnectsDownloadsAndLogsIn) {
   EXPECT_EQ(app.Link().IsUp(), 1);
   EXPECT_EQ(app.Server().CurrentUser(), 0);
   EXPECT_EQ(app.Server().Name(), "Front DVR");
-  EXPECT_EQ(dlg->ChosenAddress(), "127.0.0.1");
+  EXPECT_EQ(dlg->Flow().ChosenAddress(), "127.0.0.1");
   // The user grade is asked for after the login.
   EXPECT_TRUE(sim->WaitFor([](const dvrsim::Simulator::Stats& s) {
     auto it = s.recordsByCode.find(CMD_USER_GRADE_REQUEST);
@@ -312,10 +312,10 @@ TEST_F(ConnectDialog, SilentServerAgesOutOfTheList) {
   sim->Stop();
   g_clockShift = 4600;
   SearchBookRow1();
-  ASSERT_TRUE(testutil::WaitFor([&] { return dlg->FoundHosts().ValidCount() == 0; }, 3000));
+  ASSERT_TRUE(testutil::WaitFor([&] { return dlg->Flow().FoundHosts().ValidCount() == 0; }, 3000));
   testutil::WaitFor([] { return false; }, 300);
   EXPECT_EQ(Rows(dlg->ServerList()), (std::vector<std::string>{CDlgRemoteConnect::kLookingText}));
-  EXPECT_TRUE(dlg->Searching());
+  EXPECT_TRUE(dlg->Flow().Searching());
   EXPECT_EQ(dlg->OkButton().m_bEnabled, 0);
   // OK on the placeholder row connects nowhere.
   dlg->OnOK();
@@ -350,7 +350,7 @@ TEST_F(ConnectDialog, CommandLineTargetConnectsWithoutTheBook) {
   });
   again->OnSearch();
   EXPECT_TRUE(bookOpened);
-  EXPECT_FALSE(again->Searching());
+  EXPECT_FALSE(again->Flow().Searching());
   again.reset();
 }
 
@@ -487,9 +487,9 @@ TEST_F(ConnectDialog, SearchThatFindsNothingReplacesTheDialog) {
   Open();
   ClientPtr before = app.Session();
   SearchBookRow1();
-  EXPECT_TRUE(dlg->Searching());
+  EXPECT_TRUE(dlg->Flow().Searching());
   ASSERT_TRUE(testutil::WaitFor([&] { return dlg->IsDestroyed(); }, 9000));
-  EXPECT_EQ(dlg->SearchTicks(), CDlgRemoteConnect::kMaxSearchTicks + 1);
+  EXPECT_EQ(dlg->Flow().SearchTicks(), CConnectFlow::kMaxSearchTicks + 1);
   EXPECT_NE(app.Session(), before);
   EXPECT_EQ(host.Count("reopen"), 1);
   EXPECT_EQ(host.Count("cancelled"), 1);
@@ -510,7 +510,7 @@ TEST_F(ConnectDialog, RowWhoseServerWasDroppedIsNotConnected) {
   SearchBookRow1();
   ASSERT_TRUE(WaitForRow(" - IP:127.0.0.1"));
   // The enumeration's end frees the servers while their rows are shown.
-  dlg->ClearHosts();
+  dlg->Flow().ClearHosts();
   dlg->OnOK();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Select a server first.");
@@ -549,7 +549,7 @@ TEST_F(ConnectDialog, ModemNeedsAPhoneNumberAndCannotSearch) {
   EXPECT_TRUE(phoneMode);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Choose an entry with a phone number.");
-  EXPECT_FALSE(dlg->Searching());
+  EXPECT_FALSE(dlg->Flow().Searching());
   EXPECT_FALSE(dlg->IsDestroyed());
 
   // An entry with a number: the provider cannot enumerate.
