@@ -1,5 +1,5 @@
 // The configuration files a server sends, of every model family, read the
-// way the client reads them after a login (CServerInfo::LoadConfigFiles):
+// way the client reads them after a login (LoadServerConfig):
 // the main file and the camera files of the family's set, or the TROZ
 // record. The files lie in a folder in memory.
 //
@@ -29,7 +29,7 @@
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/TrozConfigRecord.h"
-#include "session/ServerInfo.h"
+#include "session/ConfigLoaders.h"
 
 namespace {
 
@@ -107,10 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteFile(plat::JoinPath(folder, (*set)[index]), fix ? FixChecksums(text) : text);
   }
 
-  CServerInfo info;
-  FUZZ_CHECK(info.LoadConfigFiles(type, folder, troz.get()) == 1);
-  FUZZ_CHECK(info.m_nCameraCount >= 0 && info.m_nCameraCount <= CServerInfo::kCameras);
-  FUZZ_CHECK(info.m_nUserCount >= 0 && info.m_nUserCount <= CServerInfo::kMaxUsers);
-  for (const CCameraInfo& cam : info.m_Camera) FUZZ_CHECK(cam.m_nWidth > 0 && cam.m_nHeight > 0);
+  const std::shared_ptr<const CServerInfo> info = LoadServerConfig(CServerInfo(), type, folder, troz.get());
+  FUZZ_CHECK(info && info->Loaded());
+  FUZZ_CHECK(info->CameraCount() >= 0 && info->CameraCount() <= CServerInfo::kCameras);
+  FUZZ_CHECK(info->UserCount() >= 0 && info->UserCount() <= CServerInfo::kMaxUsers);
+  for (int c = 0; c < CServerInfo::kCameras; ++c)
+    FUZZ_CHECK(info->Camera(c).Width() > 0 && info->Camera(c).Height() > 0);
   return 0;
 }

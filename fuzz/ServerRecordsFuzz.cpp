@@ -162,7 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
   app.Server().SetType(in.Byte());
   app.Server().SetCurrentUser(0);
-  app.Server().EditInfo().m_nUserCameraMask[0] = 0xFFFF;
+  CServerInfoBuilder config(*app.Server().Info());
+  config.SetUserCameraMask(0, 0xFFFF);
+  app.Server().SetInfo(config.Build());
   app.Shown().SetDisplayMode(kDisplayLive);
   app.Shown().SetLayout(4);
   app.Streams().SetMp4LiveChannel(-1);

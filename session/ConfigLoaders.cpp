@@ -1,5 +1,7 @@
 #include "session/ConfigLoaders.h"
 
+#include <time.h>
+
 #include <iterator>
 #include <string>
 #include <vector>
@@ -7,10 +9,12 @@
 #include "platform/DebugLog.h"
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
+#include "platform/SystemTime.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/KwConfigFiles.h"
 #include "protocol/LxConfigKeys.h"
+#include "protocol/ModelFamily.h"
 #include "protocol/OptionNames.h"
 #include "protocol/TrozConfigRecord.h"
 #include "protocol/ZnConfigKeys.h"
@@ -58,158 +62,165 @@ int ClampCameraCount(long count, const char* what) {
 uint32_t CameraBits(int count) { return count <= 0 ? 0u : (count >= 32 ? 0xFFFFFFFFu : (1u << count) - 1u); }
 
 // Picture size of the ZN [Frame] Size code.
-void ZnFrameSize(int code, bool older, CCameraInfo* cam) {
+void ZnFrameSize(int code, bool older, int camera, CServerInfoBuilder& info) {
   static const int kSizes[7][2] = {{160, 120}, {320, 240}, {640, 240}, {640, 480}, {352, 232}, {704, 232}, {704, 464}};
   if (older && (code < 0 || code > 3)) return;  // the older family keeps its size
   int i = (code >= 0 && code <= 5) ? code : 6;
-  cam->m_nWidth = kSizes[i][0];
-  cam->m_nHeight = kSizes[i][1];
+  info.SetCameraSize(camera, kSizes[i][0], kSizes[i][1]);
+}
+
+void LocalTimeZone(int16_t* zoneMinutes, int16_t* daylight) {
+  int west = 0, dst = 0;
+  plat::StandardTimeZone(time(nullptr), &west, &dst);
+  *zoneMinutes = static_cast<int16_t>(west);
+  *daylight = static_cast<int16_t>(dst);
 }
 
 }  // namespace
 
 namespace loaders {
 
-void LoadZn(CServerInfo& info, int serverType, const std::string& dataFolder, const TROZConfigRecord*) {
+void LoadZn(CServerInfoBuilder& info, int serverType, const std::string& dataFolder, const TROZConfigRecord*) {
   plat::ProfileBatch files;
   const bool older = serverType == kModelOlderZN;
   const ConfigFileSet& set = older ? OlderZnFileSet() : ZnFileSet();
   const std::string main = FilePath(dataFolder, set, 0);
-  info.m_nDvrType = ReadInt(files, zn::key::kGeneral, zn::key::kDvrType, 0, main);
-  info.m_nCameraCount =
+  info.SetDvrType(ReadInt(files, zn::key::kGeneral, zn::key::kDvrType, 0, main));
+  const int cameras =
       ClampCameraCount(static_cast<int>(files.GetInt(zn::key::kGeneral, zn::key::kCamNum, 16, main)), set[0].c_str());
-  info.m_nRotationInterval = ReadInt(files, zn::key::kLayout, zn::key::kRotInterval, 5, main);
+  info.SetCameraCount(cameras);
+  info.SetRotationInterval(ReadInt(files, zn::key::kLayout, zn::key::kRotInterval, 5, main));
   for (int c = 0; c < 8; ++c) {
     const std::string key = zn::key::AudioEnableKey(c);
-    info.m_bAudioEnable[c] = static_cast<uint32_t>(ReadInt(files, zn::key::kAudio, key.c_str(), 0, main));
+    info.SetAudioEnable(c, static_cast<uint32_t>(ReadInt(files, zn::key::kAudio, key.c_str(), 0, main)));
   }
   if (older) {
-    info.m_nUserCount = 3;
-    info.m_strUserName[0] = "Administrator";
-    info.m_nUserRights[0] = 15;
-    info.m_strUserName[1] = "Search User";
-    info.m_nUserRights[1] = 2;
-    info.m_strUserName[2] = "Client User";
-    info.m_nUserRights[2] = 0;
-    for (int u = 0; u < 3; ++u) info.m_nUserCameraMask[u] = kAllCameras;
+    info.SetUserCount(3);
+    info.SetUserName(0, "Administrator");
+    info.SetUserRights(0, 15);
+    info.SetUserName(1, "Search User");
+    info.SetUserRights(1, 2);
+    info.SetUserName(2, "Client User");
+    info.SetUserRights(2, 0);
+    for (int u = 0; u < 3; ++u) info.SetUserCameraMask(u, kAllCameras);
   } else {
-    info.m_nUserCount = 7;
+    info.SetUserCount(7);
     for (int u = 0; u < 7; ++u) {
       const std::string userSection = zn::key::UserSection(u);
       const char* section = userSection.c_str();
-      info.m_strUserName[u] = ReadString(files, section, zn::key::kUserName, section, main);
-      info.m_nUserCameraMask[u] =
-          u == 0 ? kAllCameras : static_cast<uint32_t>(ReadInt(files, section, zn::key::kUserCamera, 0, main));
+      info.SetUserName(u, ReadString(files, section, zn::key::kUserName, section, main));
+      info.SetUserCameraMask(
+          u, u == 0 ? kAllCameras : static_cast<uint32_t>(ReadInt(files, section, zn::key::kUserCamera, 0, main)));
       uint32_t rights = 0;
       if (ReadInt(files, section, zn::key::kUserPtz, 0, main)) rights = 8;
       if (ReadInt(files, section, zn::key::kUserBackup, 0, main)) rights |= 4;
       if (ReadInt(files, section, zn::key::kUserSearch, 0, main)) rights |= 2;
       if (u == 0) rights |= 1;
-      info.m_nUserRights[u] = rights;
+      info.SetUserRights(u, rights);
     }
   }
-  for (int c = 0; c < info.m_nCameraCount; ++c) {
+  for (int c = 0; c < cameras; ++c) {
     const std::string file = FilePath(dataFolder, set, 3 + c);
-    CCameraInfo& cam = info.m_Camera[c];
-    cam.m_bPresent = static_cast<uint32_t>(ReadInt(files, zn::key::kGeneral, zn::key::kEnable, older ? 1 : 0, file));
-    cam.m_strName = ReadString(files, zn::key::kGeneral, zn::key::kName, "", file);
-    ZnFrameSize(ReadInt(files, zn::key::kFrame, zn::key::kSize, 1, file), older, &cam);
-    cam.m_strPtzModel = ReadString(files, zn::key::kRx, zn::key::kModel, "NONE", file);
-    cam.m_nPtzModelInfo = ReadInt(files, zn::key::kRx, zn::key::kModelInfo, -1, file);
+    info.SetCameraPresent(
+        c, static_cast<uint32_t>(ReadInt(files, zn::key::kGeneral, zn::key::kEnable, older ? 1 : 0, file)));
+    info.SetCameraName(c, ReadString(files, zn::key::kGeneral, zn::key::kName, "", file));
+    ZnFrameSize(ReadInt(files, zn::key::kFrame, zn::key::kSize, 1, file), older, c, info);
+    info.SetCameraPtzModel(c, ReadString(files, zn::key::kRx, zn::key::kModel, "NONE", file));
+    info.SetCameraPtzModelInfo(c, ReadInt(files, zn::key::kRx, zn::key::kModelInfo, -1, file));
   }
 }
 
-void LoadTroz(CServerInfo& info, int serverType, const std::string&, const TROZConfigRecord* troz) {
-  info.m_nDvrType = 0;
+void LoadTroz(CServerInfoBuilder& info, int serverType, const std::string&, const TROZConfigRecord* troz) {
+  info.SetDvrType(0);
   if (IsTroz8(serverType)) {
-    info.m_nUserCount = 3;
-    info.m_strUserName[0] = "Administrator";
-    info.m_nUserRights[0] = 15;
-    info.m_strUserName[1] = "Search";
-    info.m_nUserRights[1] = 10;
-    info.m_strUserName[2] = "Display";
-    info.m_nUserRights[2] = 0;
+    info.SetUserCount(3);
+    info.SetUserName(0, "Administrator");
+    info.SetUserRights(0, 15);
+    info.SetUserName(1, "Search");
+    info.SetUserRights(1, 10);
+    info.SetUserName(2, "Display");
+    info.SetUserRights(2, 0);
   } else {
-    info.m_nUserCount = 1;
-    info.m_strUserName[0] = "Administrator";
-    info.m_nUserRights[0] = 15;
+    info.SetUserCount(1);
+    info.SetUserName(0, "Administrator");
+    info.SetUserRights(0, 15);
   }
-  for (int u = 0; u < info.m_nUserCount; ++u) info.m_nUserCameraMask[u] = kAllCameras;
+  for (int u = 0; u < info.Info().UserCount(); ++u) info.SetUserCameraMask(u, kAllCameras);
   if (!troz || troz->Type() != serverType) {
     DVR_LOG("no configuration record of type %d to load", serverType);
     return;
   }
-  info.m_nCameraCount = troz->CameraCount();
-  info.m_nRotationInterval = static_cast<int>(troz->Get(TrozField::Rotation) & 0x7FFFFFFF);
-  for (int c = 0; c < info.m_nCameraCount; ++c) {
-    CCameraInfo& cam = info.m_Camera[c];
-    cam.m_bPresent = troz->Get(TrozField::CameraActive, c);
-    cam.m_strName = troz->CameraName(c);
+  const int cameras = troz->CameraCount();
+  info.SetCameraCount(cameras);
+  info.SetRotationInterval(static_cast<int>(troz->Get(TrozField::Rotation) & 0x7FFFFFFF));
+  for (int c = 0; c < cameras; ++c) {
+    info.SetCameraPresent(c, troz->Get(TrozField::CameraActive, c));
+    info.SetCameraName(c, troz->CameraName(c));
     int w = 0, h = 0;
-    if (troz->PictureSize(c, &w, &h)) {
-      cam.m_nWidth = w;
-      cam.m_nHeight = h;
-    } else {
+    if (troz->PictureSize(c, &w, &h))
+      info.SetCameraSize(c, w, h);
+    else
       DVR_LOG("camera %d: resolution code %u outside the table", c, troz->Get(TrozField::Resolution, c));
-    }
     uint32_t model = troz->Get(TrozField::PtzModel, c);
     const char* name = PtzModelName(static_cast<int>(model));
     if (!name) {
       DVR_LOG("camera %d: pan/tilt model index %u beyond the table, using NONE", c, model);
       name = PtzModelNames[0];
     }
-    cam.m_strPtzModel = name;
-    cam.m_nPtzModelInfo = -1;
+    info.SetCameraPtzModel(c, name);
+    info.SetCameraPtzModelInfo(c, -1);
   }
 }
 
-void LoadKw(CServerInfo& info, int, const std::string& dataFolder, const TROZConfigRecord*) {
+void LoadKw(CServerInfoBuilder& info, int, const std::string& dataFolder, const TROZConfigRecord*) {
   plat::ProfileBatch files;
   const ConfigFileSet& set = KwFileSet();
   const std::string main = FilePath(dataFolder, set, 0);
-  info.m_nDvrType = ReadInt(files, kw::key::kGeneral, kw::key::kDvrType, 0, main);
-  info.m_nCameraCount =
+  info.SetDvrType(ReadInt(files, kw::key::kGeneral, kw::key::kDvrType, 0, main));
+  const int cameras =
       ClampCameraCount(static_cast<int>(files.GetInt(kw::key::kGeneral, kw::key::kCamNum, 16, main)), set[0].c_str());
-  info.m_nRotationInterval = ReadInt(files, kw::key::kLayout, kw::key::kRotateInterval, 5, main);
-  info.m_nUserCount = 8;
+  info.SetCameraCount(cameras);
+  info.SetRotationInterval(ReadInt(files, kw::key::kLayout, kw::key::kRotateInterval, 5, main));
+  info.SetUserCount(8);
   for (int u = 0; u < 8; ++u) {
     const std::string section = kw::UserSection(u);
-    info.m_strUserName[u] = ReadString(files, section.c_str(), kw::key::kName, "Unknown", main);
-    info.m_nUserRights[u] = static_cast<uint32_t>(ReadInt(files, section.c_str(), kw::key::kAuthority, 0, main));
-    info.m_nUserCameraMask[u] = kAllCameras;
+    info.SetUserName(u, ReadString(files, section.c_str(), kw::key::kName, "Unknown", main));
+    info.SetUserRights(u, static_cast<uint32_t>(ReadInt(files, section.c_str(), kw::key::kAuthority, 0, main)));
+    info.SetUserCameraMask(u, kAllCameras);
   }
-  for (int c = 0; c < info.m_nCameraCount; ++c) {
+  for (int c = 0; c < cameras; ++c) {
     const std::string file = FilePath(dataFolder, set, 3 + c);
-    CCameraInfo& cam = info.m_Camera[c];
-    cam.m_bPresent = static_cast<uint32_t>(ReadInt(files, kw::key::kGeneral, kw::key::kEnable, 1, file));
-    cam.m_strName = ReadString(files, kw::key::kGeneral, kw::key::kName, "", file);
-    info.m_bAudioEnable[c] = static_cast<uint32_t>(ReadInt(files, kw::key::kGeneral, kw::key::kAudioEnable, 1, file));
-    cam.m_strPtzModel = ReadString(files, kw::key::kPtz, kw::key::kModel, "NONE", file);
-    cam.m_nPtzModelInfo = ReadInt(files, kw::key::kPtz, kw::key::kModelInfo, -1, file);
+    info.SetCameraPresent(c, static_cast<uint32_t>(ReadInt(files, kw::key::kGeneral, kw::key::kEnable, 1, file)));
+    info.SetCameraName(c, ReadString(files, kw::key::kGeneral, kw::key::kName, "", file));
+    info.SetAudioEnable(c, static_cast<uint32_t>(ReadInt(files, kw::key::kGeneral, kw::key::kAudioEnable, 1, file)));
+    info.SetCameraPtzModel(c, ReadString(files, kw::key::kPtz, kw::key::kModel, "NONE", file));
+    info.SetCameraPtzModelInfo(c, ReadInt(files, kw::key::kPtz, kw::key::kModelInfo, -1, file));
   }
 }
 
-void LoadLx(CServerInfo& info, int, const std::string& dataFolder, const TROZConfigRecord*) {
+void LoadLx(CServerInfoBuilder& info, int, const std::string& dataFolder, const TROZConfigRecord*) {
   plat::ProfileBatch files;
   // Every value but names is a profile structure.
   const ConfigFileSet& set = LxFileSet();
   const std::string main = FilePath(dataFolder, set, 0);
-  info.m_nDvrType = 0;
+  info.SetDvrType(0);
   int32_t count = 0;
   if (ReadStruct(files, lxkey::kCameraCount.section, lxkey::kCameraCount.key, &count, main))
-    info.m_nCameraCount = ClampCameraCount(count, set[0].c_str());
+    info.SetCameraCount(ClampCameraCount(count, set[0].c_str()));
+  // Without the key the count stays as it was (the download's).
+  const int cameras = info.Info().CameraCount();
   int32_t rot = 5;
-  info.m_nRotationInterval = ReadStruct(files, lxkey::kRotTime.section, lxkey::kRotTime.key, &rot, main) ? rot : 5;
+  info.SetRotationInterval(ReadStruct(files, lxkey::kRotTime.section, lxkey::kRotTime.key, &rot, main) ? rot : 5);
 
   int16_t users = 0;
   if (!ReadStruct(files, lxkey::kUserNumber.section, lxkey::kUserNumber.key, &users, main)) {
     // No user table: a single guest user that sees and may do everything
     // the cameras allow is written into the local file.
-    uint32_t bits = CameraBits(info.m_nCameraCount);
+    uint32_t bits = CameraBits(cameras);
     int16_t one = 1;
     uint32_t guestRights = 0;
     files.WriteStruct(lxkey::kUserNumber.section, lxkey::kUserNumber.key, &one, sizeof(one), main);
-    files.WriteString(lxkey::kUserSection, LxUserNameKey(0).c_str(), info.m_strGuestName, main);
+    files.WriteString(lxkey::kUserSection, LxUserNameKey(0).c_str(), info.Info().GuestName(), main);
     files.WriteStruct(lxkey::kGuestCamAuthor.section, lxkey::kGuestCamAuthor.key, &bits, sizeof(bits), main);
     files.WriteStruct(lxkey::kGuestAuthor.section, lxkey::kGuestAuthor.key, &guestRights, sizeof(guestRights), main);
     files.WriteStruct(lxkey::kUserSection, LxUserCamAuthorityKey(0).c_str(), &bits, sizeof(bits), main);
@@ -221,49 +232,52 @@ void LoadLx(CServerInfo& info, int, const std::string& dataFolder, const TROZCon
     DVR_LOG("%s: user count %d outside 0..%d", set[0].c_str(), users, CServerInfo::kMaxUsers);
     users = static_cast<int16_t>(users < 0 ? 0 : CServerInfo::kMaxUsers);
   }
-  info.m_nUserCount = users;
+  info.SetUserCount(users);
   uint8_t hw = 255;
-  info.m_nHardwareModel = ReadStruct(files, lxkey::kHWModel.section, lxkey::kHWModel.key, &hw, main) ? hw : 255;
+  const uint8_t hardware = ReadStruct(files, lxkey::kHWModel.section, lxkey::kHWModel.key, &hw, main) ? hw : 255;
+  info.SetHardwareModel(hardware);
   uint32_t guestMask = kAllCameras, guestRights = 0;
-  info.m_nGuestCameraMask =
+  info.SetGuestCameraMask(
       ReadStruct(files, lxkey::kGuestCamAuthor.section, lxkey::kGuestCamAuthor.key, &guestMask, main) ? guestMask
-                                                                                                      : kAllCameras;
-  info.m_nGuestRights =
-      ReadStruct(files, lxkey::kGuestAuthor.section, lxkey::kGuestAuthor.key, &guestRights, main) ? guestRights : 0;
-  for (int u = 0; u < info.m_nUserCount; ++u) {
-    info.m_strUserName[u] = ReadString(files, lxkey::kUserSection, LxUserNameKey(u).c_str(), "", main, 255);
+                                                                                                      : kAllCameras);
+  info.SetGuestRights(
+      ReadStruct(files, lxkey::kGuestAuthor.section, lxkey::kGuestAuthor.key, &guestRights, main) ? guestRights : 0);
+  for (int u = 0; u < users; ++u) {
+    info.SetUserName(u, ReadString(files, lxkey::kUserSection, LxUserNameKey(u).c_str(), "", main, 255));
     uint32_t mask = 0, rights = 0;
     uint16_t id = 0;
-    info.m_nUserCameraMask[u] = ReadStruct(files, lxkey::kUserSection, LxUserCamAuthorityKey(u).c_str(), &mask, main)
-                                    ? mask
-                                    : (u == 0 ? kAllCameras : 0);
-    info.m_nUserRights[u] = ReadStruct(files, lxkey::kUserSection, LxUserAuthorityKey(u).c_str(), &rights, main)
-                                ? rights
-                                : (u == 0 ? 15u : 0u);
-    info.m_nUserId[u] = ReadStruct(files, lxkey::kUserSection, LxUserIdKey(u).c_str(), &id, main) ? id : 0;
+    info.SetUserCameraMask(u, ReadStruct(files, lxkey::kUserSection, LxUserCamAuthorityKey(u).c_str(), &mask, main)
+                                  ? mask
+                                  : (u == 0 ? kAllCameras : 0));
+    info.SetUserRights(u, ReadStruct(files, lxkey::kUserSection, LxUserAuthorityKey(u).c_str(), &rights, main)
+                              ? rights
+                              : (u == 0 ? 15u : 0u));
+    info.SetUserId(u, ReadStruct(files, lxkey::kUserSection, LxUserIdKey(u).c_str(), &id, main) ? id : 0);
   }
-  for (int c = 0; c < info.m_nCameraCount; ++c) {
+  int enabledLow = 0, enabledHigh = 0;
+  for (int c = 0; c < cameras; ++c) {
     const std::string file = FilePath(dataFolder, set, 3 + c);
-    CCameraInfo& cam = info.m_Camera[c];
     uint32_t enable = 0;
-    cam.m_bPresent = ReadStruct(files, lxkey::kCamEnable.section, lxkey::kCamEnable.key, &enable, file) ? enable : 0;
-    cam.m_strName = ReadString(files, lxkey::kCamName.section, lxkey::kCamName.key, "", file);
+    const uint32_t present =
+        ReadStruct(files, lxkey::kCamEnable.section, lxkey::kCamEnable.key, &enable, file) ? enable : 0;
+    info.SetCameraPresent(c, present);
+    info.SetCameraName(c, ReadString(files, lxkey::kCamName.section, lxkey::kCamName.key, "", file));
     std::string size = ReadString(files, lxkey::kFrameSize.section, lxkey::kFrameSize.key, "", file);
     int w = 0, h = 0;
     if (ParseLxFrameSize(size, &w, &h)) {
-      cam.m_nWidth = w;
-      cam.m_nHeight = h;
+      info.SetCameraSize(c, w, h);
     } else if (!size.empty()) {
       DVR_LOG("camera %d: frame size text not understood", c);
     }
-    cam.m_strPtzModel = ReadString(files, lxkey::kRxType.section, lxkey::kRxType.key, "NONE", file);
-    cam.m_nPtzModelInfo = ReadInt(files, lxkey::kModelInfo.section, lxkey::kModelInfo.key, -1, file);
+    info.SetCameraPtzModel(c, ReadString(files, lxkey::kRxType.section, lxkey::kRxType.key, "NONE", file));
+    info.SetCameraPtzModelInfo(c, ReadInt(files, lxkey::kModelInfo.section, lxkey::kModelInfo.key, -1, file));
     uint32_t audio = 0;
-    info.m_bAudioEnable[c] =
+    const uint32_t audioEnable =
         ReadStruct(files, lxkey::kAudioEnable.section, lxkey::kAudioEnable.key, &audio, file) ? audio : 0;
-    if (info.m_nHardwareModel != 255) info.m_bAudioEnable[c] = 0;
-    if (cam.m_bPresent) (c < 8 ? info.m_nEnabledCamerasLow : info.m_nEnabledCamerasHigh) += 1;
+    info.SetAudioEnable(c, hardware != 255 ? 0 : audioEnable);
+    if (present) (c < 8 ? enabledLow : enabledHigh) += 1;
   }
+  info.SetEnabledCameras(enabledLow, enabledHigh);
 }
 
 }  // namespace loaders
@@ -274,4 +288,37 @@ ConfigLoader ConfigLoaderOf(int serverType) {
                                               loaders::LoadTroz, loaders::LoadKw, nullptr};
   static_assert(static_cast<size_t>(ServerFamily::kNone) == std::size(kLoaders) - 1);
   return kLoaders[static_cast<size_t>(FamilyOf(serverType))];
+}
+
+uint32_t LinkedOutputsOf(const CServerInfo& info, int serverType, const std::string& dataFolder) {
+  const ModelFamily& family = ModelFamilyOf(serverType);
+  if (!family.linkedOutputs) return 0;
+  const int count = info.CameraCount();
+  const int cameras = count < 0 ? 0 : count > CServerInfo::kCameras ? CServerInfo::kCameras : count;
+  uint32_t outputs = 0;
+  for (int c = 0; c < cameras; ++c) outputs |= family.linkedOutputs(dataFolder, c);
+  return outputs & 0xFFu;
+}
+
+std::shared_ptr<const CServerInfo> LoadServerConfig(const CServerInfo& previous, int serverType,
+                                                    const std::string& dataFolder, const TROZConfigRecord* troz) {
+  CServerInfoBuilder info(previous);
+  // 1. The client's own time zone.
+  int16_t zone = 0, daylight = 0;
+  LocalTimeZone(&zone, &daylight);
+  info.SetLocalTimeZone(zone, daylight);
+  info.ResetCamerasAndUsers();
+
+  // 2. The family's reader.
+  if (const ConfigLoader load = ConfigLoaderOf(serverType))
+    load(info, serverType, dataFolder, troz);
+  else
+    DVR_LOG("no configuration to load for server type %d", serverType);
+
+  // 3. The alarm outputs linked to the cameras (the alarm bar's lamps).
+  info.SetLinkedOutputs(LinkedOutputsOf(info.Info(), serverType, dataFolder));
+  // The Motion JPEG codec's settings follow in CDvrClientApp::LoadServerInfo,
+  // which shows what went wrong there.
+  info.SetLoaded(serverType);
+  return info.Build();
 }

@@ -190,7 +190,7 @@ void CConfigTransfer::OnConfigFile(const BYTE* rec, size_t n) {
       DVR_LOG("Configuration file count %u gives no cameras", usable);
       cameras = 0;
     }
-    m_server.EditInfo().m_nCameraCount = cameras;
+    m_server.SetDownloadedCameraCount(cameras);
   }
   // 4. Progress for the connect dialog, then the next file. The count is
   // published with the file in place, so that a one-file set is never taken
@@ -234,7 +234,7 @@ void CConfigTransfer::OnTrozRecord(const plat::RecordReader& r, const BYTE* data
     return;
   }
   // The record is in place before the count tells the connect dialog.
-  m_server.EditInfo().m_nCameraCount = record->CameraCount();
+  m_server.SetDownloadedCameraCount(record->CameraCount());
   StoreTrozRecord(std::move(record), recordIndex);
   m_nFileIndex = index;
   m_nFileCount = count;
@@ -242,7 +242,7 @@ void CConfigTransfer::OnTrozRecord(const plat::RecordReader& r, const BYTE* data
 
 // ---- upload continuation ---------------------------------------------------------
 
-bool CConfigTransfer::StartUpload(const std::string& folder, int fileCount, std::string* problem) {
+bool CConfigTransfer::StartUpload(const std::string& folder, std::string* problem) {
   const int type = m_server.Type();
   // The mark is up before file 0 goes out: the server may answer at once.
   m_bUpload = true;
@@ -262,6 +262,7 @@ bool CConfigTransfer::StartUpload(const std::string& folder, int fileCount, std:
     SendData(1, codeWord, static_cast<uint32_t>(record->Size()), record->Data());
     return true;
   }
+  const int fileCount = m_server.Info()->UploadFileCount();
   m_nUploadFiles = fileCount;
   const ConfigFileSet* set = family.files;
   if (!set) {

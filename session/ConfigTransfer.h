@@ -62,12 +62,13 @@ class CConfigTransfer {
   void StoreTrozRecord(std::unique_ptr<TROZConfigRecord> record, uint8_t index);
 
   // ---- the upload ----
-  // Marks an upload running and sends file 0 of the server's family set of
-  // fileCount files from folder (the TROZ record, one file, for model types
-  // 3, 7 and 8). False, with what to tell the user in problem and no upload
-  // running, when nothing could be sent: every file of the set must be
-  // there, readable and within the record's limit.
-  bool StartUpload(const std::string& folder, int fileCount, std::string* problem);
+  // Marks an upload running and sends file 0 of the server's family set
+  // from folder, of as many files as the loaded configuration's
+  // UploadFileCount() (the TROZ record, one file, for model types 3, 7 and
+  // 8). False, with what to tell the user in problem and no upload running,
+  // when nothing could be sent: every file of the set must be there,
+  // readable and within the record's limit.
+  bool StartUpload(const std::string& folder, std::string* problem);
   // An upload runs (the upload mark).
   bool UploadInProgress() const { return m_bUpload; }
   // The running upload's sub-code, copied into every CMD_CONFIG_DATA.

@@ -4,14 +4,14 @@
 
 int AppVideoSession::ServerType() const { return m_app.Server().Type(); }
 
-int AppVideoSession::CameraCount() const { return m_app.Server().Info().m_nCameraCount; }
+int AppVideoSession::CameraCount() const { return m_app.Server().Info()->CameraCount(); }
 
 bool AppVideoSession::BlueFrame() const { return m_app.Search().BlueFrame(); }
 
 void AppVideoSession::ClearBlueFrame() { m_app.Search().SetBlueFrame(false); }
 
 bool AppVideoSession::HasRecordOnDay(int year, int month, int day) const {
-  return m_app.Server().Info().HasRecordOnDay(year, month, day) != 0;
+  return m_app.Search().HasRecordOnDay(year, month, day) != 0;
 }
 
 bool AppVideoSession::IsFlagsMonth(int year, int month) const { return m_app.Search().IsFlagsMonth(year, month); }
@@ -36,9 +36,9 @@ bool AppVideoSession::ConvertServerTime(int64_t seconds, SYSTEMTIME* out) const 
   int zone = 0;
   uint32_t daylight = 0;
   if (!m_app.Search().ServerZone(&zone, &daylight)) {
-    const CServerInfo& info = m_app.Server().Info();
-    zone = info.m_nLocalTimeZone;
-    daylight = static_cast<uint32_t>(info.m_nLocalDaylight);
+    const std::shared_ptr<const CServerInfo> info = m_app.Server().Info();
+    zone = info->LocalTimeZone();
+    daylight = static_cast<uint32_t>(info->LocalDaylight());
   }
   return ::ConvertServerTime(out, static_cast<uint64_t>(seconds), zone, static_cast<int32_t>(daylight));
 }

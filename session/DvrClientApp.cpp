@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "session/ConfigLoaders.h"
 #include "video/codec/VfwDecompressor.h"
 
 namespace {
@@ -133,9 +134,13 @@ bool CDvrClientApp::IsCameraShown(int camera) const { return m_Server.CameraExis
 int CDvrClientApp::LoadServerInfo() {
   const int type = m_Server.Type();
   const std::unique_ptr<TROZConfigRecord> troz = m_Transfer.CopyTrozRecord(type);
-  const int loaded = m_Server.EditInfo().LoadConfigFiles(type, m_strDataFolder, troz.get());
+  m_Server.SetInfo(LoadServerConfig(*m_Server.Info(), type, m_strDataFolder, troz.get()));
   if (const char* problem = SetMotionJpegSubsampling(CVfwDecompressor::Supports(FOURCC_MJPG))) m_Links.ShowKey(problem);
-  return loaded;
+  return 1;
+}
+
+bool CDvrClientApp::OutputCountsAsLinked(int output) const {
+  return Edition().alarmPrograms || m_Server.Info()->OutputLinked(output);
 }
 
 bool CDvrClientApp::StartUserGradeWait(uint32_t grade) {

@@ -208,9 +208,14 @@ class CDvrClientApp {
 
   // ---- configuration ----
   // Reads the downloaded configuration of the connected server (its type,
-  // the data folder, its TROZ record) into Server().EditInfo(), then sets the
-  // Motion JPEG codec's settings and shows what went wrong there. GUI thread.
+  // the data folder, its TROZ record) and publishes it as Server().Info(),
+  // then sets the Motion JPEG codec's settings and shows what went wrong
+  // there. Returns 1 (missing files and keys take their defaults). GUI thread.
   int LoadServerInfo();
+  // An alarm output the server reports lights its lamp: it is linked to a
+  // camera in the loaded configuration, or the edition counts every output
+  // as linked. Any thread.
+  bool OutputCountsAsLinked(int output) const;
 
   // ---- user-grade wait ----
   // Asks the server for a grade with a wait thread that posts

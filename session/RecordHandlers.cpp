@@ -339,7 +339,7 @@ void CDvrClientApp::OnSearchOpened(const BYTE* rec, size_t n) {
 void CDvrClientApp::OnMonthMap(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
   const uint32_t mask = r.u32(22);
-  m_Server.EditInfo().SetDayFlags(mask);
+  m_Search.SetDayFlags(mask);
   if (ISearchViews* v = m_Links.SearchViews()) v->InvalidateCalendars(mask);
 }
 
@@ -433,7 +433,7 @@ void CDvrClientApp::OnCameraDayMap(const BYTE* rec, size_t n) {
   if (camera >= kChannels)
     DVR_LOG("Camera day map for camera %u dropped", camera);
   else if (ISearchViews* v = m_Links.SearchViews())
-    v->StoreDayMap(camera, m_Server.Info().m_Camera[camera].m_bPresent ? rec + 9 : nullptr);
+    v->StoreDayMap(camera, m_Server.Info()->Camera(camera).Present() ? rec + 9 : nullptr);
   if (m_Search.AddCameraDayMapReply() >= kChannels) {
     m_Search.SetCameraDayMapReplies(0);
     if (IFrameLink* f = m_Links.Frame()) f->RecordMapArrived(false);
@@ -510,7 +510,7 @@ void CDvrClientApp::OnAlarmOutputs(const BYTE* rec, size_t n) {
   for (int i = 0; i < 8; ++i) {
     if (!((bits >> i) & 1)) {
       f->SetAlarmLamp(i, IFrameLink::AlarmLamp::kOff);
-    } else if (m_Server.Info().m_nLinkedOutputs[i]) {
+    } else if (OutputCountsAsLinked(i)) {
       f->SetAlarmLamp(i, IFrameLink::AlarmLamp::kOn);
       lit = true;
     } else {

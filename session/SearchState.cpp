@@ -29,6 +29,16 @@ size_t CSearchState::DayMapRequestsOwed() const {
   return m_owedMaps.size();
 }
 
+int CSearchState::HasRecordOnDay(int /*year*/, int /*month*/, int day) const {
+  if (day < 1 || day > 31) return 0;
+  return static_cast<int>((m_nDayFlags.load() >> (day - 1)) & 1u);
+}
+
+bool CSearchState::CalendarHasRecordOnDay(int day) const {
+  if (day < 1 || day > 31) return false;
+  return ((m_nCalendarDayFlags >> (day - 1)) & 1u) != 0;
+}
+
 void CSearchState::SetServerZone(int minutesWest, uint32_t daylight) {
   std::lock_guard<std::mutex> lock(m_csZone);
   m_bZoneKnown = true;

@@ -1,9 +1,10 @@
 // The state of a search session on the server: its search id, the step mark
 // of the paced playback, the counters of status and camera day-map replies,
-// the day-map replies still owed, the month of the day flags, and the
+// the day-map replies still owed, the asked month and its day flags, and the
 // blue-frame mark of type-8 search frames. The record handlers write it on
 // the receive threads; the search windows and the decoder read it. Every
-// field is an atomic, or kept under the state's own lock.
+// field is an atomic, or kept under the state's own lock; the calendars' copy
+// of the day flags is written and read on the GUI thread only.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -46,6 +47,16 @@ class CSearchState {
   // ---- the month whose day flags the server was asked for ----
   void SetFlagsMonth(int year, int month) { m_nFlagsMonth = year * 100 + month; }
   bool IsFlagsMonth(int year, int month) const { return m_nFlagsMonth == year * 100 + month; }
+  // Bit d-1: day d of the month has recordings; the month reply sets them.
+  void SetDayFlags(uint32_t mask) { m_nDayFlags = mask; }
+  // The day flag of day 1-31 of that month (year and month are not used);
+  // 0 for a day outside 1-31.
+  int HasRecordOnDay(int year, int month, int day) const;
+  // The calendars' copy of the flags (CSearchViews): taken on the GUI thread
+  // when they redraw, so that a reply arriving meanwhile never changes what
+  // a paint or a click of a calendar reads. GUI thread only.
+  void SetCalendarDayFlags(uint32_t mask) { m_nCalendarDayFlags = mask; }
+  bool CalendarHasRecordOnDay(int day) const;
 
   // ---- the MPEG-4 server's time zone, from its last group header ----
   // minutesWest: the first descriptor's bias (left as it was for a header
@@ -67,6 +78,8 @@ class CSearchState {
   std::atomic<int> m_nCameraDayMapReplies{0};
   std::atomic<int> m_bBlueFrame{0};
   std::atomic<int> m_nFlagsMonth{0};
+  std::atomic<uint32_t> m_nDayFlags{0};
+  uint32_t m_nCalendarDayFlags = 0;
   mutable std::mutex m_csZone;
   bool m_bZoneKnown = false;
   int m_nServerZone = 0;

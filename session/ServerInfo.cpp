@@ -1,27 +1,11 @@
 #include "session/ServerInfo.h"
 
-#include <time.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "platform/DebugLog.h"
-#include "platform/Paths.h"
-#include "platform/PrivateProfile.h"
 #include "platform/Registry.h"
-#include "platform/SystemTime.h"
-#include "session/ConfigLoaders.h"
-
-namespace {
-
-void LocalTimeZone(int16_t* zoneMinutes, int16_t* daylight) {
-  int west = 0, dst = 0;
-  plat::StandardTimeZone(time(nullptr), &west, &dst);
-  *zoneMinutes = static_cast<int16_t>(west);
-  *daylight = static_cast<int16_t>(dst);
-}
-
-}  // namespace
+#include "protocol/ModelFamily.h"
 
 const char* SetMotionJpegSubsampling(bool codecInstalled) {
   const char* key = nullptr;
@@ -48,38 +32,95 @@ const char* SetMotionJpegSubsampling(bool codecInstalled) {
   return nullptr;
 }
 
-int CServerInfo::HasRecordOnDay(int /*year*/, int /*month*/, int day) const {
-  if (day < 1 || day > 31) return 0;
-  return static_cast<int>((m_nDayFlags.load() >> (day - 1)) & 1u);
+// ---- the loaded configuration ----------------------------------------------------
+
+const CCameraInfo& CServerInfo::Camera(int c) const {
+  static const CCameraInfo kNone;
+  return ValidCamera(c) ? m_Camera[c] : kNone;
 }
 
-int CServerInfo::LoadConfigFiles(int serverType, const std::string& dataFolder, const TROZConfigRecord* troz) {
-  // 1. The client's own time zone.
-  LocalTimeZone(&m_nLocalTimeZone, &m_nLocalDaylight);
+const std::string& CServerInfo::UserName(int u) const {
+  static const std::string kNone;
+  return ValidUser(u) ? m_strUserName[u] : kNone;
+}
 
-  for (int c = 0; c < kCameras; ++c) {
-    m_Camera[c] = CCameraInfo();
-    m_bAudioEnable[c] = 0;
+int CServerInfo::UploadFileCount() const {
+  if (m_nServerType >= 0 && ModelFamilyOf(m_nServerType).record) return 1;
+  const int cameras = m_nCameraCount < 0 ? 0 : m_nCameraCount > kCameras ? kCameras : m_nCameraCount;
+  return cameras + 3;
+}
+
+void CServerInfoBuilder::ResetCamerasAndUsers() {
+  for (int c = 0; c < CServerInfo::kCameras; ++c) {
+    m_info.m_Camera[c] = CCameraInfo();
+    m_info.m_bAudioEnable[c] = 0;
   }
-  for (int u = 0; u < kMaxUsers; ++u) {
-    m_strUserName[u].clear();
-    m_nUserRights[u] = 0;
-    m_nUserCameraMask[u] = 0;
-    m_nUserId[u] = 0;
+  for (int u = 0; u < CServerInfo::kMaxUsers; ++u) {
+    m_info.m_strUserName[u].clear();
+    m_info.m_nUserRights[u] = 0;
+    m_info.m_nUserCameraMask[u] = 0;
+    m_info.m_nUserId[u] = 0;
   }
-  m_nUserCount = 0;
-  m_nEnabledCamerasLow = m_nEnabledCamerasHigh = 0;
+  m_info.m_nUserCount = 0;
+  m_info.m_nEnabledCamerasLow = m_info.m_nEnabledCamerasHigh = 0;
+}
 
-  // The family's reader.
-  if (const ConfigLoader load = ConfigLoaderOf(serverType))
-    load(*this, serverType, dataFolder, troz);
-  else
-    DVR_LOG("no configuration to load for server type %d", serverType);
+void CServerInfoBuilder::SetLoaded(int serverType) {
+  m_info.m_bLoaded = true;
+  m_info.m_nServerType = serverType;
+}
 
-  // The Motion JPEG codec's settings follow in CDvrClientApp::LoadServerInfo,
-  // which shows what went wrong there.
-  m_bLoaded = 1;
-  return 1;
+void CServerInfoBuilder::SetCameraPresent(int c, uint32_t present) {
+  if (CCameraInfo* cam = Camera(c)) cam->m_bPresent = present;
+}
+
+void CServerInfoBuilder::SetCameraName(int c, const std::string& name) {
+  if (CCameraInfo* cam = Camera(c)) cam->m_strName = name;
+}
+
+void CServerInfoBuilder::SetCameraSize(int c, int width, int height) {
+  if (CCameraInfo* cam = Camera(c)) {
+    cam->m_nWidth = width;
+    cam->m_nHeight = height;
+  }
+}
+
+void CServerInfoBuilder::SetCameraPtzModel(int c, const std::string& model) {
+  if (CCameraInfo* cam = Camera(c)) cam->m_strPtzModel = model;
+}
+
+void CServerInfoBuilder::SetCameraPtzModelInfo(int c, int modelInfo) {
+  if (CCameraInfo* cam = Camera(c)) cam->m_nPtzModelInfo = modelInfo;
+}
+
+void CServerInfoBuilder::SetAudioEnable(int c, uint32_t enable) {
+  if (CServerInfo::ValidCamera(c)) m_info.m_bAudioEnable[c] = enable;
+}
+
+void CServerInfoBuilder::SetLocalTimeZone(int16_t zoneMinutes, int16_t daylight) {
+  m_info.m_nLocalTimeZone = zoneMinutes;
+  m_info.m_nLocalDaylight = daylight;
+}
+
+void CServerInfoBuilder::SetUserId(int u, uint16_t id) {
+  if (CServerInfo::ValidUser(u)) m_info.m_nUserId[u] = id;
+}
+
+void CServerInfoBuilder::SetUserName(int u, const std::string& name) {
+  if (CServerInfo::ValidUser(u)) m_info.m_strUserName[u] = name;
+}
+
+void CServerInfoBuilder::SetUserRights(int u, uint32_t rights) {
+  if (CServerInfo::ValidUser(u)) m_info.m_nUserRights[u] = rights;
+}
+
+void CServerInfoBuilder::SetUserCameraMask(int u, uint32_t mask) {
+  if (CServerInfo::ValidUser(u)) m_info.m_nUserCameraMask[u] = mask;
+}
+
+void CServerInfoBuilder::SetEnabledCameras(int low, int high) {
+  m_info.m_nEnabledCamerasLow = low;
+  m_info.m_nEnabledCamerasHigh = high;
 }
 
 bool ConvertServerTime(SYSTEMTIME* out, uint64_t serverSeconds, int timeZoneMinutes, int daylight) {

@@ -16,28 +16,53 @@ void CServerState::SetName(const std::string& name) {
   m_strName = name;
 }
 
-int CServerState::CameraCount() const {
-  const int n = m_Info.m_nCameraCount;
-  return n < 0 ? 0 : n > kCameras ? kCameras : n;
+std::shared_ptr<const CServerInfo> CServerState::Info() const {
+  std::lock_guard<std::mutex> lock(m_csInfo);
+  return m_pInfo;
 }
 
+void CServerState::SetInfo(std::shared_ptr<const CServerInfo> info) {
+  if (!info) return;
+  std::lock_guard<std::mutex> lock(m_csInfo);
+  m_pInfo = std::move(info);
+}
+
+void CServerState::SetDownloadedCameraCount(int count) {
+  std::lock_guard<std::mutex> lock(m_csInfo);
+  CServerInfoBuilder info(*m_pInfo);
+  info.SetCameraCount(count);
+  m_pInfo = info.Build();
+}
+
+namespace {
+
+int CameraCountOf(const CServerInfo& info) {
+  const int n = info.CameraCount();
+  return n < 0 ? 0 : n > CServerState::kCameras ? CServerState::kCameras : n;
+}
+
+}  // namespace
+
+int CServerState::CameraCount() const { return CameraCountOf(*Info()); }
+
 bool CServerState::CameraExists(int camera) const {
-  return camera >= 0 && camera < CameraCount() && m_Info.m_Camera[camera].m_bPresent != 0;
+  const std::shared_ptr<const CServerInfo> info = Info();
+  return camera >= 0 && camera < CameraCountOf(*info) && info->Camera(camera).Present() != 0;
 }
 
 bool CServerState::CameraAllowed(int camera) const {
-  const int user = m_Info.m_nCurrentUser;
+  const int user = m_nCurrentUser;
   if (camera < 0 || camera >= kCameras || user < 0 || user >= CServerInfo::kMaxUsers) return false;
-  return (m_Info.m_nUserCameraMask[user] >> camera) & 1;
+  return (Info()->UserCameraMask(user) >> camera) & 1;
 }
 
 uint32_t CServerState::UserRights() const {
-  const int user = m_Info.m_nCurrentUser;
-  return user >= 0 && user < CServerInfo::kMaxUsers ? m_Info.m_nUserRights[user] : 0;
+  const int user = m_nCurrentUser;
+  return user >= 0 && user < CServerInfo::kMaxUsers ? Info()->UserRights(user) : 0;
 }
 
 uint16_t CServerState::UserClass() const {
-  if (m_Info.m_nCurrentUser < 0) return kNoUserClass;
+  if (m_nCurrentUser < 0) return kNoUserClass;
   // A type-8 login brings its rights with it; the other types take them
   // from the user list.
   const bool troz8 = IsTroz8(Type());
@@ -48,6 +73,6 @@ uint16_t CServerState::UserClass() const {
 }
 
 void CServerState::EndLogin() {
-  m_Info.m_nCurrentUser = -1;
+  m_nCurrentUser = -1;
   m_nUserGrade = kGradeUnanswered;
 }

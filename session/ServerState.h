@@ -1,16 +1,18 @@
 // What the client knows of the connected server: its model type and the
 // other bytes of SVR_SERVER_INFO, its name, the configuration read from its
-// files (cameras, users, rights), the logged-in user's grade and rights.
+// files (cameras, users, rights), the logged-in user, their grade and rights.
 // The session writes it (the receive threads, the login, the configuration
 // load); the windows read it.
 //
-// Threads: the type, grade, rights and marks are atomics, safe from any
-// thread. Info() is loaded on the GUI thread after the download and read by
-// the receive threads only where the load cannot run at the same time (the
-// logged-in user's index is an atomic of its own).
+// Threads: the type, user, grade, rights and marks are atomics, safe from
+// any thread. The loaded configuration is published whole under its own
+// lock: the GUI thread's load (and the download's camera count on a receive
+// thread) replace it, and a reader on any thread holds the snapshot Info()
+// gave it for as long as it reads, so a load never changes what it reads.
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -39,14 +41,14 @@ class CServerState {
   void SetName(const std::string& name);
 
   // ---- configuration ----
-  // The configuration loaded from the server's files or record, read-only
-  // to the windows; the session's load (and a test's set-up) edit it.
-  const CServerInfo& Info() const { return m_Info; }
-  CServerInfo& EditInfo() { return m_Info; }
-  // Marks alarm output 0-7 as linked to a camera (the frame's lamps).
-  void SetLinkedOutput(int output, bool linked) {
-    if (output >= 0 && output < 8) m_Info.m_nLinkedOutputs[output] = linked ? 1 : 0;
-  }
+  // The configuration loaded from the server's files or record, read-only:
+  // keep the pointer while using what it holds.
+  std::shared_ptr<const CServerInfo> Info() const;
+  // Publishes a configuration (the session's load, a test's set-up).
+  void SetInfo(std::shared_ptr<const CServerInfo> info);
+  // The camera count the download of the files or record gives, before the
+  // load reads them: the configuration is published again with that count.
+  void SetDownloadedCameraCount(int count);
   // The server's camera count as the windows use it, 0 to 16.
   int CameraCount() const;
   // The server has camera c (below the count, present).
@@ -58,8 +60,9 @@ class CServerState {
   uint32_t UserRights() const;
 
   // ---- login ----
-  int CurrentUser() const { return m_Info.m_nCurrentUser; }
-  void SetCurrentUser(int user) { m_Info.m_nCurrentUser = user; }
+  // The logged-in user's index in the configuration's user list, -1 = none.
+  int CurrentUser() const { return m_nCurrentUser; }
+  void SetCurrentUser(int user) { m_nCurrentUser = user; }
   int UserGrade() const { return m_nUserGrade; }
   void SetUserGrade(int grade) { m_nUserGrade = grade; }
   // Rights of a type-8 login (the other types take them from the user list).
@@ -82,7 +85,9 @@ class CServerState {
   void EndLogin();
 
  private:
-  CServerInfo m_Info;
+  mutable std::mutex m_csInfo;
+  std::shared_ptr<const CServerInfo> m_pInfo = std::make_shared<const CServerInfo>();
+  std::atomic<int> m_nCurrentUser{-1};
   std::atomic<uint8_t> m_nType{0};
   std::atomic<uint8_t> m_nInfoByte1{0}, m_nVersionHi{0}, m_nVersionLo{0};
   std::atomic<int> m_bScaleSupport{0};

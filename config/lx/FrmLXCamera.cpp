@@ -123,7 +123,7 @@ BOOL CFrmLXCamera::Create(const char* className, const char* windowName, DWORD s
   return TRUE;
 }
 
-void CFrmLXCamera::LoadConfig() { m_model.Load(Host().DataFolder(), App().Server().Info().m_nHardwareModel); }
+void CFrmLXCamera::LoadConfig() { m_model.Load(Host().DataFolder(), App().Server().Info()->HardwareModel()); }
 
 bool CFrmLXCamera::SaveConfig() { return m_model.Save(Host().DataFolder()); }
 

@@ -157,9 +157,9 @@ BOOL CFrmLXSchedule::Create(const char* className, const char* windowName, DWORD
 // ---- loading and saving ---------------------------------------------------------
 
 void CFrmLXSchedule::LoadConfig() {
-  const CServerInfo& info = App().Server().Info();
-  m_model.Load(Host().DataFolder(), info.m_nHardwareModel);
-  m_model.SetEnabledCounts(info.m_nEnabledCamerasLow, info.m_nEnabledCamerasHigh);
+  const std::shared_ptr<const CServerInfo> info = App().Server().Info();
+  m_model.Load(Host().DataFolder(), info->HardwareModel());
+  m_model.SetEnabledCounts(info->EnabledCamerasLow(), info->EnabledCamerasHigh());
   m_weeks.Load(Host().DataFolder());
 }
 
@@ -247,10 +247,10 @@ void CFrmLXSchedule::FillControls() {
   }
   const int header = list.GetDefaultRowHeight() * 3 / 2;
   list.SetRowHeight(0, header);
-  const CServerInfo& info = App().Server().Info();
+  const std::shared_ptr<const CServerInfo> info = App().Server().Info();
   for (int c = 0; c < count; ++c) {
     list.SetItemText(c + 1, 0, std::to_string(c + 1));
-    list.SetRowHeight(c + 1, info.m_Camera[c].m_bPresent ? header * 3 / 4 : 0);
+    list.SetRowHeight(c + 1, info->Camera(c).Present() ? header * 3 / 4 : 0);
   }
   m_bFilled = true;
   for (int c = 0; c < count; ++c) FillRow(c);

@@ -260,9 +260,9 @@ void CFrmMotionColor::SelectCamera(int camera) {
 }
 
 void CFrmMotionColor::ShowCamera() {
-  const CCameraInfo& info = App().Server().Info().m_Camera[m_nCamera];
-  m_nPictureW = info.m_nWidth;
-  m_nPictureH = info.m_nHeight;
+  const std::shared_ptr<const CServerInfo> info = App().Server().Info();
+  m_nPictureW = info->Camera(m_nCamera).Width();
+  m_nPictureH = info->Camera(m_nCamera).Height();
   EnableDlgItem(kDisplayBoard, false);
   m_nBoard = 0;
   CheckRadioButton(kCaptureBoard, kDisplayBoard, kCaptureBoard);

@@ -162,7 +162,7 @@ void CFrmSensorDO::LoadConfig() {
                   {kOutputOpen, "Dono"},   {kOutputClose, "Doco"},    {8263, "Sensor"},           {8264, "Digitalout"},
                   {kDefault, "SensorDef"}, {kReset, "SensorReset"}};
   for (const auto& c : captions) SetDlgItemText(c.id, Text(kSection, c.key));
-  m_model.SetServer(ServerType(), App().Server().Info().m_nCameraCount);
+  m_model.SetServer(ServerType(), App().Server().Info()->CameraCount());
   m_model.Load(Host().DataFolder());
   SetSensorCaptions();
   ShowRows();

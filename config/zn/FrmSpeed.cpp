@@ -324,7 +324,7 @@ bool CFrmSpeed::SaveConfig() {
 
 zn::CeilingInputs CFrmSpeed::Ceilings() const {
   const CServerState& server = const_cast<CFrmSpeed*>(this)->App().Server();
-  return m_model.ReadCeilingInputs(Host().DataFolder(), server.ScaleSupport(), server.Info().m_nCameraCount);
+  return m_model.ReadCeilingInputs(Host().DataFolder(), server.ScaleSupport(), server.Info()->CameraCount());
 }
 
 int CFrmSpeed::GetFpsCeiling(int camera) const { return zn::FpsCeiling(Ceilings(), camera); }

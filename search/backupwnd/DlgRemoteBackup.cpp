@@ -465,7 +465,8 @@ void CDlgRemoteBackup::Carry(const backupdlg::RemoteBackupFlow::Action& a, const
   if (a.writeIni) {
     std::vector<std::string> names;
     const int count = m_app.Server().CameraCount();
-    for (int c = 0; c < count; ++c) names.push_back(m_app.Server().Info().m_Camera[c].m_strName);
+    const std::shared_ptr<const CServerInfo> info = m_app.Server().Info();
+    for (int c = 0; c < count; ++c) names.push_back(info->Camera(c).Name());
     if (!backup::WriteBackupIni(folder, names)) {
       DVR_LOG("remote backup: Backup.ini cannot be written in %s", folder.c_str());
       plat::MessageBox(this, "Backup.ini Write Error : " + folder);

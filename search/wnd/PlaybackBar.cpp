@@ -483,9 +483,9 @@ uint32_t CPlaybackBar::GetPlayChannelMask() {
 
 playback::SearchTime CPlaybackBar::RecordTime(bool last) const {
   uint32_t enabled = 0;
-  const CServerInfo& info = App().Server().Info();
+  const std::shared_ptr<const CServerInfo> info = App().Server().Info();
   for (int c = 0; c < 16; ++c)
-    if (info.m_Camera[c].m_bPresent) enabled |= 1u << c;
+    if (info->Camera(c).Present()) enabled |= 1u << c;
   const RecordMap::Bytes map = m_views.Map(CSearchViews::kPanel).Snapshot();
   int m = last ? playback::LastRecordMinute(map, enabled) : playback::FirstRecordMinute(map, enabled);
   // Nothing recorded (or no map yet): First asks for the day's end, Last for

@@ -66,10 +66,7 @@ void CSearchViews::RequestDayMap(int year, int month, int day) {
                       static_cast<uint16_t>(month), static_cast<uint16_t>(day));
 }
 
-bool CSearchViews::HasRecords(Calendar, int day) const {
-  if (day < 1 || day > 31) return false;
-  return ((m_nDayFlags >> (day - 1)) & 1u) != 0;
-}
+bool CSearchViews::HasRecords(Calendar, int day) const { return m_app.Search().CalendarHasRecordOnDay(day); }
 
 void CSearchViews::ShowToday(Calendar c, std::time_t now) {
   std::tm tm{};
@@ -101,7 +98,7 @@ void CSearchViews::InvalidateTimeBar() {
 void CSearchViews::InvalidateCalendars(uint32_t dayFlags) {
   const bool strip = BackupEdition();
   OnGuiThread([this, dayFlags, strip] {
-    m_nDayFlags = dayFlags;
+    m_app.Search().SetCalendarDayFlags(dayFlags);
     if (IMonthCalendar* w = CalendarWindow(kPanel)) w->DrawRecordMarks();
     if (strip)
       if (IMonthCalendar* w = CalendarWindow(kStrip)) w->DrawRecordMarks();

@@ -13,7 +13,8 @@
 // under their lock, the state as atomics); what changes a window runs later
 // on the GUI thread, in call order, and finds the windows through the main
 // frame then. The month's day flags reach the calendars the same way: the
-// GUI thread keeps its own copy.
+// GUI thread takes the calendars' copy in the search state
+// (CSearchState::SetCalendarDayFlags).
 #pragma once
 #include <atomic>
 #include <ctime>
@@ -57,7 +58,7 @@ class CSearchViews : public ISearchViews, public ISearchTimeView, private plat::
   // Asks for a day's map: each camera's on an MPEG-4 server, else the day's.
   void RequestDayMap(int year, int month, int day);
   // Whether the server has records on a day of the calendar's month (GUI
-  // thread: the calendars' copy of the month's day flags).
+  // thread: the calendars' copy of the month's day flags in the search state).
   bool HasRecords(Calendar c, int day) const;
   // A search starts: the calendar on the day of `now`, its map cleared.
   void ShowToday(Calendar c, std::time_t now);
@@ -98,6 +99,5 @@ class CSearchViews : public ISearchViews, public ISearchTimeView, private plat::
   CDvrClientApp& m_app;
   RecordMap m_maps[2];
   CalendarState m_state[2];
-  uint32_t m_nDayFlags = 0;  // the month reply's day flags, GUI thread only
   plat::MessagePort m_port{this};
 };

@@ -70,9 +70,7 @@ class WholeProgram : public testsim::ProgramTest {
     };
     ASSERT_TRUE(Launch(std::move(parts)));
     ASSERT_TRUE(testutil::WaitFor(
-        [&] {
-          return app->Link().IsUp() && app->Server().UserGrade() != 238 && app->Server().Info().m_nCurrentUser == 0;
-        },
+        [&] { return app->Link().IsUp() && app->Server().UserGrade() != 238 && app->Server().CurrentUser() == 0; },
         20000))
         << "no login";
     ASSERT_TRUE(testutil::WaitFor([&] { return PanesShowPictures(); }, 20000));

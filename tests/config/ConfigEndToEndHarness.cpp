@@ -73,12 +73,11 @@ bool ConfigClient::Launch(const std::string& dataDir, uint16_t port, CConfigPage
   };
   s.showMainWindow = [this] { frame->show(); };
   started = app->InitInstance(s) != 0;
-  loggedIn = started && testutil::WaitFor(
-                            [&] {
-                              return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() &&
-                                     app->Server().UserGrade() != 238;
-                            },
-                            20000);
+  loggedIn =
+      started &&
+      testutil::WaitFor(
+          [&] { return app->Server().CurrentUser() == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238; },
+          20000);
   return loggedIn;
 }
 

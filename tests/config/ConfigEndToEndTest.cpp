@@ -106,7 +106,7 @@ TEST_P(EveryFamily, PasswordEditNoThenYes) {
   const int type = GetParam();
   Start(type);
   const auto downloaded = Local(type);
-  const std::string name = app->Server().Info().m_Camera[0].m_strName;
+  const std::string name = app->Server().Info()->Camera(0).Name();
   ASSERT_NE(name, kEdited);
 
   // The wrong password first: refused, nothing opens.
@@ -128,7 +128,7 @@ TEST_P(EveryFamily, PasswordEditNoThenYes) {
   EXPECT_EQ(Local(type), downloaded);
   testutil::WaitFor([] { return false; }, 300);
   EXPECT_TRUE(sim->Config().Uploads().empty());
-  EXPECT_EQ(app->Server().Info().m_Camera[0].m_strName, name);
+  EXPECT_EQ(app->Server().Info()->Camera(0).Name(), name);
 
   // Yes: the pages save and the set goes out.
   answer = plat::IDYES;
@@ -158,7 +158,7 @@ TEST_P(EveryFamily, PasswordEditNoThenYes) {
     const auto served = sim->Config().Files();
     EXPECT_EQ(served[3].bytes, local.at((*set)[3]));
   }
-  EXPECT_EQ(app->Server().Info().m_Camera[0].m_strName, kEdited);
+  EXPECT_EQ(app->Server().Info()->Camera(0).Name(), kEdited);
   EXPECT_EQ(boxes.size(), 3u) << "the refusal and the two questions";
 }
 
@@ -211,7 +211,7 @@ TEST_P(TrozPagesEndToEnd, EditUploadReconnect) {
   // Started again: the server's record carries the name, and camera 1's
   // pane shows it over its picture.
   Reconnect();
-  EXPECT_EQ(app->Server().Info().m_Camera[1].m_strName, name);
+  EXPECT_EQ(app->Server().Info()->Camera(1).Name(), name);
   auto* shown = dynamic_cast<CDisplayWnd*>(frame->Display());
   ASSERT_NE(shown, nullptr);
   auto paneNamed = [&] {

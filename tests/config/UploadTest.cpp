@@ -15,6 +15,7 @@
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
 #include "protocol/ZnConfigKeys.h"
+#include "support/ServerInfoSetup.h"
 #include "tools/simfiles/SimFileSet.h"
 
 using configtest::Bar;
@@ -96,7 +97,7 @@ TEST_F(Upload, YesSendsFileZeroWithTheSetsCountAndStartsTheClock) {
 
   // The server stays silent: 30 s later the upload ends with a message, and
   // the window is usable again without a reload.
-  env->app->Server().EditInfo().m_Camera[0].m_strName = "as before";
+  testutil::ChangeServerInfo(env->app->Server(), [](CServerInfoBuilder& b) { b.SetCameraName(0, "as before"); });
   env->boxes.Clear();
   upload().OnSilence();
   EXPECT_FALSE(frametest::UploadRunning(*env->frame));
@@ -105,7 +106,7 @@ TEST_F(Upload, YesSendsFileZeroWithTheSetsCountAndStartsTheClock) {
   EXPECT_FALSE(upload().Dialog()->isVisible());
   ASSERT_EQ(env->boxes.Texts().size(), 1u);
   EXPECT_NE(env->boxes.Texts()[0].find("30 seconds"), std::string::npos);
-  EXPECT_EQ(env->app->Server().Info().m_Camera[0].m_strName, "as before");
+  EXPECT_EQ(env->app->Server().Info()->Camera(0).Name(), "as before");
   // A late answer sends nothing more.
   env->app->Transfer().SetProgress(0, static_cast<uint32_t>(files.size()));
   const auto late = svr::ConfigApplyResult(0);
@@ -197,7 +198,7 @@ TEST_F(Upload, TheSessionEndingMidUploadLeavesTheWindowUsable) {
     Start(kModelZN);
     Leave(plat::IDYES);
     ASSERT_TRUE(frametest::UploadRunning(*env->frame));
-    env->app->Server().EditInfo().m_Camera[0].m_strName = "as before";
+    testutil::ChangeServerInfo(env->app->Server(), [](CServerInfoBuilder& b) { b.SetCameraName(0, "as before"); });
     std::thread([&] {
       if (ending == 0)
         env->app->DirectPlayMessageHandler(nullptr, plat::dp::DPN_MSGID_TERMINATE_SESSION, nullptr);
@@ -210,7 +211,7 @@ TEST_F(Upload, TheSessionEndingMidUploadLeavesTheWindowUsable) {
     EXPECT_TRUE(env->frame->isEnabled());
     EXPECT_FALSE(upload().SilenceTimerRunning());
     EXPECT_FALSE(upload().Dialog()->isVisible());
-    EXPECT_EQ(env->app->Server().Info().m_Camera[0].m_strName, "as before") << "no reload";
+    EXPECT_EQ(env->app->Server().Info()->Camera(0).Name(), "as before") << "no reload";
   }
 }
 

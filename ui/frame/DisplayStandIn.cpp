@@ -20,12 +20,12 @@ constexpr Grid kGrid[10] = {{1, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}, {3, 0, 0, 
 std::string CameraName(int camera) {
   CDvrClientApp* app = CDvrClientApp::Get();
   if (!app || camera < 0 || camera >= 16) return std::string();
-  return app->Server().Info().m_Camera[camera].m_strName;
+  return app->Server().Info()->Camera(camera).Name();
 }
 
 bool CameraPresent(int camera) {
   CDvrClientApp* app = CDvrClientApp::Get();
-  return app && app->Link().IsUp() && camera >= 0 && camera < 16 && app->Server().Info().m_Camera[camera].m_bPresent;
+  return app && app->Link().IsUp() && camera >= 0 && camera < 16 && app->Server().Info()->Camera(camera).Present();
 }
 
 }  // namespace
@@ -213,7 +213,7 @@ void CDisplayStandIn::SelectPane(int pane) {
     }
   } else if (layout <= 4) {
     CDvrClientApp* app = CDvrClientApp::Get();
-    const int count = app ? framelogic::ClampCameraCount(app->Server().Info().m_nCameraCount) : 0;
+    const int count = app ? framelogic::ClampCameraCount(app->Server().Info()->CameraCount()) : 0;
     if (PaneCamera(pane) < count && m_pHost) m_pHost->SelectChannel(PaneCamera(pane));
   } else {
     AssignCamera(PaneCamera(pane), -1);

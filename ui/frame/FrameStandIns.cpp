@@ -64,8 +64,9 @@ int CPanTiltStandIn::GetCurrentCamera() const {
 void CPanTiltStandIn::SendPTZCommand(int camera, int command, int parameter, int extra) {
   CDvrClientApp* app = CDvrClientApp::Get();
   if (!app || camera < 1 || camera > 16) return;
-  const CCameraInfo& info = app->Server().Info().m_Camera[camera - 1];
-  if (!info.m_bPresent || info.m_strPtzModel == "NONE") return;
+  const std::shared_ptr<const CServerInfo> info = app->Server().Info();
+  const CCameraInfo& cam = info->Camera(camera - 1);
+  if (!cam.Present() || cam.PtzModel() == "NONE") return;
   app->SendPtzCommand(static_cast<uint8_t>(camera), static_cast<uint8_t>(command), static_cast<uint8_t>(parameter),
                       static_cast<uint8_t>(extra));
 }

@@ -207,7 +207,7 @@ void CLayoutMenu::ToggleRotation() {
   if (!b.m_bPressed) {
     b.m_bPressed = 1;
     m_bRotation = 1;
-    const int seconds = static_cast<uint16_t>(m_frame.App().Server().Info().m_nRotationInterval);
+    const int seconds = static_cast<uint16_t>(m_frame.App().Server().Info()->RotationInterval());
     SetTimer(kRotationTimer, static_cast<UINT>(std::max(1, seconds)) * 1000u);
     b.Redraw();
   } else {

@@ -16,7 +16,6 @@
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/DvrTypes.h"
-#include "protocol/ModelFamily.h"
 #include "protocol/RecordCodes.h"
 #include "session/AudioLinks.h"
 #include "session/WaitUserGradeThread.h"
@@ -237,8 +236,9 @@ bool CMainFrame::CameraExists(int camera) const { return m_app.Server().CameraEx
 bool CMainFrame::CameraPermitted(int camera) const { return m_app.Server().CameraAllowed(camera); }
 
 bool CMainFrame::AnyPanTiltCamera() const {
+  const std::shared_ptr<const CServerInfo> info = m_app.Server().Info();
   for (int c = 0; c < CameraCount(); ++c)
-    if (CameraExists(c) && m_app.Server().Info().m_Camera[c].m_strPtzModel != "NONE") return true;
+    if (CameraExists(c) && info->Camera(c).PtzModel() != "NONE") return true;
   return false;
 }
 
@@ -300,8 +300,7 @@ void CMainFrame::RequestLive(int camera) { m_app.RequestShownLive(camera); }
 
 void CMainFrame::UpdateServerButtons() {
   const int n = CameraCount();
-  CServerState& server = m_app.Server();
-  const CServerInfo& info = server.Info();
+  const std::shared_ptr<const CServerInfo> info = m_app.Server().Info();
   // 1. Layouts that fit the camera count.
   CLayoutMenu& menu = LayoutMenu();
   for (int i = 0; i < 12; ++i) {
@@ -320,29 +319,14 @@ void CMainFrame::UpdateServerButtons() {
     ChannelPanel().Button(c).m_bEnabled = c < n ? 1 : 0;
     ChannelPanel().Button(c).Redraw();
   }
-  // 3.-4. Alarm outputs linked to the cameras.
-  for (int b = 0; b < 8; ++b) server.SetLinkedOutput(b, false);
+  // 3.-4. The lamps of the alarm outputs the configuration links to a camera.
   for (int i = 0; i < 8; ++i) {
-    AlarmBar().Lamp(i).m_bEnabled = 0;
+    AlarmBar().Lamp(i).m_bEnabled = info->OutputLinked(i) ? 1 : 0;
     AlarmBar().Lamp(i).Redraw();
   }
-  const ModelFamily& family = ModelFamilyOf(m_app.Server().Type());
-  for (int c = 0; c < n; ++c) {
-    const uint32_t mask = family.linkedOutputs(m_strDataFolder, c);
-    for (int b = 0; b < 8; ++b) {
-      if (!((mask >> b) & 1)) continue;
-      server.SetLinkedOutput(b, true);
-      if (!AlarmBar().Lamp(b).m_bEnabled) {
-        AlarmBar().Lamp(b).m_bEnabled = 1;
-        AlarmBar().Lamp(b).Redraw();
-      }
-    }
-  }
-  if (TraitsOf(m_app.Vendor()).alarmPrograms)
-    for (int b = 0; b < 8; ++b) server.SetLinkedOutput(b, true);
   // 5. Audio buttons of the cameras with audio (none without sound).
   for (int c = 0; c < 16; ++c) {
-    const bool on = info.m_bAudioEnable[c] != 0 && m_pAudio->Ready();
+    const bool on = info->AudioEnable(c) != 0 && m_pAudio->Ready();
     AudioPanel().Button(c).EnableWindow(on);
     AudioPanel().Button(c).Redraw();
   }
@@ -447,8 +431,8 @@ void CMainFrame::Quit(int code) {
 std::string CMainFrame::UserLine() const {
   const int user = m_app.Server().CurrentUser();
   std::string name = " ";
-  if (user >= 0 && user < CServerInfo::kMaxUsers && !m_app.Server().Info().m_strUserName[user].empty())
-    name = m_app.Server().Info().m_strUserName[user];
+  const std::shared_ptr<const CServerInfo> info = m_app.Server().Info();
+  if (user >= 0 && user < CServerInfo::kMaxUsers && !info->UserName(user).empty()) name = info->UserName(user);
   std::string line = m_strUserLabel + " : " + name;
   const int mode = m_pDisplay ? m_pDisplay->DisplayMode() : kDisplayLive;
   if ((mode == kDisplayLive || IsSearchDisplay(mode)) && StreamsMpeg4(m_app.Server().Type()) && m_pMp4 &&

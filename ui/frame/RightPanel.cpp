@@ -403,9 +403,10 @@ void CRightPanel::OnTimer(uintptr_t id) {
     if (!m_pPanTilt) return;
     const int camera = m_pPanTilt->GetCurrentCamera();
     if (camera < 1 || camera > 16) return;
-    const CCameraInfo& info = m_frame.App().Server().Info().m_Camera[camera - 1];
-    if (info.m_strPtzModel == "NONE")
-      m_pPanTilt->EnableForModel(info.m_strPtzModel, info.m_nPtzModelInfo);
+    const std::shared_ptr<const CServerInfo> info = m_frame.App().Server().Info();
+    const CCameraInfo& cam = info->Camera(camera - 1);
+    if (cam.PtzModel() == "NONE")
+      m_pPanTilt->EnableForModel(cam.PtzModel(), cam.PtzModelInfo());
     else
       m_pPanTilt->ExitPtzControl(camera - 1);
   } else if (id == kBusyTimer) {

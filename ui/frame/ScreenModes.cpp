@@ -50,15 +50,15 @@ void CConfigUploadUi::SaveAndSend(IConfigMenuPanel& bar, QWidget* dialogParent) 
 bool CConfigUploadUi::Start(QWidget* dialogParent, std::string* problem) {
   if (!m_bShown) QApplication::setOverrideCursor(Qt::WaitCursor);
   m_bShown = true;
-  const int files = m_frame.CameraCount() + 3;
   m_pDialog = std::make_unique<CDlgSendProgress>();
   m_pDialog->Create(dialogParent, &m_frame);
-  m_pDialog->SetRange(files, 1, 1);
   m_pDialog->SetTitle("Sending Configuration Data...");
   m_pDialog->show();
+  // The session counts the files; the bar shows them once file 0 went out
+  // (the transfer's progress reaches this dialog through the window's queue).
   CConfigTransfer& transfer = m_frame.App().Transfer();
-  if (!transfer.StartUpload(m_frame.DataFolder(), files, problem)) return false;
-  if (transfer.UploadFileCount() != files) m_pDialog->SetRange(transfer.UploadFileCount(), 1, 1);
+  if (!transfer.StartUpload(m_frame.DataFolder(), problem)) return false;
+  m_pDialog->SetRange(transfer.UploadFileCount(), 1, 1);
   return true;
 }
 

@@ -53,13 +53,14 @@ int PtzPanelsShared::CurrentCamera() const {
 std::string PtzPanelsShared::Model(int camera) const {
   CDvrClientApp& app = frame.App();
   if (camera < 1 || camera > ptz::kCameras || !app.Link().IsUp()) return std::string();
-  const CCameraInfo& info = app.Server().Info().m_Camera[camera - 1];
-  return info.m_bPresent ? info.m_strPtzModel : std::string();
+  const std::shared_ptr<const CServerInfo> info = app.Server().Info();
+  const CCameraInfo& cam = info->Camera(camera - 1);
+  return cam.Present() ? cam.PtzModel() : std::string();
 }
 
 uint8_t PtzPanelsShared::Capability(int camera) const {
   if (camera < 1 || camera > ptz::kCameras) return 0;
-  return static_cast<uint8_t>(frame.App().Server().Info().m_Camera[camera - 1].m_nPtzModelInfo);
+  return static_cast<uint8_t>(frame.App().Server().Info()->Camera(camera - 1).PtzModelInfo());
 }
 
 void PtzPanelsShared::SendNow(const ptz::Step& step) {

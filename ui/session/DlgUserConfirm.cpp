@@ -42,7 +42,7 @@ LoginTarget CDlgUserConfirm::TargetFor(CDvrClientApp& app) {
   t.serverType = app.Server().Type();
   t.vendor = app.Vendor();
   t.dataFolder = app.DataFolder();
-  t.serverInfo = &app.Server().Info();
+  t.serverInfo = app.Server().Info();
   t.troz = app.Transfer().CopyTrozRecord(t.serverType);
   CServerState& server = app.Server();
   t.setCurrentUser = [&server](int user) { server.SetCurrentUser(user); };
@@ -124,10 +124,10 @@ void CDlgUserConfirm::FillUserList() {
   m_pUsers->clear();
   const int type = m_Target.serverType;
   m_nFirstUser = (IsTroz8(type) && TraitsOf(m_Target.vendor).productCode) ? 1 : 0;
-  if (const CServerInfo* info = m_Target.serverInfo) {
-    int count = info->m_nUserCount;
+  if (const CServerInfo* info = m_Target.serverInfo.get()) {
+    int count = info->UserCount();
     if (count > CServerInfo::kMaxUsers) count = CServerInfo::kMaxUsers;
-    for (int u = m_nFirstUser; u < count; ++u) m_pUsers->addItem(QString::fromStdString(info->m_strUserName[u]));
+    for (int u = m_nFirstUser; u < count; ++u) m_pUsers->addItem(QString::fromStdString(info->UserName(u)));
   }
   if (type == kModelTroz3 || type == kModelTroz7) m_pUsers->addItem("Administrator");
   if (m_pUsers->count() > 0) m_pUsers->setCurrentIndex(0);
@@ -190,9 +190,9 @@ void CDlgUserConfirm::OnOK() {
   if (CheckPassword(m_strPassword, row)) {
     if (!IsTroz8(m_Target.serverType)) {
       m_nResult = row;
-      const CServerInfo* info = m_Target.serverInfo;
+      const CServerInfo* info = m_Target.serverInfo.get();
       if (m_Target.setCurrentUser) m_Target.setCurrentUser(row);
-      uint32_t rights = (info && row < CServerInfo::kMaxUsers) ? info->m_nUserRights[row] : 0;
+      uint32_t rights = (info && row < CServerInfo::kMaxUsers) ? info->UserRights(row) : 0;
       bool both = m_Target.serverType == kModelTroz3 || m_Target.serverType == kModelTroz7;
       if (m_Target.setRights) m_Target.setRights(both || (rights & 1), both || (rights & 2));
     }

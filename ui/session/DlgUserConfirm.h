@@ -29,8 +29,8 @@ struct LoginTarget {
   int serverType = kModelUnknown;
   DWORD vendor = 0;
   std::string dataFolder;
-  const CServerInfo* serverInfo = nullptr;       // users and rights
-  std::shared_ptr<const TROZConfigRecord> troz;  // a copy of the record of the server's type (TROZ)
+  std::shared_ptr<const CServerInfo> serverInfo;  // users and rights
+  std::shared_ptr<const TROZConfigRecord> troz;   // a copy of the record of the server's type (TROZ)
   // Sets the configuration and search rights (rights bits 1 and 2).
   std::function<void(bool configRight, bool searchRight)> setRights;
   // Sets the logged-in user (-1: none).

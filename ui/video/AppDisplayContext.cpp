@@ -13,14 +13,14 @@ bool ValidCamera(int c) { return c >= 0 && c < CServerInfo::kCameras; }
 
 int CAppDisplayContext::ServerType() const { return m_app.Server().Type(); }
 
-int CAppDisplayContext::CameraCount() const { return m_app.Server().Info().m_nCameraCount; }
+int CAppDisplayContext::CameraCount() const { return m_app.Server().Info()->CameraCount(); }
 
 bool CAppDisplayContext::CameraPresent(int camera) const {
-  return ValidCamera(camera) && m_app.Server().Info().m_Camera[camera].m_bPresent != 0;
+  return ValidCamera(camera) && m_app.Server().Info()->Camera(camera).Present() != 0;
 }
 
 std::string CAppDisplayContext::CameraName(int camera) const {
-  return ValidCamera(camera) ? m_app.Server().Info().m_Camera[camera].m_strName : std::string();
+  return ValidCamera(camera) ? m_app.Server().Info()->Camera(camera).Name() : std::string();
 }
 
 int CAppDisplayContext::ScreenMode() const { return m_app.ScreenMode(); }

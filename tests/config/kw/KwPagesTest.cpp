@@ -401,7 +401,7 @@ TEST_P(KwEditions, RenameAndPostAlarmForAllThenReconnect) {
 
   // ---- started again: the server's files carry the name.
   Reconnect();
-  EXPECT_EQ(app->Server().Info().m_Camera[1].m_strName, "Back door");
+  EXPECT_EQ(app->Server().Info()->Camera(1).Name(), "Back door");
   Unlock();
   camera = dynamic_cast<CFrmKWCamera*>(bar().Page(0));
   ASSERT_NE(camera, nullptr);

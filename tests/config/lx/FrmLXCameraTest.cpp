@@ -20,6 +20,7 @@
 #include "config/lx/LxPages.h"
 #include "platform/MessageBox.h"
 #include "protocol/DvrTypes.h"
+#include "support/ServerInfoSetup.h"
 #include "support/TestUtil.h"
 
 namespace {
@@ -45,7 +46,7 @@ class LxCameraPage : public testing::Test {
             {"DVRConfig.ini", main}, {"DVRCam00.ini", kCam00}, {"DVRCam01.ini", kCam01}, {"DVRCam02.ini", kCam02}});
     ASSERT_TRUE(env->created);
     env->Connect(3, kModelLX);
-    env->app->Server().EditInfo().m_nHardwareModel = 2;
+    testutil::ChangeServerInfo(env->app->Server(), [](CServerInfoBuilder& b) { b.SetHardwareModel(2); });
     env->frame->RightPanel().MainMenu().OnConfig();
     configtest::Bar(*env).OnPasswordAccepted();
     page = dynamic_cast<CFrmLXCamera*>(configtest::Bar(*env).Page(0));

@@ -21,6 +21,7 @@
 #include "platform/PrivateProfile.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/LxConfigKeys.h"
+#include "support/ServerInfoSetup.h"
 #include "support/TestUtil.h"
 
 namespace {
@@ -61,7 +62,7 @@ class LxOutputPage : public testing::Test {
     env = std::make_unique<frametest::FrameEnv>(0, configtest::PartsWithPageBar(factory), "", files);
     ASSERT_TRUE(env->created);
     env->Connect(3, kModelLX);
-    env->app->Server().EditInfo().m_nHardwareModel = 2;
+    testutil::ChangeServerInfo(env->app->Server(), [](CServerInfoBuilder& b) { b.SetHardwareModel(2); });
     env->frame->RightPanel().MainMenu().OnConfig();
     configtest::Bar(*env).OnPasswordAccepted();
     plat::SetMessageBoxHandler([](const plat::MessageBoxRequest&) { return plat::IDOK; });

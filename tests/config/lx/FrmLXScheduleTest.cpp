@@ -26,6 +26,7 @@
 #include "platform/PrivateProfile.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/LxConfigKeys.h"
+#include "support/ServerInfoSetup.h"
 #include "support/TestUtil.h"
 #include "ui/dialogs/DlgHoliday.h"
 
@@ -95,13 +96,15 @@ class LxSchedulePage : public testing::Test {
     env = std::make_unique<frametest::FrameEnv>(0, configtest::PartsWithPageBar(factory), "", files);
     ASSERT_TRUE(env->created);
     env->Connect(4, kModelLX);
-    CServerInfo& info = env->app->Server().EditInfo();
-    info.m_nHardwareModel = 2;
-    info.m_nEnabledCamerasLow = 0;
-    for (int c = 0; c < 4; ++c) {
-      info.m_Camera[c].m_bPresent = static_cast<uint32_t>(enabled[c]);
-      info.m_nEnabledCamerasLow += enabled[c];
-    }
+    testutil::ChangeServerInfo(env->app->Server(), [&](CServerInfoBuilder& info) {
+      info.SetHardwareModel(2);
+      int enabledLow = 0;
+      for (int c = 0; c < 4; ++c) {
+        info.SetCameraPresent(c, static_cast<uint32_t>(enabled[c]));
+        enabledLow += enabled[c];
+      }
+      info.SetEnabledCameras(enabledLow, info.Info().EnabledCamerasHigh());
+    });
     plat::SetMessageBoxHandler([this](const plat::MessageBoxRequest& r) {
       boxes.push_back(r.text);
       return plat::IDYES;

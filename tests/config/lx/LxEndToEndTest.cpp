@@ -111,7 +111,7 @@ TEST_F(LxConfigMode, RenameDrawLeaveWithYes) {
   EXPECT_EQ(model.Camera(1).name.value, "FrontDoor");
   EXPECT_EQ(model.Camera(3).rects, (std::vector<MDRect>{{38, 25, 97, 67}}));
   EXPECT_EQ(model.Camera(1).rects.size(), 2u);
-  EXPECT_EQ(app->Server().Info().m_Camera[1].m_strName, "FrontDoor");
+  EXPECT_EQ(app->Server().Info()->Camera(1).Name(), "FrontDoor");
 
   // Opened again, the page shows the region.
   page = EnterAndUnlock();

@@ -193,7 +193,7 @@ TEST_F(ZnPagesLive, ANameTypedBackOnALaterVisitIsSent) {
   EXPECT_EQ(sim->Config().MalformedUploads(), 0);
   for (size_t i = 0; i < uploads.size(); ++i)
     EXPECT_EQ(Diff(downloaded[i].bytes, Uploaded(i)), std::set<std::string>{}) << downloaded[i].name;
-  EXPECT_EQ(app->Server().Info().m_Camera[0].m_strName, "Entrance");
+  EXPECT_EQ(app->Server().Info()->Camera(0).Name(), "Entrance");
   EXPECT_EQ(boxes.size(), 1u) << "the question only";
 }
 

@@ -20,6 +20,7 @@
 #include "protocol/DvrTypes.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ZnConfigKeys.h"
+#include "support/ServerInfoSetup.h"
 
 using frametest::FrameEnv;
 
@@ -36,10 +37,9 @@ class ZnPages : public testing::Test {
     env = std::make_unique<FrameEnv>(vendor, configtest::PartsWithPageBar(factory), "", files);
     ASSERT_TRUE(env->created);
     env->Connect(cameras, type);
-    for (auto& [c, w, h] : sizes) {
-      env->app->Server().EditInfo().m_Camera[c].m_nWidth = w;
-      env->app->Server().EditInfo().m_Camera[c].m_nHeight = h;
-    }
+    testutil::ChangeServerInfo(env->app->Server(), [&](CServerInfoBuilder& info) {
+      for (auto& [c, w, h] : sizes) info.SetCameraSize(c, w, h);
+    });
     env->frame->RightPanel().MainMenu().OnConfig();
     configtest::Bar(*env).OnPasswordAccepted();
     env->session->Clear();

@@ -152,10 +152,9 @@ TEST_F(RemoteBackupProgram, CopiesAPeriodOfYesterdayWhole) {
   EXPECT_EQ(files, withPayload);
   EXPECT_LT(withPayload, entries.size());  // the disabled camera's hours come as "dddd"
   std::string ini = "[Camera]\r\nNumber=4\r\n[CamName]\r\n";
-  for (int c = 0; c < 4; ++c)
-    ini += "Cam0" + std::to_string(c) + "=" + app.Server().Info().m_Camera[c].m_strName + "\r\n";
+  for (int c = 0; c < 4; ++c) ini += "Cam0" + std::to_string(c) + "=" + app.Server().Info()->Camera(c).Name() + "\r\n";
   EXPECT_EQ(testutil::ReadText(folder + "/Backup.ini"), ini);
-  EXPECT_FALSE(app.Server().Info().m_Camera[0].m_strName.empty());
+  EXPECT_FALSE(app.Server().Info()->Camera(0).Name().empty());
   EXPECT_TRUE(Dialog().isVisible());  // Start leaves the dialog open
 }
 

@@ -73,8 +73,8 @@ class BackupResults : public testsim::ProgramTest, public ::testing::WithParamIn
       return part;
     };
     ASSERT_TRUE(Launch(std::move(parts)));
-    ASSERT_TRUE(testutil::WaitFor(
-        [&] { return app->Server().Info().m_nCurrentUser == 0 && app->Server().UserGrade() != 238; }, 20000))
+    ASSERT_TRUE(
+        testutil::WaitFor([&] { return app->Server().CurrentUser() == 0 && app->Server().UserGrade() != 238; }, 20000))
         << "no login";
     ASSERT_EQ(app->Server().Type(), GetParam());
     ASSERT_NE(frame->RemoteBackupDialog(), nullptr);
@@ -320,7 +320,7 @@ TEST_P(BackupResults, TheSessionsEndEndsAWaitingBackup) {
     connect->OnOK();
     ASSERT_TRUE(testutil::WaitFor(
         [&] {
-          return login.logins == logins + 1 && app->Link().IsUp() && app->Server().Info().m_nCurrentUser == 0 &&
+          return login.logins == logins + 1 && app->Link().IsUp() && app->Server().CurrentUser() == 0 &&
                  app->Server().UserGrade() != 238;
         },
         20000))

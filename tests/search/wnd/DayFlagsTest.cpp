@@ -26,8 +26,8 @@ TEST(DayFlags, TheCalendarsTakeTheMonthsFlagsOnTheGuiThread) {
 
     ReceiveOnly(env, svr::MonthMap(1u << 14));  // the 15th instead
     // The session has the new flags; the calendars still the ones they drew.
-    EXPECT_EQ(env.app().Server().Info().HasRecordOnDay(2026, 3, 15), 1);
-    EXPECT_EQ(env.app().Server().Info().HasRecordOnDay(2026, 3, 14), 0);
+    EXPECT_EQ(env.app().Search().HasRecordOnDay(2026, 3, 15), 1);
+    EXPECT_EQ(env.app().Search().HasRecordOnDay(2026, 3, 14), 0);
     for (CSearchViews::Calendar c : {CSearchViews::kPanel, CSearchViews::kStrip}) {
       EXPECT_TRUE(env.Views().HasRecords(c, 14)) << c;
       EXPECT_FALSE(env.Views().HasRecords(c, 15)) << c;

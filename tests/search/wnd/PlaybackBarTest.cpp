@@ -6,6 +6,7 @@
 
 #include "SearchEnv.h"
 #include "platform/ByteIO.h"
+#include "support/ServerInfoSetup.h"
 
 using searchtest::SearchEnv;
 using Bytes = std::vector<uint8_t>;
@@ -18,7 +19,7 @@ class PlaybackBarTest : public testing::Test {
     env = std::make_unique<SearchEnv>(vendor, 16, type);
     env->frame().RightPanel().MainMenu().EnterSearch(true);
     // Cameras 0 and 1 are the user's, the 2X2 layout shows 0 to 3.
-    env->app().Server().EditInfo().m_nUserCameraMask[0] = 0x3;
+    testutil::ChangeServerInfo(env->app().Server(), [](CServerInfoBuilder& b) { b.SetUserCameraMask(0, 0x3); });
     env->frame().LayoutMenu().SelectLayout(2);
     env->app().Search().SetId(5);
     TheSearchClock().Set(2005, 3, 14, 13, 5);
@@ -152,7 +153,7 @@ TEST_F(PlaybackBarTest, HourMinuteSliderAndCameraControls) {
   EXPECT_EQ(bar().TimeSlider().GetPos(), 105);
   // Camera steppers wrap within the server's cameras.
   IDisplayWnd& d = *env->frame().Display();
-  env->app().Server().EditInfo().m_nUserCameraMask[0] = 0xFFFF;
+  testutil::ChangeServerInfo(env->app().Server(), [](CServerInfoBuilder& b) { b.SetUserCameraMask(0, 0xFFFF); });
   d.SetSelectedCamera(15);
   bar().OnChannelUp();
   EXPECT_EQ(d.SelectedCamera(), 0);
@@ -160,7 +161,7 @@ TEST_F(PlaybackBarTest, HourMinuteSliderAndCameraControls) {
   bar().OnChannelDown();
   EXPECT_EQ(d.SelectedCamera(), 15);
   // A server without cameras: the steppers do nothing.
-  env->app().Server().EditInfo().m_nCameraCount = 0;
+  testutil::ChangeServerInfo(env->app().Server(), [](CServerInfoBuilder& b) { b.SetCameraCount(0); });
   bar().OnChannelUp();
   bar().OnChannelDown();
   EXPECT_EQ(d.SelectedCamera(), 15);

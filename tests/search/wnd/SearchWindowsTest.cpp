@@ -10,6 +10,7 @@
 #include "platform/ByteIO.h"
 #include "search/core/TimeBarLogic.h"
 #include "search/wnd/SearchDrawing.h"
+#include "support/ServerInfoSetup.h"
 
 using searchtest::SearchEnv;
 
@@ -329,10 +330,11 @@ TEST_F(SearchWindows, DetailSearchOfAnAllowedCamera) {
   ASSERT_NO_FATAL_FAILURE(Start());
   IDisplayWnd& d = *env->frame().Display();
   d.SetSelectedCamera(3);
-  env->app().Server().EditInfo().m_nUserCameraMask[0] = 0xFFF7;  // not camera 3
+  testutil::ChangeServerInfo(env->app().Server(),
+                             [](CServerInfoBuilder& b) { b.SetUserCameraMask(0, 0xFFF7); });  // not camera 3
   env->calendar().OnDetailSearch();
   EXPECT_EQ(env->app().ScreenMode(), kScreenSearch);
-  env->app().Server().EditInfo().m_nUserCameraMask[0] = 0xFFFF;
+  testutil::ChangeServerInfo(env->app().Server(), [](CServerInfoBuilder& b) { b.SetUserCameraMask(0, 0xFFFF); });
   env->calendar().OnDetailSearch();
   EXPECT_EQ(env->app().ScreenMode(), kScreenDetailSearch);
   EXPECT_EQ(d.DisplayMode(), kDisplayDetailSearch);

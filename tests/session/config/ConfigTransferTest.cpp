@@ -93,7 +93,7 @@ TEST_F(ConfigTransfer, FileFamilyDownloadFileByFile) {
     EXPECT_EQ(Requests(), i + 1 < files.size() ? std::vector<int>{static_cast<int>(i + 1)} : std::vector<int>{});
   }
   EXPECT_EQ(app.Transfer().FileCount(), 7u);
-  EXPECT_EQ(app.Server().Info().m_nCameraCount, 4);
+  EXPECT_EQ(app.Server().Info()->CameraCount(), 4);
   for (const auto& f : files) EXPECT_EQ(testutil::ReadBytes(dir.file(f.name)), f.bytes) << f.name;
   EXPECT_EQ(Mode(dir.file("tavrosumle.pqd")), 0600u) << "the password file is the owner's only";
   EXPECT_EQ(Mode(dir.file("KWDVRConfig.ini")), 0644u);
@@ -126,12 +126,12 @@ TEST_F(ConfigTransfer, BadFileRecords) {
   EXPECT_EQ(app.Transfer().FileCount(), 19u);
   File(40, 18, {'a'});
   EXPECT_TRUE(Requests().empty()) << "18 is the last";
-  EXPECT_EQ(app.Server().Info().m_nCameraCount, 16);
+  EXPECT_EQ(app.Server().Info()->CameraCount(), 16);
   EXPECT_EQ(testutil::ReadText(dir.file("zncam15.ini")), "a");
 
   // Fewer than three files: no cameras rather than a negative count.
   File(2, 1, {'b'});
-  EXPECT_EQ(app.Server().Info().m_nCameraCount, 0);
+  EXPECT_EQ(app.Server().Info()->CameraCount(), 0);
 }
 
 TEST_F(ConfigTransfer, EmptyFileListEndsTheSession) {
@@ -193,7 +193,7 @@ TEST_F(ConfigTransfer, TrozRecords) {
   File(1, 0x0100, m3);
   ASSERT_TRUE(app.Transfer().HasTrozRecord(3));
   EXPECT_EQ(app.Transfer().CopyTrozRecord(3)->Bytes(), r3->Bytes());
-  EXPECT_EQ(app.Server().Info().m_nCameraCount, 8);
+  EXPECT_EQ(app.Server().Info()->CameraCount(), 8);
   EXPECT_EQ(app.Transfer().TrozRecordIndex(3), 0);
   EXPECT_EQ(app.Transfer().FileIndex(), 0x0100u);
 
@@ -221,13 +221,13 @@ TEST_F(ConfigTransfer, TrozRecords) {
   File(3, 0x0202, m7);
   ASSERT_TRUE(app.Transfer().HasTrozRecord(7));
   EXPECT_EQ(app.Transfer().TrozRecordIndex(7), 2);
-  EXPECT_EQ(app.Server().Info().m_nCameraCount, 4);
+  EXPECT_EQ(app.Server().Info()->CameraCount(), 4);
 
   // Type 8: index 0xFFFF skips the count test.
   app.Server().SetType(8);
   File(1, 0xFFFF, simfiles::TrozMessageData(*r8));
   ASSERT_TRUE(app.Transfer().HasTrozRecord(8));
-  EXPECT_EQ(app.Server().Info().m_nCameraCount, 16);
+  EXPECT_EQ(app.Server().Info()->CameraCount(), 16);
   EXPECT_EQ(app.Transfer().TrozRecordIndex(8), 0xFF);
 }
 

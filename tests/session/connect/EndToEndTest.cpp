@@ -149,7 +149,7 @@ class EndToEnd : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(Start());
 
     // Connected and logged in without a click; the dialog stayed hidden.
-    ASSERT_TRUE(testutil::WaitFor([&] { return app.Server().Info().m_nCurrentUser == 0; }, 20000)) << "no login";
+    ASSERT_TRUE(testutil::WaitFor([&] { return app.Server().CurrentUser() == 0; }, 20000)) << "no login";
     ASSERT_NE(Dialog(), nullptr);
     EXPECT_TRUE(Dialog()->dlg.IsDestroyed());
     EXPECT_EQ(app.Link().IsUp(), 1);
@@ -362,7 +362,7 @@ TEST_F(EndToEnd, LoginWithoutAnAnswerIsSaidAndTheConnectDialogOpensAgain) {
   EXPECT_EQ(boxes, std::vector<std::string>{frame->Text("MESSAGE", "LoginNoAnswer")});
   EXPECT_EQ(app.Link().IsUp(), 0);
   EXPECT_EQ(app.Server().UserGrade(), kGradeUnanswered);
-  EXPECT_EQ(app.Server().Info().m_nCurrentUser, -1);
+  EXPECT_EQ(app.Server().CurrentUser(), -1);
   ExpectEveryPaneShowsTheLogo();
   ASSERT_TRUE(sim->WaitFor([](const dvrsim::Simulator::Stats& s) { return s.disconnects >= 2; }));
   ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/e2e_login_no_answer.png")));

@@ -126,10 +126,10 @@ TEST_F(CommandRecords, GradeFilterAndSearchOnlyLoginMark) {
 }
 
 TEST_F(CommandRecords, AlarmOutputOffOnlyForUserZero) {
-  app.Server().EditInfo().m_nCurrentUser = 1;
+  app.Server().SetCurrentUser(1);
   app.SendAlarmOutputOff(3, 0);
   EXPECT_TRUE(factory.latest->Take().empty());
-  app.Server().EditInfo().m_nCurrentUser = 0;
+  app.Server().SetCurrentUser(0);
   EXPECT_EQ(One([](CDvrClientApp& a) { a.SendAlarmOutputOff(3, 0); }), Rec(7, {51, 0, 3, 0, 0, 0, 0}));
 }
 

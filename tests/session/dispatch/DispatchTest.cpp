@@ -11,6 +11,7 @@
 #include "protocol/DvrTypes.h"
 #include "protocol/Mp4Frames.h"
 #include "protocol/ServerRecords.h"
+#include "support/ServerInfoSetup.h"
 #include "support/TestUtil.h"
 #include "video/codec/VideoSinks.h"
 
@@ -322,7 +323,8 @@ TEST(LiveFrame, StatusOnlyHiddenCameraAndBusyBuffer) {
   {
     Harness h;  // a camera the user may not see: counted, not shown, not asked again
     h.Present({5});
-    h.app.Server().EditInfo().m_nUserCameraMask[0] = 0xFFFF & ~(1u << 5);
+    testutil::ChangeServerInfo(h.app.Server(),
+                               [](CServerInfoBuilder& b) { b.SetUserCameraMask(0, 0xFFFF & ~(1u << 5)); });
     h.app.Pacer().SetPendingLive(5, 1);
     h.Dispatch(svr::LiveFrame(5, SYSTEMTIME(), 32, Pattern(10).data(), 10));
     h.TakeLiveRequests();
@@ -363,7 +365,7 @@ TEST(RecordMaps, CameraDayMapsFinishAfterSixteenReplies) {
   for (int broken : {-1, 0, 9, 15}) {
     SCOPED_TRACE(broken);
     Harness h;
-    h.app.Server().EditInfo().m_Camera[4].m_bPresent = 1;
+    testutil::ChangeServerInfo(h.app.Server(), [](CServerInfoBuilder& b) { b.SetCameraPresent(4, 1); });
     Bytes minutes = Pattern(svr::kMinutesPerDay, 3);
     for (int cam = 0; cam < 16; ++cam) {
       h.Dispatch(svr::CameraDayMap(static_cast<uint16_t>(cam == broken ? 16 + cam : cam), minutes.data()));
@@ -418,7 +420,7 @@ TEST(RecordMaps, RepliesOfReplacedRequestsAreDropped) {
 
 TEST(RecordMaps, CameraMapsOfAReplacedDayAreNotCounted) {
   Harness h;
-  h.app.Server().EditInfo().m_Camera[0].m_bPresent = 1;
+  testutil::ChangeServerInfo(h.app.Server(), [](CServerInfoBuilder& b) { b.SetCameraPresent(0, 1); });
   const Bytes a = Pattern(svr::kMinutesPerDay, 1), b = Pattern(svr::kMinutesPerDay, 2);
   h.app.RequestCameraDayMaps(0, 99, 16, 0, 2026, 3, 10);
   // Half of day A's replies came when day B was asked.
@@ -471,12 +473,22 @@ TEST(Search, OpenedStatusAndMonthMap) {
   {
     Harness h;  // day d has recordings when bit d-1 is set
     h.Dispatch(svr::MonthMap(0x40000001));
-    EXPECT_EQ(h.app.Server().Info().HasRecordOnDay(0, 0, 1), 1);
-    EXPECT_EQ(h.app.Server().Info().HasRecordOnDay(0, 0, 2), 0);
-    EXPECT_EQ(h.app.Server().Info().HasRecordOnDay(0, 0, 31), 1);
+    EXPECT_EQ(h.app.Search().HasRecordOnDay(0, 0, 1), 1);
+    EXPECT_EQ(h.app.Search().HasRecordOnDay(0, 0, 2), 0);
+    EXPECT_EQ(h.app.Search().HasRecordOnDay(0, 0, 31), 1);
     EXPECT_EQ(h.services.dayFlags, 0x40000001u);  // the calendars' copy
     EXPECT_TRUE(h.fx.Has("calendars"));
   }
+}
+
+TEST(SearchState, HasRecordOnDay) {
+  CSearchState search;
+  search.SetDayFlags((1u << 30) | 1u);  // bit 30 of the month map: day 31
+  EXPECT_EQ(search.HasRecordOnDay(2024, 4, 31), 1) << "a 30-day month still answers for day 31";
+  EXPECT_EQ(search.HasRecordOnDay(0, 0, 1), 1);
+  EXPECT_EQ(search.HasRecordOnDay(2024, 4, 2), 0);
+  EXPECT_EQ(search.HasRecordOnDay(2024, 4, 0), 0);
+  EXPECT_EQ(search.HasRecordOnDay(2024, 4, 32), 0);
 }
 
 TEST(Search, FramesOnlyForShownPanesInSearchModes) {
@@ -617,7 +629,7 @@ TEST(Notices, EachCodeDoesItsShare) {
 
 TEST(AlarmOutputs, LampsByLinkAndUser) {
   Harness h;
-  h.app.Server().EditInfo().m_nLinkedOutputs[0] = 1;
+  testutil::ChangeServerInfo(h.app.Server(), [](CServerInfoBuilder& b) { b.SetLinkedOutputs(0x01); });
   h.Dispatch(svr::AlarmOutputs(0b11));
   EXPECT_EQ(h.fx.calls, (std::vector<std::string>{"lamp 0=1", "lamp 1=2", "lamp 2=0", "lamp 3=0", "lamp 4=0",
                                                   "lamp 5=0", "lamp 6=0", "lamp 7=0", "alarmsound"}));
@@ -626,7 +638,7 @@ TEST(AlarmOutputs, LampsByLinkAndUser) {
   h.Dispatch(svr::AlarmOutputs(1));
   EXPECT_EQ(h.Effects(), 0u);
   h.app.Shown().SetDisplayMode(kDisplayLive);
-  h.app.Server().EditInfo().m_nCurrentUser = 2;  // another user: only editions 5 and 6
+  h.app.Server().SetCurrentUser(2);  // another user: only editions 5 and 6
   h.Dispatch(svr::AlarmOutputs(1));
   EXPECT_EQ(h.Effects(), 0u);
   h.app.SetVendor(6);
@@ -673,8 +685,7 @@ TEST(Mp4SearchClock, FollowsTheServersZoneInSummerAndWinter) {
   // zone as the configuration load took it.
   Harness h;
   h.app.Server().SetType(kModelKW);
-  h.app.Server().EditInfo().m_nLocalTimeZone = 300;
-  h.app.Server().EditInfo().m_nLocalDaylight = 0;
+  testutil::ChangeServerInfo(h.app.Server(), [](CServerInfoBuilder& b) { b.SetLocalTimeZone(300, 0); });
   CVideoDecodeMgr& decoder = h.app.Streams().Decoder();
   decoder.SetPlayTimeBase(winter * 1000);
   decoder.UpdatePlayTime();

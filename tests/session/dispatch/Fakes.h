@@ -15,6 +15,7 @@
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
 #include "session/ServiceInterfaces.h"
+#include "support/ServerInfoSetup.h"
 #include "support/TestUtil.h"
 
 namespace fakes {
@@ -193,8 +194,8 @@ struct Harness {
     app.Links().SetMp4SearchLink(&services);
     app.Links().SetUserMessages(&services);
     app.Link().SetUp(true);
-    app.Server().EditInfo().m_nCurrentUser = 0;
-    app.Server().EditInfo().m_nUserCameraMask[0] = 0xFFFF;
+    app.Server().SetCurrentUser(0);
+    testutil::ChangeServerInfo(app.Server(), [](CServerInfoBuilder& b) { b.SetUserCameraMask(0, 0xFFFF); });
     app.Shown().Claim(this);
     SetDebugLogSink([this](const LogEntry& e) {
       std::lock_guard<std::mutex> lock(logMu);
@@ -219,7 +220,9 @@ struct Harness {
   }
   // Cameras the server has (present), so the display's live requests keep them.
   void Present(std::initializer_list<int> cameras) {
-    for (int c : cameras) app.Server().EditInfo().m_Camera[c].m_bPresent = 1;
+    testutil::ChangeServerInfo(app.Server(), [&](CServerInfoBuilder& info) {
+      for (int c : cameras) info.SetCameraPresent(c, 1);
+    });
   }
   void Dispatch(const std::vector<uint8_t>& rec) { Dispatch(rec, rec.size()); }
   bool Logged(const std::string& part) {

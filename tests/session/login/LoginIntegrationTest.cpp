@@ -109,22 +109,22 @@ TEST_P(EveryFamily, DownloadLoadAndLogInWithTheDemoPassword) {
   ASSERT_EQ(app.LoadServerInfo(), 1);
 
   // What the simulator's configuration says.
-  const CServerInfo& info = app.Server().Info();
-  EXPECT_EQ(info.m_nCameraCount, 4);
+  const std::shared_ptr<const CServerInfo> info = app.Server().Info();
+  EXPECT_EQ(info->CameraCount(), 4);
   // Type 8 stores its names in upper case.
-  EXPECT_EQ(info.m_Camera[0].m_strName, type == 8 ? "ENTRANCE" : "Entrance");
-  EXPECT_EQ(info.m_Camera[3].m_strName, type == 8 ? "STORE" : troz ? "Store" : "Warehouse");
-  EXPECT_NE(info.m_Camera[0].m_bPresent, 0u);
-  EXPECT_NE(info.m_Camera[1].m_bPresent, 0u);
-  EXPECT_EQ(info.m_Camera[2].m_bPresent, 0u) << "the disabled camera";
-  EXPECT_EQ(info.m_Camera[0].m_strPtzModel, "PELCO-D");
-  EXPECT_EQ(info.m_Camera[3].m_strPtzModel, "SCC-641");
+  EXPECT_EQ(info->Camera(0).Name(), type == 8 ? "ENTRANCE" : "Entrance");
+  EXPECT_EQ(info->Camera(3).Name(), type == 8 ? "STORE" : troz ? "Store" : "Warehouse");
+  EXPECT_NE(info->Camera(0).Present(), 0u);
+  EXPECT_NE(info->Camera(1).Present(), 0u);
+  EXPECT_EQ(info->Camera(2).Present(), 0u) << "the disabled camera";
+  EXPECT_EQ(info->Camera(0).PtzModel(), "PELCO-D");
+  EXPECT_EQ(info->Camera(3).PtzModel(), "SCC-641");
   std::vector<simfiles::DemoUser> users = simfiles::DemoUsers(type);
   int expectedUsers = type == 9 ? 8 : static_cast<int>(users.size());
-  ASSERT_EQ(info.m_nUserCount, expectedUsers);
+  ASSERT_EQ(info->UserCount(), expectedUsers);
   for (size_t u = 0; u < users.size(); ++u) {
-    EXPECT_EQ(info.m_strUserName[u], users[u].name) << u;
-    EXPECT_EQ(info.m_nUserRights[u], users[u].rights) << u;
+    EXPECT_EQ(info->UserName(u), users[u].name) << u;
+    EXPECT_EQ(info->UserRights(u), users[u].rights) << u;
   }
   if (!troz) {
     for (const auto& f : sim->Config().Files()) {

@@ -67,8 +67,8 @@ class SearchProgramTest : public ProgramTest {
   int ClockMinutes() { return TheSearchClock().hour * 60 + TheSearchClock().minute; }
   // Logged in as the administrator, the 2X2 layout shown.
   void WaitForLoginIn2X2() {
-    ASSERT_TRUE(testutil::WaitFor(
-        [&] { return app->Server().Info().m_nCurrentUser == 0 && app->Server().UserGrade() != 238; }, 20000))
+    ASSERT_TRUE(
+        testutil::WaitFor([&] { return app->Server().CurrentUser() == 0 && app->Server().UserGrade() != 238; }, 20000))
         << "no login";
     ASSERT_TRUE(testutil::WaitFor([&] { return Display().Layout() == 2; }, 20000));
   }

@@ -15,6 +15,7 @@
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
 #include "session/ServiceInterfaces.h"
+#include "support/ServerInfoSetup.h"
 #include "support/TestUtil.h"
 #include "support/sim/LoopbackConnect.h"
 #include "support/sim/SessionRecorders.h"
@@ -65,10 +66,12 @@ class Integration : public ::testing::Test {
     app_.Links().SetFrameLink(&frame_);
     app_.Links().SetFrameDecoder(&decoder_);
     app_.Links().SetConnectDialog(&dialog_);
-    app_.Server().EditInfo().m_nUserCameraMask[0] = 0xFFFF;
+    testutil::ChangeServerInfo(app_.Server(), [](CServerInfoBuilder& b) { b.SetUserCameraMask(0, 0xFFFF); });
     // A display shows the server's four cameras (and twelve it does not have).
     app_.Shown().Claim(this);
-    for (int c = 0; c < 4; ++c) app_.Server().EditInfo().m_Camera[c].m_bPresent = 1;
+    testutil::ChangeServerInfo(app_.Server(), [](CServerInfoBuilder& info) {
+      for (int c = 0; c < 4; ++c) info.SetCameraPresent(c, 1);
+    });
     ASSERT_EQ(app_.CreateSession(), S_OK);
     // The main frame's 10 ms pump, faster here.
     pump_ = std::thread([this] {
@@ -98,7 +101,7 @@ class Integration : public ::testing::Test {
     }
     app_.Transfer().SetProgress(0, app_.Transfer().FileCount());
     app_.Link().SetUp(true);
-    app_.Server().EditInfo().m_nCurrentUser = 0;  // logged in (a session's end forgets the user)
+    app_.Server().SetCurrentUser(0);  // logged in (a session's end forgets the user)
   }
 
   void StartSessionAndExpectServerInfo() {

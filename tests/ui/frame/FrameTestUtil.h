@@ -13,7 +13,9 @@
 #include "platform/DirectPlay8.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
+#include "session/ConfigLoaders.h"
 #include "session/DvrClientApp.h"
+#include "support/ServerInfoSetup.h"
 #include "support/TestUtil.h"
 #include "ui/frame/MainFrame.h"
 
@@ -154,24 +156,27 @@ struct FrameEnv {
 
   // The window as it looks after a login to a server of `type` with
   // `cameras` cameras: every camera present and named, user 0 with every
-  // right and camera, cameras 0 and 1 with pan/tilt.
+  // right and camera, cameras 0 and 1 with pan/tilt, the alarm outputs the
+  // family's camera files in the data folder link.
   void Connect(int cameras, int type = 1) {
-    CServerInfo& info = app->Server().EditInfo();
-    info.m_nCameraCount = cameras;
-    static const char* names[] = {"Entrance",   "Lobby",   "Parking A",   "Parking B", "Loading Bay", "Corridor 1",
-                                  "Corridor 2", "Office",  "Server Room", "Stairs",    "Garden",      "Gate",
-                                  "Warehouse",  "Cashier", "Back Door",   "Roof"};
-    for (int c = 0; c < 16; ++c) {
-      info.m_Camera[c].m_bPresent = c < cameras ? 1 : 0;
-      info.m_Camera[c].m_strName = names[c];
-      info.m_Camera[c].m_strPtzModel = c < 2 ? "PELCO-D" : "NONE";
-      info.m_bAudioEnable[c] = c < 4 ? 1 : 0;
-    }
-    info.m_nUserCount = 1;
-    info.m_strUserName[0] = "admin";
-    info.m_nUserRights[0] = 0x0F;
-    info.m_nUserCameraMask[0] = 0xFFFF;
-    info.m_nCurrentUser = 0;
+    testutil::ChangeServerInfo(app->Server(), [&](CServerInfoBuilder& info) {
+      info.SetCameraCount(cameras);
+      static const char* names[] = {"Entrance",   "Lobby",   "Parking A",   "Parking B", "Loading Bay", "Corridor 1",
+                                    "Corridor 2", "Office",  "Server Room", "Stairs",    "Garden",      "Gate",
+                                    "Warehouse",  "Cashier", "Back Door",   "Roof"};
+      for (int c = 0; c < 16; ++c) {
+        info.SetCameraPresent(c, c < cameras ? 1 : 0);
+        info.SetCameraName(c, names[c]);
+        info.SetCameraPtzModel(c, c < 2 ? "PELCO-D" : "NONE");
+        info.SetAudioEnable(c, c < 4 ? 1 : 0);
+      }
+      info.SetUserCount(1);
+      info.SetUserName(0, "admin");
+      info.SetUserRights(0, 0x0F);
+      info.SetUserCameraMask(0, 0xFFFF);
+      info.SetLinkedOutputs(LinkedOutputsOf(info.Info(), type, data.path()));
+    });
+    app->Server().SetCurrentUser(0);
     app->Server().SetType(static_cast<uint8_t>(type));
     app->Link().SetUp(true);
     app->Server().SetUserGrade(0);

@@ -14,6 +14,7 @@
 #include "platform/Paths.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/TrozConfigRecord.h"
+#include "support/ServerInfoSetup.h"
 #include "ui/frame/FrameStandIns.h"
 
 using frametest::FrameEnv;
@@ -100,7 +101,7 @@ TEST_F(Panels, BadLayoutNumbersAndCamerasChangeNothing) {
   EXPECT_EQ(app().QueuedCount(), 0u);
   for (const auto& r : env->session->Sent()) ADD_FAILURE() << "record " << int(r[0]) << " sent";
   // A server that claims 200 cameras is treated as one of 16.
-  app().Server().EditInfo().m_nCameraCount = 200;
+  testutil::ChangeServerInfo(app().Server(), [](CServerInfoBuilder& b) { b.SetCameraCount(200); });
   f().UpdateServerButtons();
   f().ChannelPanel().UpdateChannelCount();
   EXPECT_EQ(f().CameraCount(), 16);
@@ -110,11 +111,11 @@ TEST_F(Panels, BadLayoutNumbersAndCamerasChangeNothing) {
   menu().Rotate();
   for (int i = 0; i < 16; ++i) EXPECT_LT(d().PaneCamera(i), 16);
   // A negative count is none.
-  app().Server().EditInfo().m_nCameraCount = -4;
+  testutil::ChangeServerInfo(app().Server(), [](CServerInfoBuilder& b) { b.SetCameraCount(-4); });
   f().UpdateServerButtons();
   for (int c = 0; c < 16; ++c) EXPECT_EQ(f().ChannelPanel().Button(c).m_bEnabled, 0);
   // A user index beyond the table sees nothing.
-  app().Server().EditInfo().m_nCurrentUser = 100000;
+  app().Server().SetCurrentUser(100000);
   EXPECT_FALSE(f().CameraPermitted(0));
   f().repaint();
 }
@@ -122,7 +123,7 @@ TEST_F(Panels, BadLayoutNumbersAndCamerasChangeNothing) {
 TEST_F(Panels, UpdateServerButtonsDisablesLayoutsThatDoNotFit) {
   Start(16);
   for (int cameras : {4, 8, 16}) {
-    app().Server().EditInfo().m_nCameraCount = cameras;
+    testutil::ChangeServerInfo(app().Server(), [&](CServerInfoBuilder& b) { b.SetCameraCount(cameras); });
     f().UpdateServerButtons();
     const uint32_t off = DisabledLayoutButtons(cameras);
     for (int i = 0; i < 12; ++i) {
@@ -435,6 +436,7 @@ TEST_F(Panels, ConfigurationExitWithChangesSendsFileZero) {
   ASSERT_NE(dlg, nullptr);
   EXPECT_TRUE(dlg->isVisible());
   EXPECT_EQ(dlg->Title(), "Sending Configuration Data...");
+  EXPECT_EQ(dlg->Upper(), 4 + 3) << "the bar counts the session's files";
   EXPECT_TRUE(frametest::UploadRunning(f()));
   EXPECT_EQ(app().Transfer().UploadSubCode(), 7);
   EXPECT_FALSE(f().isEnabled());
@@ -467,6 +469,7 @@ TEST_F(Panels, ConfigurationUploadOfATrozRecordAndOfAMissingFile) {
   EXPECT_EQ(sent[0][3], 6);
   EXPECT_EQ(sent[0].size(), 9u + TROZConfigRecord::kType8Size);
   EXPECT_EQ(sent[0][9], 0x5A);
+  EXPECT_EQ(f().Modes().Upload().Dialog()->Upper(), 1) << "one record";
   app().Transfer().StopUpload();
   f().Modes().Upload().EndUpload();
 
@@ -540,7 +543,7 @@ TEST_F(Panels, EditionFiveHidesAudioAndConfigAndMovesTheChannels) {
   EXPECT_FALSE(bb.AudioPanel().isVisible());
   env->Shot("frame_vendor5_search");
   // Every output counts as linked in this edition.
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(app().Server().Info().m_nLinkedOutputs[i], 1u) << i;
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(app().OutputCountsAsLinked(i)) << i;
 }
 
 TEST_F(Panels, EditionThreePlacesTheDisplayAndPagesTheLayouts) {

@@ -16,6 +16,7 @@
 #include "protocol/DvrTypes.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
+#include "support/ServerInfoSetup.h"
 #include "ui/frame/FrameTestUtil.h"
 #include "ui/ptz/DetailPanTiltMenu.h"
 #include "ui/ptz/PanTiltMenu.h"
@@ -40,9 +41,10 @@ class PtzPanelsTest : public ::testing::Test {
     ASSERT_TRUE(env->created);
     env->Connect(4);
     // Camera 1 can do everything, camera 2 only move; 3 and 4 have no head.
-    CServerInfo& info = env->app->Server().EditInfo();
-    info.m_Camera[0].m_nPtzModelInfo = 0x3D;
-    info.m_Camera[1].m_nPtzModelInfo = 0;
+    testutil::ChangeServerInfo(env->app->Server(), [](CServerInfoBuilder& info) {
+      info.SetCameraPtzModelInfo(0, 0x3D);
+      info.SetCameraPtzModelInfo(1, 0);
+    });
     env->frame->RightPanel().MainMenu().OnPanTilt();
     ASSERT_EQ(env->app->ScreenMode(), kScreenPanTilt);
     env->session->Clear();
@@ -217,9 +219,9 @@ TEST_F(PtzPanelsTest, ButtonsFollowTheCameraModelAndNothingGoesForCamerasWithout
   pt().SendPTZCommand(0, PTZ_PAN_LEFT, 80, 0);
   pt().SendPTZCommand(17, PTZ_PAN_LEFT, 80, 0);
   // An empty model, or no session: the same.
-  env->app->Server().EditInfo().m_Camera[0].m_strPtzModel = "";
+  testutil::ChangeServerInfo(env->app->Server(), [](CServerInfoBuilder& b) { b.SetCameraPtzModel(0, ""); });
   pt().SendPTZCommand(1, PTZ_PAN_LEFT, 80, 0);
-  env->app->Server().EditInfo().m_Camera[0].m_strPtzModel = "PELCO-D";
+  testutil::ChangeServerInfo(env->app->Server(), [](CServerInfoBuilder& b) { b.SetCameraPtzModel(0, "PELCO-D"); });
   env->app->Link().SetUp(false);
   Select(0);
   for (int b = 0; b < kPanTiltButtons; ++b) EXPECT_FALSE(pt().Button(static_cast<PanTiltButton>(b)).isEnabled()) << b;
@@ -288,7 +290,7 @@ TEST_F(PtzPanelsTest, PresetsTourAndDwellInTheDetailedPanel) {
 
 TEST_F(PtzPanelsTest, DetailedPanelByModel) {
   Start();
-  env->app->Server().EditInfo().m_Camera[0].m_strPtzModel = "VC-C50i";
+  testutil::ChangeServerInfo(env->app->Server(), [](CServerInfoBuilder& b) { b.SetCameraPtzModel(0, "VC-C50i"); });
   pt().Refresh();
   EXPECT_EQ(pt().Button(kBtnExtra).m_bPressed, 1);
   EXPECT_FALSE(pt().Button(kBtnWiper).isEnabled());
@@ -303,7 +305,7 @@ TEST_F(PtzPanelsTest, DetailedPanelByModel) {
   EXPECT_FALSE(detail().Button(kDetSet).isEnabled());
   EXPECT_FALSE(detail().PresetButton(0).isEnabled());
   EXPECT_EQ(detail().NumberLabel().GetText(), "X");
-  env->app->Server().EditInfo().m_Camera[0].m_strPtzModel = "PELCO-D";
+  testutil::ChangeServerInfo(env->app->Server(), [](CServerInfoBuilder& b) { b.SetCameraPtzModel(0, "PELCO-D"); });
   Select(0);
   EXPECT_TRUE(detail().Button(kDetClear).isEnabled());
   EXPECT_TRUE(detail().Button(kDetTour).isEnabled());

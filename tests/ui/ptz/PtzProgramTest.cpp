@@ -69,9 +69,7 @@ class PtzProgram : public testsim::ProgramTest {
 
 TEST_F(PtzProgram, PanRightForASecondThenAPresetTour) {
   ASSERT_TRUE(testutil::WaitFor(
-      [&] {
-        return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238;
-      },
+      [&] { return app->Server().CurrentUser() == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238; },
       20000))
       << "no login";
   ASSERT_TRUE(
@@ -147,9 +145,7 @@ TEST_F(PtzProgram, PanRightForASecondThenAPresetTour) {
 // head (model "NONE"): the panel shows "X" and offers nothing.
 TEST_F(PtzProgram, OpensOnTheCameraShownWithItsHead) {
   ASSERT_TRUE(testutil::WaitFor(
-      [&] {
-        return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238;
-      },
+      [&] { return app->Server().CurrentUser() == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238; },
       20000))
       << "no login";
   ASSERT_TRUE(

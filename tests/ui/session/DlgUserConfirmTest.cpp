@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
-#include "session/ServerInfo.h"
+#include "session/ConfigLoaders.h"
 #include "support/TestUtil.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/session/DlgUserConfirm.h"
@@ -40,14 +40,14 @@ class LoginDialog : public ::testing::Test {
       o.serverType = type;
       for (const auto& f : simfiles::BuildFileSet(o)) testutil::WriteBytes(dir.file(f.name), f.bytes);
     }
-    info = std::make_unique<CServerInfo>();
-    info->LoadConfigFiles(type, dir.path(), record.get());
+    info = LoadServerConfig(CServerInfo(), type, dir.path(), record.get());
+    currentUser = -1;
     LoginTarget t;
     t.serverType = type;
     t.vendor = vendor;
     t.dataFolder = dir.path();
-    t.serverInfo = info.get();
-    t.setCurrentUser = [this](int user) { info->m_nCurrentUser = user; };
+    t.serverInfo = info;
+    t.setCurrentUser = [this](int user) { currentUser = user; };
     if (record) t.troz = std::make_shared<TROZConfigRecord>(*record);
     t.setRights = [this](bool configRight, bool searchRight) {
       config = configRight ? 1 : 0;
@@ -69,7 +69,8 @@ class LoginDialog : public ::testing::Test {
 
   testutil::TempDir dir;
   std::unique_ptr<TROZConfigRecord> record;
-  std::unique_ptr<CServerInfo> info;
+  std::shared_ptr<const CServerInfo> info;
+  std::atomic<int> currentUser{-1};  // the logged-in user the dialog set
   std::atomic<int> config{0}, search{0};
   std::vector<plat::MessageBoxRequest> boxes;
 };
@@ -176,7 +177,7 @@ TEST_F(LoginDialog, AcceptedLoginSetsUserAndRights) {
     QTest::mouseClick(dlg.Button(1), Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.Result(), c.user);
-    EXPECT_EQ(info->m_nCurrentUser.load(), c.user);
+    EXPECT_EQ(currentUser.load(), c.user);
     EXPECT_EQ(config.load(), c.config);
     EXPECT_EQ(search.load(), c.search);
     EXPECT_TRUE(boxes.empty());
@@ -189,14 +190,14 @@ TEST_F(LoginDialog, WrongPasswordKeepsTheDialogOpen) {
   });
   CDlgUserConfirm dlg(Server(8, 5));
   dlg.show();
-  info->m_nCurrentUser = 0;
+  currentUser = 0;
   Type(dlg, "1234");  // the administrator's, but the first row is user 1
   QTest::mouseClick(dlg.Button(1), Qt::LeftButton);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "Wrong password.");
   EXPECT_EQ(boxes[0].caption, "DVR Client");
   EXPECT_EQ(dlg.Result(), -1);
-  EXPECT_EQ(info->m_nCurrentUser.load(), -1);
+  EXPECT_EQ(currentUser.load(), -1);
   EXPECT_EQ(dlg.PasswordLength(), 0) << "the password is emptied";
   EXPECT_TRUE(dlg.isVisible());
   // Any number of tries.
@@ -223,7 +224,7 @@ TEST_F(LoginDialog, CancelGivesNoUser) {
   QTest::keyClick(&dlg, Qt::Key_Escape);
   EXPECT_EQ(dlg.result(), QDialog::Rejected);
   EXPECT_EQ(dlg.Result(), -1);
-  EXPECT_EQ(info->m_nCurrentUser.load(), -1);
+  EXPECT_EQ(currentUser.load(), -1);
 }
 
 TEST_F(LoginDialog, FirstKwLoginStoresThePassword) {

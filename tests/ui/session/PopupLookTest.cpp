@@ -19,7 +19,7 @@
 
 #include "platform/MessageBox.h"
 #include "protocol/ServerAddressBook.h"
-#include "session/ServerInfo.h"
+#include "session/ConfigLoaders.h"
 #include "support/TestUtil.h"
 #include "tools/simfiles/SimFileSet.h"
 #include "ui/session/DlgServerList.h"
@@ -114,12 +114,10 @@ TEST_F(PopupLook, LoginUserListReadsOnEveryRow) {
   simfiles::FileSetOptions o;
   o.serverType = 1;
   for (const auto& f : simfiles::BuildFileSet(o)) testutil::WriteBytes(dir.file(f.name), f.bytes);
-  CServerInfo info;
-  info.LoadConfigFiles(1, dir.path(), nullptr);
   LoginTarget t;
   t.serverType = 1;
   t.dataFolder = dir.path();
-  t.serverInfo = &info;
+  t.serverInfo = LoadServerConfig(CServerInfo(), 1, dir.path(), nullptr);
   t.setRights = [](bool, bool) {};
   t.defaults = [](uint32_t, std::vector<uint32_t>*) { return false; };
   CDlgUserConfirm dlg(t);

@@ -67,8 +67,8 @@ class LiveLoop : public testing::Test {
     testsim::StartSession(app);
     ASSERT_TRUE(testutil::WaitFor([&] { return testsim::ConfigurationDone(app); }, 15000));
     app.LoadServerInfo();
-    app.Server().EditInfo().m_nCurrentUser = 0;  // the administrator sees every camera
-    ASSERT_EQ(app.Server().Info().m_nCameraCount, 16);
+    app.Server().SetCurrentUser(0);  // the administrator sees every camera
+    ASSERT_EQ(app.Server().Info()->CameraCount(), 16);
   }
 
   // Every shown pane has a picture, and at least `frames` more were drawn.
@@ -130,7 +130,7 @@ TEST_F(LiveLoop, SixteenCamerasRequestedPacedDecodedAndShown) {
     EXPECT_EQ(pane.Camera(), c);
     EXPECT_EQ(pane.PictureWidth(), 352);
     EXPECT_EQ(pane.PictureHeight(), 240);
-    EXPECT_EQ(pane.Title(), app.Server().Info().m_Camera[c].m_strName);
+    EXPECT_EQ(pane.Title(), app.Server().Info()->Camera(c).Name());
   }
   // The pictures move: a pane's picture changes from frame to frame.
   const QImage a = display->LayoutPane(5).grab().toImage();

@@ -10,6 +10,7 @@
 
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
+#include "support/ServerInfoSetup.h"
 #include "support/TestUtil.h"
 #include "ui/frame/FrameTestUtil.h"
 #include "video/mp4/Mp4Streams.h"
@@ -66,7 +67,9 @@ class LiveCancel : public Mp4Windows, public testing::WithParamInterface<bool> {
 
 TEST_P(LiveCancel, EndsTheStreamAndAsksForStillPicturesOnlyOfAPermittedCamera) {
   const bool permitted = GetParam();
-  if (!permitted) app().Server().EditInfo().m_nUserCameraMask[0] = 0xFFFF & ~(1u << 2);
+  if (!permitted)
+    testutil::ChangeServerInfo(app().Server(),
+                               [](CServerInfoBuilder& b) { b.SetUserCameraMask(0, 0xFFFF & ~(1u << 2)); });
   Mp4().Live().StartLiveStreaming(2);
   QApplication::processEvents();
   ASSERT_TRUE(Dialog().isVisible());

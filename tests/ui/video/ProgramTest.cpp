@@ -57,9 +57,7 @@ class Program : public testsim::ProgramTest {
 TEST_F(Program, SixteenMovingCamerasAndTheWatchdog) {
   // The command line connects at once; the login follows the download.
   ASSERT_TRUE(testutil::WaitFor(
-      [&] {
-        return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238;
-      },
+      [&] { return app->Server().CurrentUser() == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238; },
       20000))
       << "no login";
   ASSERT_NE(frame->Display(), nullptr);
@@ -72,7 +70,7 @@ TEST_F(Program, SixteenMovingCamerasAndTheWatchdog) {
   ASSERT_TRUE(testutil::WaitFor([&] { return AllPanesShowPictures(16); }, 20000));
   for (int c = 0; c < 16; ++c) {
     EXPECT_EQ(Display().LayoutPane(c).Camera(), c);
-    EXPECT_EQ(Display().LayoutPane(c).Title(), app->Server().Info().m_Camera[c].m_strName);
+    EXPECT_EQ(Display().LayoutPane(c).Title(), app->Server().Info()->Camera(c).Name());
   }
   // Moving: soon every camera's picture is another (on a loaded machine a
   // frame of each of 16 cameras may take longer than a second).

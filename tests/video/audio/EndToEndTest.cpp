@@ -115,9 +115,7 @@ class LiveSound : public testsim::ProgramTest {
 
 TEST_F(LiveSound, ACamerasToneReachesTheSinkAndSwitchingStopsItFirst) {
   ASSERT_TRUE(testutil::WaitFor(
-      [&] {
-        return app->Server().Info().m_nCurrentUser == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238;
-      },
+      [&] { return app->Server().CurrentUser() == 0 && app->Link().IsUp() && app->Server().UserGrade() != 238; },
       20000))
       << "no login";
   CAudioPanel& panel = frame->AudioPanel();
