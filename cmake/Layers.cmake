@@ -17,8 +17,10 @@ set(DVR_PRIVATE_HEADERS
 )
 
 set(DVR_LAYERS
-  # platform: stand-ins for the operating system's services
+  # platform: stand-ins for the operating system's services; the window part
+  # (window bases, form view, grid, message boxes, file dialogs) over the core
   "dvr_platform:"
+  "dvr_platform_wnd:dvr_platform"
   "dvr_platform_audio:"
   "dvr_dp:dvr_platform"
   # the watermark library
@@ -39,7 +41,7 @@ set(DVR_LAYERS
   # pan/tilt/zoom decisions of the two panels (plain C++)
   "dvr_ptz:dvr_protocol dvr_platform"
   # windows: the control kit, the main frame, the windows that plug into it
-  "dvr_uikit:dvr_protocol dvr_platform"
+  "dvr_uikit:dvr_protocol dvr_platform_wnd dvr_platform"
   "dvr_ui:dvr_uikit dvr_session"
   "dvr_ui_session:dvr_ui"
   "dvr_ui_dialogs:dvr_ui"
@@ -84,7 +86,7 @@ set(DVR_LAYERS
   "dvr_skintable:dvr_uikit"
   "skingen:dvr_skintable"
   # the setup programs
-  "dvr_setup_common:dvr_platform"
+  "dvr_setup_common:dvr_platform_wnd dvr_platform"
   "dvr_setupaid:dvr_setup_common dvr_protocol"
   "setupaid:dvr_setupaid"
   "dvr_remover:dvr_setup_common"

@@ -18,7 +18,7 @@
 
 #include "platform/DirectPlay8.h"
 #include "platform/WinTypes.h"
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "session/FoundHostList.h"
 #include "session/ServiceInterfaces.h"
 #include "ui/kit/CaptionDrag.h"
