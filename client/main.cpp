@@ -15,6 +15,7 @@
 #include "config/troz/TrozPages.h"
 #include "config/zn/ZnPages.h"
 #include "config/zn/ZnSchedulePages.h"
+#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "search/backupwnd/RemoteBackupPart.h"
 #include "search/wnd/CalendarWnd.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
   startup.commandLine = commandLine;
   startup.createMainWindow = [&](CDvrClientApp& a) { return frame.Create(a); };
   startup.showMainWindow = [&] { frame.Show(); };
+  startup.showMessage = [](const std::string& text) { plat::MessageBox(nullptr, text); };
   if (!app.InitInstance(startup)) return 1;
   const int rc = qapp.exec();
   // The session goes first, so that no receive thread reaches the window

@@ -17,8 +17,10 @@ set(DVR_PRIVATE_HEADERS
 )
 
 set(DVR_LAYERS
-  # platform: stand-ins for the operating system's services
+  # platform: stand-ins for the operating system's services; the window part
+  # (window bases, form view, grid, message boxes, file dialogs) over the core
   "dvr_platform:"
+  "dvr_platform_wnd:dvr_platform"
   "dvr_platform_audio:"
   "dvr_dp:dvr_platform"
   # the watermark library
@@ -39,7 +41,7 @@ set(DVR_LAYERS
   # pan/tilt/zoom decisions of the two panels (plain C++)
   "dvr_ptz:dvr_protocol dvr_platform"
   # windows: the control kit, the main frame, the windows that plug into it
-  "dvr_uikit:dvr_protocol dvr_platform"
+  "dvr_uikit:dvr_protocol dvr_platform_wnd dvr_platform"
   "dvr_ui:dvr_uikit dvr_session"
   "dvr_ui_session:dvr_ui"
   "dvr_ui_dialogs:dvr_ui"
@@ -84,20 +86,40 @@ set(DVR_LAYERS
   "dvr_skintable:dvr_uikit"
   "skingen:dvr_skintable"
   # the setup programs
-  "dvr_setup_common:dvr_platform"
+  "dvr_setup_common:dvr_platform_wnd dvr_platform"
   "dvr_setupaid:dvr_setup_common dvr_protocol"
   "setupaid:dvr_setupaid"
   "dvr_remover:dvr_setup_common"
   "remover:dvr_remover"
 )
 
-# Folders whose libraries hold no windows: such a library links no widget
-# library, uses no library that links one (the platform's stand-ins aside,
-# which every layer uses) and includes no header of one, whatever its line
-# above says. Pictures through Qt Gui (QImage) are not windows.
-set(DVR_WINDOW_FREE_FOLDERS video)
+# The libraries that hold no windows: such a library links no widget
+# library, may use no library that links one (whatever its line above says)
+# and includes no header of one, itself or through a header of ours.
+# Pictures through Qt Gui (QImage) are not windows. A library is named here
+# wherever its folder lies.
+set(DVR_WINDOW_FREE
+  # platform: the core, sound, the session transport
+  dvr_platform dvr_platform_audio dvr_dp
+  # the watermark library and the protocol
+  dvr_inkseal_core Inkseal dvr_protocol
+  # video/
+  dvr_ffmpeg dvr_video_codec dvr_video_audio dvr_video_image dvr_video_snapshot dvr_video_mp4 dvr_ptz
+  # the session
+  dvr_session
+  # search and remote backup without windows
+  dvr_search_core dvr_backup_core
+  # configuration without windows: schedules, regions, the families' stores,
+  # forms and models
+  dvr_schedule dvr_md_region dvr_zn_stores dvr_troz_forms dvr_kw_forms dvr_lx_model
+)
+# Folders whose every library holds no windows: a library there that is not
+# named in DVR_WINDOW_FREE fails the configuration.
+set(DVR_WINDOW_FREE_FOLDERS video protocol inkseal platform/dp platform/audio search/core search/backup)
 set(DVR_WIDGET_LIBRARIES Qt6::Widgets Qt6::PrintSupport)
-set(DVR_WIDGET_STANDINS dvr_platform)
+
+# The include check's script, beside this file.
+set(_DVR_CHECK_INCLUDES ${CMAKE_CURRENT_LIST_DIR}/CheckIncludes.cmake)
 
 # Every library and program target below dir, tests and benchmarks left out.
 function(_dvr_collect_targets dir out)
@@ -174,36 +196,56 @@ function(dvr_check_layers)
     endforeach()
   endforeach()
 
-  # Window-free folders: no widget library linked, none used through another.
+  # Window-free libraries: no widget library linked, none used through another.
   set(window_libs "")
   foreach(t ${targets})
     get_target_property(links ${t} LINK_LIBRARIES)
     foreach(w ${DVR_WIDGET_LIBRARIES})
-      if(links AND w IN_LIST links AND NOT t IN_LIST DVR_WIDGET_STANDINS)
+      if(links AND w IN_LIST links)
         list(APPEND window_libs ${t})
         set(_widgets_${t} ${w})
         break()
       endif()
     endforeach()
   endforeach()
-  set(window_free "")
+  # A library that may use one of those is a window library too.
+  set(widget_linkers ${window_libs})
+  foreach(t ${targets})
+    if(t IN_LIST widget_linkers)
+      continue()
+    endif()
+    foreach(d ${_allowed_${t}})
+      if(d IN_LIST widget_linkers)
+        list(APPEND window_libs ${t})
+        set(_widgets_${t} "${_widgets_${d}} (through ${d})")
+        break()
+      endif()
+    endforeach()
+  endforeach()
   foreach(t ${targets})
     get_target_property(srcdir ${t} SOURCE_DIR)
     file(RELATIVE_PATH reldir ${CMAKE_SOURCE_DIR} ${srcdir})
     foreach(folder ${DVR_WINDOW_FREE_FOLDERS})
-      if(reldir MATCHES "^${folder}(/|$)")
-        list(APPEND window_free ${t})
-        if(t IN_LIST window_libs)
-          message(FATAL_ERROR "Layers: ${t} (${reldir}/) links ${_widgets_${t}}; the libraries of ${folder}/ hold no "
-                              "windows: move its windows to the window layer.")
-        endif()
-        foreach(d ${_allowed_${t}})
-          if(d IN_LIST window_libs)
-            message(FATAL_ERROR "Layers: ${t} (${reldir}/) may use ${d}, which links ${_widgets_${d}}; the libraries "
-                                "of ${folder}/ hold no windows.")
-          endif()
-        endforeach()
-        break()
+      if(reldir MATCHES "^${folder}(/|$)" AND NOT t IN_LIST DVR_WINDOW_FREE)
+        message(FATAL_ERROR "Layers: ${t} lies in ${folder}/, whose libraries hold no windows; name it in "
+                            "DVR_WINDOW_FREE in cmake/Layers.cmake.")
+      endif()
+    endforeach()
+  endforeach()
+  set(window_free "")
+  foreach(t ${DVR_WINDOW_FREE})
+    if(NOT t IN_LIST targets)
+      message(FATAL_ERROR "Layers: ${t} is listed in DVR_WINDOW_FREE but is no library of the tree.")
+    endif()
+    list(APPEND window_free ${t})
+    if(t IN_LIST widget_linkers)
+      message(FATAL_ERROR "Layers: ${t} links ${_widgets_${t}}, but it holds no windows (DVR_WINDOW_FREE): "
+                          "move its windows to a window library.")
+    endif()
+    foreach(d ${_allowed_${t}})
+      if(d IN_LIST window_libs)
+        message(FATAL_ERROR "Layers: ${t} may use ${d}, which links ${_widgets_${d}}, but ${t} holds no windows "
+                            "(DVR_WINDOW_FREE).")
       endif()
     endforeach()
   endforeach()
@@ -259,9 +301,9 @@ function(dvr_check_layers)
   set(stamp "${CMAKE_BINARY_DIR}/layers/includes.stamp")
   add_custom_command(
     OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest} -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest} -P ${_DVR_CHECK_INCLUDES}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${all_sources} ${manifest} ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    DEPENDS ${all_sources} ${manifest} ${_DVR_CHECK_INCLUDES}
     COMMENT "Checking that no library includes a header of a layer above it"
     VERBATIM)
   add_custom_target(dvr_layering ALL DEPENDS ${stamp})

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/WinTypes.h"
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 
 class QKeyEvent;
 

@@ -104,13 +104,11 @@ bool IsWindow(HWND hwnd) {
   return Ports().count(hwnd) != 0;
 }
 
-HWND FindWindow(const std::string& title) {
-  const QString wanted = QString::fromStdString(title);
+HWND FindTarget(const std::function<bool(MessageTarget*)>& match) {
   std::lock_guard<std::mutex> lock(g_mu);
   HWND best = 0;
   for (const auto& [hwnd, port] : Ports()) {
-    auto* w = dynamic_cast<QWidget*>(port->Target());
-    if (w && w->isWindow() && w->isVisible() && w->windowTitle() == wanted && (!best || hwnd < best)) best = hwnd;
+    if ((!best || hwnd < best) && match(port->Target())) best = hwnd;
   }
   return best;
 }

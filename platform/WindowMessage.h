@@ -9,11 +9,12 @@
 // This is the program's one way of handing work to the GUI thread: a message
 // by number, or a call (PostCall, RunOnWindowThread) that travels in the same
 // queue, so calls and messages to one window keep their order.
+//
+// Qt Core only: the session and the other libraries without windows post
+// here. The window bases over Qt Widgets (CWnd, CDialogWnd) are in
+// platform/Wnd.h.
 #pragma once
-#include <QDialog>
 #include <QObject>
-#include <QThread>
-#include <QWidget>
 #include <functional>
 #include <map>
 #include <string>
@@ -60,9 +61,9 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 // from another thread the message is posted and 0 returned.
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 bool IsWindow(HWND hwnd);
-// A shown top-level window of this process whose title is exactly title, or 0.
-// GUI thread only.
-HWND FindWindow(const std::string& title);
+// The lowest handle whose target passes match, or 0. match runs while the
+// handles are locked: it may look at the target, never post or create one.
+HWND FindTarget(const std::function<bool(MessageTarget*)>& match);
 // Runs fn later on the window's thread, in order with the messages posted to
 // it; false (fn dropped) when no window has that handle. A call still queued
 // when the window goes is dropped.
@@ -85,38 +86,5 @@ class TimerSet : public QObject {
   Callback cb_;
   std::map<uintptr_t, int> timers_;  // our id -> Qt's id
 };
-
-// A window base with a message handle and timers: WndT<QWidget>, WndT<QDialog>.
-template <class QtBase>
-class WndT : public QtBase, public MessageTarget {
- public:
-  template <class... Args>
-  explicit WndT(Args&&... args)
-      : QtBase(std::forward<Args>(args)...), port_(this), timers_([this](uintptr_t id) { OnTimer(id); }) {}
-
-  HWND Hwnd() const { return port_.hwnd(); }
-  void SetTimer(uintptr_t id, UINT ms) { timers_.Set(id, ms); }
-  bool KillTimer(uintptr_t id) { return timers_.Kill(id); }
-  bool IsTimerRunning(uintptr_t id) const { return timers_.IsRunning(id); }
-  bool Post(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) { return PostMessage(Hwnd(), msg, wParam, lParam); }
-  // Runs fn at once when called on the window's thread, otherwise later on it
-  // (PostCall).
-  void RunOnWindowThread(std::function<void()> fn) {
-    if (QThread::currentThread() == this->thread())
-      fn();
-    else
-      PostCall(Hwnd(), std::move(fn));
-  }
-
-  LRESULT OnMessage(UINT, WPARAM, LPARAM) override { return 0; }
-  virtual void OnTimer(uintptr_t) {}
-
- private:
-  MessagePort port_;
-  TimerSet timers_;
-};
-
-using CWnd = WndT<QWidget>;
-using CDialogWnd = WndT<QDialog>;
 
 }  // namespace plat

@@ -1,7 +1,6 @@
 #include "session/DvrClientApp.h"
 
 #include "platform/DebugLog.h"
-#include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "session/ConfigLoaders.h"
@@ -47,7 +46,7 @@ BOOL CDvrClientApp::InitInstance(const Startup& startup) {
     m_pInstanceLock = std::make_unique<plat::SingleInstanceLock>("Single ZNClient Instance");
     if (m_pInstanceLock->AlreadyExists()) {
       m_pInstanceLock.reset();
-      plat::MessageBox(nullptr, "DVR Client is already running.");
+      if (startup.showMessage) startup.showMessage("DVR Client is already running.");
       return FALSE;
     }
   }

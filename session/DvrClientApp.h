@@ -62,6 +62,8 @@ class CDvrClientApp {
     // Creates the main window; false ends start-up.
     std::function<bool(CDvrClientApp&)> createMainWindow;
     std::function<void()> showMainWindow;
+    // Shows a message box with OK (before the main window exists).
+    std::function<void(const std::string& text)> showMessage;
   };
 
   CDvrClientApp();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/kw/KwCheckChoice.h"
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 
 class CPopChoice : public plat::CDialogWnd {
  public:

@@ -25,7 +25,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "search/backup/BackupDialogLogic.h"
 #include "search/backup/RemoteBackupThread.h"
 #include "session/ServiceInterfaces.h"

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <array>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "setup/remover/ProductRemoval.h"
 #include "setup/remover/WindowCloser.h"
 

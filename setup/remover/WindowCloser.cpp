@@ -1,6 +1,6 @@
 #include "setup/remover/WindowCloser.h"
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 
 namespace setup {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <QDialog>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 
 class CSetupaidApp;
 class QComboBox;

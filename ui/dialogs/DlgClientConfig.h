@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 
 class IFrameServices;
 

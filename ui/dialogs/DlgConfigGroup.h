@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 
 namespace hourgroups {
 constexpr int kHours = 24;

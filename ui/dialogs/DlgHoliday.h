@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "protocol/HolidayList.h"
 
 class CDlgHoliday : public plat::CDialogWnd {

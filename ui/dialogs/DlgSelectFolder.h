@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 
 class QLineEdit;
 class FolderTreeWidget;

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <string>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 
 class CDlgAbout : public plat::CDialogWnd {
   Q_OBJECT

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <string>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 
 class CDlgMessage : public plat::CDialogWnd {
  public:

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <string>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "ui/kit/TextProgressCtrl.h"
 
 class CDlgSendProgress : public plat::CDialogWnd {

@@ -20,7 +20,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
 #include "ui/frame/BottomBar.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "ui/kit/AviClip.h"
 #include "ui/kit/SkinBitmap.h"
 #include "ui/kit/SkinTypes.h"

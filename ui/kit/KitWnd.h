@@ -3,7 +3,7 @@
 #pragma once
 #include <QWidget>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "ui/kit/SkinTypes.h"
 
 namespace kit {

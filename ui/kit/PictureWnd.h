@@ -4,7 +4,7 @@
 #include <QImage>
 #include <string>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "ui/kit/SkinTypes.h"
 
 class CPictureWnd : public plat::CWnd {

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <string>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "ui/kit/SkinBitmap.h"
 #include "ui/kit/SkinTypes.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "ui/kit/RepeatButton.h"
 
 class CSkinDialog : public plat::CDialogWnd {

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <string>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "ui/kit/SkinTypes.h"
 
 class CSkinLabel : public plat::CWnd {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "ui/kit/SkinTypes.h"
 
 // Where the slider sends the level; the audio side implements it.

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "ui/video/DetailLogic.h"
 #include "ui/video/VideoPane.h"
 

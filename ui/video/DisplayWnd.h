@@ -22,7 +22,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "protocol/DvrTypes.h"
 #include "video/codec/VideoSinks.h"
 #include "video/image/SnapshotWriter.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <string>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "ui/kit/TextProgressCtrl.h"
 
 class IFrameServices;

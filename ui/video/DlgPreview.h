@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "ui/kit/Skin.h"
 #include "ui/kit/ToolTipWnd.h"
 #include "ui/video/PreviewLayout.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "ui/video/DetailLogic.h"
 #include "ui/video/VideoPane.h"
 

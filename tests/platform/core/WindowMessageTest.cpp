@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
-#include "platform/WindowMessage.h"
+#include "platform/Wnd.h"
 #include "support/TestUtil.h"
 
 using namespace plat;

@@ -37,6 +37,7 @@ class Startup : public ::testing::Test {
       ++windows;
       return true;
     };
+    s.showMessage = [](const std::string& text) { plat::MessageBox(nullptr, text); };  // as the program does
     return s;
   }
   testutil::TempDir dir;

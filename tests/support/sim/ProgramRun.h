@@ -84,6 +84,7 @@ class ProgramTest : public testing::Test {
       return frame->LoadFrame();
     };
     s.showMainWindow = [this] { frame->show(); };
+    s.showMessage = [](const std::string& text) { plat::MessageBox(nullptr, text); };
     return app->InitInstance(s);
   }
 

@@ -1,1 +1,2 @@
+#include <QWidget>
 int window_unit(void) { return 0; }

@@ -1,0 +1,2 @@
+#include <QWidget>
+int window_part_unit(void) { return 0; }

@@ -1,0 +1,1 @@
+int session_unit(void) { return 0; }

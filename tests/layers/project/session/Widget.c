@@ -1,0 +1,2 @@
+#include <QWidget>
+int session_widget_unit(void) { return 0; }
