@@ -11,6 +11,7 @@
 #include "protocol/DvrTypes.h"
 #include "protocol/KwConfigFiles.h"
 #include "protocol/LxConfigKeys.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/OptionNames.h"
 #include "protocol/TrozConfigRecord.h"
 #include "protocol/ZnConfigKeys.h"
@@ -72,7 +73,7 @@ namespace loaders {
 
 void LoadZn(CServerInfo& info, int serverType, const std::string& dataFolder, const TROZConfigRecord*) {
   plat::ProfileBatch files;
-  const bool older = serverType == kModelOlderZN;
+  const bool older = FamilyOf(serverType) == ServerFamily::kOlderZN;
   const ConfigFileSet& set = older ? OlderZnFileSet() : ZnFileSet();
   const std::string main = FilePath(dataFolder, set, 0);
   info.m_nDvrType = ReadInt(files, zn::key::kGeneral, zn::key::kDvrType, 0, main);
@@ -121,7 +122,7 @@ void LoadZn(CServerInfo& info, int serverType, const std::string& dataFolder, co
 
 void LoadTroz(CServerInfo& info, int serverType, const std::string&, const TROZConfigRecord* troz) {
   info.m_nDvrType = 0;
-  if (IsTroz8(serverType)) {
+  if (ModelTraitsOf(serverType).roleLogin) {
     info.m_nUserCount = 3;
     info.m_strUserName[0] = "Administrator";
     info.m_nUserRights[0] = 15;

@@ -746,7 +746,7 @@ void CDlgRemoteConnect::AfterDownload() {
   if (!self || m_bDestroyed) return;
 
   if (result == QDialog::Accepted && user >= 0) {
-    if (IsTroz8(m_app.Server().Type()) && user == 1) m_app.Server().MarkSearchUserLogin();
+    if (m_app.Server().Traits().roleLogin && user == 1) m_app.Server().MarkSearchUserLogin();
     m_app.RequestUserGrade(0);
   } else {
     if (m_pHost) m_pHost->SetNetworkButtonPressed(false);
