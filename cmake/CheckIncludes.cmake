@@ -4,8 +4,11 @@
 # includes no header of a widget library (<QtWidgets/...>, or a class header
 # such as <QWidget> found in WIDGET_HEADER_DIRS), neither itself nor through
 # a header of ours; and a header marked PRIVATE_<path> is included only by
-# files of its own folder. cmake/Layers.cmake writes the manifest. Fails with
-# one line per include that reaches outside.
+# files of its own folder. Then, with MODEL_TYPE_HEADER, no file outside
+# MODEL_PREDICATE_FOLDERS calls a model-type predicate (MODEL_PREDICATES) and
+# none outside MODEL_NAME_FOLDERS names a model type of the header's enum
+# ModelType (MODEL_NAMES_ALLOWED aside). cmake/Layers.cmake writes the
+# manifest. Fails with one line per include or use that reaches outside.
 cmake_minimum_required(VERSION 3.25)
 include(${MANIFEST})
 
@@ -59,7 +62,76 @@ function(_widget_reach file out)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
+# TRUE when file lies in one of the folders.
+function(_in_folders file folders out)
+  set(inside FALSE)
+  foreach(folder ${folders})
+    if(file MATCHES "^${folder}/")
+      set(inside TRUE)
+    endif()
+  endforeach()
+  set(${out} ${inside} PARENT_SCOPE)
+endfunction()
+
+# The model types' names: the enumerators of ModelType in the header.
+set(model_names "")
+if(MODEL_TYPE_HEADER)
+  if(NOT EXISTS "${ROOT}/${MODEL_TYPE_HEADER}")
+    message(FATAL_ERROR "Layering: ${MODEL_TYPE_HEADER} is missing; it names the model types")
+  endif()
+  file(READ "${ROOT}/${MODEL_TYPE_HEADER}" header)
+  if(NOT header MATCHES "enum ModelType[^{]*{([^}]*)}")
+    message(FATAL_ERROR "Layering: ${MODEL_TYPE_HEADER} holds no enum ModelType")
+  endif()
+  string(REGEX MATCHALL "(^|\n)[ \t]*k[A-Za-z0-9_]+" entries "${CMAKE_MATCH_1}")
+  foreach(e ${entries})
+    string(STRIP "${e}" e)
+    if(NOT e IN_LIST MODEL_NAMES_ALLOWED)
+      list(APPEND model_names ${e})
+    endif()
+  endforeach()
+  if(NOT model_names)
+    message(FATAL_ERROR "Layering: the enum ModelType of ${MODEL_TYPE_HEADER} names no model type")
+  endif()
+  list(JOIN model_names "|" alternatives)
+  set(name_regex "(^|[^A-Za-z0-9_])(${alternatives})([^A-Za-z0-9_]|$)")
+  list(JOIN MODEL_PREDICATES "|" alternatives)
+  set(predicate_regex "(^|[^A-Za-z0-9_])(${alternatives})[ \t]*\\(")
+endif()
+
+# One error per line of a file that matches regex; what its group 2 matched
+# is put into the message in place of @.
+function(_report_uses file target regex message)
+  file(STRINGS "${ROOT}/${file}" lines REGEX "${regex}")
+  set(found_errors "")
+  foreach(line ${lines})  # a line with a ";" comes in parts
+    string(REGEX MATCH "${regex}" found "${line}")
+    if(found)
+      string(REGEX REPLACE "${regex}" "\\2" found "${found}")
+      string(REPLACE "@" "${found}" text "${message}")
+      list(APPEND found_errors "${file}: ${target} ${text}")
+    endif()
+  endforeach()
+  set(errors ${errors} ${found_errors} PARENT_SCOPE)
+endfunction()
+
 set(errors "")
+if(model_names)
+  foreach(t ${TARGETS})
+    foreach(f ${FILES_${t}})
+      _in_folders("${f}" "${MODEL_PREDICATE_FOLDERS}" predicates_allowed)
+      if(MODEL_PREDICATES AND NOT predicates_allowed)
+        _report_uses("${f}" ${t} "${predicate_regex}"
+                     "calls @, a model-type predicate: ask the type's traits (protocol/ModelTraits.h)")
+      endif()
+      _in_folders("${f}" "${MODEL_NAME_FOLDERS}" names_allowed)
+      if(NOT names_allowed)
+        _report_uses("${f}" ${t} "${name_regex}"
+                     "names the model type @: ask the type's traits (protocol/ModelTraits.h)")
+      endif()
+    endforeach()
+  endforeach()
+endif()
 foreach(t ${TARGETS})
   foreach(f ${FILES_${t}})
     if(NO_WIDGETS_${t})
@@ -121,5 +193,5 @@ foreach(t ${TARGETS})
 endforeach()
 if(errors)
   list(JOIN errors "\n  " text)
-  message(FATAL_ERROR "Layering: includes outside what cmake/Layers.cmake allows:\n  ${text}")
+  message(FATAL_ERROR "Layering: includes and uses outside what cmake/Layers.cmake allows:\n  ${text}")
 endif()

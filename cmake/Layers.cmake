@@ -3,8 +3,8 @@
 # include nothing else. dvr_check_layers() (called once every target exists)
 # fails the configuration on a library that is not listed or links outside
 # its list, and adds a build step that fails on an #include of a header of a
-# library outside the list. docs/architecture.md explains the layers; a new
-# library gets its line here.
+# library outside the list (and on a model type asked by its number, below).
+# docs/architecture.md explains the layers; a new library gets its line here.
 #
 # Tests, benchmarks and fuzz targets (tests/, bench/, fuzz/) may use anything.
 #
@@ -120,6 +120,21 @@ set(DVR_WIDGET_LIBRARIES Qt6::Widgets Qt6::PrintSupport)
 
 # The include check's script, beside this file.
 set(_DVR_CHECK_INCLUDES ${CMAKE_CURRENT_LIST_DIR}/CheckIncludes.cmake)
+
+# Model types: outside protocol/ code asks a type's traits
+# (protocol/ModelTraits.h) what it decides, never the type's number. The
+# build step refuses, in the sources of every library and program, a call of
+# a type predicate below outside DVR_MODEL_PREDICATE_FOLDERS, and a name of
+# the model-type enum (ModelType in DVR_MODEL_TYPE_HEADER, read at each
+# check, so a new type is covered at once) outside DVR_MODEL_NAME_FOLDERS:
+# the simulator plays a given type and may name it. kModelUnknown names no
+# type (the value before the server's information, or a refused one) and may
+# stand anywhere.
+set(DVR_MODEL_TYPE_HEADER protocol/DvrTypes.h)
+set(DVR_MODEL_TYPE_PREDICATES IsTroz8 StreamsMpeg4 IsTrozModel IsZnFamily IsKnownModel)
+set(DVR_MODEL_PREDICATE_FOLDERS protocol)
+set(DVR_MODEL_NAME_FOLDERS protocol tools)
+set(DVR_MODEL_NAMES_ALLOWED kModelUnknown)
 
 # Every library and program target below dir, tests and benchmarks left out.
 function(_dvr_collect_targets dir out)
@@ -296,15 +311,24 @@ function(dvr_check_layers)
   foreach(h ${DVR_PRIVATE_HEADERS})
     string(APPEND text "set(\"PRIVATE_${h}\" 1)\n")
   endforeach()
+  string(APPEND text "set(MODEL_TYPE_HEADER \"${DVR_MODEL_TYPE_HEADER}\")\n"
+                     "set(MODEL_PREDICATES \"${DVR_MODEL_TYPE_PREDICATES}\")\n"
+                     "set(MODEL_PREDICATE_FOLDERS \"${DVR_MODEL_PREDICATE_FOLDERS}\")\n"
+                     "set(MODEL_NAME_FOLDERS \"${DVR_MODEL_NAME_FOLDERS}\")\n"
+                     "set(MODEL_NAMES_ALLOWED \"${DVR_MODEL_NAMES_ALLOWED}\")\n")
   file(WRITE ${manifest} "${text}")
+  set(model_header "")
+  if(EXISTS "${CMAKE_SOURCE_DIR}/${DVR_MODEL_TYPE_HEADER}")
+    set(model_header "${CMAKE_SOURCE_DIR}/${DVR_MODEL_TYPE_HEADER}")
+  endif()
 
   set(stamp "${CMAKE_BINARY_DIR}/layers/includes.stamp")
   add_custom_command(
     OUTPUT ${stamp}
     COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest} -P ${_DVR_CHECK_INCLUDES}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${all_sources} ${manifest} ${_DVR_CHECK_INCLUDES}
-    COMMENT "Checking that no library includes a header of a layer above it"
+    DEPENDS ${all_sources} ${model_header} ${manifest} ${_DVR_CHECK_INCLUDES}
+    COMMENT "Checking that no library includes a header of a layer above it, nor asks a model type's number"
     VERBATIM)
   add_custom_target(dvr_layering ALL DEPENDS ${stamp})
 endfunction()

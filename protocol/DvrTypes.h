@@ -1,13 +1,16 @@
 // The named kinds every layer shares: the server's model type and its family,
 // the edition (vendor code) and its traits, the application's screen modes
 // and the display window's modes. Code compares these through the names
-// here, never through their numbers.
+// here, never through their numbers; outside protocol/ a model type is asked
+// what it decides through its traits (protocol/ModelTraits.h) instead.
 #pragma once
 #include <cstdint>
 
 // ---- server model types ----
 // One byte the server sends at login; it selects behaviour and the family of
-// configuration files or pages.
+// configuration files or pages. The names of the types and the predicates
+// below are for protocol/ (and the simulator, which plays a type, may name
+// it); the layering check refuses them elsewhere, kModelUnknown aside.
 enum ModelType : int {
   kModelLX = 0,
   kModelZN = 1,

@@ -141,7 +141,7 @@ void CDvrClientApp::QueuePlaybackRequest(int serverHigh, int serverLow, uint16_t
       return;
   }
   m_Search.SetStep(false);
-  if (IsTroz8(m_Server.Type())) speed = static_cast<uint8_t>(speed - 1);
+  speed = static_cast<uint8_t>(speed + m_Server.Traits().searchSpeedOffset);
   QueuedRequest req;
   req.code = code;
   req.flag = 0;
@@ -159,4 +159,4 @@ void CDvrClientApp::QueuePlaybackRequest(int serverHigh, int serverLow, uint16_t
   m_Pacer.QueuePlayback(req);
 }
 
-void CDvrClientApp::SendQueuedRequest() { SendPacket(m_Pacer.TakeNextRecord(IsTroz8(m_Server.Type()))); }
+void CDvrClientApp::SendQueuedRequest() { SendPacket(m_Pacer.TakeNextRecord(m_Server.Traits().blueJumpFrames)); }

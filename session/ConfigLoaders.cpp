@@ -15,6 +15,7 @@
 #include "protocol/KwConfigFiles.h"
 #include "protocol/LxConfigKeys.h"
 #include "protocol/ModelFamily.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/OptionNames.h"
 #include "protocol/TrozConfigRecord.h"
 #include "protocol/ZnConfigKeys.h"
@@ -82,7 +83,7 @@ namespace loaders {
 
 void LoadZn(CServerInfoBuilder& info, int serverType, const std::string& dataFolder, const TROZConfigRecord*) {
   plat::ProfileBatch files;
-  const bool older = serverType == kModelOlderZN;
+  const bool older = FamilyOf(serverType) == ServerFamily::kOlderZN;
   const ConfigFileSet& set = older ? OlderZnFileSet() : ZnFileSet();
   const std::string main = FilePath(dataFolder, set, 0);
   info.SetDvrType(ReadInt(files, zn::key::kGeneral, zn::key::kDvrType, 0, main));
@@ -132,7 +133,7 @@ void LoadZn(CServerInfoBuilder& info, int serverType, const std::string& dataFol
 
 void LoadTroz(CServerInfoBuilder& info, int serverType, const std::string&, const TROZConfigRecord* troz) {
   info.SetDvrType(0);
-  if (IsTroz8(serverType)) {
+  if (ModelTraitsOf(serverType).roleLogin) {
     info.SetUserCount(3);
     info.SetUserName(0, "Administrator");
     info.SetUserRights(0, 15);

@@ -13,6 +13,7 @@
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/ModelFamily.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/PasswordStores.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-int TrozSlot(int type) { return type == kModelTroz3 ? 0 : type == kModelTroz7 ? 1 : type == kModelTroz8 ? 2 : -1; }
+int TrozSlot(int type) { return ModelTraitsOf(type).troz.slot; }
 
 constexpr const char* kBackupModeText = "Server is now backup mode. so [REMOVABLE HDD TYPE] was not changed.";
 constexpr const char* kPacketErrorText =
@@ -206,15 +207,17 @@ void CConfigTransfer::OnTrozRecord(const plat::RecordReader& r, const BYTE* data
   const uint8_t recordIndex = r.u8(3), mark = r.u8(4);
   const uint32_t count = r.u8(2);
 
-  if (type == kModelTroz3 && len != TROZConfigRecord::kType3MessageBytes) {
-    // Not the older record: the server is served as type 7 from now on.
-    DVR_LOG("Type-3 configuration record of %u bytes: the server is handled as type 7", len);
-    m_server.SetType(kModelTroz7);
+  const TrozTypeTraits& troz = ModelTraitsOf(type).troz;
+  if (troz.messageBytes != 0 && len != troz.messageBytes) {
+    // Not this type's record: the server is served as the other type from now on.
+    DVR_LOG("Type-%d configuration record of %u bytes: the server is handled as type %d", type, len,
+            troz.otherLengthType);
+    m_server.SetType(troz.otherLengthType);
     m_nFileCount = count;
     m_nFileIndex = index;
     return;
   }
-  if (!(IsTroz8(type) && index == 0xFFFF) && recordIndex >= count) {
+  if (!(troz.indexFFFF && index == 0xFFFF) && recordIndex >= count) {
     DVR_LOG("Configuration record %u ignored (count %u)", recordIndex, count);
     m_nFileCount = count;
     return;

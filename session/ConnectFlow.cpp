@@ -584,7 +584,7 @@ void CConnectFlow::AfterDownload() {
   if (alive.expired() || m_bStopped) return;
 
   if (user >= 0) {
-    if (IsTroz8(m_app.Server().Type()) && user == 1) m_app.Server().MarkSearchUserLogin();
+    if (m_app.Server().Traits().roleLogin && user == 1) m_app.Server().MarkSearchUserLogin();
     m_app.RequestUserGrade(0);
   } else {
     m_view.Tell(IConnectView::HostEvent::kNetworkReleased);

@@ -9,6 +9,7 @@
 #include "platform/DebugLog.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/ModelFamily.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/PtzCommands.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
@@ -148,15 +149,15 @@ void CDvrClientApp::EndUserActivity(bool withAudio) {
 void CDvrClientApp::OnNotice(const BYTE* rec, size_t n) {
   plat::RecordReader r(rec, n);
   const uint8_t notice = r.u8(2);
-  const int type = m_Server.Type();
+  const ModelTypeTraits& traits = m_Server.Traits();
   IRemoteBackupDialog* backup = m_Links.BackupDialog();
   switch (notice) {
     case 1:
-      if (IsTroz8(type)) break;
+      if (traits.searchEndNotices) break;
       [[fallthrough]];
     case 7:
       EndUserActivity(true);
-      if (backup && backup->IsBackupRunning() && !IsTroz8(type)) backup->OnServerAbort();
+      if (backup && backup->IsBackupRunning() && !traits.ownBackup) backup->OnServerAbort();
       m_Links.PostToFrame(WM_SERVER_DISCONNECT, 0);
       m_Links.PostToFrame(WM_SERVER_RESULT, 0);
       break;
@@ -168,7 +169,7 @@ void CDvrClientApp::OnNotice(const BYTE* rec, size_t n) {
       m_Links.PostToFrame(WM_SERVER_DISCONNECT, 1);
       break;
     case 4:
-      if ((!backup || !backup->IsBackupRunning()) && !IsTroz8(type)) {
+      if ((!backup || !backup->IsBackupRunning()) && !traits.searchEndNotices) {
         m_Links.PostToFrame(WM_SERVER_RESULT, 1);
         EndUserActivity(false);
         m_Links.PostToFrame(WM_SERVER_DISCONNECT, 0);
@@ -183,7 +184,7 @@ void CDvrClientApp::OnNotice(const BYTE* rec, size_t n) {
       break;
     }
     case 6:
-      if (IsTroz8(type))
+      if (traits.searchEndNotices)
         if (IFrameLink* f = m_Links.Frame()) {
           if (IsSearchDisplay(m_Shown.DisplayMode())) {
             f->LeaveSearch();
@@ -192,7 +193,7 @@ void CDvrClientApp::OnNotice(const BYTE* rec, size_t n) {
         }
       break;
     case 13:
-      if (IsTroz8(type))
+      if (traits.searchEndNotices)
         if (IFrameLink* f = m_Links.Frame())
           if (f->IsBusyPopupShown()) m_Links.PostToFrame(WM_SERVER_RESULT, 5);
       break;
@@ -208,13 +209,9 @@ void CDvrClientApp::OnServerInfo(const BYTE* rec, size_t n) {
   const uint8_t byte1 = r.u8(1), type = r.u8(2);
   m_Server.SetType(type);
   m_Server.SetInfoBytes(byte1, r.u8(3), r.u8(4));
-  if (type == kModelUnknown) {
-    m_Server.SetScaleSupport(false);
-  } else {
-    m_Server.SetScaleSupport((type == kModelLX || type == kModelZN || type == kModelOlderZN || type == kModelZN4) &&
-                             byte1 == 1);
-  }
-  if (IsKnownModel(type)) {
+  const ModelTypeTraits& traits = ModelTraitsOf(type);
+  m_Server.SetScaleSupport(traits.liveScaling && byte1 == 1);
+  if (traits.known) {
     RequestConfigFile(0);
     return;
   }
@@ -229,7 +226,7 @@ void CDvrClientApp::OnUserGrade(const BYTE* rec, size_t n) {
   const uint16_t grade = r.u16(2);
   const uint32_t granted = r.u32(4);
   IFrameLink* f = m_Links.Frame();
-  if (IsTroz8(m_Server.Type())) {
+  if (m_Server.Traits().roleLogin) {
     const bool pending = f && f->TakeSearchGradeRequest();  // cleared in every case
     if (granted) {
       m_Server.SetUserGrade(grade);
@@ -398,7 +395,7 @@ void CDvrClientApp::OnSearchFrame(const BYTE* rec, size_t n) {
   }
   IFrameLink* f = m_Links.Frame();
   if (m_bDebugMode && f) f->AddFrameCounters(1, static_cast<uint32_t>((uint64_t{size} * 8 + 500) / 1000));
-  if (IsTroz8(m_Server.Type()) && (flags & 8)) m_Search.SetBlueFrame(true);
+  if (m_Server.Traits().blueJumpFrames && (flags & 8)) m_Search.SetBlueFrame(true);
   if (IsSearchScreen(ScreenMode())) {
     const int panes = PanesOfLayout(Layout());
     if (panes == 0 || !m_Shown.IsInPanes(channel, panes)) return;

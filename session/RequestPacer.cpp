@@ -55,7 +55,7 @@ bool CRequestPacer::QueueLive(uint8_t channel, uint8_t liveSettings, bool modem)
 
 void CRequestPacer::QueuePlayback(const QueuedRequest& request) { Queue(request); }
 
-std::vector<uint8_t> CRequestPacer::TakeNextRecord(bool troz8) {
+std::vector<uint8_t> CRequestPacer::TakeNextRecord(bool markJumps) {
   QueuedRequest req;
   {
     std::lock_guard<std::mutex> lock(m_csRequests);
@@ -64,7 +64,7 @@ std::vector<uint8_t> CRequestPacer::TakeNextRecord(bool troz8) {
     m_listRequests.pop_front();
   }
   uint8_t flag = req.flag;
-  if (troz8 && (req.code == CMD_PLAY_SKIP_BACK || req.code == CMD_PLAY_SKIP_FORWARD || req.code == CMD_PLAY_GOTO))
+  if (markJumps && (req.code == CMD_PLAY_SKIP_BACK || req.code == CMD_PLAY_SKIP_FORWARD || req.code == CMD_PLAY_GOTO))
     flag |= 8;
   switch (req.code) {
     case CMD_LIVE_REQUEST:

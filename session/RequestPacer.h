@@ -25,9 +25,10 @@ class CRequestPacer {
   // A playback request: code 23 to 27, with the speed of codes 23 and 24 and
   // the date and time of code 27.
   void QueuePlayback(const QueuedRequest& request);
-  // The head record as it goes on the wire (the type-8 flag added to the
-  // skip and go-to records); empty when the queue is empty.
-  std::vector<uint8_t> TakeNextRecord(bool troz8);
+  // The head record as it goes on the wire (with markJumps, the skip and
+  // go-to records ask for their frame marked: flag 8); empty when the queue
+  // is empty.
+  std::vector<uint8_t> TakeNextRecord(bool markJumps);
   size_t QueuedCount() const;
 
   // ---- live requests outstanding ----

@@ -63,12 +63,12 @@ uint32_t CServerState::UserRights() const {
 
 uint16_t CServerState::UserClass() const {
   if (m_nCurrentUser < 0) return kNoUserClass;
-  // A type-8 login brings its rights with it; the other types take them
-  // from the user list.
-  const bool troz8 = IsTroz8(Type());
+  // A role login brings its rights with it; the other types take them from
+  // the user list.
+  const bool role = Traits().roleLogin;
   const uint32_t rights = UserRights();
-  if (troz8 ? ConfigRight() : (rights & 0x01) != 0) return 0;
-  if (troz8 ? SearchRight() : (rights & 0x02) != 0) return 1;
+  if (role ? ConfigRight() : (rights & 0x01) != 0) return 0;
+  if (role ? SearchRight() : (rights & 0x02) != 0) return 1;
   return 2;
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/RecordCodes.h"
 #include "session/ServerInfo.h"
 
@@ -28,6 +29,8 @@ class CServerState {
   int Type() const { return m_nType; }
   void SetType(int type) { m_nType = static_cast<uint8_t>(type); }
   ServerFamily Family() const { return FamilyOf(m_nType); }
+  // What the type decides (protocol/ModelTraits.h).
+  const ModelTypeTraits& Traits() const { return ModelTraitsOf(m_nType); }
   uint8_t InfoByte1() const { return m_nInfoByte1; }
   uint8_t VersionHi() const { return m_nVersionHi; }
   uint8_t VersionLo() const { return m_nVersionLo; }

@@ -313,7 +313,7 @@ void CFrmKWSchedule::OnCancelGroup() {
 }
 
 void CFrmKWSchedule::OnHoliday() {
-  CDlgHoliday dlg(Host().DataFolder(), kModelKW, Host().MainWindow());
+  CDlgHoliday dlg(Host().DataFolder(), ServerFamily::kKW, Host().MainWindow());
   dlg.DoModal();
 }
 

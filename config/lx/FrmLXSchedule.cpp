@@ -426,7 +426,7 @@ void CFrmLXSchedule::OnApplyToAll() {
 }
 
 void CFrmLXSchedule::OnHoliday() {
-  CDlgHoliday dlg(Host().DataFolder(), kModelLX, Host().MainWindow());
+  CDlgHoliday dlg(Host().DataFolder(), ServerFamily::kLX, Host().MainWindow());
   dlg.DoModal();
 }
 

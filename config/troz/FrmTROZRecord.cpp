@@ -11,6 +11,7 @@
 
 #include "config/troz/FrmTROZDisplay.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/OptionNames.h"
 #include "session/ConfigTransfer.h"
 #include "session/DvrClientApp.h"
@@ -117,7 +118,7 @@ BOOL CFrmTROZRecord::Create(const char* className, const char* windowName, DWORD
                             QWidget* parent, UINT id, void* context) {
   if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
   m_nType = ServerType();
-  const bool t8 = IsTroz8(m_nType);
+  const TrozTypeTraits& troz = ModelTraitsOf(m_nType).troz;
   if (auto* title = Item<QLabel>(kIdTitle)) title->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   // The hour boxes under the schedule's frame and ruler take the mouse.
   for (UINT c : {static_cast<UINT>(kIdScheduleGroup), static_cast<UINT>(kIdRuler), static_cast<UINT>(kIdPicture)})
@@ -133,7 +134,7 @@ BOOL CFrmTROZRecord::Create(const char* className, const char* windowName, DWORD
   m_pList->InsertColumn(3, "Audio", LVCFMT_LEFT, W / 9);
   m_pList->InsertColumn(4, "Motion", LVCFMT_LEFT, W / 9);
   m_pList->InsertColumn(5, "Sensor", LVCFMT_LEFT, W / 9);
-  if (!t8) m_pList->InsertColumn(6, "Schedule", LVCFMT_LEFT, W / 9);
+  if (troz.schedule) m_pList->InsertColumn(6, "Schedule", LVCFMT_LEFT, W / 9);
 
   for (const char* s : {"Full", "Area"}) AddItemString(kIdRegion, s);
   for (const char* s : {"Low", "Middle", "High"}) AddItemString(kIdSensitivity, s);
@@ -146,7 +147,7 @@ BOOL CFrmTROZRecord::Create(const char* className, const char* windowName, DWORD
   for (const char* s : {"Low", "Middle", "High"}) AddItemString(kIdQuality, s);
   // Every control is made visible, so that all get the page's look; each
   // type hides what it does not have.
-  if (m_nType == kModelTroz3) {
+  if (troz.oneAlarmSwitch) {
     for (const char* s : {"Off", "On"}) AddItemString(kIdAlarm, s);
     for (UINT c : {kIdEmail, kIdEmailLabel, kIdMotionAlarm, kIdMotionAlarmLabel, kIdSensorAlarm, kIdSensorAlarmLabel})
       ShowDlgItem(c, false);
@@ -155,7 +156,7 @@ BOOL CFrmTROZRecord::Create(const char* className, const char* windowName, DWORD
     ShowDlgItem(kIdAlarmLabel, false);
     for (const char* s : {"Off", "On"}) AddItemString(kIdEmail, s);
     std::vector<std::string> outputs = {"Off", "On"};
-    if (t8) outputs = {"Off", "1", "2", "3", "4", "5", "6", "7"};
+    if (troz.alarmOutputChoice) outputs = {"Off", "1", "2", "3", "4", "5", "6", "7"};
     for (const std::string& s : outputs) {
       AddItemString(kIdMotionAlarm, s);
       AddItemString(kIdSensorAlarm, s);
@@ -284,7 +285,7 @@ bool CFrmTROZRecord::SaveConfig() {
     row.audio = m_pList->GetItemText(r, kColumnAudio);
     row.motion = m_pList->GetItemText(r, kColumnMotion);
     row.sensor = m_pList->GetItemText(r, kColumnSensor);
-    if (!IsTroz8(m_nType)) row.schedule = m_pList->GetItemText(r, kColumnSchedule);
+    if (ModelTraitsOf(m_nType).troz.schedule) row.schedule = m_pList->GetItemText(r, kColumnSchedule);
     shown.rows.push_back(row);
   }
   shown.sensitivity = GetCurSel(kIdSensitivity);
@@ -327,7 +328,7 @@ void CFrmTROZRecord::ShowSensorSettings(int camera) {
 
 void CFrmTROZRecord::ShowAlarmSettings(int camera) {
   const TrozRecordCamera& c = Camera(camera);
-  if (m_nType == kModelTroz3) {
+  if (ModelTraitsOf(m_nType).troz.oneAlarmSwitch) {
     SetCurSel(kIdAlarm, c.alarm);
   } else {
     SetCurSel(kIdMotionAlarm, c.motionAlarm);
@@ -349,7 +350,8 @@ void CFrmTROZRecord::OnListCellClicked(int row, int column) {
   m_nLastRow = row;
   m_nCurrent = camera;
   const bool motion = CellOn(row, kColumnMotion), sensor = CellOn(row, kColumnSensor);
-  m_enables->Click(camera, motion, sensor, !IsTroz8(m_nType) && CellOn(row, kColumnSchedule), Cur().regionMode);
+  const bool schedule = ModelTraitsOf(m_nType).troz.schedule && CellOn(row, kColumnSchedule);
+  m_enables->Click(camera, motion, sensor, schedule, Cur().regionMode);
   ApplyEnables();
   SetLive(motion);
   if (motion) SelectMotionCamera(camera);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "config/troz/TrozText.h"
+#include "protocol/ModelFamily.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/OptionNames.h"
 
 std::vector<std::string> TrozDisplayForm::RotationTexts() {
@@ -24,7 +26,7 @@ void TrozDisplayForm::Clear() {
 
 bool TrozDisplayForm::Load(const TROZConfigRecord* record, int serverType) {
   Clear();
-  if (!record || !IsTrozModel(serverType) || record->Type() != serverType) return false;
+  if (!record || !ModelFamilyOf(serverType).record || record->Type() != serverType) return false;
   const TROZConfigRecord& r = *record;
   type_ = serverType;
   groupCount_ = r.Get(TrozField::GroupCount);
@@ -42,7 +44,7 @@ bool TrozDisplayForm::Load(const TROZConfigRecord* record, int serverType) {
     row.channel = std::to_string(i + 1);
     active_[i] = r.Get(TrozField::CameraActive, i) != 0 ? 1 : 0;
     row.active = OnOffNames[active_[i]];
-    if (serverType == kModelTroz7 && !active_[i]) {
+    if (ModelTraitsOf(serverType).troz.inactiveCameraNoValue && !active_[i]) {
       row.name = row.ptz = NoValueText;
     } else {
       row.name = r.CameraName(i);
@@ -75,7 +77,7 @@ bool TrozDisplayForm::Save(const TrozDisplayValues& shown, TROZConfigRecord* rec
     if (loaded == loaded_.rows.end() || row.active != loaded->active)
       r.Set(TrozField::CameraActive, cam, static_cast<uint32_t>(FindOnOffIndex(row.active)));
 
-    const bool noValue = row.name == NoValueText && type_ == kModelTroz7;
+    const bool noValue = row.name == NoValueText && ModelTraitsOf(type_).troz.inactiveCameraNoValue;
     if (loaded != loaded_.rows.end() && row.name != loaded->name && !noValue) {
       std::string name = row.name.substr(0, troz::kNameChars);
       r.SetCameraName(cam, troz::UpperCaseTexts(type_) ? troz::UpperAscii(name) : name);

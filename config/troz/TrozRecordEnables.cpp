@@ -1,8 +1,12 @@
 #include "config/troz/TrozRecordEnables.h"
 
-#include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 
 namespace trozrec {
+
+namespace {
+const TrozTypeTraits& TrozOf(int type) { return ModelTraitsOf(type).troz; }
+}  // namespace
 
 RecordEnables::RecordEnables(int serverType, bool emailAvailable) : type_(serverType), emailAvailable_(emailAvailable) {
   Reset();
@@ -36,7 +40,7 @@ std::vector<int> RecordEnables::SwitchedIds() const {
                           kIdPreAlarmLabel,
                           kIdScheduleGroup,
                           kIdRuler};
-  if (type_ == kModelTroz3) {
+  if (TrozOf(type_).oneAlarmSwitch) {
     ids.insert(ids.end(), {kIdAlarm, kIdAlarmLabel});
   } else {
     ids.insert(ids.end(),
@@ -46,8 +50,8 @@ std::vector<int> RecordEnables::SwitchedIds() const {
 }
 
 void RecordEnables::SetEmail() {
-  if (type_ == kModelTroz3) return;
-  Set({kIdEmail, kIdEmailLabel}, (motion_ || sensor_) && (!IsTroz8(type_) || emailAvailable_));
+  if (TrozOf(type_).oneAlarmSwitch) return;
+  Set({kIdEmail, kIdEmailLabel}, (motion_ || sensor_) && (!TrozOf(type_).emailFunctionSwitch || emailAvailable_));
 }
 
 void RecordEnables::SetMotion(bool on, int regionMode) {
@@ -66,7 +70,7 @@ void RecordEnables::SetSensor(bool on) {
 }
 
 void RecordEnables::SetAlarms(int camera, bool motion, bool sensor, bool motionOutput, bool sensorOutput) {
-  if (type_ == kModelTroz3) {
+  if (TrozOf(type_).oneAlarmSwitch) {
     Set({kIdAlarm, kIdPreAlarm, kIdAlarmLabel, kIdPreAlarmLabel}, motion || sensor);
     return;
   }
@@ -81,7 +85,7 @@ void RecordEnables::Click(int camera, bool motion, bool sensor, bool schedule, i
   SetMotion(motion, regionMode);
   SetSensor(sensor);
   SetAlarms(camera, motion, sensor, true, true);
-  schedule_ = schedule && !IsTroz8(type_);
+  schedule_ = schedule && TrozOf(type_).schedule;
   Set({kIdScheduleGroup, kIdRuler}, schedule_);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "config/troz/TrozText.h"
+#include "protocol/ModelFamily.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/OptionNames.h"
 
 namespace {
@@ -61,13 +63,13 @@ bool TrozRecordForm::Load(const TROZConfigRecord* record, int serverType, const 
   ceiling_.fill(0);
   resolutionErrors_.clear();
   loaded_ = TrozRecordValues();
-  if (!record || !IsTrozModel(serverType) || record->Type() != serverType) return false;
+  if (!record || !ModelFamilyOf(serverType).record || record->Type() != serverType) return false;
   const TROZConfigRecord& r = *record;
-  const bool t8 = IsTroz8(serverType);
+  const TrozTypeTraits& troz = ModelTraitsOf(serverType).troz;
   type_ = serverType;
   groupCount_ = r.Get(TrozField::GroupCount);
   cameraCount_ = r.CameraCount();
-  emailAvailable_ = !t8 || r.Get(TrozField::EmailFunction) != 0;
+  emailAvailable_ = !troz.emailFunctionSwitch || r.Get(TrozField::EmailFunction) != 0;
   const int base = BaseFrameRate(r.Get(TrozField::VideoStandard));
 
   std::array<uint8_t, kCameras> active{};
@@ -76,7 +78,7 @@ bool TrozRecordForm::Load(const TROZConfigRecord* record, int serverType, const 
   const uint64_t cameras = static_cast<uint64_t>(groupCount_) * r.Get(TrozField::CamerasPerGroup);
   for (int i = 0; i < cameraCount_; ++i) {
     TrozRecordCamera& cam = loaded_.cameras[static_cast<size_t>(i)];
-    if (t8) {
+    if (troz.sizeCodes) {
       const uint32_t code = r.Get(TrozField::Resolution, i);
       // A code beyond the table has no size at all.
       if (!TROZConfigRecord::PictureSizeForCode(serverType, code, &cam.width, &cam.height)) cam.width = cam.height = 0;
@@ -85,7 +87,7 @@ bool TrozRecordForm::Load(const TROZConfigRecord* record, int serverType, const 
           i == 0 ? base : trozrec::GetFpsCeiling(cam.height, cam.width, trozrec::kBudgetMode, cameras);
     }
   }
-  if (!t8) ceiling_ = trozrec::GroupCeilings(groupCount_, cameraCount_, active, base);
+  if (!troz.sizeCodes) ceiling_ = trozrec::GroupCeilings(groupCount_, cameraCount_, active, base);
 
   for (int i = 0; i < cameraCount_; ++i) {
     TrozRecordCamera& cam = loaded_.cameras[static_cast<size_t>(i)];
@@ -93,33 +95,33 @@ bool TrozRecordForm::Load(const TROZConfigRecord* record, int serverType, const 
     TrozRecordRow row;
     row.camera = i;
     row.channel = std::to_string(i + 1);
-    const uint32_t word = t8 ? 0 : r.Get(TrozField::RecordSchedule, i);
+    const uint32_t word = troz.schedule ? r.Get(TrozField::RecordSchedule, i) : 0;
     if (!on) {
       row.fps = row.resolution = row.audio = row.motion = row.sensor = NoValueText;
-      if (!t8) row.schedule = NoValueText;
+      if (troz.schedule) row.schedule = NoValueText;
     } else {
       const int rate = static_cast<int>(std::min<uint32_t>(r.Get(TrozField::RecordRate, i), kMaxRate));
-      row.fps = std::to_string(std::max(std::min(rate, ceiling_[static_cast<size_t>(i)]), t8 ? 0 : 1));
+      row.fps = std::to_string(std::max(std::min(rate, ceiling_[static_cast<size_t>(i)]), troz.sizeCodes ? 0 : 1));
       const uint32_t res = r.Get(TrozField::Resolution, i);
-      if (t8)
+      if (troz.sizeCodes)
         row.resolution = res < kDisplayModeNameCount ? DisplayModeNames[res] : std::to_string(res);
       else
         row.resolution = res < kPictureWidthNameCount ? PictureWidthNames[res] : std::to_string(res);
       row.audio = static_cast<uint32_t>(i) < groupCount_ ? OnOffText(r.Get(TrozField::AudioRecording, i)) : NoValueText;
       row.motion = OnOffText(r.Get(TrozField::MotionRecording, i));
       row.sensor = OnOffText(r.Get(TrozField::SensorRecording, i));
-      if (!t8) row.schedule = word != 0 ? OnOffNames[1] : OnOffNames[0];
+      if (troz.schedule) row.schedule = word != 0 ? OnOffNames[1] : OnOffNames[0];
     }
     if (word != 0) cam.hours = trozrec::HoursFromWord(word);
 
     cam.regionMode = r.Get(TrozField::MotionRegionMode, i) == 1 ? 1 : 0;
     cam.sensorType = Entry(r.Get(TrozField::SensorType, i), 1);
     cam.preAlarm = Entry(r.Get(TrozField::PreAlarm, i), static_cast<uint32_t>(kMaxDuration));
-    if (serverType == kModelTroz3) {
+    if (troz.oneAlarmSwitch) {
       cam.alarm = Entry(r.Get(TrozField::AlarmOutput, i), 1);
     } else {
       cam.email = Entry(r.Get(TrozField::EmailOnEvent, i), 1);
-      if (t8) {
+      if (troz.alarmOutputChoice) {
         // A byte that is neither 0 nor a single bit of outputs 1-7 has no entry.
         auto choice = [](uint32_t b) {
           const int n = trozrec::AlarmChoiceFromByte(b);
@@ -154,7 +156,7 @@ int TrozRecordForm::Ceiling(int camera) const {
 bool TrozRecordForm::Save(const TrozRecordValues& shown, TROZConfigRecord* record, int serverType) const {
   if (!record || type_ < 0 || serverType != type_ || record->Type() != type_) return false;
   TROZConfigRecord& r = *record;
-  const bool t8 = IsTroz8(type_);
+  const TrozTypeTraits& troz = ModelTraitsOf(type_).troz;
   SetChosen(r, TrozField::MotionSensitivity, 0, shown.sensitivity, loaded_.sensitivity, 2);
   SetChosen(r, TrozField::MotionDuration, 0, shown.motionDuration, loaded_.motionDuration, kMaxDuration);
   SetChosen(r, TrozField::SensorDuration, 0, shown.sensorDuration, loaded_.sensorDuration, kMaxDuration);
@@ -180,18 +182,18 @@ bool TrozRecordForm::Save(const TrozRecordValues& shown, TROZConfigRecord* recor
     onOff(TrozField::AudioRecording, row.audio, before.audio);
     onOff(TrozField::MotionRecording, row.motion, before.motion);
     onOff(TrozField::SensorRecording, row.sensor, before.sensor);
-    if (!t8 && row.schedule == OnOffNames[1] && cam.hours != was.hours)
+    if (troz.schedule && row.schedule == OnOffNames[1] && cam.hours != was.hours)
       r.Set(TrozField::RecordSchedule, i, trozrec::WordFromHours(cam.hours));
 
     // Anything but Area shows as Full; the byte changes only with a choice.
     if (cam.regionMode != was.regionMode) r.Set(TrozField::MotionRegionMode, i, cam.regionMode == 1 ? 1u : 0u);
     SetChosen(r, TrozField::SensorType, i, cam.sensorType, was.sensorType, 1);
     SetChosen(r, TrozField::PreAlarm, i, cam.preAlarm, was.preAlarm, kMaxDuration);
-    if (type_ == kModelTroz3) {
+    if (troz.oneAlarmSwitch) {
       SetChosen(r, TrozField::AlarmOutput, i, cam.alarm, was.alarm, 1);
     } else {
       SetChosen(r, TrozField::EmailOnEvent, i, cam.email, was.email, 1);
-      if (t8) {
+      if (troz.alarmOutputChoice) {
         if (cam.motionAlarm >= 0 && cam.motionAlarm <= 7 && cam.motionAlarm != was.motionAlarm)
           r.Set(TrozField::MotionAlarmOutput, i, trozrec::AlarmByteFromChoice(cam.motionAlarm));
         if (cam.sensorAlarm >= 0 && cam.sensorAlarm <= 7 && cam.sensorAlarm != was.sensorAlarm)

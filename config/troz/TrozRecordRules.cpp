@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 
 namespace trozrec {
 
@@ -44,9 +44,8 @@ int GetFpsCeiling(int height, int width, int mode, uint64_t cameras) {
 }
 
 AreaGrid AreaGridOf(int serverType) {
-  if (IsTroz8(serverType)) return AreaGrid{8, 3, 36, 76};
-  if (IsTrozModel(serverType)) return AreaGrid{10, 5, 29, 46};
-  return AreaGrid{};
+  const TrozAreaGrid& g = ModelTraitsOf(serverType).troz.areaGrid;
+  return AreaGrid{g.columns, g.rows, g.cellWidth, g.cellHeight};
 }
 
 int CellAt(int serverType, int x, int y) {

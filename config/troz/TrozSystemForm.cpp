@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "config/troz/TrozText.h"
+#include "protocol/ModelFamily.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/OptionNames.h"
 
 std::vector<std::string> TrozSystemForm::CameraTypeTexts() { return {"NTSC", "PAL"}; }
@@ -21,10 +23,10 @@ bool TrozSystemForm::Load(const TROZConfigRecord* record, int serverType) {
   type_ = -1;
   emailAvailable_ = spotShown_ = false;
   loaded_ = TrozSystemValues();
-  if (!record || !IsTrozModel(serverType) || record->Type() != serverType) return false;
+  if (!record || !ModelFamilyOf(serverType).record || record->Type() != serverType) return false;
   const TROZConfigRecord& r = *record;
   type_ = serverType;
-  emailAvailable_ = !IsTroz8(serverType) || r.Get(TrozField::EmailFunction) != 0;
+  emailAvailable_ = !ModelTraitsOf(serverType).troz.emailFunctionSwitch || r.Get(TrozField::EmailFunction) != 0;
   spotShown_ = r.Has(TrozField::SpotOutput);
 
   loaded_.cameraType = IsPal(r.Get(TrozField::VideoStandard)) ? 1 : 0;

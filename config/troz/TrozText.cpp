@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 
 namespace troz {
 
-bool UpperCaseTexts(int serverType) { return IsTroz8(serverType); }
+bool UpperCaseTexts(int serverType) { return ModelTraitsOf(serverType).troz.upperCaseTexts; }
 
 bool IsTypable(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
 

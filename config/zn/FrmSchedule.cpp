@@ -5,6 +5,7 @@
 
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 #include "config/zn/ZnSchedulePages.h"
 #include "ui/dialogs/DlgHoliday.h"
 #include "ui/kit/Language.h"
@@ -186,7 +187,7 @@ void CFrmSchedule::LoadConfig() {
     ShowDlgItem(kPicture, false);
     ShowDlgItem(kTitlePicture, false);
   }
-  EnableDlgItem(kHoliday, ServerType() != kModelOlderZN);
+  EnableDlgItem(kHoliday, ModelTraitsOf(ServerType()).holidaySchedule);
 
   m_store.Load(Host().DataFolder());
   const int first = m_store.FirstEnabled();

@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/ZnConfigKeys.h"
 #include "session/DvrClientApp.h"
 #include "ui/dialogs/DlgConfigGroup.h"
@@ -175,7 +176,7 @@ BOOL CFrmSpeed::Create(const char* className, const char* windowName, DWORD styl
     SetDlgItemInt(kIntervalEdit, m_model.layoutInterval);
   };
   Slider(kDurationSlider)->onValue = [this](long v) {
-    if (ServerType() == kModelOlderZN)
+    if (ModelTraitsOf(ServerType()).olderRecordSettings)
       m_model.duration[1] = m_model.duration[2] = m_model.duration[3] = static_cast<int>(v);
     else if (m_nMode > 0)
       m_model.duration[static_cast<size_t>(m_nMode)] = static_cast<int>(v);
@@ -241,7 +242,7 @@ void CFrmSpeed::OnInitialUpdate() {
   m_model = zn::ZnSpeedModel();
   m_model.duration = {0, 0, 0, 0};
   Slider(kQualitySlider)->SetRange(10, 100);
-  Slider(kIntervalSlider)->SetRange(1, ServerType() == kModelOlderZN ? 20 : 60);
+  Slider(kIntervalSlider)->SetRange(1, ModelTraitsOf(ServerType()).olderRecordSettings ? 20 : 60);
   Slider(kDurationSlider)->SetRange(1, 180);
   Slider(kRateAllSlider)->SetRange(1, 30);
   Slider(kPreAllSlider)->SetRange(0, 5);
@@ -311,7 +312,7 @@ void CFrmSpeed::LoadConfig() {
   const int dvrType = static_cast<int32_t>(b.GetInt(zn::key::kGeneral, zn::key::kDvrType, 0, main));
   const int chips = static_cast<int32_t>(b.GetInt(zn::key::kHardware, zn::key::kChipNum, 4, main));
   const bool scale = App().Server().ScaleSupport();
-  const bool older = ServerType() == kModelOlderZN;
+  const bool older = ModelTraitsOf(ServerType()).olderRecordSettings;
   EnableDlgItem(kGroupSetup, !older);
   for (UINT i = 0; i < 4; ++i) EnableDlgItem(kGroupFirst + i, !older);
   EnableDlgItem(kNormal, older ? (!scale || chips >= 8) : (!scale || dvrType == 0 || dvrType == 2 || dvrType == 6));

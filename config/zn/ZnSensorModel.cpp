@@ -2,12 +2,13 @@
 
 #include "config/zn/ZnFiles.h"
 #include "platform/PrivateProfile.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/ZnConfigKeys.h"
 
 namespace zn {
 
 int SensorBaseBit(int serverType, int row, int cameraCount) {
-  if (serverType != 2 && serverType != 4) return 0;
+  if (!ModelTraitsOf(serverType).sixteenSensorInputs) return 0;
   if (row < 8) return 0;
   if (row == 8 && cameraCount == 9) return 1;
   return 8;

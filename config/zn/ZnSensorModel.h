@@ -21,9 +21,9 @@
 
 namespace zn {
 
-// b(r): the first sensor bit a camera row offers. Types 2 and 4 have 16
-// inputs: rows 8-15 offer inputs 9-16, row 8 inputs 2-9 on a server of
-// exactly nine cameras.
+// b(r): the first sensor bit a camera row offers. A type with sixteen
+// inputs (ModelTypeTraits::sixteenSensorInputs): rows 8-15 offer inputs
+// 9-16, row 8 inputs 2-9 on a server of exactly nine cameras.
 int SensorBaseBit(int serverType, int row, int cameraCount);
 
 class ZnSensorModel {

@@ -83,7 +83,7 @@ class RemoteBackupFlow {
 
   // Start accepted: Running, CloseWhenDone cleared, waiting for the server's
   // go. dataChannel: the worker copies the data after the go (every server
-  // type but 8, which backs up on its own and only answers with its result).
+  // but one that backs up on its own and only answers with its result).
   void Start(bool dataChannel = true);
   // SVR_BACKUP_GO: true when a start is pending and the worker is to be woken.
   bool ServerReady();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/DebugLog.h"
-#include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 #include "search/backup/BackupFolder.h"
 #include "search/backup/TimeOutSocket.h"
 
@@ -104,7 +104,7 @@ void CRemoteBackupThread::Run() {
   while (!m_bStop) {
     if (!m_event.Wait(100)) continue;
     if (m_bStop) break;
-    if (IsTroz8(m_dialog.ServerType())) continue;  // such servers never send backup data
+    if (ModelTraitsOf(m_dialog.ServerType()).ownBackup) continue;  // such servers never send backup data
     const BackupEndReport end = ReceiveBackup();
     m_dialog.PostEndReport(end);
   }

@@ -13,7 +13,7 @@
 #include "platform/DebugLog.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
-#include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 #include "search/backup/BackupFolder.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
@@ -291,7 +291,7 @@ void CDlgRemoteBackup::OnStartBackup() {
   }
   EnableControls(false);
   ShowReceived(BackupEndReport());  // nothing of this backup yet
-  m_flow.Start(!IsTroz8(ServerType()));
+  m_flow.Start(!ModelTraitsOf(ServerType()).ownBackup);
   m_app.SendBackupStart();
 }
 

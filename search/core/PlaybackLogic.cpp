@@ -1,6 +1,6 @@
 #include "search/core/PlaybackLogic.h"
 
-#include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 #include "search/core/CalendarLogic.h"
 
 namespace playback {
@@ -84,19 +84,19 @@ int MinuteAtSlider(int position, int width) {
 }
 
 std::optional<timebar::Rgb> TimelineColour(uint8_t status, int serverType) {
-  const bool troz8 = IsTroz8(serverType);
-  if (status == 16) return troz8 ? timebar::Rgb{255, 0, 0} : timebar::Rgb{227, 136, 7};
+  const bool own = ModelTraitsOf(serverType).mapLegendColours;
+  if (status == 16) return own ? timebar::Rgb{255, 0, 0} : timebar::Rgb{227, 136, 7};
   switch (status & ~16) {
     case 1:
-      return troz8 ? timebar::Rgb{100, 100, 100} : timebar::Rgb{183, 219, 11};
+      return own ? timebar::Rgb{100, 100, 100} : timebar::Rgb{183, 219, 11};
     case 2:
     case 3:
     case 6:
     case 7:
-      return troz8 ? timebar::Rgb{255, 255, 0} : timebar::Rgb{11, 219, 60};
+      return own ? timebar::Rgb{255, 255, 0} : timebar::Rgb{11, 219, 60};
     case 4:
     case 5:
-      return troz8 ? timebar::Rgb{0, 0, 255} : timebar::Rgb{4, 201, 190};
+      return own ? timebar::Rgb{0, 0, 255} : timebar::Rgb{4, 201, 190};
     default:
       return std::nullopt;
   }

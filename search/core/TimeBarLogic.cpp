@@ -1,6 +1,6 @@
 #include "search/core/TimeBarLogic.h"
 
-#include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 
 namespace timebar {
 
@@ -11,7 +11,8 @@ int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 BarColours ColoursFor(int serverType, bool edition3) {
   const Rgb noData{200, 200, 200};
-  if (IsTroz8(serverType)) return {Rgb{255, 0, 0}, Rgb{255, 255, 0}, Rgb{0, 0, 255}, Rgb{100, 100, 100}, noData};
+  if (ModelTraitsOf(serverType).mapLegendColours)
+    return {Rgb{255, 0, 0}, Rgb{255, 255, 0}, Rgb{0, 0, 255}, Rgb{100, 100, 100}, noData};
   if (edition3) return {Rgb{0, 255, 0}, Rgb{255, 255, 0}, Rgb{255, 0, 0}, Rgb{0, 0, 255}, noData};
   return {Rgb{227, 136, 7}, Rgb{11, 219, 60}, Rgb{4, 201, 190}, Rgb{183, 219, 11}, noData};
 }

@@ -8,6 +8,7 @@
 
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/RecordCodes.h"
 #include "search/wnd/SearchDrawing.h"
 #include "session/DvrClientApp.h"
@@ -157,7 +158,7 @@ void CDlgSearchTime::OnHide() {
   ClearOwnersFlags();
   m_frame.MainWindow()->setEnabled(true);
   CDvrClientApp& app = m_views.App();
-  if (m_frame.WaitingForRecordMap() && IsTroz8(app.Server().Type())) {
+  if (m_frame.WaitingForRecordMap() && app.Server().Traits().busyWhileMapBuilds) {
     app.SendSearchCancel(0, kThisServer, app.Search().Id(), 65535, static_cast<uint16_t>(m_nYear),
                          static_cast<uint16_t>(m_nMonth), static_cast<uint16_t>(m_nDay));
     m_frame.HideBusyPopup();
@@ -420,7 +421,7 @@ void CDlgSearchTime::DrawRows(QPainter& p) {
   const timebar::BarColours colours = timebar::ColoursFor(server, Edition3());
   const timebar::Geometry& g = Geo();
   const int zoom = m_window.zoom;
-  if (IsTroz8(server)) {
+  if (ModelTraitsOf(server).mapLegendColours) {
     const auto legend = timebar::LegendBoxes(Edition3());
     const timebar::BarColour order[4] = {timebar::kNormal, timebar::kSensor, timebar::kMotion, timebar::kAudio};
     static const char* const kNames[4][2] = {

@@ -72,7 +72,7 @@ CPlaybackBar::~CPlaybackBar() = default;
 
 bool CPlaybackBar::Edition3() const { return App().Edition().remoteBackup; }
 
-bool CPlaybackBar::Mp4Server() const { return StreamsMpeg4(App().Server().Type()); }
+bool CPlaybackBar::Mp4Server() const { return App().Server().Traits().mp4Streams; }
 
 IMp4Control* CPlaybackBar::Mp4() const { return &m_frame.Mp4(); }
 

@@ -218,8 +218,8 @@ bool CSearchCalendarPanel::OnDayClick(int x, int y) {
   m_timeBar.Open(year, month, d);
   // 5. A send-progress dialog left by a configuration upload goes.
   m_frame.CloseSendProgress();
-  // 6.-7. The busy text while a type-8 server builds the map; the animation.
-  if (IsTroz8(app.Server().Type())) m_frame.ShowBusyPopup(&m_timeBar, kBusyText);
+  // 6.-7. The busy text while the server builds the map, where it shows; the animation.
+  if (app.Server().Traits().busyWhileMapBuilds) m_frame.ShowBusyPopup(&m_timeBar, kBusyText);
   m_frame.PlayWaitAnimation(true);
   // 8. The day's map.
   m_views.RequestDayMap(year, month, d);

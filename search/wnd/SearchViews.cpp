@@ -58,7 +58,7 @@ void CSearchViews::OnActiveBar(std::function<void(IPlaybackBar&)> fn) {
 
 void CSearchViews::RequestDayMap(int year, int month, int day) {
   CDvrClientApp& app = App();
-  if (StreamsMpeg4(app.Server().Type()))
+  if (app.Server().Traits().cameraDayMaps)
     app.RequestCameraDayMaps(0, kThisServer, app.Search().Id(), 0, static_cast<uint16_t>(year),
                              static_cast<uint16_t>(month), static_cast<uint16_t>(day));
   else

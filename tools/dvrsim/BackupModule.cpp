@@ -13,6 +13,7 @@
 
 #include "platform/ByteIO.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
 #include "tools/dvrsim/Simulator.h"
@@ -184,7 +185,7 @@ void BackupModule::OnRange(uint32_t player, const uint8_t* rec, size_t n) {
 }
 
 void BackupModule::OnStart(uint32_t player) {
-  const bool ownBackup = IsTroz8(m_sim.options().modelType);  // no data channel
+  const bool ownBackup = ModelTraitsOf(m_sim.options().modelType).ownBackup;  // no data channel
   const int result = m_nResult;
   bool ok;
   {

@@ -5,6 +5,7 @@
 
 #include "platform/ByteIO.h"
 #include "platform/dp/Net.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
 #include "tools/dvrsim/Simulator.h"
@@ -202,10 +203,11 @@ void SearchModule::OnPlay(uint32_t player, const uint8_t* rec, size_t n) {
   const uint8_t code = rec[0];
   const uint16_t word = r.u16(2), searchId = r.u16(4);
   const uint32_t mask = r.u32(6);
-  // Steps of speed s skip s - 1 frames; a type-8 server counts the speed from 0.
+  // Steps of speed s skip s - 1 frames; the client sends the speed with its
+  // type's offset (a type-8 server counts it from 0).
   int stride = 1;
   if ((code == CMD_PLAY_FORWARD || code == CMD_PLAY_BACKWARD) && r.Has(10, 1))
-    stride = std::clamp(static_cast<int>(r.u8(10)) + (IsTroz8(m_nModelType) ? 1 : 0), 1, 10);
+    stride = std::clamp(static_cast<int>(r.u8(10)) - ModelTraitsOf(m_nModelType).searchSpeedOffset, 1, 10);
   constexpr int64_t kStep = recplan::RecordingPlan::kFrameMs;
 
   std::vector<std::vector<uint8_t>> records;

@@ -9,6 +9,8 @@
 
 #include "platform/ByteIO.h"
 #include "platform/dp/Net.h"
+#include "protocol/ModelFamily.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerRecords.h"
 #include "tools/framegen/FrameSource.h"
@@ -107,7 +109,7 @@ Simulator::Simulator(Options options) : options_(std::move(options)) {
   RegisterBuiltIns();
   if (options_.liveForm != LiveForm::kStatusOnly)
     frameSource_ = [this](int channel, const SYSTEMTIME& time) { return GeneratedFrame(channel, time); };
-  if (IsTrozModel(options_.modelType)) {
+  if (ModelFamilyOf(options_.modelType).record) {
     simfiles::TrozRecordOptions record;
     record.cameras = options_.cameras;
     record.disabledCamera = options_.disabledCamera;
@@ -125,7 +127,9 @@ Simulator::Simulator(Options options) : options_(std::move(options)) {
   plan.cameras = options_.cameras;
   plan.disabledCamera = options_.disabledCamera;
   plan.audioCameras = options_.audioCameras;
-  const int build = options_.mapBuildMs >= 0 ? options_.mapBuildMs : (IsTroz8(options_.modelType) ? 1500 : 0);
+  // A type whose client waits with the busy pop-up builds its maps slowly.
+  int build = ModelTraitsOf(options_.modelType).busyWhileMapBuilds ? 1500 : 0;
+  if (options_.mapBuildMs >= 0) build = options_.mapBuildMs;
   search_ = std::make_unique<SearchModule>(*this, plan, options_.modelType, options_.liveForm, options_.pictureWidth,
                                            options_.pictureHeight, build);
   ptz_ = std::make_unique<PtzModule>(*this, options_.cameras, options_.ptzDwellSeconds);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "protocol/ModelTraits.h"
 #include "tools/dvrsim/Mp4Module.h"
 #include "tools/dvrsim/Simulator.h"
 
@@ -218,7 +219,7 @@ int main(int argc, char** argv) {
   dvrsim::Simulator sim(opt);
   // A type-9 server streams and searches MPEG-4 groups of pictures.
   std::unique_ptr<dvrsim::Mp4Module> mp4;
-  if (StreamsMpeg4(opt.modelType))
+  if (ModelTraitsOf(opt.modelType).mp4Streams)
     mp4 = std::make_unique<dvrsim::Mp4Module>(sim, sim.Search().Plan(), sim.options().cameras, opt.audioCameras,
                                               sim.options().pictureWidth, sim.options().pictureHeight, 15);
   HRESULT hr = sim.Start();

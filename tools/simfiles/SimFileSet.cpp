@@ -18,6 +18,8 @@
 #include "protocol/HolidayList.h"
 #include "protocol/KwConfigFiles.h"
 #include "protocol/LxConfigKeys.h"
+#include "protocol/ModelFamily.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/PasswordStores.h"
 #include "protocol/ZnConfigKeys.h"
 
@@ -178,7 +180,7 @@ std::string OutputBlockText(const DemoBlock& b) {
 }
 
 std::vector<ConfigFile> ZnFiles(const FileSetOptions& o) {
-  const bool older = o.serverType == kModelOlderZN;
+  const bool older = FamilyOf(o.serverType) == ServerFamily::kOlderZN;
   const ConfigFileSet& set = older ? OlderZnFileSet() : ZnFileSet();
   std::vector<ConfigFile> files;
 
@@ -653,7 +655,7 @@ std::string DemoCameraName(int camera) { return camera >= 0 && camera < 16 ? kCa
 
 bool DemoCameraHasPtz(int serverType, int camera) {
   if (camera < 0 || camera >= 16) return false;
-  if (IsTrozModel(serverType)) return TrozPtzModelIndex(camera) != 0;
+  if (ModelFamilyOf(serverType).record) return TrozPtzModelIndex(camera) != 0;
   return std::string(PtzModel(camera)) != "NONE";
 }
 
@@ -682,7 +684,8 @@ std::vector<DemoUser> KwUsers(int) {
 }
 
 std::vector<DemoUser> TrozUsers(int serverType) {
-  if (IsTroz8(serverType)) return {{"Administrator", 15, 0xFFFF}, {"Search", 10, 0xFFFF}, {"Display", 0, 0xFFFF}};
+  if (ModelTraitsOf(serverType).roleLogin)
+    return {{"Administrator", 15, 0xFFFF}, {"Search", 10, 0xFFFF}, {"Display", 0, 0xFFFF}};
   return {{"Administrator", 15, 0xFFFF}};
 }
 
@@ -733,7 +736,8 @@ std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, int cameras, int dis
 std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, const TrozRecordOptions& options) {
   if (!TROZConfigRecord::IsTrozType(type)) return nullptr;
   const int cameras = std::clamp(options.cameras, 0, 16);
-  const bool upper = IsTroz8(type);
+  const ModelTypeTraits& traits = ModelTraitsOf(type);
+  const bool upper = traits.troz.upperCaseTexts;
   auto text = [upper](std::string t) {
     if (upper)
       for (char& ch : t)
@@ -780,8 +784,8 @@ std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, const TrozRecordOpti
     // Type 8: FULL, QUAD, HALF, QUAD, in the PAL form on a PAL server.
     const uint32_t pal = options.pal ? 1u : 0u;
     static const uint32_t kType8Codes[4] = {4, 2, 6, 2};
-    r.Set(TrozField::Resolution, c, IsTroz8(type) ? kType8Codes[c % 4] + pal : (c % 2 ? 1u : 0u));
-    if (IsTroz8(type) && c == options.resolutionErrorCamera) r.Set(TrozField::Resolution, c, 0);
+    r.Set(TrozField::Resolution, c, traits.troz.sizeCodes ? kType8Codes[c % 4] + pal : (c % 2 ? 1u : 0u));
+    if (traits.troz.sizeCodes && c == options.resolutionErrorCamera) r.Set(TrozField::Resolution, c, 0);
     r.Set(TrozField::RecordSchedule, c, c == 1 ? 0x0003FF00u : c == 3 ? 0u : 0x00FFFFFFu);
     r.Set(TrozField::PreAlarm, c, c == 1 ? 5 : c == 6 ? 12 : 2);  // 12: no list entry
     r.Set(TrozField::SensorType, c, 1);
@@ -793,16 +797,17 @@ std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, const TrozRecordOpti
     // region mode 2 (shown as Full).
     uint64_t area = 0;
     if (c == 0)
-      area = IsTroz8(type) ? 0x201u | uint64_t{1} << 30 : 0x400801u | uint64_t{1} << 52;     // cells 0, 9 / 0, 11, 22
-    if (c == 1) area = IsTroz8(type) ? 0x800000u : (uint64_t{1} << 45 | uint64_t{1} << 49);  // 23 / 45, 49
+      area =
+          type == kModelTroz8 ? 0x201u | uint64_t{1} << 30 : 0x400801u | uint64_t{1} << 52;  // cells 0, 9 / 0, 11, 22
+    if (c == 1) area = type == kModelTroz8 ? 0x800000u : (uint64_t{1} << 45 | uint64_t{1} << 49);  // 23 / 45, 49
     r.Set(TrozField::MotionRegionMode, c, area ? 1 : c == 3 ? 2 : 0);
     if (uint8_t* p = r.Element(TrozField::MotionArea, c))
       for (int b = 0; b < 8; ++b) p[b] = static_cast<uint8_t>(area >> (8 * b));
     // Alarm outputs: type 3 on/off; type 7 on/off per event; type 8 the output's bit.
     const bool alarm = c == 0 || c == 1 || c == 3;
-    if (type == kModelTroz3) {
+    if (traits.troz.oneAlarmSwitch) {
       r.Set(TrozField::AlarmOutput, c, alarm ? 1 : 0);
-    } else if (IsTroz8(type)) {
+    } else if (traits.troz.alarmOutputChoice) {
       // Camera 4's byte names two outputs, which the list cannot show.
       r.Set(TrozField::MotionAlarmOutput, c, c == 0 ? 1u << 2 : c == 3 ? 1u << 6 : c == 4 ? 3u : 0u);
       r.Set(TrozField::SensorAlarmOutput, c, c == 1 ? 1u << 4 : 0u);
@@ -810,16 +815,16 @@ std::unique_ptr<TROZConfigRecord> BuildTrozRecord(int type, const TrozRecordOpti
       r.Set(TrozField::MotionAlarmOutput, c, c == 0 || c == 3 ? 1 : 0);
       r.Set(TrozField::SensorAlarmOutput, c, c == 1 ? 1 : 0);
     }
-    if (type != kModelTroz3) r.Set(TrozField::EmailOnEvent, c, c < 2 ? 1 : 0);
+    if (!traits.troz.oneAlarmSwitch) r.Set(TrozField::EmailOnEvent, c, c < 2 ? 1 : 0);
   }
-  int users = IsTroz8(type) ? 3 : 1;
+  const int users = traits.roleLogin ? 3 : 1;
   for (int u = 0; u < users; ++u) r.SetPassword(u, DemoPassword(u));
   return rec;
 }
 
 std::vector<uint8_t> TrozMessageData(const TROZConfigRecord& record) {
   std::vector<uint8_t> data = record.Bytes();
-  if (record.Type() == kModelTroz3) data.resize(TROZConfigRecord::kType3MessageBytes, 0);
+  if (const size_t bytes = ModelTraitsOf(record.Type()).troz.messageBytes) data.resize(bytes, 0);
   return data;
 }
 

@@ -166,7 +166,7 @@ BOOL CDlgClientConfig::OnInitDialog() {
   if (version.size() > 255) version.resize(255);
   char line[600];
   CDvrClientApp& app = m_frame.App();
-  if (app.Link().IsUp() && IsTroz8(app.Server().Type()))
+  if (app.Link().IsUp() && app.Server().Traits().showsServerVersion)
     std::snprintf(line, sizeof line, "[Server Version : %d.%d]  [Client Version : %s]", app.Server().VersionHi(),
                   app.Server().VersionLo(), version.c_str());
   else

@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelFamily.h"
 #include "ui/dialogs/DialogText.h"
 #include "ui/frame/DlgStyle.h"
 #include "ui/frame/FrameParts.h"
@@ -32,7 +33,10 @@ uint32_t EditionOf() {
 void CDlgHoliday::SetClock(std::function<std::time_t()> clock) { ClockRef() = std::move(clock); }
 
 CDlgHoliday::CDlgHoliday(const std::string& dataFolder, int serverType, QWidget* parent)
-    : plat::CDialogWnd(parent), m_strFile(plat::JoinPath(dataFolder, HolidayList::FileName(serverType))) {
+    : CDlgHoliday(dataFolder, FamilyOf(serverType), parent) {}
+
+CDlgHoliday::CDlgHoliday(const std::string& dataFolder, ServerFamily family, QWidget* parent)
+    : plat::CDialogWnd(parent), m_strFile(plat::JoinPath(dataFolder, ModelFamilyOf(family).holidayList)) {
   setWindowTitle("Holiday Configuration");
   framestyle::ApplyDialogLook(this);
   m_pCalendar = new QCalendarWidget(this);

@@ -6,7 +6,7 @@
 //
 // Use: CDlgHoliday dlg(dataFolder, serverType); dlg.DoModal(); then upload
 // the file (HolidayList::FileName(serverType) in the data folder) with the
-// rest of the configuration.
+// rest of the configuration. A family's own page names its family instead.
 #pragma once
 #include <QCalendarWidget>
 #include <QDate>
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/Wnd.h"
+#include "protocol/DvrTypes.h"
 #include "protocol/HolidayList.h"
 
 class CDlgHoliday : public plat::CDialogWnd {
@@ -32,6 +33,8 @@ class CDlgHoliday : public plat::CDialogWnd {
 
   // The file of the server type's family in the data folder.
   CDlgHoliday(const std::string& dataFolder, int serverType, QWidget* parent = nullptr);
+  // The file of the family in the data folder.
+  CDlgHoliday(const std::string& dataFolder, ServerFamily family, QWidget* parent = nullptr);
   ~CDlgHoliday() override;
 
   const std::string& FilePath() const { return m_strFile; }

@@ -107,7 +107,7 @@ void CChannelPanel::SelectChannel(int n) {
     UpdateButtons(d->Layout());
     // The camera's picture at the search time: MPEG-4 servers always, the
     // others in search while nothing plays (playing brings it anyway).
-    const bool mp4 = StreamsMpeg4(app.Server().Type());
+    const bool mp4 = app.Server().Traits().mp4Streams;
     if (bar && ((mode == kDisplaySearch && (mp4 || bar->PlayState() == IPlaybackBar::kStopped)) ||
                 (mode == kDisplayDetailSearch && mp4)))
       bar->RequestFrameAtSearchClock();
@@ -123,7 +123,7 @@ void CChannelPanel::SelectChannel(int n) {
     UpdateButtons(layout);
     d->SetMainViewCamera(n);
     d->AssignCamera(n, -1);
-    if (mode == kDisplaySearch && bar && !StreamsMpeg4(app.Server().Type()) &&
+    if (mode == kDisplaySearch && bar && !app.Server().Traits().mp4Streams &&
         bar->PlayState() == IPlaybackBar::kStopped)
       bar->RequestFrameAtSearchClock();
     if (bar) {
@@ -181,7 +181,7 @@ void CChannelPanel::ShowPage(const framelogic::PageResult& page) {
     m_frame.RequestLive(255);
     d->Widget()->update();
   }
-  if (mode == kDisplaySearch && layout != 1 && StreamsMpeg4(app.Server().Type()))
+  if (mode == kDisplaySearch && layout != 1 && app.Server().Traits().mp4Streams)
     if (IPlaybackBar* bar = m_frame.PlaybackBarInUse()) bar->RequestFrameAtSearchClock();
   m_frame.Mp4().CheckCameraVisible();
 }

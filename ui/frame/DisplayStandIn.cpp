@@ -150,7 +150,7 @@ void CDisplayStandIn::SetLayout(int camera, int layout) {
   }
   if (layout > 4) AssignCamera(m_pShown->MainViewCamera(), -1);
   CDvrClientApp* app = CDvrClientApp::Get();
-  if (m_pShown->DisplayMode() == kDisplaySearch && app && StreamsMpeg4(app->Server().Type()) && m_pHost)
+  if (m_pShown->DisplayMode() == kDisplaySearch && app && app->Server().Traits().mp4Streams && m_pHost)
     m_pHost->RequestSearchFrameAtClock();
   m_bGuard = false;
   update();

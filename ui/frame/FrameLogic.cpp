@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/RecordCodes.h"
 
 namespace framelogic {
@@ -220,7 +221,7 @@ PageResult NextPage(int layout, const PaneCameras& panes, int channelCount, cons
 
 AudioSelection::Result AudioSelection::Click(int n, int screenMode, int serverType, int* channel) {
   Result r;
-  if (IsSearchScreen(screenMode) || StreamsMpeg4(serverType)) {
+  if (IsSearchScreen(screenMode) || ModelTraitsOf(serverType).mp4Streams) {
     *channel = kNoCamera;
     r.action = Action::kReleaseOnly;
     return r;
@@ -247,7 +248,7 @@ bool WatchdogRetries(const WatchdogInput& in) {
 }
 
 uint32_t SearchGrade(int serverType, bool configRight, bool searchRight, bool leaving) {
-  if (IsTroz8(serverType)) {
+  if (ModelTraitsOf(serverType).roleLogin) {
     if (configRight && !searchRight) return leaving ? 0xF002 : 2;
     if (searchRight && !configRight) return leaving ? 0xF001 : 1;
     return 0;

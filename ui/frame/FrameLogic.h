@@ -150,8 +150,8 @@ constexpr int kLiveSilenceSeconds = 60;
 bool WatchdogRetries(const WatchdogInput& in);
 
 // Search grades of the main menu's Search and of leaving search: 1 or 2 to
-// enter, 0xF001 or 0xF002 to leave; 0 = no request (type 8 with both rights
-// or neither).
+// enter, 0xF001 or 0xF002 to leave; 0 = no request (a role login with both
+// rights or neither).
 uint32_t SearchGrade(int serverType, bool configRight, bool searchRight, bool leaving);
 
 // Texts of WM_SERVER_RESULT: a language key of [MESSAGE] or a fixed text.

@@ -435,7 +435,7 @@ std::string CMainFrame::UserLine() const {
   if (user >= 0 && user < CServerInfo::kMaxUsers && !info->UserName(user).empty()) name = info->UserName(user);
   std::string line = m_strUserLabel + " : " + name;
   const int mode = m_pDisplay ? m_pDisplay->DisplayMode() : kDisplayLive;
-  if ((mode == kDisplayLive || IsSearchDisplay(mode)) && StreamsMpeg4(m_app.Server().Type()) && m_pMp4 &&
+  if ((mode == kDisplayLive || IsSearchDisplay(mode)) && m_app.Server().Traits().mp4Streams && m_pMp4 &&
       m_pMp4->Buffering())
     line += " [ Buffering... ]";
   return line;
@@ -595,7 +595,7 @@ void CMainFrame::OnTimer(uintptr_t id) {
       char buf[96];
       const uint32_t frames = m_counters.TakeFrames();
       const uint32_t kbits = m_counters.TakeKbits();
-      if (StreamsMpeg4(m_app.Server().Type()))
+      if (m_app.Server().Traits().mp4Streams)
         std::snprintf(buf, sizeof buf, "Total FPS : %.2u, MP4 Bitrate : %u kbps", frames, kbits);
       else
         std::snprintf(buf, sizeof buf, "Total FPS : %.2u", frames);

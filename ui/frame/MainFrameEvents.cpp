@@ -106,7 +106,7 @@ static void ReturnToLiveAfterSessionEnd(CMainFrame& f, bool connect) {
 void CMainFrame::OnSessionTerminated() {
   CMainMenuPanel& menu = m_wndRightPanel.MainMenu();
   ClearAfterSession();
-  if (StreamsMpeg4(m_app.Server().Type())) m_pMp4->EndLiveStreaming();
+  if (m_app.Server().Traits().mp4Streams) m_pMp4->EndLiveStreaming();
   menu.NetworkButton().m_bPressed = 0;
   menu.NetworkButton().Redraw();
   m_app.Search().SetId(CSearchState::kNoSearchId);
@@ -131,7 +131,7 @@ void CMainFrame::OnSessionTerminated() {
 void CMainFrame::OnSessionLost() {
   CMainMenuPanel& menu = m_wndRightPanel.MainMenu();
   ClearAfterSession();
-  if (StreamsMpeg4(m_app.Server().Type())) m_pMp4->EndLiveStreaming();
+  if (m_app.Server().Traits().mp4Streams) m_pMp4->EndLiveStreaming();
   menu.NetworkButton().m_bPressed = 0;
   menu.NetworkButton().Redraw();
   menu.DisableSessionButtons(true);

@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/RecordCodes.h"
 #include "ui/frame/MainFrame.h"
 
@@ -96,9 +97,10 @@ void CMainMenuPanel::DisableSessionButtons(bool panTiltFlag) {
 void CMainMenuPanel::OnSearch() {
   CDvrClientApp& app = m_frame.App();
   if (!app.Link().IsUp()) return;  // no server to ask
-  if (IsTroz8(app.Server().Type())) {
+  const int type = app.Server().Type();
+  if (ModelTraitsOf(type).roleLogin) {
     m_frame.Marks().RequestSearchGrade();
-    const uint32_t grade = framelogic::SearchGrade(8, app.Server().ConfigRight(), app.Server().SearchRight(), false);
+    const uint32_t grade = framelogic::SearchGrade(type, app.Server().ConfigRight(), app.Server().SearchRight(), false);
     if (grade) m_frame.StartUserGradeWait(grade);
   } else {
     m_frame.StartUserGradeWait(1);
@@ -113,7 +115,7 @@ void CMainMenuPanel::EnterSearch(bool granted) {
   WaitCursor wait;
   CDvrClientApp& app = m_frame.App();
   m_frame.ResetModemLiveState();
-  if (StreamsMpeg4(app.Server().Type())) m_frame.Mp4().EndLiveStreaming();
+  if (app.Server().Traits().mp4Streams) m_frame.Mp4().EndLiveStreaming();
   CAudioPanel& audio = m_frame.AudioPanel();
   audio.StopOpenChannel();
   for (int i = 0; i < 16; ++i) {
@@ -140,7 +142,7 @@ void CMainMenuPanel::EnterSearch(bool granted) {
   if (d) d->SetDisplayMode(kDisplaySearch);
   m_frame.BottomBar().SetupButton().hide();
   m_frame.Modes().Enter(kScreenSearch);
-  if (!StreamsMpeg4(app.Server().Type())) {
+  if (!app.Server().Traits().mp4Streams) {
     std::tm tm{};
     localtime_r(&now, &tm);
     app.RequestMonthMap(0, kThisServer, app.Search().Id(), static_cast<uint16_t>(tm.tm_year + 1900),
@@ -167,7 +169,7 @@ void CMainMenuPanel::OnConfig() {
   WaitCursor wait;
   CDvrClientApp& app = m_frame.App();
   const int type = app.Server().Type();
-  if (StreamsMpeg4(type)) m_frame.Mp4().EndLiveStreaming();
+  if (ModelTraitsOf(type).mp4Streams) m_frame.Mp4().EndLiveStreaming();
   m_frame.AudioPanel().StopOpenChannel();
   m_frame.LayoutMenu().StopRotation();
   if (IDisplayWnd* d = m_frame.Display()) {
@@ -191,7 +193,7 @@ void CMainMenuPanel::OnNetwork() {
     const std::string question = m_frame.Text("MESSAGE", "DefaultMenu_1");
     if (plat::MessageBox(&m_frame, question, "", plat::MB_YESNO) != plat::IDYES) return;
     const int type = app.Server().Type();
-    if (StreamsMpeg4(type)) m_frame.Mp4().EndLiveStreaming();
+    if (ModelTraitsOf(type).mp4Streams) m_frame.Mp4().EndLiveStreaming();
     m_frame.AudioPanel().StopOpenChannel();
     m_network.m_bPressed = 0;
     m_network.Redraw();

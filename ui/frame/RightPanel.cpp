@@ -13,6 +13,7 @@
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/ModelFamily.h"
+#include "protocol/ModelTraits.h"
 #include "protocol/PtzCommands.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/TrozConfigRecord.h"
@@ -206,7 +207,7 @@ void CRightPanel::OnExit() {
     case kScreenLive: {
       const std::string question = m_frame.Text("MESSAGE", "RightMenu_1");
       if (plat::MessageBox(&m_frame, question, "DVR Client", plat::MB_YESNO) != plat::IDYES) return;
-      if (StreamsMpeg4(type)) m_frame.Mp4().EndLiveStreaming();
+      if (ModelTraitsOf(type).mp4Streams) m_frame.Mp4().EndLiveStreaming();
       m_frame.AudioPanel().StopOpenChannel();
       {
         WaitCursor wait;

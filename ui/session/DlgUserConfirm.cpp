@@ -8,6 +8,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "protocol/ModelTraits.h"
 #include "session/DvrClientApp.h"
 #include "session/ServerInfo.h"
 #include "ui/kit/Language.h"
@@ -122,14 +123,14 @@ void CDlgUserConfirm::BuildControls() {
 
 void CDlgUserConfirm::FillUserList() {
   m_pUsers->clear();
-  const int type = m_Target.serverType;
-  m_nFirstUser = (IsTroz8(type) && TraitsOf(m_Target.vendor).productCode) ? 1 : 0;
+  const ModelTypeTraits& traits = ModelTraitsOf(m_Target.serverType);
+  m_nFirstUser = TraitsOf(m_Target.vendor).productCode ? traits.productFirstUser : 0;
   if (const CServerInfo* info = m_Target.serverInfo.get()) {
     int count = info->UserCount();
     if (count > CServerInfo::kMaxUsers) count = CServerInfo::kMaxUsers;
     for (int u = m_nFirstUser; u < count; ++u) m_pUsers->addItem(QString::fromStdString(info->UserName(u)));
   }
-  if (type == kModelTroz3 || type == kModelTroz7) m_pUsers->addItem("Administrator");
+  if (traits.administratorLogin) m_pUsers->addItem("Administrator");
   if (m_pUsers->count() > 0) m_pUsers->setCurrentIndex(0);
 }
 
@@ -170,7 +171,7 @@ int CDlgUserConfirm::CheckPassword(const std::string& password, int row) {
   ctx.defaults = m_Target.defaults;
   if (row < 0) return 0;
   int user = row;
-  if (IsTroz8(ctx.serverType)) {
+  if (ModelTraitsOf(ctx.serverType).roleLogin) {
     user = row + m_nFirstUser;
     m_nResult = user;
     if (m_Target.setCurrentUser) m_Target.setCurrentUser(user);
@@ -188,12 +189,13 @@ bool CDlgUserConfirm::StorePassword(uint32_t userNumber, const std::string& pass
 void CDlgUserConfirm::OnOK() {
   int row = m_pUsers->currentIndex();
   if (CheckPassword(m_strPassword, row)) {
-    if (!IsTroz8(m_Target.serverType)) {
+    const ModelTypeTraits& traits = ModelTraitsOf(m_Target.serverType);
+    if (!traits.roleLogin) {
       m_nResult = row;
       const CServerInfo* info = m_Target.serverInfo.get();
       if (m_Target.setCurrentUser) m_Target.setCurrentUser(row);
       uint32_t rights = (info && row < CServerInfo::kMaxUsers) ? info->UserRights(row) : 0;
-      bool both = m_Target.serverType == kModelTroz3 || m_Target.serverType == kModelTroz7;
+      const bool both = traits.administratorLogin;
       if (m_Target.setRights) m_Target.setRights(both || (rights & 1), both || (rights & 2));
     }
     m_strPassword.clear();

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 #include "ui/frame/FrameParts.h"
 #include "ui/frame/FrameParts.h"
 #include "ui/frame/FrameServices.h"
@@ -110,7 +111,7 @@ void CDetailSearchViews::LeaveDetailSearch() {
   bar->SyncSlider();
   bar->DrawTimeline();
   bar->Window().update();
-  if (!StreamsMpeg4(m_display.Context().ServerType()))
+  if (!ModelTraitsOf(m_display.Context().ServerType()).mp4Streams)
     bar->RequestFrame(0, clock.year, clock.month, clock.day, clock.hour, clock.minute);
 }
 

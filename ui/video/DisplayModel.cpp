@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 
 using display::ComputePaneGeometry;
 using display::LayoutHasMainView;
@@ -100,7 +101,7 @@ void DisplayModel::SetLayout(int camera, int layout) {
   if (layout > 4) AssignCamera(m_pShown->MainViewCamera(), -1);
   for (int i = 0; i < n; ++i)
     if (Pane(i).Camera() != m_pShown->PaneCamera(i)) AssignCamera(m_pShown->PaneCamera(i), i);
-  if (m_pShown->DisplayMode() == kDisplaySearch && StreamsMpeg4(m_pContext->ServerType()))
+  if (m_pShown->DisplayMode() == kDisplaySearch && ModelTraitsOf(m_pContext->ServerType()).mp4Streams)
     m_pFrame->RequestSearchFrameAtClock();
   m_pFrame->CheckMp4CameraVisible();
   m_bLayoutGuard = false;

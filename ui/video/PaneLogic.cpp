@@ -7,6 +7,7 @@
 
 #include "platform/SystemTime.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 #include "video/codec/VideoSinks.h"
 
 namespace pane {
@@ -108,7 +109,7 @@ std::vector<OverlayText> OverlayTexts(const OverlayState& s) {
   const bool texts = s.overlayMode == 1 || s.overlayMode == 3;
   if (texts && s.camera != -1) {
     out.push_back({s.title, 2, 2, Anchor::kTopLeft, 0xFAFAFA, FontKind::kTitle});
-    if (StreamsMpeg4(s.serverType) && s.ownerDisplayMode == kDisplayLive) {
+    if (ModelTraitsOf(s.serverType).mp4Streams && s.ownerDisplayMode == kDisplayLive) {
       if (s.isMp4LiveChannel) {
         out.push_back({"Live Streaming", 4, H - 3, Anchor::kBottomLeft, 0xFF0000, FontKind::kTitle});
         out.push_back({s.mp4ClockText, W - 3, H - 3, Anchor::kBottomRight, 0xFF0000, FontKind::kTitle});
@@ -123,7 +124,7 @@ std::vector<OverlayText> OverlayTexts(const OverlayState& s) {
       char buf[16];
       std::snprintf(buf, sizeof buf, "%d%%", static_cast<int>(s.zoom * 100));
       int y = H - 30;
-      if (s.overlayMode == 3) y = StreamsMpeg4(s.serverType) ? H - 32 : H - 17;
+      if (s.overlayMode == 3) y = ModelTraitsOf(s.serverType).mp4Streams ? H - 32 : H - 17;
       out.push_back({buf, W - 3, y, Anchor::kTopRight, 0xFF0000, FontKind::kTitle});
     }
   }

@@ -75,7 +75,7 @@ struct OverlayState {
   float zoom = 1.0f;
   int64_t seconds = 0;
   int milliseconds = 0;
-  int serverType = kModelLX;
+  int serverType = kModelUnknown;
   int ownerDisplayMode = 1;
   // Live-streaming marks (server type 9, live view).
   bool isMp4LiveChannel = false;

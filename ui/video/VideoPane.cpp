@@ -19,6 +19,7 @@
 #include "platform/ByteIO.h"
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 #include "ui/video/GuiThread.h"
 #include "ui/video/WindowPixels.h"
 
@@ -312,7 +313,7 @@ QRect CVideoPane::PictureTarget() const {
 }
 
 bool CVideoPane::Fixed640(bool ignoreDisplayMode) const {
-  if (!m_pOwner || m_pOwner->Layout() != 1 || !StreamsMpeg4(m_pOwner->Context().ServerType())) return false;
+  if (!m_pOwner || m_pOwner->Layout() != 1 || !ModelTraitsOf(m_pOwner->Context().ServerType()).mp4Streams) return false;
   return ignoreDisplayMode || m_pOwner->DisplayMode() != kDisplayDetailSearch;
 }
 
@@ -344,7 +345,7 @@ std::vector<pane::OverlayText> CVideoPane::CurrentOverlayTexts() const {
     const IDisplayContext& ctx = m_pOwner->Context();
     s.serverType = ctx.ServerType();
     s.ownerDisplayMode = m_pOwner->DisplayMode();
-    if (StreamsMpeg4(s.serverType) && s.ownerDisplayMode == kDisplayLive && m_nCamera >= 0) {
+    if (ModelTraitsOf(s.serverType).mp4Streams && s.ownerDisplayMode == kDisplayLive && m_nCamera >= 0) {
       s.isMp4LiveChannel = ctx.Mp4LiveChannel() == m_nCamera;
       if (s.isMp4LiveChannel) {
         int h = 0, m = 0, sec = 0;
@@ -372,8 +373,8 @@ std::vector<pane::MenuItem> CVideoPane::CurrentMenuItems() const {
     s.previousLayout = m_pOwner->PreviousLayout();
     s.fullScreen = m_pOwner->IsFullScreen();
     s.isMp4LiveChannel = m_nCamera >= 0 && ctx.Mp4LiveChannel() == m_nCamera;
-    s.liveStreamAllowed = m_pOwner->DisplayMode() == kDisplayLive && StreamsMpeg4(ctx.ServerType()) && m_nCamera >= 0 &&
-                          m_pOwner->IsChannelShown(m_nCamera) && ctx.CameraAllowed(m_nCamera);
+    s.liveStreamAllowed = m_pOwner->DisplayMode() == kDisplayLive && ModelTraitsOf(ctx.ServerType()).mp4Streams &&
+                          m_nCamera >= 0 && m_pOwner->IsChannelShown(m_nCamera) && ctx.CameraAllowed(m_nCamera);
   }
   return pane::PaneMenuItems(s);
 }

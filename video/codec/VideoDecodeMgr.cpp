@@ -8,6 +8,7 @@
 #include "platform/DebugLog.h"
 #include "platform/SystemTime.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 #include "video/codec/PictureHeader.h"
 #include "video/codec/VfwDecompressor.h"
 
@@ -474,7 +475,7 @@ void CVideoDecodeMgr::OnSearchFrame(const BYTE* record, size_t recordSize, BYTE*
       picture = m_Decompressor.SecondPicture();
       g_lastSearchPicture = picture;
     }
-    const bool blue = session && IsTroz8(session->ServerType()) && session->BlueFrame();
+    const bool blue = session && ModelTraitsOf(session->ServerType()).blueJumpFrames && session->BlueFrame();
     if (blue) {
       for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
         picture[3 * i] = 255;
@@ -508,7 +509,7 @@ void CVideoDecodeMgr::UpdatePlayTime() {
   }
   IVideoSession* session = m_pSession;
   SYSTEMTIME st;
-  if (session && StreamsMpeg4(session->ServerType())) {
+  if (session && ModelTraitsOf(session->ServerType()).serverTimeZone) {
     if (!session->ConvertServerTime(t, &st)) return;
   } else {
     const std::time_t tt = static_cast<std::time_t>(t);
@@ -533,7 +534,7 @@ void CVideoDecodeMgr::UpdatePlayTime() {
     const bool otherMonth = session && !session->IsFlagsMonth(st.wYear, st.wMonth);
     if (otherMonth) session->RequestMonthMap(st.wYear, st.wMonth);
     if (session && (otherMonth || session->HasRecordOnDay(st.wYear, st.wMonth, st.wDay))) {
-      if (StreamsMpeg4(session->ServerType()))
+      if (ModelTraitsOf(session->ServerType()).cameraDayMaps)
         session->RequestCameraDayMaps(st.wYear, st.wMonth, st.wDay);
       else
         session->RequestDayMap(st.wYear, st.wMonth, st.wDay);

@@ -5,6 +5,7 @@
 
 #include "platform/DebugLog.h"
 #include "protocol/DvrTypes.h"
+#include "protocol/ModelTraits.h"
 #include "video/mp4/MP4AudStreamMgr.h"
 
 namespace {
@@ -237,7 +238,8 @@ void CMP4LiveMgr::EndLiveStreaming() {
 void CMP4LiveMgr::CheckCameraVisible() {
   const int channel = Channel();
   IVideoOutput* out = m_host.Output();
-  if (channel < 0 || !out || out->DisplayMode() != kDisplayLive || !StreamsMpeg4(m_host.ServerType())) return;
+  if (channel < 0 || !out || out->DisplayMode() != kDisplayLive || !ModelTraitsOf(m_host.ServerType()).mp4Streams)
+    return;
   LayoutPanes lp{};
   if (PanesOfLayout(m_host.Layout(), &lp)) {
     for (int p = 0; p < lp.panes; ++p)
