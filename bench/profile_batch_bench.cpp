@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "config/zn/ZnScheduleStores.h"
+#include "config/core/zn/ZnScheduleStores.h"
 #include "platform/PrivateProfile.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // main window), so that the time is the program's own.
 #include <QCoreApplication>
 
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <memory>
 #include <thread>
 
-#include "config/ConfigMenuPanel.h"
-#include "config/ConfigPageFactory.h"
-#include "config/kw/KwPages.h"
-#include "config/lx/LxPages.h"
-#include "config/troz/TrozPages.h"
-#include "config/zn/ZnPages.h"
-#include "config/zn/ZnSchedulePages.h"
-#include "platform/MessageBox.h"
+#include "config/wnd/ConfigMenuPanel.h"
+#include "config/wnd/ConfigPageFactory.h"
+#include "config/wnd/kw/KwPages.h"
+#include "config/wnd/lx/LxPages.h"
+#include "config/wnd/troz/TrozPages.h"
+#include "config/wnd/zn/ZnPages.h"
+#include "config/wnd/zn/ZnSchedulePages.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/Paths.h"
 #include "search/backupwnd/RemoteBackupPart.h"
 #include "search/wnd/CalendarWnd.h"

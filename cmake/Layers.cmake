@@ -115,7 +115,7 @@ set(DVR_WINDOW_FREE
 )
 # Folders whose every library holds no windows: a library there that is not
 # named in DVR_WINDOW_FREE fails the configuration.
-set(DVR_WINDOW_FREE_FOLDERS video protocol inkseal platform/dp platform/audio search/core search/backup)
+set(DVR_WINDOW_FREE_FOLDERS video protocol inkseal platform/dp platform/audio search/core search/backup config/core)
 set(DVR_WIDGET_LIBRARIES Qt6::Widgets Qt6::PrintSupport)
 
 # The include check's script, beside this file.

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "config/troz/TrozDisplayForm.h"
-#include "config/troz/TrozRecordForm.h"
-#include "config/troz/TrozSystemForm.h"
+#include "config/core/troz/TrozDisplayForm.h"
+#include "config/core/troz/TrozRecordForm.h"
+#include "config/core/troz/TrozSystemForm.h"
 #include "fuzz/FuzzInput.h"
 #include "protocol/OptionNames.h"
 #include "protocol/TrozConfigRecord.h"

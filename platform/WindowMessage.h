@@ -12,7 +12,7 @@
 //
 // Qt Core only: the session and the other libraries without windows post
 // here. The window bases over Qt Widgets (CWnd, CDialogWnd) are in
-// platform/Wnd.h.
+// platform/wnd/Wnd.h.
 #pragma once
 #include <QObject>
 #include <functional>

@@ -11,7 +11,7 @@
 #include <cstdio>
 
 #include "platform/DebugLog.h"
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/Paths.h"
 #include "protocol/ModelTraits.h"
 #include "search/backup/BackupFolder.h"

@@ -25,7 +25,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "search/backup/BackupDialogLogic.h"
 #include "search/backup/RemoteBackupThread.h"
 #include "session/ServiceInterfaces.h"

@@ -15,7 +15,7 @@
 #include <array>
 #include <string>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "search/wnd/SearchViews.h"
 #include "search/core/TimeBarLogic.h"
 #include "ui/kit/Skin.h"

@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <QWidget>
 
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 
 namespace setup {
 

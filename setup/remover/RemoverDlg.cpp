@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "setup/common/SetupWidgets.h"
 #include "setup/remover/RemoverApp.h"
 

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <array>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "setup/remover/ProductRemoval.h"
 #include "setup/remover/WindowCloser.h"
 

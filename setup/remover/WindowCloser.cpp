@@ -1,6 +1,6 @@
 #include "setup/remover/WindowCloser.h"
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 
 namespace setup {
 

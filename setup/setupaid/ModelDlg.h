@@ -4,7 +4,7 @@
 #pragma once
 #include <QDialog>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 
 class CSetupaidApp;
 class QComboBox;

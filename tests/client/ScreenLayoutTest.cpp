@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "LayoutCheck.h"
-#include "platform/FormView.h"
+#include "platform/wnd/FormView.h"
 #include "WholeProgram.h"
 #include "search/core/CalendarLogic.h"
 #include "search/core/CalendarStrip.h"

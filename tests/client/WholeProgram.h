@@ -7,11 +7,11 @@
 #include <QTest>
 #include <memory>
 
-#include "config/ConfigMenuPanel.h"
-#include "config/ConfigPageFactory.h"
-#include "config/FrmPassword.h"
-#include "config/zn/ZnPages.h"
-#include "config/zn/ZnSchedulePages.h"
+#include "config/wnd/ConfigMenuPanel.h"
+#include "config/wnd/ConfigPageFactory.h"
+#include "config/wnd/FrmPassword.h"
+#include "config/wnd/zn/ZnPages.h"
+#include "config/wnd/zn/ZnSchedulePages.h"
 #include "platform/Registry.h"
 #include "search/backupwnd/RemoteBackupPart.h"
 #include "search/wnd/CalendarWnd.h"

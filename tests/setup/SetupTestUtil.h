@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/DriveMap.h"
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Registry.h"
 #include "setup/common/SetupEnv.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/FileDialog.h"
-#include "platform/MessageBox.h"
+#include "platform/wnd/FileDialog.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/Registry.h"
 #include "protocol/DirectoryRecords.h"
 #include "protocol/DvrTypes.h"

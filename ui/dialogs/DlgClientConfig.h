@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 
 class IFrameServices;
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "ui/dialogs/DialogText.h"
 #include "ui/frame/DlgStyle.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 
 namespace hourgroups {
 constexpr int kHours = 24;

@@ -3,7 +3,7 @@
 #include <QTextCharFormat>
 
 #include "platform/DebugLog.h"
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/ModelFamily.h"

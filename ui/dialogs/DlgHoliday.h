@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/HolidayList.h"
 

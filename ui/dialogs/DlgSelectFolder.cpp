@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <strings.h>
 
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/Paths.h"
 #include "ui/dialogs/DialogText.h"
 #include "ui/dialogs/FolderOps.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 
 class QLineEdit;
 class FolderTreeWidget;

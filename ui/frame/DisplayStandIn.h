@@ -14,7 +14,7 @@
 #include <array>
 #include <atomic>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "protocol/DvrTypes.h"
 #include "ui/frame/IDisplayWnd.h"
 #include "video/codec/ShownCameras.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <string>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 
 class CDlgAbout : public plat::CDialogWnd {
   Q_OBJECT

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <string>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 
 class CDlgMessage : public plat::CDialogWnd {
  public:

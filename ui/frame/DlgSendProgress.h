@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <string>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "ui/kit/TextProgressCtrl.h"
 
 class CDlgSendProgress : public plat::CDialogWnd {

@@ -20,7 +20,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "session/DvrClientApp.h"
 #include "session/FrameLink.h"
 #include "ui/frame/BottomBar.h"

@@ -2,7 +2,7 @@
 // configuration changed, server results, the user-grade answer, and the end
 // of the session by the server or by the network.
 #include "platform/DebugLog.h"
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/RecordCodes.h"
 #include "ui/frame/FrameLogic.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/DebugLog.h"
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/Paths.h"
 #include "protocol/ConfigFileSet.h"
 #include "protocol/DvrTypes.h"

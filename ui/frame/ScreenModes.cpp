@@ -4,7 +4,7 @@
 #include <QThread>
 
 #include "platform/DebugLog.h"
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "protocol/DvrTypes.h"
 #include "protocol/ModelFamily.h"
 #include "ui/frame/DlgSendProgress.h"

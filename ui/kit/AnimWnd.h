@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "ui/kit/AviClip.h"
 #include "ui/kit/SkinBitmap.h"
 #include "ui/kit/SkinTypes.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <QWidget>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "ui/kit/SkinTypes.h"
 
 namespace kit {

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <string>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "ui/kit/SkinTypes.h"
 
 class CPictureWnd : public plat::CWnd {

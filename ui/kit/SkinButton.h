@@ -6,7 +6,7 @@
 #include <QImage>
 #include <string>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "ui/kit/SkinBitmap.h"
 #include "ui/kit/SkinTypes.h"
 

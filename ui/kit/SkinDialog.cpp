@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 
 CSkinDialog::CSkinDialog(QWidget* parent) : plat::CDialogWnd(parent) {
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "ui/kit/RepeatButton.h"
 
 class CSkinDialog : public plat::CDialogWnd {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "ui/kit/SkinTypes.h"
 
 // Marks a tool whose text is asked of the owner each time (TTN_NEEDTEXT).

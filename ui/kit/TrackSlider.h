@@ -6,7 +6,7 @@
 #include <QImage>
 #include <vector>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "ui/kit/SkinTypes.h"
 
 constexpr UINT WM_TRACK_RELEASED = 0x6BD;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "ui/kit/SkinTypes.h"
 
 // Where the slider sends the level; the audio side implements it.

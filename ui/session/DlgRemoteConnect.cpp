@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <cstring>
 
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/Paths.h"
 #include "session/DvrClientApp.h"
 #include "ui/frame/ConnectHost.h"

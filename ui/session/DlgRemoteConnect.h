@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/WinTypes.h"
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "session/ConnectFlow.h"
 #include "ui/kit/CaptionDrag.h"
 #include "ui/kit/Skin.h"

@@ -9,7 +9,7 @@
 #include <QRegularExpressionValidator>
 
 #include "platform/DebugLog.h"
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 #include "protocol/ConfigFileSet.h"

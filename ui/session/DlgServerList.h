@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/WinTypes.h"
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "protocol/ServerAddressBook.h"
 #include "session/IpServerClient.h"
 #include "ui/kit/CaptionDrag.h"

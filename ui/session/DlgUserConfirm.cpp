@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/Paths.h"
 #include "protocol/ModelTraits.h"
 #include "session/DvrClientApp.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/WinTypes.h"
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "protocol/PasswordStores.h"
 #include "ui/kit/CaptionDrag.h"
 #include "ui/kit/Skin.h"

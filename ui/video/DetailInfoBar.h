@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "ui/video/DetailLogic.h"
 #include "ui/video/VideoPane.h"
 

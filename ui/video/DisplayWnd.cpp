@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/DebugLog.h"
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "protocol/DvrTypes.h"
 #include "ui/kit/Language.h"
 #include "ui/video/GuiThread.h"

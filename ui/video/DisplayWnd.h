@@ -22,7 +22,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "protocol/DvrTypes.h"
 #include "video/codec/VideoSinks.h"
 #include "video/image/SnapshotWriter.h"

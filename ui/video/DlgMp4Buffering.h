@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <string>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "ui/kit/TextProgressCtrl.h"
 
 class IFrameServices;

@@ -11,7 +11,7 @@
 #include <QPrinterInfo>
 #include <mutex>
 
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/PrivateProfile.h"
 #include "session/DvrClientApp.h"

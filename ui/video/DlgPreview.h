@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "ui/kit/Skin.h"
 #include "ui/kit/ToolTipWnd.h"
 #include "ui/video/PreviewLayout.h"

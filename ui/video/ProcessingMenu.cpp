@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <cstdio>
 
-#include "platform/FileDialog.h"
-#include "platform/MessageBox.h"
+#include "platform/wnd/FileDialog.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/Paths.h"
 #include "protocol/DvrTypes.h"
 #include "ui/frame/DlgSendProgress.h"

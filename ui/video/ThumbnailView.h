@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "ui/video/DetailLogic.h"
 #include "ui/video/VideoPane.h"
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "ui/video/DisplayInterfaces.h"
 #include "video/codec/PictureResampler.h"
 #include "ui/video/PaneLogic.h"

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "search/backupwnd/RemoteBackupPart.h"
 #include "session/DvrClientApp.h"
 #include "support/TestUtil.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/Registry.h"
 #include "search/backupwnd/RemoteBackupPart.h"
 #include "search/wnd/SearchCalendarPanel.h"

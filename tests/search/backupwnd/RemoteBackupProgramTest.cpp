@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "BackupPeriod.h"
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "search/backup/BackupDialogLogic.h"
 #include "search/backup/BackupFolder.h"
 #include "search/backupwnd/RemoteBackupPart.h"

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <vector>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "session/DvrClientApp.h"
 #include "session/WaitUserGradeThread.h"
 #include "support/TestUtil.h"

@@ -29,7 +29,7 @@
 
 #include "ModalDriver.h"
 #include "platform/DebugLog.h"
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/PrivateProfile.h"
 #include "platform/WindowMessage.h"
 #include "platform/dp/Client.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "ModalDriver.h"
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "protocol/RecordCodes.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FakeSession.h"
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/Registry.h"
 #include "session/DvrClientApp.h"
 #include "support/TestUtil.h"

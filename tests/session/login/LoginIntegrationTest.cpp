@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "protocol/PasswordStores.h"
 #include "protocol/RecordCodes.h"
 #include "session/DvrClientApp.h"

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <sstream>
 
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "setup/SetupTestUtil.h"
 #include "setup/common/ProductTable.h"
 #include "setup/remover/RemoverApp.h"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/FileDialog.h"
+#include "platform/wnd/FileDialog.h"
 #include "platform/PrivateProfile.h"
 #include "platform/Registry.h"
 #include "support/TestUtil.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "protocol/DvrTypes.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/Paths.h"
 #include "support/TestUtil.h"
 #include "ui/dialogs/DlgSelectFolder.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/DirectPlay8.h"
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "platform/Registry.h"
 #include "session/ConfigLoaders.h"
 #include "session/DvrClientApp.h"

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "KitTestUtil.h"
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "ui/kit/AnimWnd.h"
 #include "ui/kit/KitWnd.h"
 #include "ui/kit/PictureWnd.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
-#include "platform/Wnd.h"
+#include "platform/wnd/Wnd.h"
 #include "support/TestUtil.h"
 #include "ui/kit/Language.h"
 #include "ui/kit/SkinFile.h"

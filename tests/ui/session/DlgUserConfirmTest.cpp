@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "session/ConfigLoaders.h"
 #include "support/TestUtil.h"
 #include "tools/simfiles/SimFileSet.h"

@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "protocol/ServerAddressBook.h"
 #include "session/ConfigLoaders.h"
 #include "support/TestUtil.h"

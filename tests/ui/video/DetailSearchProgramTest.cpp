@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "inkseal/Inkseal.h"
-#include "platform/FileDialog.h"
+#include "platform/wnd/FileDialog.h"
 #include "video/image/ImageBuf.h"
 #include "video/image/JpegFile.h"
 #include "video/image/PictureAdjust.h"

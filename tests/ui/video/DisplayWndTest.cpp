@@ -22,7 +22,7 @@
 
 #include "Fakes.h"
 #include "platform/DebugLog.h"
-#include "platform/MessageBox.h"
+#include "platform/wnd/MessageBox.h"
 #include "support/TestUtil.h"
 #include "video/image/SnapshotWriter.h"
 #include "ui/video/DisplayWnd.h"
