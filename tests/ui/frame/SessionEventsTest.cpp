@@ -28,6 +28,22 @@ bool Contains(const std::vector<std::string>& texts, const std::string& t) {
   return std::find(texts.begin(), texts.end(), t) != texts.end();
 }
 
+// Frame parts whose alarm sound is a fake; *sound points at it once the frame made it.
+FrameParts WithFakeAlarmSound(frametest::FakeAlarmSound** sound) {
+  FrameParts parts;
+  parts.alarmSound = [sound](IFrameServices&) -> std::unique_ptr<IAlarmSound> {
+    auto s = std::make_unique<frametest::FakeAlarmSound>();
+    *sound = s.get();
+    return s;
+  };
+  return parts;
+}
+
+// Alarm outputs 0 and 1 linked to camera 0, and the alarm sound switched on.
+const std::vector<std::pair<std::string, std::string>> kAlarmFiles = {
+    {"zncam00.ini", "[Link]\r\nDO=3\r\n"},
+    {"ClientConfig.ini", "[DOBeep]\r\nEnable=1\r\nWavePath=/sounds/alarm.wav\r\n"}};
+
 class SessionEvents : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -109,12 +125,10 @@ TEST_F(SessionEvents, TerminatedSessionInConfigurationReturnsToFourByFourAndReco
 }
 
 TEST_F(SessionEvents, DisconnectKindsTwoKeepsTheSessionZeroEndsIt) {
-  auto sound = std::make_unique<frametest::FakeAlarmSound>();
-  frametest::FakeAlarmSound* s = sound.get();
-  FrameParts parts;
-  parts.alarmSound = [&](IFrameServices&) { return std::move(sound); };
-  FrameEnv e(0, std::move(parts));
+  frametest::FakeAlarmSound* s = nullptr;
+  FrameEnv e(0, WithFakeAlarmSound(&s));
   ASSERT_TRUE(e.created);
+  ASSERT_NE(s, nullptr);
   e.Connect(16);
   const int sessions = e.sessionsCreated;
   for (int c = 0; c < 16; ++c) e.app->Pacer().SetPendingLive(c, 1);
@@ -225,14 +239,10 @@ TEST_F(SessionEvents, ServerResultTexts) {
 }
 
 TEST_F(SessionEvents, AlarmOutputsLightLinkedLampsAndStartTheSound) {
-  auto sound = std::make_unique<frametest::FakeAlarmSound>();
-  frametest::FakeAlarmSound* s = sound.get();
-  FrameParts parts;
-  parts.alarmSound = [&](IFrameServices&) { return std::move(sound); };
-  FrameEnv e(0, std::move(parts), "",
-             {{"zncam00.ini", "[Link]\r\nDO=3\r\n"},
-              {"ClientConfig.ini", "[DOBeep]\r\nEnable=1\r\nWavePath=/sounds/alarm.wav\r\n"}});
+  frametest::FakeAlarmSound* s = nullptr;
+  FrameEnv e(0, WithFakeAlarmSound(&s), "", kAlarmFiles);
   ASSERT_TRUE(e.created);
+  ASSERT_NE(s, nullptr);
   e.Connect(4);
   // Outputs 0 and 1 are linked to camera 0.
   EXPECT_EQ(e.frame->AlarmBar().Lamp(0).m_bEnabled, 1);
@@ -282,14 +292,10 @@ TEST_F(SessionEvents, EveryEndOfASessionUnlightsTheAlarmLamps) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto sound = std::make_unique<frametest::FakeAlarmSound>();
-    frametest::FakeAlarmSound* s = sound.get();
-    FrameParts parts;
-    parts.alarmSound = [&](IFrameServices&) { return std::move(sound); };
-    FrameEnv e(0, std::move(parts), "",
-               {{"zncam00.ini", "[Link]\r\nDO=3\r\n"},
-                {"ClientConfig.ini", "[DOBeep]\r\nEnable=1\r\nWavePath=/sounds/alarm.wav\r\n"}});
+    frametest::FakeAlarmSound* s = nullptr;
+    FrameEnv e(0, WithFakeAlarmSound(&s), "", kAlarmFiles);
     ASSERT_TRUE(e.created);
+    ASSERT_NE(s, nullptr);
     e.Connect(4);
     Receive(*e.app, svr::AlarmOutputs(0x03));
     ASSERT_TRUE(testutil::WaitFor([&] { return e.frame->AlarmBar().Lamp(1).m_bPressed == 1; }));
