@@ -716,6 +716,8 @@ void CMainFrame::RecordMapArrived(bool hideBusyPopup) {
 void CMainFrame::SetAlarmLamp(int output, AlarmLamp state) {
   if (output < 0 || output >= 8) return;
   RunOnWindowThread([this, output, state] {
+    // A report handled before the session ended lights nothing after it.
+    if (state == AlarmLamp::kOn && !m_app.Link().IsUp()) return;
     CSkinButton& lamp = AlarmBar().Lamp(output);
     const int pressed = state == AlarmLamp::kOn ? 1 : 0;
     const int enabled = state == AlarmLamp::kDisabled ? 0 : lamp.m_bEnabled;
@@ -728,7 +730,7 @@ void CMainFrame::SetAlarmLamp(int output, AlarmLamp state) {
 
 void CMainFrame::StartAlarmSound() {
   RunOnWindowThread([this] {
-    if (!m_alarmBeep.enabled || m_alarmBeep.playing || !m_pAlarmSound) return;
+    if (!m_app.Link().IsUp() || !m_alarmBeep.enabled || m_alarmBeep.playing || !m_pAlarmSound) return;
     if (m_pAlarmSound->PlayLooped(m_alarmBeep.WavePath())) m_alarmBeep.playing = 1;
   });
 }

@@ -216,6 +216,8 @@ class CMainFrame : public plat::CWnd,
   void LeaveConfiguration() override;
   void LeaveSearch() override;
   void RecordMapArrived(bool hideBusyPopup) override;
+  // Once the session has ended (the call was on its way from its receive
+  // thread) neither lights a lamp nor starts the sound.
   void SetAlarmLamp(int output, AlarmLamp state) override;
   void StartAlarmSound() override;
   void HideMp4BufferingAndEnable() override;

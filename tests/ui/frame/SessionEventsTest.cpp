@@ -309,6 +309,24 @@ TEST_F(SessionEvents, EveryEndOfASessionUnlightsTheAlarmLamps) {
   }
 }
 
+// An alarm handled on the receive thread just before the user ends the
+// session reaches the window after the end: it lights no lamp and starts no
+// sound there.
+TEST_F(SessionEvents, AnAlarmOnItsWayWhenTheSessionEndsLightsNothing) {
+  frametest::FakeAlarmSound* s = nullptr;
+  FrameEnv e(0, WithFakeAlarmSound(&s), "", kAlarmFiles);
+  ASSERT_TRUE(e.created);
+  ASSERT_NE(s, nullptr);
+  e.Connect(4);
+  Receive(*e.app, svr::AlarmOutputs(0x03));  // the lamps' calls wait in the queue
+  e.frame->RightPanel().MainMenu().OnNetwork();
+  ASSERT_EQ(e.app->Link().IsUp(), 0);
+  QTest::qWait(30);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(e.frame->AlarmBar().Lamp(i).m_bPressed, 0) << "lamp " << i;
+  EXPECT_TRUE(s->played.empty());
+  EXPECT_EQ(e.frame->AlarmBeep().playing, 0);
+}
+
 // A login whose user grade does not come within the wait of a user grade
 // ends its session with one message and the connect dialog again; an answer,
 // an ended session (and the next one's download) or a modem session end
