@@ -410,12 +410,7 @@ void CMainFrame::ClearAfterSession() {
   KillTimer(kTimerLoginAnswer);
   StopAlarmSound();
   // No server reports its outputs any more.
-  for (int i = 0; i < 8; ++i) {
-    CSkinButton& lamp = AlarmBar().Lamp(i);
-    if (!lamp.m_bPressed) continue;
-    lamp.m_bPressed = 0;
-    lamp.Redraw();
-  }
+  for (int i = 0; i < 8; ++i) SetAlarmLamp(i, AlarmLamp::kOff);
 }
 
 void CMainFrame::Quit(int code) {
