@@ -213,7 +213,7 @@ void CDisplayStandIn::SelectPane(int pane) {
     }
   } else if (layout <= 4) {
     CDvrClientApp* app = CDvrClientApp::Get();
-    const int count = app ? framelogic::ClampCameraCount(app->Server().Info()->CameraCount()) : 0;
+    const int count = app ? app->Server().CameraCount() : 0;
     if (PaneCamera(pane) < count && m_pHost) m_pHost->SelectChannel(PaneCamera(pane));
   } else {
     AssignCamera(PaneCamera(pane), -1);
