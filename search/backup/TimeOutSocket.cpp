@@ -101,11 +101,7 @@ long CTimeOutSocket::Receive(void* buf, size_t len, int flags) {
   // sender slower than the reader leaves the socket empty at most calls, and
   // a read that finds nothing would only add a call before the wait.
   for (;;) {
-    if (m_bShut) {
-      m_nError = ECONNABORTED;
-      return -1;
-    }
-    if (!WaitReady(POLLIN)) return -1;
+    if (!WaitReady(POLLIN)) return -1;  // a shut socket included
     ssize_t n;
     do {
       n = ::recv(m_fd, buf, len, flags | MSG_DONTWAIT);
