@@ -3,7 +3,7 @@
 // (ServerFamily, protocol/DvrTypes.h) joins it to the parts the higher
 // layers keep of the same family: the session's loader of the downloaded
 // configuration (session/ConfigLoaders.h), the configuration pages
-// (config/PageFamilies.h) and the simulator's demo configuration
+// (config/wnd/PageFamilies.h) and the simulator's demo configuration
 // (tools/simfiles/SimFileSet.cpp). Code asks the descriptor instead of
 // switching over the family.
 #pragma once

@@ -34,8 +34,6 @@ ModelTypeTraits OlderZn() {
   return t;
 }
 
-// Types 3 and 7: one administrator, an hour schedule per camera, the grid
-// of ten by five cells.
 ModelTypeTraits Zn4() {
   ModelTypeTraits t = Known(kModelZN4);
   t.liveScaling = true;
@@ -43,6 +41,8 @@ ModelTypeTraits Zn4() {
   return t;
 }
 
+// Types 3 and 7: one administrator, an hour schedule per camera, the grid
+// of ten by five cells.
 ModelTypeTraits OlderTroz(int type) {
   ModelTypeTraits t = Known(type);
   t.administratorLogin = true;

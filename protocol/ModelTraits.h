@@ -15,6 +15,7 @@
 // The motion cells of the TROZ record page's region window (290 x 230).
 struct TrozAreaGrid {
   int columns = 0, rows = 0, cellWidth = 0, cellHeight = 0;
+  int Cells() const { return columns * rows; }
 };
 
 // What a TROZ type's configuration record and its pages hold.

@@ -1,5 +1,5 @@
 // The one factory that makes the configuration pages of every model family
-// (which pages a family has: config/PageFamilies.h). A family's pages are
+// (which pages a family has: config/wnd/PageFamilies.h). A family's pages are
 // registered by its own library (a maker per page index); an index that has
 // no maker yet gets a plain placeholder page.
 //

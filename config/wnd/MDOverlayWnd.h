@@ -4,7 +4,7 @@
 // the live picture under it, handed over by the page; the frame of a region
 // in its styles; the sizing cursors of the handles; and the mouse kept by the
 // window while a drag lasts. The editing itself is plain C++
-// (config/MDRegionModel.h).
+// (config/core/MDRegionModel.h).
 #pragma once
 #include <QPointer>
 #include <QWidget>

@@ -1,5 +1,5 @@
 // The motion region window of the ZN motion and colour page: the region
-// window (config/MDRegionWnd.h) whose centre drag keeps the point inside the
+// window (config/wnd/MDRegionWnd.h) whose centre drag keeps the point inside the
 // window and leaves the cursor as it is; its owner is the page.
 #pragma once
 #include <vector>

@@ -137,22 +137,29 @@ PageFamilyTable MakeLX() {
   return t;
 }
 
-PageFamilyTable MakeZN() {
+// The families of six pages (ZN, KW): a button each, every page updated
+// once made, the motion page (5) live on its own camera, wide in edition 3.
+PageFamilyTable MakeSixPages() {
   PageFamilyTable t = MakeNone();
-  t.family = PageFamily::kZN;
-  t.name = "ZN";
-  t.classNames = {"CFrmCamRX", "CFrmSensorDO", "CFrmSchedule", "CFrmDOSchedule", "CFrmSpeed", "CFrmMotionColor"};
   t.buttons = {0, 1, 2, 3, 4, 5};
-  t.createOrder = {0, 1, 2, 3, 4, 5};
   t.firstUpdate = {true, true, true, true, true, true};
   t.destroyOrder = {0, 1, 2, 4, 5, 3};
-  t.loadOrder = {0, 1, 2, 3, 4, 5};
-  t.saveCurrentOnly = true;
   t.buttonX = {130, 210, 290, 370, 450, 530};
   t.livePage = 5;
   t.wideInEdition3 = true;
-  t.showPage = ShowZN;
   t.afterCommand = CommandMotionLive;
+  return t;
+}
+
+PageFamilyTable MakeZN() {
+  PageFamilyTable t = MakeSixPages();
+  t.family = PageFamily::kZN;
+  t.name = "ZN";
+  t.classNames = {"CFrmCamRX", "CFrmSensorDO", "CFrmSchedule", "CFrmDOSchedule", "CFrmSpeed", "CFrmMotionColor"};
+  t.createOrder = {0, 1, 2, 3, 4, 5};
+  t.loadOrder = {0, 1, 2, 3, 4, 5};
+  t.saveCurrentOnly = true;
+  t.showPage = ShowZN;
   return t;
 }
 
@@ -179,23 +186,16 @@ PageFamilyTable MakeTROZ() {
 }
 
 PageFamilyTable MakeKW() {
-  PageFamilyTable t = MakeNone();
+  PageFamilyTable t = MakeSixPages();
   t.family = PageFamily::kKW;
   t.name = "KW";
   t.classNames = {"CFrmKWCamera", "CFrmKWSensor", "CFrmKWSchedule", "CFrmKWAlarm", "CFrmKWSpeed", "CFrmKWMotionColor"};
-  t.buttons = {0, 1, 2, 3, 4, 5};
   t.createOrder = {0, 1, 3, 2, 4, 5};
-  t.firstUpdate = {true, true, true, true, true, true};
-  t.destroyOrder = {0, 1, 2, 4, 5, 3};
   t.loadOrder = {0, 5, 2, 1, 3, 4};
   t.saveOrder = {0, 3, 5, 2, 1, 4};
-  t.buttonX = {130, 210, 290, 370, 450, 530};
-  t.livePage = 5;
-  t.wideInEdition3 = true;
   t.tips = {"ConfigCamera", "ConfigKWSensor", "ConfigSchedule", "ConfigKWAlarm", "ConfigKWRecord", "ConfigKWMotion"};
   t.entryTips = true;
   t.showPage = ShowKW;
-  t.afterCommand = CommandMotionLive;
   return t;
 }
 

@@ -4,7 +4,7 @@
 // page shows a camera live, the page buttons' captions and tooltips, and the
 // page bar's steps that differ by family. ZN and the older ZN share one
 // table. The family's page library registers the pages themselves with the
-// factory (config/ConfigPageFactory.h).
+// factory (config/wnd/ConfigPageFactory.h).
 #pragma once
 #include <array>
 #include <cstddef>

@@ -12,7 +12,7 @@
 // kMaxStoredBlocks are read, whatever count the file gives.
 //
 // How the recording page (460) uses it, with the bar helpers of
-// config/lx/LxScheduleBar.h:
+// config/wnd/lx/LxScheduleBar.h:
 //   LxCameraSchedules store;  store.Load(folder);          // LoadConfig
 //   uint32_t paint = lx::ShowWeek(bar, store.Week(c), lx::WeekKind::kCamera);
 //   lx::TakeChangedRows(bar, store.Week(c));               // StoreGridRows(c)

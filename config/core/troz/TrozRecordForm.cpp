@@ -204,8 +204,8 @@ bool TrozRecordForm::Save(const TrozRecordValues& shown, TROZConfigRecord* recor
       }
     }
     // The cells of a shown camera that records motion by area, when they
-    // changed; bits past the grid stay as read. An inactive camera's cells
-    // were never loaded and stay as read.
+    // changed; bits past the grid stay as read. An inactive camera's row
+    // shows no motion cell, and its cells stay as read.
     if (row.motion != NoValueText && r.Get(TrozField::MotionRecording, i) == 1 && cam.regionMode == 1 &&
         (cam.regions != was.regions || cam.regionMode != was.regionMode))
       SetArea(r, i, (GetArea(r, i) & ~GridBits(type_)) | trozrec::RectsToArea(type_, cam.regions));

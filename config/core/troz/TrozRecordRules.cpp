@@ -43,13 +43,10 @@ int GetFpsCeiling(int height, int width, int mode, uint64_t cameras) {
   return ntsc;
 }
 
-AreaGrid AreaGridOf(int serverType) {
-  const TrozAreaGrid& g = ModelTraitsOf(serverType).troz.areaGrid;
-  return AreaGrid{g.columns, g.rows, g.cellWidth, g.cellHeight};
-}
+const AreaGrid& AreaGridOf(int serverType) { return ModelTraitsOf(serverType).troz.areaGrid; }
 
 int CellAt(int serverType, int x, int y) {
-  const AreaGrid g = AreaGridOf(serverType);
+  const AreaGrid& g = AreaGridOf(serverType);
   if (g.Cells() == 0 || x < 0 || y < 0) return -1;
   const int column = x / g.cellWidth, row = y / g.cellHeight;
   if (column >= g.columns || row >= g.rows) return -1;
@@ -57,7 +54,7 @@ int CellAt(int serverType, int x, int y) {
 }
 
 CellRect CellRectOf(int serverType, int cell) {
-  const AreaGrid g = AreaGridOf(serverType);
+  const AreaGrid& g = AreaGridOf(serverType);
   if (cell < 0 || cell >= g.Cells()) return CellRect{};
   const int column = cell % g.columns, row = cell / g.columns;
   return CellRect{g.cellWidth * column, g.cellHeight * row, g.cellWidth * (column + 1), g.cellHeight * (row + 1)};

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "protocol/ModelTraits.h"
+
 namespace trozrec {
 
 constexpr int kCameras = 16;
@@ -38,12 +40,10 @@ struct CellRect {
 };
 // The cell grid over the 290 x 230 region window: types 3 and 7 ten columns
 // of 29 and five rows of 46 (bits 0-49); type 8 eight of 36 and three of 76
-// (bits 0-23, x 288-289 and y 228-229 belong to no cell).
-struct AreaGrid {
-  int columns = 0, rows = 0, cellWidth = 0, cellHeight = 0;
-  int Cells() const { return columns * rows; }
-};
-AreaGrid AreaGridOf(int serverType);
+// (bits 0-23, x 288-289 and y 228-229 belong to no cell): the type's
+// traits.
+using AreaGrid = TrozAreaGrid;
+const AreaGrid& AreaGridOf(int serverType);
 // The cell (bit) under a point of the region window, -1 for none.
 int CellAt(int serverType, int x, int y);
 CellRect CellRectOf(int serverType, int cell);

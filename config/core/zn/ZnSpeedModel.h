@@ -67,9 +67,8 @@ class ZnSpeedModel {
   static constexpr int kGroups = 4;  // GROUP 1 .. GROUP 4
   static constexpr int kHours = 24;
 
-  // Reads the main file and every camera file of the folder; returns the
-  // ceiling inputs read from the main file on the way (scale support and
-  // the camera count are the caller's).
+  // Reads the main file and every camera file of the folder (the camera
+  // files' values of enabled cameras only).
   void Load(const std::string& folder);
   // False when a file could not be written; after a save that succeeded,
   // the values written are what later saves compare with.

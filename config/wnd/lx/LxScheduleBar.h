@@ -1,4 +1,4 @@
-// A week of the LX schedule model (config/lx/LxSchedule.h) in a CScheduleBar
+// A week of the LX schedule model (config/core/lx/LxSchedule.h) in a CScheduleBar
 // and back: what both LX schedule pages do between their grid and a camera's
 // or an output's week.
 #pragma once

@@ -1,5 +1,5 @@
 // The motion region window of the LX camera page: the region window
-// (config/MDRegionWnd.h) in which the user draws up to five rectangles over
+// (config/wnd/MDRegionWnd.h) in which the user draws up to five rectangles over
 // the camera's live picture. A centre drag keeps the whole rectangle inside
 // the window and shows the move cursor.
 #pragma once

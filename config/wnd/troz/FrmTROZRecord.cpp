@@ -180,7 +180,7 @@ void CFrmTROZRecord::OnInitialUpdate() {
                            {kColumnSensor, 2, onOff}};
   m_pArea = new CMDAreaWnd(this);
   m_pArea->setGeometry(kPictureX, kPictureY, kPictureW, kPictureH);
-  const AreaGrid g = AreaGridOf(m_nType);
+  const AreaGrid& g = AreaGridOf(m_nType);
   m_pArea->SetGrid(g.columns > 0 ? g.columns : 10, g.rows > 0 ? g.rows : 5);
   m_pArea->SetRegionsChanged([this](const std::vector<MDRect>& r) { OnRegionsChanged(r); });
   m_pArea->PlacePicture(QRect(kPictureX, kPictureY, kPictureW, kPictureH));

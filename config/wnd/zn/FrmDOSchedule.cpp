@@ -51,23 +51,16 @@ CFrmDOSchedule::~CFrmDOSchedule() = default;
 
 BOOL CFrmDOSchedule::Create(const char* className, const char* windowName, DWORD style, const QRect& rect,
                             QWidget* parent, UINT id, void* context) {
-  if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
-  // Push-like buttons that show when they are in and when they are off, and
-  // the time axis in a font its labels hold.
-  setStyleSheet(styleSheet() + kScheduleButtonLook);
-  SetAxisLabelPixelSize(12);
+  if (!CZnSchedulePage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
   m_skin.Open(plat::ProgramFolder(), "Data06", this);
   m_skin.LoadBitmap(12, m_background);
   m_skin.LoadBitmap(7, m_second);
-  m_secondOffset = GetLanguageIndex() == 3 ? QPoint(7, 24) : QPoint(0, 0);
   SetDlgItemImage(kPicture, LoadResourceBitmap(kPictureResource));
   SetDlgItemImage(kTitlePicture, LoadResourceBitmap(kTitleResource));
 
-  m_pGrid = new CScheduleGrid(this);
+  PlaceGrid();
   m_pGrid->SetCellsPerRow(kCellsPerRow);
   m_pGrid->m_bRecordPage = 0;
-  m_pGrid->setGeometry(QRect(QPoint(kGridLeft, kGridTop), QPoint(kGridRight - 1, kGridBottom - 1)));
-  m_pGrid->show();
   return TRUE;
 }
 

@@ -69,12 +69,7 @@ CFrmSchedule::~CFrmSchedule() = default;
 
 BOOL CFrmSchedule::Create(const char* className, const char* windowName, DWORD style, const QRect& rect,
                           QWidget* parent, UINT id, void* context) {
-  if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
-  // Push-like buttons that show when they are in and when they are off, and
-  // the time axis in a font its labels hold.
-  setStyleSheet(styleSheet() + kScheduleButtonLook);
-  SetAxisLabelPixelSize(12);
-  m_secondOffset = GetLanguageIndex() == 3 ? QPoint(7, 24) : QPoint(0, 0);
+  if (!CZnSchedulePage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
   if (VendorCode() == kEditionBackup) {
     m_bSkinButtons = true;
     m_skin.Open(plat::ProgramFolder(), "Data26", this);
@@ -100,10 +95,7 @@ BOOL CFrmSchedule::Create(const char* className, const char* windowName, DWORD s
   for (int m = 0; m < 60; ++m) AddItemString(kRebootMinute, TwoDigits(m));
   SetDlgItemImage(kPicture, LoadResourceBitmap(kPictureResource));
   SetDlgItemImage(kTitlePicture, LoadResourceBitmap(kTitleResource));
-
-  m_pGrid = new CScheduleGrid(this);
-  m_pGrid->setGeometry(QRect(QPoint(kGridLeft, kGridTop), QPoint(kGridRight - 1, kGridBottom - 1)));
-  m_pGrid->show();
+  PlaceGrid();
   return TRUE;
 }
 

@@ -5,6 +5,7 @@
 #include "config/wnd/zn/FrmDOSchedule.h"
 #include "config/wnd/zn/FrmSchedule.h"
 #include "protocol/DvrTypes.h"
+#include "ui/kit/Language.h"
 
 void RegisterZnSchedulePages(CConfigPageFactory& factory) {
   factory.Register(PageFamily::kZN, 2, [](IConfigPageHost& host) { return new CFrmSchedule(host); });
@@ -17,6 +18,21 @@ const char* const kDayNames[7] = {"SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT
 const char* const kDayKeys[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 }  // namespace
+
+BOOL CZnSchedulePage::Create(const char* className, const char* windowName, DWORD style, const QRect& rect,
+                             QWidget* parent, UINT id, void* context) {
+  if (!CConfigPage::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
+  setStyleSheet(styleSheet() + kScheduleButtonLook);
+  SetAxisLabelPixelSize(12);
+  m_secondOffset = GetLanguageIndex() == 3 ? QPoint(7, 24) : QPoint(0, 0);
+  return TRUE;
+}
+
+void CZnSchedulePage::PlaceGrid() {
+  m_pGrid = new CScheduleGrid(this);
+  m_pGrid->setGeometry(QRect(QPoint(kGridLeft, kGridTop), QPoint(kGridRight - 1, kGridBottom - 1)));
+  m_pGrid->show();
+}
 
 void CZnSchedulePage::AddWeekAxis(plat::DlgTemplate& t, UINT dayFirst) {
   constexpr DWORD kShown = plat::WS_VISIBLE;

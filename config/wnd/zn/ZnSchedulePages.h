@@ -35,6 +35,13 @@ class CZnSchedulePage : public CConfigPage, public IScheduleGridOwner {
  protected:
   using CConfigPage::CConfigPage;
 
+  // The form with what both pages share: push-like buttons that show when
+  // they are in and when they are off, the time axis in a font its labels
+  // hold, and the second picture's offset on a Japanese system.
+  BOOL Create(const char* className, const char* windowName, DWORD style, const QRect& rect, QWidget* parent, UINT id,
+              void* context = nullptr) override;
+  // A grid at the grid's place, shown (m_pGrid).
+  void PlaceGrid();
   // The day captions SUN-SAT (ids from dayFirst) and the time axis beside
   // the grid.
   static void AddWeekAxis(plat::DlgTemplate& t, UINT dayFirst);
