@@ -575,6 +575,8 @@ void CConnectFlow::OnConfigTick() {
 }
 
 void CConnectFlow::AfterDownload() {
+  // Cancelled after the last file's tick posted this: the session is gone.
+  if (m_bStopped) return;
   m_app.LoadServerInfo();
   m_view.Tell(IConnectView::HostEvent::kNetworkPressed);
 
