@@ -7,7 +7,6 @@
 #include "platform/DebugLog.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
-#include "protocol/DvrTypes.h"
 #include "protocol/ServerAddressBook.h"
 #include "session/ConnectTarget.h"
 #include "session/DvrClientApp.h"

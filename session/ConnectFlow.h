@@ -171,7 +171,6 @@ class CConnectFlow : public ISessionMessageSink {
   // ---- state, for the view and tests ----
   bool Searching() const { return m_bSearching; }
   bool IsConnected() const { return m_bConnected; }
-  bool ModemSelected() const { return m_bModem; }
   int SearchTicks() const { return m_nSearchTicks; }
   uint32_t AgeLimit() const { return m_nAgeLimit; }
   // The server's address: the search's target, then the connected host's.

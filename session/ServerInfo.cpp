@@ -1,8 +1,5 @@
 #include "session/ServerInfo.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "platform/DebugLog.h"
 #include "platform/Registry.h"
 #include "protocol/ModelFamily.h"
