@@ -15,8 +15,6 @@ using namespace plat::dp;
 
 namespace {
 
-constexpr uint32_t kDefaultAgeLimit = 4500;
-
 // Provider names under the Korean locale: a name that has the first two
 // syllables of the word for "service" but not the whole word gets it whole.
 std::string ProviderName(const char* raw) {
