@@ -588,7 +588,6 @@ void CConnectFlow::AfterDownload() {
   } else {
     m_view.Tell(IConnectView::HostEvent::kNetworkReleased);
     m_app.CloseAndRecreateSession();
-    m_app.Server().SetCurrentUser(-1);
     m_app.Link().SetUp(false);
     m_bConnected = false;
     // The ZN family's downloaded files go, whatever the server's family.
