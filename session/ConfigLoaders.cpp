@@ -294,8 +294,7 @@ ConfigLoader ConfigLoaderOf(int serverType) {
 uint32_t LinkedOutputsOf(const CServerInfo& info, int serverType, const std::string& dataFolder) {
   const ModelFamily& family = ModelFamilyOf(serverType);
   if (!family.linkedOutputs) return 0;
-  const int count = info.CameraCount();
-  const int cameras = count < 0 ? 0 : count > CServerInfo::kCameras ? CServerInfo::kCameras : count;
+  const int cameras = info.ClampedCameraCount();
   uint32_t outputs = 0;
   for (int c = 0; c < cameras; ++c) outputs |= family.linkedOutputs(dataFolder, c);
   return outputs & 0xFFu;

@@ -7,7 +7,6 @@
 #include "platform/DebugLog.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
-#include "protocol/DvrTypes.h"
 #include "protocol/ServerAddressBook.h"
 #include "session/ConnectTarget.h"
 #include "session/DvrClientApp.h"
@@ -15,8 +14,6 @@
 using namespace plat::dp;
 
 namespace {
-
-constexpr uint32_t kDefaultAgeLimit = 4500;
 
 // Provider names under the Korean locale: a name that has the first two
 // syllables of the word for "service" but not the whole word gets it whole.
@@ -575,6 +572,8 @@ void CConnectFlow::OnConfigTick() {
 }
 
 void CConnectFlow::AfterDownload() {
+  // Cancelled after the last file's tick posted this: the session is gone.
+  if (m_bStopped) return;
   m_app.LoadServerInfo();
   m_view.Tell(IConnectView::HostEvent::kNetworkPressed);
 
@@ -589,7 +588,6 @@ void CConnectFlow::AfterDownload() {
   } else {
     m_view.Tell(IConnectView::HostEvent::kNetworkReleased);
     m_app.CloseAndRecreateSession();
-    m_app.Server().SetCurrentUser(-1);
     m_app.Link().SetUp(false);
     m_bConnected = false;
     // The ZN family's downloaded files go, whatever the server's family.

@@ -136,6 +136,9 @@ class CConnectFlow : public ISessionMessageSink {
   // The search gives up after this many refresh ticks without a server.
   static constexpr int kMaxSearchTicks = 20;
   static constexpr size_t kMaxPlayerName = 260;
+  // A found server silent for this long (ms) is dropped, when the TCP/IP
+  // provider gives no retry interval to take three of.
+  static constexpr uint32_t kDefaultAgeLimit = 4500;
 
   CConnectFlow(CDvrClientApp& app, IConnectView& view);
   ~CConnectFlow() override;
@@ -171,7 +174,6 @@ class CConnectFlow : public ISessionMessageSink {
   // ---- state, for the view and tests ----
   bool Searching() const { return m_bSearching; }
   bool IsConnected() const { return m_bConnected; }
-  bool ModemSelected() const { return m_bModem; }
   int SearchTicks() const { return m_nSearchTicks; }
   uint32_t AgeLimit() const { return m_nAgeLimit; }
   // The server's address: the search's target, then the connected host's.
@@ -219,7 +221,7 @@ class CConnectFlow : public ISessionMessageSink {
   std::atomic<bool> m_bSearching{false};
   std::atomic<HRESULT> m_hrConnect{S_OK};
   std::atomic<bool> m_bConnectEvent{false};
-  std::atomic<uint32_t> m_nAgeLimit{4500};
+  std::atomic<uint32_t> m_nAgeLimit{kDefaultAgeLimit};
   std::atomic<bool> m_bModem{false};
   bool m_bConnected = false;
   bool m_bConnectPending = false;

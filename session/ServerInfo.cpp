@@ -1,8 +1,5 @@
 #include "session/ServerInfo.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include "platform/DebugLog.h"
 #include "platform/Registry.h"
 #include "protocol/ModelFamily.h"
@@ -46,8 +43,7 @@ const std::string& CServerInfo::UserName(int u) const {
 
 int CServerInfo::UploadFileCount() const {
   if (m_nServerType >= 0 && ModelFamilyOf(m_nServerType).record) return 1;
-  const int cameras = m_nCameraCount < 0 ? 0 : m_nCameraCount > kCameras ? kCameras : m_nCameraCount;
-  return cameras + 3;
+  return ClampedCameraCount() + 3;
 }
 
 void CServerInfoBuilder::ResetCamerasAndUsers() {

@@ -51,9 +51,13 @@ class CServerInfo {
   int DvrType() const { return m_nDvrType; }
   // A load built it (false for the configuration before the first load).
   bool Loaded() const { return m_bLoaded; }
-  // The camera count as the files, the record or the download gave it
-  // (CServerState::CameraCount() gives it within 0-16).
+  // The camera count as the files, the record or the download gave it.
   int CameraCount() const { return m_nCameraCount; }
+  // That count within 0-16, as the windows, the upload and the alarm links
+  // use it.
+  int ClampedCameraCount() const {
+    return m_nCameraCount < 0 ? 0 : m_nCameraCount > kCameras ? kCameras : m_nCameraCount;
+  }
   // This machine's time zone (minutes west of UTC, standard time) and
   // daylight flag, taken at the load.
   int16_t LocalTimeZone() const { return m_nLocalTimeZone; }

@@ -34,20 +34,11 @@ void CServerState::SetDownloadedCameraCount(int count) {
   m_pInfo = info.Build();
 }
 
-namespace {
-
-int CameraCountOf(const CServerInfo& info) {
-  const int n = info.CameraCount();
-  return n < 0 ? 0 : n > CServerState::kCameras ? CServerState::kCameras : n;
-}
-
-}  // namespace
-
-int CServerState::CameraCount() const { return CameraCountOf(*Info()); }
+int CServerState::CameraCount() const { return Info()->ClampedCameraCount(); }
 
 bool CServerState::CameraExists(int camera) const {
   const std::shared_ptr<const CServerInfo> info = Info();
-  return camera >= 0 && camera < CameraCountOf(*info) && info->Camera(camera).Present() != 0;
+  return camera >= 0 && camera < info->ClampedCameraCount() && info->Camera(camera).Present() != 0;
 }
 
 bool CServerState::CameraAllowed(int camera) const {

@@ -634,6 +634,25 @@ TEST_F(ConnectFlowTest, DownloadThenLoginEndsTheFlow) {
   }
 }
 
+// Cancelled between the last file's tick and the login it posted: the login
+// does not run, nothing is loaded and the window is not closed again.
+TEST_F(ConnectFlowTest, CancelBeforeThePostedLoginRunsEndsTheFlow) {
+  ASSERT_NO_FATAL_FAILURE(ConnectFront());
+  view->events.clear();
+  view->login = [] { return 0; };
+  app.Transfer().SetProgress(0, 1);
+  ASSERT_TRUE(view->Tick(*flow, CConnectFlow::kTimerConfig));
+  ASSERT_EQ(view->Posted(), 1u);
+  flow->Cancel();
+  EXPECT_EQ(view->closed, false);
+  view->RunPosted();
+  EXPECT_EQ(view->loginsOpened, 0);
+  EXPECT_EQ(view->closed, false);
+  EXPECT_EQ(view->events, (std::vector<Event>{Event::kResetDisplay, Event::kCancelled}));
+  EXPECT_FALSE(app.Server().Info()->Loaded());
+  EXPECT_FALSE(Session().Sent(CMD_USER_GRADE_REQUEST));
+}
+
 // The main window may delete the window, and the flow with it, while the
 // address book or the login is up: the flow touches nothing of itself
 // afterwards (the sanitizer would tell).
