@@ -13,9 +13,22 @@
 #include "protocol/DvrTypes.h"
 
 struct ConfigFileSet;
+class TROZConfigRecord;
 struct PasswordContext;
 struct LoginGrant;
 enum class AdminCheck;
+
+// What a configuration's alarm-output links are read from: the family's
+// files in the data folder, or the TROZ record.
+struct OutputLinkSource {
+  int modelType = kModelUnknown;
+  std::string dataFolder;
+  int cameras = 0;  // the configuration's cameras, 0-16
+  const TROZConfigRecord* record = nullptr;
+};
+
+// Bits 0-7: every alarm output.
+inline constexpr uint32_t kAllOutputs = 0xFFu;
 
 struct ModelFamily {
   ServerFamily key = ServerFamily::kNone;
@@ -36,9 +49,12 @@ struct ModelFamily {
   int downloadDefaultPasswords = 0;
   // The login check of a listed user and the check before the configuration
   // pages open (protocol/PasswordStores.h).
-  // The alarm outputs (bits 0-7) linked to camera c (0-15) in the local
-  // camera file the family reads them from; 0 when it has none.
-  uint32_t (*linkedOutputs)(const std::string& dataFolder, int camera) = nullptr;
+  // The alarm outputs (bits 0-7) the configuration links to an event: LX
+  // and ZN by camera, KW by camera motion and by sensor, TROZ type 8 by its
+  // cameras' motion and sensor alarms. A configuration that links events to
+  // no output in particular (TROZ types 3 and 7: alarms on or off) links
+  // them all; an unknown type none.
+  uint32_t (*linkedOutputs)(const OutputLinkSource& source) = nullptr;
   bool (*checkLogin)(const PasswordContext& ctx, const std::string& password, int user, LoginGrant* grant) = nullptr;
   AdminCheck (*verifyAdmin)(const PasswordContext& ctx, const std::string& password, int user) = nullptr;
 };

@@ -256,3 +256,9 @@ bool TROZConfigRecord::PictureSize(int cam, int* width, int* height) const {
   if (!Element(TrozField::Resolution, cam)) return false;
   return PictureSizeForCode(type_, Get(TrozField::Resolution, cam), width, height);
 }
+
+int TROZConfigRecord::AlarmOutputOfByte(uint32_t value) {
+  for (int n = 1; n <= 7; ++n)
+    if (value == (1u << (n - 1))) return n;
+  return 0;
+}

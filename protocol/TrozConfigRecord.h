@@ -133,6 +133,9 @@ class TROZConfigRecord {
   // (the caller keeps its default).
   bool PictureSize(int cam, int* width, int* height) const;
   static bool PictureSizeForCode(int type, uint32_t code, int* width, int* height);
+  // A type-8 motion or sensor alarm-output byte: the single bit 1 << (n - 1)
+  // names output n (1-7); any other byte names none (0, Off).
+  static int AlarmOutputOfByte(uint32_t value);
 
  private:
   int type_;

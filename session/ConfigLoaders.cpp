@@ -291,13 +291,16 @@ ConfigLoader ConfigLoaderOf(int serverType) {
   return kLoaders[static_cast<size_t>(FamilyOf(serverType))];
 }
 
-uint32_t LinkedOutputsOf(const CServerInfo& info, int serverType, const std::string& dataFolder) {
+uint32_t LinkedOutputsOf(const CServerInfo& info, int serverType, const std::string& dataFolder,
+                         const TROZConfigRecord* troz) {
   const ModelFamily& family = ModelFamilyOf(serverType);
   if (!family.linkedOutputs) return 0;
-  const int cameras = info.ClampedCameraCount();
-  uint32_t outputs = 0;
-  for (int c = 0; c < cameras; ++c) outputs |= family.linkedOutputs(dataFolder, c);
-  return outputs & 0xFFu;
+  OutputLinkSource source;
+  source.modelType = serverType;
+  source.dataFolder = dataFolder;
+  source.cameras = info.ClampedCameraCount();
+  source.record = troz;
+  return family.linkedOutputs(source) & kAllOutputs;
 }
 
 std::shared_ptr<const CServerInfo> LoadServerConfig(const CServerInfo& previous, int serverType,
@@ -316,7 +319,7 @@ std::shared_ptr<const CServerInfo> LoadServerConfig(const CServerInfo& previous,
     DVR_LOG("no configuration to load for server type %d", serverType);
 
   // 3. The alarm outputs linked to the cameras (the alarm bar's lamps).
-  info.SetLinkedOutputs(LinkedOutputsOf(info.Info(), serverType, dataFolder));
+  info.SetLinkedOutputs(LinkedOutputsOf(info.Info(), serverType, dataFolder, troz));
   // The Motion JPEG codec's settings follow in CDvrClientApp::LoadServerInfo,
   // which shows what went wrong there.
   info.SetLoaded(serverType);

@@ -26,9 +26,11 @@ using ConfigLoader = void (*)(CServerInfoBuilder& info, int serverType, const st
 // The loader of a server model type's family; null for an unknown type.
 ConfigLoader ConfigLoaderOf(int serverType);
 
-// The alarm outputs (bits 0-7) linked to the configuration's cameras (below
-// its count, at most 16) in the family's camera files of the data folder.
-uint32_t LinkedOutputsOf(const CServerInfo& info, int serverType, const std::string& dataFolder);
+// The alarm outputs (bits 0-7) the configuration links (ModelFamily's
+// linkedOutputs): from the family's files in the data folder for the cameras
+// below its count (at most 16), or from the TROZ record.
+uint32_t LinkedOutputsOf(const CServerInfo& info, int serverType, const std::string& dataFolder,
+                         const TROZConfigRecord* troz = nullptr);
 
 namespace loaders {
 // ZN and the older ZN: the main file, the users and the camera files.

@@ -49,23 +49,55 @@ TEST(DvrTypes, OneDescriptorPerFamily) {
   EXPECT_EQ(&ModelFamilyOf(200), &ModelFamilyOf(ServerFamily::kNone));
 }
 
-// The alarm outputs linked to a camera: LX keeps them as a structure in its
-// DVRCam file, the other families as a number in the zncam file.
-TEST(DvrTypes, LinkedOutputsFromTheFamilysCameraFile) {
+// The alarm outputs a configuration links, each family from its own files
+// or record: LX a structure in its DVRCam files, ZN the [Link] DO number of
+// its zncam files, KW the cameras' motion alarms and the sensors' (a sensor
+// mask above 255 links nothing), TROZ type 8 the output its cameras 1-8 name
+// for motion and sensor (a byte that names no single output links nothing);
+// TROZ types 3 and 7, whose alarms name no output, link every output. Only
+// the cameras below the count are read.
+TEST(DvrTypes, LinkedOutputsFromEachFamilysConfiguration) {
   testutil::TempDir dir;
   const uint32_t lxMask = 0x81;
   ASSERT_TRUE(plat::WritePrivateProfileStruct("DO", "LinkedDO", &lxMask, sizeof lxMask, dir.file("DVRCam02.ini")));
   testutil::WriteText(dir.file("zncam02.ini"), "[Link]\r\nDO=6\r\n");
+  testutil::WriteText(dir.file("zncam05.ini"), "[Link]\r\nDO=264\r\n");  // 256 + 8
+  testutil::WriteText(dir.file("KWDVRCam01.ini"), "[Motion]\r\nRelatedAlarm=5\r\n");
+  testutil::WriteText(dir.file("KWDVRCam06.ini"), "[Motion]\r\nRelatedAlarm=64\r\n");
+  testutil::WriteText(dir.file("KWDVRConfig.ini"),
+                      "[Sensor00]\r\nRelatedAlarm=16\r\n[Sensor03]\r\nRelatedAlarm=256\r\n"
+                      "[Sensor15]\r\nRelatedAlarm=2\r\n");
+  TROZConfigRecord troz8(kModelTroz8);
+  troz8.Set(TrozField::MotionAlarmOutput, 0, 1u << 2);  // output 3
+  troz8.Set(TrozField::SensorAlarmOutput, 1, 1u << 6);  // output 7
+  troz8.Set(TrozField::MotionAlarmOutput, 2, 3u);       // two outputs: none
+  troz8.Set(TrozField::SensorAlarmOutput, 3, 1u << 7);  // beyond output 7: none
+  troz8.Set(TrozField::MotionAlarmOutput, 8, 1u << 0);  // camera 9 has no alarms
+  TROZConfigRecord troz7(kModelTroz7), troz3(kModelTroz3);
+
   const struct {
     int type;
-    int camera;
-    uint32_t mask;
+    int cameras;
+    const TROZConfigRecord* record;
+    uint32_t outputs;
   } cases[] = {
-      {kModelLX, 2, 0x81}, {kModelLX, 1, 0},  {kModelZN, 2, 6},  {kModelOlderZN, 2, 6},
-      {kModelZN, 3, 0},    {kModelLX, -1, 0}, {kModelZN, 16, 0},
+      {kModelLX, 16, nullptr, 0x81},    {kModelLX, 2, nullptr, 0},
+      {kModelZN, 16, nullptr, 0x0E},    {kModelOlderZN, 3, nullptr, 0x06},
+      {kModelZN, 2, nullptr, 0},        {kModelZN, 40, nullptr, 0x0E},
+      {kModelKW, 16, nullptr, 0x57},    {kModelKW, 2, nullptr, 0x17},
+      {kModelKW, 0, nullptr, 0x12},     {kModelTroz8, 16, &troz8, 0x44},
+      {kModelTroz8, 1, &troz8, 0x04},   {kModelTroz8, 16, nullptr, 0},
+      {kModelTroz7, 16, &troz7, 0xFF},  {kModelTroz3, 4, &troz3, 0xFF},
+      {kModelTroz3, 16, nullptr, 0xFF}, {200, 16, nullptr, 0},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ModelFamilyOf(c.type).linkedOutputs(dir.path(), c.camera), c.mask) << c.type << " " << c.camera;
+  for (const auto& c : cases) {
+    OutputLinkSource source;
+    source.modelType = c.type;
+    source.dataFolder = dir.path();
+    source.cameras = c.cameras;
+    source.record = c.record;
+    EXPECT_EQ(ModelFamilyOf(c.type).linkedOutputs(source), c.outputs) << c.type << " " << c.cameras;
+  }
 }
 
 TEST(DvrTypes, EditionTraits) {

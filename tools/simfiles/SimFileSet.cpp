@@ -614,6 +614,8 @@ std::vector<ConfigFile> LxFiles(const FileSetOptions& o) {
     PutStruct<uint32_t>(path, lxkey::kAudioEnable, HasSound(o, c) ? 1 : 0);
     PutStruct<uint16_t>(path, lxkey::kVolume, 5);
     PutStruct<uint16_t>(path, lxkey::kPresetDuration, 5);
+    // Camera c drives output c mod 4 + 1: outputs 5-8 are linked to none.
+    PutStruct<uint32_t>(path, lxkey::kLinkedDO, 1u << (c % 4));
     // Camera 3 above the slider's 10 (shown at 10, kept as read).
     PutStruct<uint16_t>(path, lxkey::kSensitivity, c == 3 ? 12 : 5);
     // Camera 0 watches its whole picture, camera 1 two rectangles (and a

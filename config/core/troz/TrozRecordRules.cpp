@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "protocol/ModelTraits.h"
+#include "protocol/TrozConfigRecord.h"
 
 namespace trozrec {
 
@@ -127,11 +128,7 @@ void HourDrag::Release() {
   lastBox_ = -1;
 }
 
-int AlarmChoiceFromByte(uint32_t value) {
-  for (int n = 1; n <= 7; ++n)
-    if (value == (1u << (n - 1))) return n;
-  return 0;
-}
+int AlarmChoiceFromByte(uint32_t value) { return TROZConfigRecord::AlarmOutputOfByte(value); }
 
 uint8_t AlarmByteFromChoice(int choice) {
   return choice >= 1 && choice <= 7 ? static_cast<uint8_t>(1u << (choice - 1)) : 0;
