@@ -134,7 +134,13 @@ int CDvrClientApp::LoadServerInfo() {
   const int type = m_Server.Type();
   const std::unique_ptr<TROZConfigRecord> troz = m_Transfer.CopyTrozRecord(type);
   m_Server.SetInfo(LoadServerConfig(*m_Server.Info(), type, m_strDataFolder, troz.get()));
-  if (const char* problem = SetMotionJpegSubsampling(CVfwDecompressor::Supports(FOURCC_MJPG))) m_Links.ShowKey(problem);
+  if (const char* problem = SetMotionJpegSubsampling(CVfwDecompressor::Supports(FOURCC_MJPG))) {
+    // Settings missing for want of a decoder: the start has said so already.
+    if (m_bNoMotionJpegSaid && std::string(problem) == kNoMotionJpegSettingsKey)
+      DVR_LOG("%s not shown again: no Motion JPEG decoder, said at the start", problem);
+    else
+      m_Links.ShowKey(problem);
+  }
   return 1;
 }
 

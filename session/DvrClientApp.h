@@ -214,6 +214,9 @@ class CDvrClientApp {
   // then sets the Motion JPEG codec's settings and shows what went wrong
   // there. Returns 1 (missing files and keys take their defaults). GUI thread.
   int LoadServerInfo();
+  // The start has said that no Motion JPEG decoder can be opened: a load
+  // then logs the codec's missing settings instead of saying it again.
+  void SetNoMotionJpegSaid() { m_bNoMotionJpegSaid = true; }
   // An alarm output the server reports lights its lamp: it is linked to a
   // camera in the loaded configuration, or the edition counts every output
   // as linked. Any thread.
@@ -268,6 +271,7 @@ class CDvrClientApp {
   std::string m_strAppName = "DVR Client";
   std::string m_strCommandLine;
   std::atomic<int> m_bCmdLineConnectDone{0};
+  bool m_bNoMotionJpegSaid = false;
   std::atomic<int> m_nScreenMode{kScreenLive};
   std::atomic<int> m_nLayout{kLayoutStart};
 

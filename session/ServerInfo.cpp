@@ -15,8 +15,8 @@ const char* SetMotionJpegSubsampling(bool codecInstalled) {
     // The Motion JPEG decoder this program opens keeps no settings of its
     // own: where it is there, nothing is missing and nothing is set.
     if (codecInstalled) return nullptr;
-    DVR_LOG("StatusMgr_1: no Motion JPEG codec settings");
-    return "StatusMgr_1";
+    DVR_LOG("%s: no Motion JPEG codec settings", kNoMotionJpegSettingsKey);
+    return kNoMotionJpegSettingsKey;
   }
   DWORD quality = 0;
   std::string text;

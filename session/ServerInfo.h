@@ -175,6 +175,7 @@ class CServerInfoBuilder {
 // not be written; null otherwise.
 inline constexpr const char* kMotionJpegUserKey = "HKCU\\Software\\PegasusImaging\\apps\\AVICodecs\\pvmjpg21";
 inline constexpr const char* kMotionJpegMachineKey = "HKLM\\Software\\PegasusImaging\\apps\\AVICodecs\\pvmjpg21";
+inline constexpr const char* kNoMotionJpegSettingsKey = "StatusMgr_1";
 const char* SetMotionJpegSubsampling(bool codecInstalled);
 
 // Server seconds since 1970 with the server's time zone (minutes west of UTC,

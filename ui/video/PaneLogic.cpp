@@ -113,7 +113,7 @@ std::vector<OverlayText> OverlayTexts(const OverlayState& s) {
       if (s.isMp4LiveChannel) {
         out.push_back({"Live Streaming", 4, H - 3, Anchor::kBottomLeft, 0xFF0000, FontKind::kTitle});
         out.push_back({s.mp4ClockText, W - 3, H - 3, Anchor::kBottomRight, 0xFF0000, FontKind::kTitle});
-      } else if (s.cameraEnabled) {
+      } else if (s.cameraEnabled && s.hasPicture) {  // the time goes with the picture
         out.push_back({s.liveTimeText, W - 3, H - 3, Anchor::kBottomRight, 0xFFFFFF, FontKind::kTitle});
       }
     }

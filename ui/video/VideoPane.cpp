@@ -181,6 +181,7 @@ void CVideoPane::Reset() {
   m_nCamera = -1;
   m_nMilliseconds = 0;
   m_nTime = 0;
+  m_bHasPicture = false;  // the logo is no picture of a camera
   m_nStatus = 0;
   m_strTitle.clear();
   m_nSelection = kNotSelected;

@@ -61,6 +61,15 @@ TEST(WithoutFfmpeg, SaysSoOnceBeforeTheConnectDialogAndShowsTheOwnCodecsSearchPi
     EXPECT_EQ(boxesBeforeConnect, said);
     EXPECT_EQ(boxes.Texts(), said) << "nothing more at start";
 
+    // Every configuration load after it (each login and reconnect) finds the
+    // Motion JPEG codec's settings missing for want of the decoder the start
+    // has named: no box of its own.
+    for (int type : {kModelZN, kModelKW, kModelZN}) {
+      app.Server().SetType(type);
+      app.LoadServerInfo();
+    }
+    EXPECT_EQ(boxes.Texts(), said) << "no codec settings box after a load";
+
     SearchOutput out;
     app.Streams().Decoder().SetOutput(&out);
     app.Shown().SetDisplayMode(kDisplaySearch);

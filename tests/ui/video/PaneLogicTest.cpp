@@ -207,6 +207,11 @@ TEST_F(LocalTimeUtc, OverlayTexts) {
   EXPECT_EQ(texts[1].text, "09:26:53");
   EXPECT_EQ(texts[1].anchor, Anchor::kBottomRight);
   EXPECT_EQ(texts[1].rgb, 0xFFFFFFu);
+  // The time goes with the picture: a pane emptied (an ended session) or
+  // still waiting shows the title alone.
+  OverlayState empty9 = kw;
+  empty9.hasPicture = false;
+  for (const OverlayText& t : OverlayTexts(empty9)) EXPECT_NE(t.text, "09:26:53");
   kw.isMp4LiveChannel = true;
   kw.mp4ClockText = "12:34:56";
   texts = OverlayTexts(kw);
