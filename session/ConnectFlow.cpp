@@ -582,7 +582,11 @@ void CConnectFlow::AfterDownload() {
   // The main window may have ended the session, and this flow, meanwhile.
   if (alive.expired() || m_bStopped) return;
 
-  if (user >= 0) {
+  // A session lost while the login was up (the user has been told) ends
+  // the login like a cancel, but the controls stay off: there is nothing to
+  // show, and Network connects anew.
+  const bool sessionEnded = !m_app.Link().IsUp();
+  if (user >= 0 && !sessionEnded) {
     if (m_app.Server().Traits().roleLogin && user == 1) m_app.Server().MarkSearchUserLogin();
     m_app.RequestUserGrade(0);
   } else {
@@ -590,6 +594,7 @@ void CConnectFlow::AfterDownload() {
     m_app.CloseAndRecreateSession();
     m_app.Link().SetUp(false);
     m_bConnected = false;
+    m_app.Server().ForgetLinkedOutputs();
     // The ZN family's downloaded files go, whatever the server's family.
     std::vector<std::string> names = {"zndvrconf.ini", "gamvelt20.oiz"};
     for (int c = 0; c < 16; ++c) {
@@ -600,8 +605,8 @@ void CConnectFlow::AfterDownload() {
     for (const std::string& n : names) std::remove(plat::JoinPath(m_app.DataFolder(), n).c_str());
     m_view.Tell(IConnectView::HostEvent::kLoginCancelled);
   }
-  m_view.Tell(IConnectView::HostEvent::kFinished);
-  End(true);
+  m_view.Tell(sessionEnded ? IConnectView::HostEvent::kCancelled : IConnectView::HostEvent::kFinished);
+  End(!sessionEnded);
 }
 
 // ---- cancel, end and stop ----------------------------------------------------

@@ -67,3 +67,10 @@ void CServerState::EndLogin() {
   m_nCurrentUser = -1;
   m_nUserGrade = kGradeUnanswered;
 }
+
+void CServerState::ForgetLinkedOutputs() {
+  std::lock_guard<std::mutex> lock(m_csInfo);
+  CServerInfoBuilder info(*m_pInfo);
+  info.SetLinkedOutputs(0);
+  m_pInfo = info.Build();
+}

@@ -52,6 +52,9 @@ class CServerState {
   // The camera count the download of the files or record gives, before the
   // load reads them: the configuration is published again with that count.
   void SetDownloadedCameraCount(int count);
+  // A refused login: the server's configuration is not in use, and no alarm
+  // output counts as linked any more.
+  void ForgetLinkedOutputs();
   // The server's camera count as the windows use it, 0 to 16.
   int CameraCount() const;
   // The server has camera c (below the count, present).

@@ -135,7 +135,10 @@ bool CMainFrame::LoadFrame() {
   }
   // Video the same way: without FFmpeg's decoders only the own codec's
   // pictures can be shown.
-  if (!CVideoDecodeMgr::DecodesMotionJpegAndMpeg4()) plat::MessageBox(this, kNoVideoCodecText);
+  if (!CVideoDecodeMgr::DecodesMotionJpegAndMpeg4()) {
+    plat::MessageBox(this, kNoVideoCodecText);
+    m_app.SetNoMotionJpegSaid();
+  }
   // 16. MPEG-4 managers.
   m_pMp4->Create(*this);
   // 17. Client settings.
@@ -319,16 +322,23 @@ void CMainFrame::UpdateServerButtons() {
     ChannelPanel().Button(c).m_bEnabled = c < n ? 1 : 0;
     ChannelPanel().Button(c).Redraw();
   }
-  // 3.-4. The lamps of the alarm outputs the configuration links to a camera.
-  for (int i = 0; i < 8; ++i) {
-    AlarmBar().Lamp(i).m_bEnabled = info->OutputLinked(i) ? 1 : 0;
-    AlarmBar().Lamp(i).Redraw();
-  }
+  // 3.-4. The lamps of the alarm outputs the configuration links.
+  ShowLinkedOutputs();
   // 5. Audio buttons of the cameras with audio (none without sound).
   for (int c = 0; c < 16; ++c) {
     const bool on = info->AudioEnable(c) != 0 && m_pAudio->Ready();
     AudioPanel().Button(c).EnableWindow(on);
     AudioPanel().Button(c).Redraw();
+  }
+}
+
+void CMainFrame::ShowLinkedOutputs() {
+  const std::shared_ptr<const CServerInfo> info = m_app.Server().Info();
+  for (int i = 0; i < 8; ++i) {
+    CSkinButton& lamp = AlarmBar().Lamp(i);
+    lamp.m_bEnabled = info->OutputLinked(i) ? 1 : 0;
+    if (!lamp.m_bEnabled) lamp.m_bPressed = 0;
+    lamp.Redraw();
   }
 }
 

@@ -56,7 +56,7 @@ void CMainMenuPanel::paintEvent(QPaintEvent*) {
 
 void CMainMenuPanel::showEvent(QShowEvent* e) {
   CRegionWnd::showEvent(e);
-  m_panTilt.setEnabled(m_frame.App().Link().IsUp() && m_frame.AnyPanTiltCamera());
+  m_panTilt.EnableWindow(m_frame.App().Link().IsUp() && m_frame.AnyPanTiltCamera());
 }
 
 LRESULT CMainMenuPanel::OnMessage(UINT msg, WPARAM wParam, LPARAM) {

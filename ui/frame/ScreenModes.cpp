@@ -109,6 +109,7 @@ void CConfigUploadUi::EndUpload() {
       QApplication::restoreOverrideCursor();
     }
     m_frame.App().LoadServerInfo();
+    m_frame.ShowLinkedOutputs();  // the links the upload sent
     if (IDisplayWnd* d = m_frame.Display()) d->Widget()->update();
     m_frame.setEnabled(true);
   });

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/DirectPlay8.h"
+#include "protocol/DvrTypes.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerAddressBook.h"
 #include "session/ConnectFlow.h"
@@ -595,6 +596,8 @@ TEST_F(ConnectFlowTest, DownloadThenLoginEndsTheFlow) {
     testutil::WriteText(dir.file("zncam15.ini"), "[General]\r\n");
     testutil::WriteText(dir.file("zndvrconf.ini"), "[General]\r\n");
     testutil::WriteText(dir.file("kept.ini"), "[General]\r\n");
+    testutil::WriteText(dir.file("zncam03.ini"), "[Link]\r\nDO=8\r\n");  // output 4
+    app.Server().SetType(kModelZN);
     ASSERT_NO_FATAL_FAILURE(ConnectFront());
     view->events.clear();
     view->login = [user] { return user; };
@@ -621,7 +624,9 @@ TEST_F(ConnectFlowTest, DownloadThenLoginEndsTheFlow) {
       EXPECT_EQ(app.Link().IsUp(), 1);
       EXPECT_EQ(app.Session(), before);
       EXPECT_FALSE(testutil::ReadBytes(dir.file("zncam15.ini")).empty());
+      EXPECT_TRUE(app.Server().Info()->OutputLinked(3)) << "the loaded links are in use";
     } else {
+      EXPECT_FALSE(app.Server().Info()->OutputLinked(3)) << "a refused server's links are not in use";
       EXPECT_EQ(view->events, (std::vector<Event>{Event::kNetworkPressed, Event::kNetworkReleased,
                                                   Event::kLoginCancelled, Event::kFinished}));
       EXPECT_EQ(app.Link().IsUp(), 0);
@@ -632,6 +637,35 @@ TEST_F(ConnectFlowTest, DownloadThenLoginEndsTheFlow) {
       EXPECT_FALSE(testutil::ReadBytes(dir.file("kept.ini")).empty()) << "only the ZN family's files go";
     }
   }
+}
+
+// The session is lost while the login is up (the main window has closed it
+// and said so): an accepted login ends like a cancelled one, with nothing
+// asked of the new session object, and leaves the controls off (cancelled,
+// not finished) for Network to connect anew.
+TEST_F(ConnectFlowTest, ALoginAcceptedAfterTheSessionWasLostEndsLikeACancel) {
+  testutil::WriteText(dir.file("zncam03.ini"), "[Link]\r\nDO=8\r\n");
+  app.Server().SetType(kModelZN);
+  ASSERT_NO_FATAL_FAILURE(ConnectFront());
+  view->events.clear();
+  view->login = [this] {
+    app.CloseAndRecreateSession();   // the main window's end of a lost session
+    app.Server().SetCurrentUser(0);  // the login dialog's accepted user
+    return 0;
+  };
+  app.Transfer().SetProgress(0, 1);
+  ASSERT_TRUE(view->Tick(*flow, CConnectFlow::kTimerConfig));
+  EXPECT_EQ(view->RunPosted(), 1);
+  EXPECT_EQ(view->loginsOpened, 1);
+  EXPECT_EQ(view->events, (std::vector<Event>{Event::kNetworkPressed, Event::kNetworkReleased, Event::kLoginCancelled,
+                                              Event::kCancelled}));
+  EXPECT_EQ(view->closed, false);
+  EXPECT_TRUE(flow->Stopped());
+  for (const auto& s : sessions) EXPECT_FALSE(s->Sent(CMD_USER_GRADE_REQUEST));
+  EXPECT_EQ(app.Link().IsUp(), 0);
+  EXPECT_EQ(app.Server().CurrentUser(), -1);
+  EXPECT_FALSE(app.Server().Info()->OutputLinked(3));
+  EXPECT_TRUE(testutil::ReadBytes(dir.file("zncam03.ini")).empty());
 }
 
 // Cancelled between the last file's tick and the login it posted: the login

@@ -22,7 +22,10 @@
 #include "ModalDriver.h"
 #include "platform/wnd/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/PrivateProfile.h"
 #include "platform/Registry.h"
+#include "protocol/ConfigFileSet.h"
+#include "protocol/DvrTypes.h"
 #include "protocol/RecordCodes.h"
 #include "protocol/ServerAddressBook.h"
 #include "session/DvrClientApp.h"
@@ -120,8 +123,8 @@ class EndToEnd : public ::testing::Test {
   }
 
   // Start-up as the program does it, with the simulator on the command line:
-  // the connect dialog connects by itself.
-  void Start() {
+  // the connect dialog connects by itself; login answers its login dialog.
+  void Start(std::function<void(CDlgUserConfirm*)> login = LogIn) {
     video = std::make_unique<CClientVideo>(app);
     FrameParts parts;
     parts.display = [this](IFrameServices&) { return video->MakeDisplay(); };
@@ -130,7 +133,7 @@ class EndToEnd : public ::testing::Test {
     };
     SetFrameParts(std::move(parts));
 
-    modal.On<CDlgUserConfirm>(LogIn);
+    modal.On<CDlgUserConfirm>(std::move(login));
     CDvrClientApp::Startup startup;
     startup.currentDir = dir.path();
     startup.exePath = plat::JoinPath(plat::ProgramFolder(), "client");
@@ -171,6 +174,26 @@ class EndToEnd : public ::testing::Test {
       ADD_FAILURE() << s;
     }
     ASSERT_TRUE(live) << "not every pane shows live video";
+  }
+
+  // The alarm bar's lamps as bits: enabled ones, or lit (pressed) ones.
+  uint32_t Lamps(bool lit = false) {
+    uint32_t bits = 0;
+    for (int i = 0; i < 8; ++i) {
+      const CSkinButton& lamp = frame->AlarmBar().Lamp(i);
+      if (lit ? lamp.m_bPressed : lamp.m_bEnabled) bits |= 1u << i;
+    }
+    return bits;
+  }
+
+  // The layout, channel and audio buttons and the lamps of the bottom bar
+  // that are enabled (none while nothing is connected).
+  int EnabledBottomButtons() {
+    int n = 0;
+    for (int i = 0; i < 12; ++i) n += frame->LayoutMenu().Button(i).m_bEnabled;
+    for (int c = 0; c < 16; ++c)
+      n += frame->ChannelPanel().Button(c).m_bEnabled + frame->AudioPanel().Button(c).m_bEnabled;
+    return n + __builtin_popcount(Lamps());
   }
 
   ConnectDialogPart* Dialog() {
@@ -378,6 +401,122 @@ TEST_F(EndToEnd, LoginWithoutAnAnswerIsSaidAndTheConnectDialogOpensAgain) {
   testutil::WaitFor([] { return false; }, 2000);  // beyond the wait: nothing more is said
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(app.Link().IsUp(), 1);
+}
+
+// The alarm lamps of every family follow its own configuration's links (the
+// simulator's: ZN cameras 1-16 drive outputs 1-8 in turn, LX outputs 1-4,
+// KW the motion of camera 2 and its sensors outputs 1, 3, 5-8, TROZ type 8
+// outputs 3, 5 and 7, TROZ type 3 names no output and links them all): a
+// reported linked output lights its lamp, a reported unlinked one shows it
+// disabled and unlit, an all-off report clears them; the lamps stay as the
+// links say throughout.
+class AlarmLamps : public EndToEnd, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AlarmLamps, AReportedLinkedOutputLightsItsLamp) {
+  const int type = GetParam();
+  uint32_t linked = 0xFF;  // ZN, TROZ type 3
+  if (type == kModelLX) linked = 0x0F;
+  if (type == kModelKW) linked = 0xF5;
+  if (type == kModelTroz8) linked = 0x54;
+  ASSERT_NO_FATAL_FAILURE(UseModel(type));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(testutil::WaitFor([&] { return app.Server().CurrentUser() == 0; }, 20000)) << "no login";
+  ASSERT_TRUE(testutil::WaitFor([&] { return app.Server().UserGrade() != 238; }, 10000)) << "no user grade";
+  ASSERT_TRUE(testutil::WaitFor([&] { return Lamps() == linked; }, 5000)) << std::hex << Lamps();
+
+  for (const uint32_t report : {0x05u, 0xFFu, 0x0Au, 0x00u}) {
+    SCOPED_TRACE(report);
+    sim->SendAlarmOutputs(report);
+    const uint32_t lit = report & linked;
+    ASSERT_TRUE(testutil::WaitFor([&] { return Lamps(true) == lit; }, 5000))
+        << std::hex << "lit " << Lamps(true) << " want " << lit;
+    testutil::WaitFor([] { return false; }, 100);
+    EXPECT_EQ(Lamps(true), lit);
+    EXPECT_EQ(Lamps(), linked) << "a lamp is enabled exactly where its output is linked";
+  }
+  ASSERT_TRUE(frame->grab().save(
+      QString::fromStdString(testutil::OutputDir() + "/e2e_alarm_lamps_type" + std::to_string(type) + ".png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, AlarmLamps,
+                         ::testing::Values(kModelZN, kModelLX, kModelKW, kModelTroz8, kModelTroz3),
+                         [](const ::testing::TestParamInfo<int>& i) { return "type" + std::to_string(i.param); });
+
+// The lamps show what the configuration now in use links: nothing after a
+// refused login (the server's files are gone), the server's links after the
+// next login, and after leaving configuration with Yes the links the upload
+// sent, once the server has taken them.
+TEST_F(EndToEnd, TheLampsShowTheLinksOfTheConfigurationInUse) {
+  ASSERT_NO_FATAL_FAILURE(WriteAddressBook());
+  // The simulator's ZN cameras 1-16 drive outputs 1-8 in turn.
+  const struct {
+    const char* what;
+    uint32_t lamps;
+  } rows[] = {{"a refused login", 0x00}, {"the next login", 0xFF}, {"the upload's reload", 0x04}};
+
+  ASSERT_NO_FATAL_FAILURE(Start([](CDlgUserConfirm* login) { login->OnCancel(); }));
+  ASSERT_NE(Dialog(), nullptr);
+  QPointer<CDlgRemoteConnect> first(&Dialog()->dlg);
+  ASSERT_TRUE(testutil::WaitFor([&] { return !first || first->IsDestroyed(); }, 20000)) << "no login";
+  EXPECT_EQ(Lamps(), rows[0].lamps) << rows[0].what;
+
+  frame->RightPanel().MainMenu().OnNetwork();
+  CDlgRemoteConnect* dlg = ShownDialog();
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_NO_FATAL_FAILURE(FindThroughTheBook(*dlg));
+  modal.On<CDlgUserConfirm>(LogIn);
+  dlg->OnOK();
+  ASSERT_TRUE(testutil::WaitFor([&] { return app.Server().UserGrade() == 0; }, 20000)) << "no login";
+  EXPECT_EQ(Lamps(), rows[1].lamps) << rows[1].what;
+
+  // Configuration: camera 3 alone drives an output (output 3), as a page
+  // saved it; leaving with Yes uploads the files.
+  frame->RightPanel().MainMenu().OnConfig();
+  for (int c = 0; c < 16; ++c)
+    ASSERT_TRUE(plat::WritePrivateProfileString("Link", "DO", c == 2 ? "4" : "0", dir.file(ZnFileSet()[3 + c])));
+  frame->BottomBar().PageBar()->SetModified(true);
+  frame->RightPanel().OnExit();
+  ASSERT_TRUE(testutil::WaitFor([&] { return sim->Config().Uploads().size() >= 19u; }, 20000)) << "no upload";
+  ASSERT_TRUE(testutil::WaitFor([&] { return !frame->Modes().Upload().Shown(); }, 20000)) << "upload not ended";
+  testutil::WaitFor([] { return false; }, 100);
+  EXPECT_EQ(Lamps(), rows[2].lamps) << rows[2].what;
+}
+
+// The server goes away while the login dialog is up: the user is told, and
+// a password typed after that logs into nothing. The window stays as after
+// the loss, every control off, nothing more is said, and Network connects
+// anew.
+TEST_F(EndToEnd, ALoginAcceptedAfterTheSessionWasLostLeavesTheControlsOff) {
+  ASSERT_NO_FATAL_FAILURE(WriteAddressBook());
+  ASSERT_NO_FATAL_FAILURE(Start([this](CDlgUserConfirm* login) {
+    sim->DropAll();
+    ASSERT_TRUE(testutil::WaitFor([&] { return !boxes.empty(); }, 20000)) << "the loss was not reported";
+    LogIn(login);
+  }));
+  ASSERT_NE(Dialog(), nullptr);
+  QPointer<CDlgRemoteConnect> first(&Dialog()->dlg);
+  ASSERT_TRUE(testutil::WaitFor([&] { return !first || first->IsDestroyed(); }, 20000)) << "no login";
+  testutil::WaitFor([] { return false; }, 1000);  // what a grade request or its wait would bring
+  EXPECT_EQ(boxes, std::vector<std::string>{frame->Text("MESSAGE", "zndvr_13")});
+  EXPECT_EQ(app.Link().IsUp(), 0);
+  EXPECT_EQ(app.Server().CurrentUser(), -1);
+  EXPECT_EQ(EnabledBottomButtons(), 0) << "nothing connected, nothing to press";
+  ASSERT_TRUE(frame->grab().save(QString::fromStdString(testutil::OutputDir() + "/e2e_login_after_loss.png")));
+
+  CMainMenuPanel& menu = frame->RightPanel().MainMenu();
+  EXPECT_TRUE(menu.NetworkButton().isEnabled() && menu.isEnabled() && frame->RightPanel().isEnabled());
+  EXPECT_FALSE(menu.SearchButton().isEnabled());
+  menu.OnNetwork();
+  EXPECT_EQ(boxes.size(), 1u) << "nothing to disconnect from";
+  CDlgRemoteConnect* dlg = ShownDialog();
+  ASSERT_NE(dlg, nullptr);
+  ASSERT_NO_FATAL_FAILURE(FindThroughTheBook(*dlg));
+  modal.On<CDlgUserConfirm>(LogIn);
+  dlg->OnOK();
+  ASSERT_TRUE(testutil::WaitFor([&] { return app.Server().UserGrade() == 0; }, 20000)) << "no login";
+  EXPECT_EQ(app.Link().IsUp(), 1);
+  EXPECT_GT(EnabledBottomButtons(), 0);
+  EXPECT_EQ(boxes.size(), 1u);
 }
 
 }  // namespace

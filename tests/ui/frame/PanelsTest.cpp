@@ -413,6 +413,28 @@ TEST_F(Panels, ConfigurationExitWithoutChangesAsksNothing) {
   EXPECT_FALSE(frametest::UploadRunning(f()));
 }
 
+// The panels disabled and enabled again on the way out of configuration
+// leave the buttons as the server's configuration set them: no channel
+// button beyond the count, no lamp of an output nothing links, wakes up.
+TEST_F(Panels, LeavingConfigurationKeepsTheButtonsTheServerLeftOff) {
+  Start(4);
+  testutil::WriteText(env->data.file("zncam01.ini"), "[Link]\r\nDO=4\r\n");  // output 3
+  env->Connect(4);
+  auto enabled = [&] {
+    std::string on;
+    for (int c = 0; c < 16; ++c) on += f().ChannelPanel().Button(c).m_bEnabled ? 'C' : '.';
+    on += ' ';
+    for (int i = 0; i < 8; ++i) on += f().AlarmBar().Lamp(i).m_bEnabled ? 'L' : '.';
+    return on;
+  };
+  const std::string before = enabled();
+  EXPECT_EQ(before, "CCCC............ ..L.....");
+  f().RightPanel().MainMenu().OnConfig();
+  f().RightPanel().OnExit();
+  EXPECT_EQ(app().ScreenMode(), 0);
+  EXPECT_EQ(enabled(), before);
+}
+
 TEST_F(Panels, ConfigurationExitWithChangesSendsFileZero) {
   Start(4);
   testutil::WriteText(env->data.file("zndvrconf.ini"), "[DVR]\r\nName=front\r\n");

@@ -87,6 +87,23 @@ TEST_F(ButtonFixture, EnableMessageSetsTheFlag) {
   EXPECT_EQ(ShownFrame(button), 0);
 }
 
+// The skin's enabled flag is the owner's: the parent window disabled and
+// enabled again (a modal upload, the panels' round trip) leaves it as set,
+// and a press held when the parent goes ends without a click.
+TEST_F(ButtonFixture, AParentDisabledAndEnabledAgainLeavesTheFlagAsItsOwnerSetIt) {
+  for (int flag : {0, 1}) {
+    SCOPED_TRACE(flag);
+    button.m_bEnabled = flag;
+    if (flag) QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    parent.setEnabled(false);
+    parent.setEnabled(true);
+    EXPECT_EQ(button.m_bEnabled, flag);
+    EXPECT_EQ(ShownFrame(button), flag ? 0 : 2);
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(Clicks(), 0);
+  }
+}
+
 TEST_F(ButtonFixture, PressedLookWhileHeldAndReleaseOutsideGivesNoClick) {
   QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_EQ(ShownFrame(button), 1);
