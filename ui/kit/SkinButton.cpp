@@ -116,9 +116,9 @@ void SkinButtonBase::mouseReleaseEvent(QMouseEvent* e) {
 
 void SkinButtonBase::changeEvent(QEvent* e) {
   // The skin's enabled flag is its owner's (m_bEnabled, EnableWindow): a
-  // window disabled and enabled again, the button's or a parent's, only
-  // ends a press in progress. (Enabling a parent again must not enable the
-  // buttons its owner keeps disabled.)
+  // window disabled and enabled again, the button's or a parent's, ends a
+  // press in progress and changes the face, never the flag. (Enabling a
+  // parent again must not enable the buttons its owner keeps disabled.)
   if (e->type() == QEvent::EnabledChange) {
     if (!isEnabled()) {
       logic_.Cancel();

@@ -91,7 +91,9 @@ class SkinButtonBase : public plat::CWnd, private IButtonTimers {
   // Stores the id, gives the window its parent, place and visibility.
   void Place(bool visible, const SkinRect& rect, QWidget* parent, UINT id);
   // The strip frame to show: pressed while held, else the logic's.
-  int FaceFrame() const { return held_ ? 1 : logic_.Frame(); }
+  // A disabled window (the button's or a parent's) shows the disabled face
+  // whatever its flag says, unless lit.
+  int FaceFrame() const { return held_ ? 1 : SkinButtonLogic::FrameFor(logic_.enabled && isEnabled(), logic_.pressed); }
   // Press and release by the mouse or a key.
   void Hold();
   void LetGo(bool inside);

@@ -96,6 +96,7 @@ TEST_F(ButtonFixture, AParentDisabledAndEnabledAgainLeavesTheFlagAsItsOwnerSetIt
     button.m_bEnabled = flag;
     if (flag) QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(5, 5));
     parent.setEnabled(false);
+    EXPECT_EQ(ShownFrame(button), 2) << "a disabled window looks it";
     parent.setEnabled(true);
     EXPECT_EQ(button.m_bEnabled, flag);
     EXPECT_EQ(ShownFrame(button), flag ? 0 : 2);
