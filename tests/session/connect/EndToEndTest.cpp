@@ -218,6 +218,18 @@ class EndToEnd : public ::testing::Test {
     ASSERT_EQ(sim->Start(), S_OK);
   }
 
+  // Network in a window without a session: the connect dialog opens, finds
+  // the address book's entry 1 and logs user 0 in.
+  void NetworkConnectAndLogIn() {
+    frame->RightPanel().MainMenu().OnNetwork();
+    CDlgRemoteConnect* dlg = ShownDialog();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_NO_FATAL_FAILURE(FindThroughTheBook(*dlg));
+    modal.On<CDlgUserConfirm>(LogIn);
+    dlg->OnOK();
+    ASSERT_TRUE(testutil::WaitFor([&] { return app.Server().UserGrade() == 0; }, 20000)) << "no login";
+  }
+
   // The address book with the simulator as its entry 1.
   void WriteAddressBook() {
     CIpServerBook book;
@@ -460,13 +472,7 @@ TEST_F(EndToEnd, TheLampsShowTheLinksOfTheConfigurationInUse) {
   ASSERT_TRUE(testutil::WaitFor([&] { return !first || first->IsDestroyed(); }, 20000)) << "no login";
   EXPECT_EQ(Lamps(), rows[0].lamps) << rows[0].what;
 
-  frame->RightPanel().MainMenu().OnNetwork();
-  CDlgRemoteConnect* dlg = ShownDialog();
-  ASSERT_NE(dlg, nullptr);
-  ASSERT_NO_FATAL_FAILURE(FindThroughTheBook(*dlg));
-  modal.On<CDlgUserConfirm>(LogIn);
-  dlg->OnOK();
-  ASSERT_TRUE(testutil::WaitFor([&] { return app.Server().UserGrade() == 0; }, 20000)) << "no login";
+  ASSERT_NO_FATAL_FAILURE(NetworkConnectAndLogIn());
   EXPECT_EQ(Lamps(), rows[1].lamps) << rows[1].what;
 
   // Configuration: camera 3 alone drives an output (output 3), as a page
@@ -506,17 +512,10 @@ TEST_F(EndToEnd, ALoginAcceptedAfterTheSessionWasLostLeavesTheControlsOff) {
   CMainMenuPanel& menu = frame->RightPanel().MainMenu();
   EXPECT_TRUE(menu.NetworkButton().isEnabled() && menu.isEnabled() && frame->RightPanel().isEnabled());
   EXPECT_FALSE(menu.SearchButton().isEnabled());
-  menu.OnNetwork();
-  EXPECT_EQ(boxes.size(), 1u) << "nothing to disconnect from";
-  CDlgRemoteConnect* dlg = ShownDialog();
-  ASSERT_NE(dlg, nullptr);
-  ASSERT_NO_FATAL_FAILURE(FindThroughTheBook(*dlg));
-  modal.On<CDlgUserConfirm>(LogIn);
-  dlg->OnOK();
-  ASSERT_TRUE(testutil::WaitFor([&] { return app.Server().UserGrade() == 0; }, 20000)) << "no login";
+  ASSERT_NO_FATAL_FAILURE(NetworkConnectAndLogIn());
+  EXPECT_EQ(boxes.size(), 1u) << "nothing to disconnect from, nothing more said";
   EXPECT_EQ(app.Link().IsUp(), 1);
   EXPECT_GT(EnabledBottomButtons(), 0);
-  EXPECT_EQ(boxes.size(), 1u);
 }
 
 }  // namespace
