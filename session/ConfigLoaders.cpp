@@ -318,7 +318,7 @@ std::shared_ptr<const CServerInfo> LoadServerConfig(const CServerInfo& previous,
   else
     DVR_LOG("no configuration to load for server type %d", serverType);
 
-  // 3. The alarm outputs linked to the cameras (the alarm bar's lamps).
+  // 3. The alarm outputs the configuration links (the alarm bar's lamps).
   info.SetLinkedOutputs(LinkedOutputsOf(info.Info(), serverType, dataFolder, troz));
   // The Motion JPEG codec's settings follow in CDvrClientApp::LoadServerInfo,
   // which shows what went wrong there.

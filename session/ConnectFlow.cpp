@@ -591,7 +591,12 @@ void CConnectFlow::AfterDownload() {
     m_app.RequestUserGrade(0);
   } else {
     m_view.Tell(IConnectView::HostEvent::kNetworkReleased);
-    m_app.CloseAndRecreateSession();
+    // An ended session was closed and replaced by the main window already;
+    // the login taken after it is no one's.
+    if (sessionEnded)
+      m_app.Server().EndLogin();
+    else
+      m_app.CloseAndRecreateSession();
     m_app.Link().SetUp(false);
     m_bConnected = false;
     m_app.Server().ForgetLinkedOutputs();

@@ -217,9 +217,9 @@ class CDvrClientApp {
   // The start has said that no Motion JPEG decoder can be opened: a load
   // then logs the codec's missing settings instead of saying it again.
   void SetNoMotionJpegSaid() { m_bNoMotionJpegSaid = true; }
-  // An alarm output the server reports lights its lamp: it is linked to a
-  // camera in the loaded configuration, or the edition counts every output
-  // as linked. Any thread.
+  // An alarm output the server reports lights its lamp: the loaded
+  // configuration links it, or the edition counts every output as linked.
+  // Any thread.
   bool OutputCountsAsLinked(int output) const;
 
   // ---- user-grade wait ----

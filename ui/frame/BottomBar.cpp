@@ -220,12 +220,8 @@ void CBottomBar::EnableControls(bool on) {
   m_channels.NextButton().Redraw();
   if (!m_frame.Edition().remoteBackup)
     if (IPlaybackBar* bar = PlaybackBar()) bar->EnableButtons(on);
-  // Only the lamps of linked outputs: an output nothing links never lights.
-  const std::shared_ptr<const CServerInfo> info = m_frame.App().Server().Info();
-  for (int i = 0; i < 8; ++i) {
-    m_alarm.Lamp(i).m_bEnabled = on && info->OutputLinked(i) ? 1 : 0;
-    m_alarm.Lamp(i).Redraw();
-  }
+  // Only the lamps of linked outputs.
+  m_frame.ShowLinkedOutputs(on);
 }
 
 void CBottomBar::ShowCalendar() {

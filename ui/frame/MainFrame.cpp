@@ -332,13 +332,11 @@ void CMainFrame::UpdateServerButtons() {
   }
 }
 
-void CMainFrame::ShowLinkedOutputs() {
+void CMainFrame::ShowLinkedOutputs(bool on) {
   const std::shared_ptr<const CServerInfo> info = m_app.Server().Info();
   for (int i = 0; i < 8; ++i) {
-    CSkinButton& lamp = AlarmBar().Lamp(i);
-    lamp.m_bEnabled = info->OutputLinked(i) ? 1 : 0;
-    if (!lamp.m_bEnabled) lamp.m_bPressed = 0;
-    lamp.Redraw();
+    AlarmBar().Lamp(i).m_bEnabled = on && info->OutputLinked(i) ? 1 : 0;
+    AlarmBar().Lamp(i).Redraw();
   }
 }
 

@@ -141,8 +141,9 @@ class CMainFrame : public plat::CWnd,
   void RequestLive(int camera) override;
   void UpdateServerButtons();
   // The alarm-output lamps follow the configuration in use: a lamp is
-  // enabled where its output is linked, and unlit and disabled elsewhere.
-  void ShowLinkedOutputs();
+  // enabled where its output is linked (and on), disabled elsewhere; whether
+  // it is lit stays the server's reports'.
+  void ShowLinkedOutputs(bool on = true);
   void ResetButtons();
   // Paints the lamp strip's first frame into a panel (the right panel, the search calendar).
   void DrawStateLamp(QPainter& p) const override;
